@@ -1,0 +1,184 @@
+#include "FileUtils.h"
+
+#include "Paths.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace Lumo {
+
+namespace {
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Creates a new temporary file beside the target. The name holds the process id and a counter so that writers
+// in other threads and processes never share one; O_EXCL makes sure an existing file is never reused.
+// The mode 0666 lets the process's umask decide the permissions, as for any newly created file.
+int CreateTemporaryFile(const std::string& target, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    std::string folder = GetPathFolder(target, true);
+    std::string name = GetPathFileName(target, false);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof(suffix), ".tmp-%ld-%u", static_cast<long>(::getpid()), counter.fetch_add(1));
+        tempPath = folder + "." + name + suffix;
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Some file systems cannot sync a folder; the file itself is already on disk, so that is not a failure.
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool IsFolderEntry(const std::string& path, bool followLinks) {
+    struct stat info;
+    int result = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    return result == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+} // namespace
+
+bool AtomicWriteFile(const std::string& path, const void* bytes, size_t length) {
+    if (path.empty() || (length > 0 && !bytes))
+        return false;
+    std::string folder = GetPathFolder(path, false);
+    if (!folder.empty())
+        CreateFolders(folder);
+
+    std::string tempPath;
+    int fd = CreateTemporaryFile(path, tempPath);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), length);
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tempPath.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    SyncFolder(GetPathFolder(path, true));
+    return true;
+}
+
+bool WriteBytesToFile(const std::string& path, const void* bytes, int32_t length) {
+    if (length < 0)
+        return false;
+    return AtomicWriteFile(path, bytes, static_cast<size_t>(length));
+}
+
+bool CreateFolders(const std::string& path) {
+    std::string folder = StripTrailingSlash(path);
+    for (size_t i = 0; i < folder.size(); ++i)
+        if (i > 0 && (folder[i] == '/' || folder[i] == '\\'))
+            ::mkdir(folder.substr(0, i).c_str(), 0777);
+    return !folder.empty() && ::mkdir(folder.c_str(), 0777) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+bool RenameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+int32_t GetFileSize(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return 0;
+    return info.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(info.st_size);
+}
+
+int32_t GetFileTime(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return 0;
+    if (info.st_mtime == 0)
+        return 1;
+    return static_cast<int32_t>(info.st_mtime);
+}
+
+bool SetFileTime(const std::string& path, int64_t seconds) {
+    struct utimbuf times;
+    times.actime = static_cast<time_t>(seconds);
+    times.modtime = static_cast<time_t>(seconds);
+    return ::utime(path.c_str(), &times) == 0;
+}
+
+bool ChangeFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+void ListFolder(const std::string& folder, std::vector<std::string>& names, bool withFolders) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::string prefix = WithTrailingSlash(folder, false);
+    while (dirent* entry = ::readdir(dir)) {
+        if (IsDotEntry(entry->d_name))
+            continue;
+        struct stat info;
+        if (::stat((prefix + entry->d_name).c_str(), &info) != 0)
+            continue;
+        if (!S_ISDIR(info.st_mode))
+            names.push_back(entry->d_name);
+        else if (withFolders)
+            names.push_back(std::string(entry->d_name) + "/");
+    }
+    ::closedir(dir);
+}
+
+bool DeleteFilesRecursive(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    std::vector<std::string> entries;
+    while (dirent* entry = ::readdir(dir))
+        if (!IsDotEntry(entry->d_name))
+            entries.push_back(entry->d_name);
+    ::closedir(dir);
+
+    std::string prefix = WithTrailingSlash(folder, false);
+    std::vector<std::string> subFolders;
+    for (const std::string& name : entries) {
+        std::string path = prefix + name;
+        if (IsFolderEntry(path, false))
+            subFolders.push_back(path);
+        else
+            std::remove(path.c_str());
+    }
+    for (const std::string& sub : subFolders)
+        DeleteFilesRecursive(sub);
+    return true;
+}
+
+} // namespace Lumo

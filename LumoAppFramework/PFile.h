@@ -1,0 +1,162 @@
+// The abstract file through which every data file is read, so that it may come from disk or from the packed
+// archive: PFILE and its memory, stdio and stdio-window forms, the archive opener hook and PFileOpen / PFileClose.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace Lumo {
+class MemFile;
+}
+
+// Reading past the end is never an error: Read gives fewer items, GetChar -1 and GetLine null.
+class PFILE {
+public:
+    virtual ~PFILE();
+    // origin 0 from the start, 1 from the current position, 2 from the end; 0 on success.
+    virtual int32_t Seek(int32_t offset, int32_t origin) = 0;
+    virtual int32_t Tell() = 0;
+    // Transfers whole items only; returns the number of items read.
+    virtual int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) = 0;
+    // Next byte 0-255, or -1 at the end.
+    virtual int32_t GetChar() = 0;
+    virtual int32_t UngetChar(int32_t ch) = 0;
+    // One line like fgets: stops after a stored '\n' or when bufferSize - 1 bytes are stored.
+    virtual char* GetLine(char* buffer, int32_t bufferSize) = 0;
+    virtual int32_t AtEnd() = 0;
+    // 0 on success, -1 when the file was already closed.
+    virtual int32_t Close() = 0;
+    virtual Lumo::MemFile* AsMemFile();
+    virtual int32_t GetSize();
+};
+
+// Decides where the bytes of a path come from while a packed archive is mounted.
+class PakInterface {
+public:
+    // Opens a file from the archive or, unless archiveOnly, from disk.
+    virtual PFILE* FOpen(const char* path, const char* mode, bool archiveOnly) = 0;
+    // Modification time of a file in the archive or on disk; 0 when there is none.
+    virtual int32_t GetFileDate(const char* path) = 0;
+    // A query that nothing calls; the archive implementation answers 0.
+    virtual int64_t ReservedQuery();
+    // Where an archive member's stored bytes lie; outputs are untouched when the path is not an archive member.
+    virtual bool FindFileLocation(const char* path, std::string& archivePath, int32_t& offset, int32_t& length) = 0;
+    virtual ~PakInterface();
+};
+
+// The process-wide archive opener: null until an archive is mounted.
+PakInterface* GetPakInterface();
+// Installs an opener, which the process then owns; an opener installed before is deleted. Null removes it.
+void InstallPakInterface(PakInterface* opener);
+// Deletes the installed opener (if any) and resets the pointer to null.
+void RemovePakInterface();
+
+// Opens through the installed archive opener when there is one, else from disk with stdio. Null on failure.
+PFILE* PFileOpen(const char* path, const char* mode);
+// Closes and deletes a file returned by PFileOpen; returns the result of Close.
+int32_t PFileClose(PFILE* file);
+
+namespace Lumo {
+
+// A file over a block of memory. An owned block must have been allocated with new uint8_t[]; Close and the
+// destructor free it with delete[].
+class MemFile : public PFILE {
+public:
+    // Not owning, position 0.
+    MemFile(const uint8_t* data, int32_t size);
+    ~MemFile() override;
+    MemFile(const MemFile&) = delete;
+    MemFile& operator=(const MemFile&) = delete;
+
+    // A MemFile when the mode contains 'b' or 'B', else the text form MemFileAscii.
+    static MemFile* New(uint8_t* data, int32_t size, const char* mode, bool ownsData);
+
+    int32_t Seek(int32_t offset, int32_t origin) override;
+    int32_t Tell() override;
+    int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) override;
+    int32_t GetChar() override;
+    int32_t UngetChar(int32_t ch) override;
+    char* GetLine(char* buffer, int32_t bufferSize) override;
+    int32_t AtEnd() override;
+    int32_t Close() override;
+    MemFile* AsMemFile() override;
+    int32_t GetSize() override;
+
+    // Taking over the block: when OwnsData() and GetData() is not null, a caller may clear the flag, keep the
+    // block and size, and then close the file; the block then belongs to the caller.
+    uint8_t* GetData() const { return mData; }
+    bool OwnsData() const { return mOwnsData; }
+    void SetOwnsData(bool owns) { mOwnsData = owns; }
+
+protected:
+    uint8_t* mData;
+    bool mOwnsData;
+    int32_t mPosition;
+    int32_t mSize;
+};
+
+// Text form: GetChar and GetLine drop carriage returns (byte 13); Seek, Tell, Read and UngetChar see every byte.
+class MemFileAscii : public MemFile {
+public:
+    using MemFile::MemFile;
+    int32_t GetChar() override;
+};
+
+// A file over a stdio stream. A plain disk file is never filtered, whatever the mode it was opened with.
+class StdioFile : public PFILE {
+public:
+    StdioFile(FILE* stream, bool ownsStream);
+    ~StdioFile() override;
+    StdioFile(const StdioFile&) = delete;
+    StdioFile& operator=(const StdioFile&) = delete;
+
+    // fopen(path, mode); null when that fails.
+    static StdioFile* New(const char* path, const char* mode);
+
+    int32_t Seek(int32_t offset, int32_t origin) override;
+    int32_t Tell() override;
+    int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) override;
+    int32_t GetChar() override;
+    int32_t UngetChar(int32_t ch) override;
+    char* GetLine(char* buffer, int32_t bufferSize) override;
+    int32_t AtEnd() override;
+    int32_t Close() override;
+
+protected:
+    FILE* mStream;
+    bool mOwnsStream;
+};
+
+// A window [offset, offset + length) of a stdio stream that it owns: one member of the packed archive.
+// Positions seen by its users run from 0 to length.
+class StdioFilePiece : public StdioFile {
+public:
+    StdioFilePiece(FILE* stream, int32_t offset, int32_t length);
+
+    // Seeks the stream to offset; when that fails (or offset or length is negative) the stream is closed and
+    // null returned. A StdioFilePiece when the mode contains 'b' or 'B', else a StdioFilePieceAscii.
+    static StdioFilePiece* New(FILE* stream, int32_t offset, int32_t length, const char* mode);
+    // Opens a stream of its own on the file ("rb") and hands it to New.
+    static StdioFilePiece* Open(const char* filePath, int32_t offset, int32_t length, const char* mode);
+
+    int32_t Seek(int32_t offset, int32_t origin) override;
+    int32_t Tell() override;
+    int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) override;
+    int32_t GetChar() override;
+    char* GetLine(char* buffer, int32_t bufferSize) override;
+    int32_t AtEnd() override;
+
+protected:
+    int32_t mLength;
+    int32_t mOffset;
+};
+
+// Text form of a window: GetChar and GetLine drop carriage returns, which still count against the window.
+class StdioFilePieceAscii : public StdioFilePiece {
+public:
+    using StdioFilePiece::StdioFilePiece;
+    int32_t GetChar() override;
+};
+
+} // namespace Lumo
