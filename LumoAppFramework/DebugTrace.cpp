@@ -1,7 +1,7 @@
 #include "DebugTrace.h"
 
 #include "Paths.h"
-#include "TextUtils.h"
+#include "StringUtils.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -60,7 +60,9 @@ void DebugLog(const char* format, ...) {
     LogToConsole(text);
 }
 
-void TraceLine(const std::string& text) { WriteTrace(text, true); }
+void TraceLine(const std::string& text) {
+    WriteTrace(text, true);
+}
 
 void TracePrintf(const char* format, ...) {
     va_list args;

@@ -63,7 +63,9 @@ bool IsFolderEntry(const std::string& path, bool followLinks) {
     return result == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+bool IsDotEntry(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
 
 } // namespace
 
@@ -104,9 +106,13 @@ bool CreateFolders(const std::string& path) {
     return !folder.empty() && ::mkdir(folder.c_str(), 0777) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+    return std::remove(path.c_str()) == 0;
+}
 
-bool RenameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+bool RenameFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 bool PathExists(const std::string& path) {
     struct stat info;
@@ -136,7 +142,9 @@ bool SetFileTime(const std::string& path, int64_t seconds) {
     return ::utime(path.c_str(), &times) == 0;
 }
 
-bool ChangeFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+bool ChangeFolder(const std::string& path) {
+    return ::chdir(path.c_str()) == 0;
+}
 
 void ListFolder(const std::string& folder, std::vector<std::string>& names, bool withFolders) {
     DIR* dir = ::opendir(folder.c_str());

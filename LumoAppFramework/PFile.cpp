@@ -6,7 +6,9 @@ namespace {
 
 PakInterface* gPakInterface = nullptr;
 
-bool ModeIsBinary(const char* mode) { return mode && (std::strchr(mode, 'b') || std::strchr(mode, 'B')); }
+bool ModeIsBinary(const char* mode) {
+    return mode && (std::strchr(mode, 'b') || std::strchr(mode, 'B'));
+}
 
 // Items that fit into the bytes left, as the memory and window reads count them. Sizes are taken in 64 bits so
 // that item size times count cannot overflow.
@@ -44,7 +46,9 @@ char* ReadLineByChars(PFILE* file, char* buffer, int32_t bufferSize) {
 
 PFILE::~PFILE() = default;
 
-Lumo::MemFile* PFILE::AsMemFile() { return nullptr; }
+Lumo::MemFile* PFILE::AsMemFile() {
+    return nullptr;
+}
 
 int32_t PFILE::GetSize() {
     int32_t remembered = Tell();
@@ -54,11 +58,15 @@ int32_t PFILE::GetSize() {
     return size;
 }
 
-int64_t PakInterface::ReservedQuery() { return 0; }
+int64_t PakInterface::ReservedQuery() {
+    return 0;
+}
 
 PakInterface::~PakInterface() = default;
 
-PakInterface* GetPakInterface() { return gPakInterface; }
+PakInterface* GetPakInterface() {
+    return gPakInterface;
+}
 
 void InstallPakInterface(PakInterface* opener) {
     if (opener == gPakInterface)
@@ -67,7 +75,9 @@ void InstallPakInterface(PakInterface* opener) {
     gPakInterface = opener;
 }
 
-void RemovePakInterface() { InstallPakInterface(nullptr); }
+void RemovePakInterface() {
+    InstallPakInterface(nullptr);
+}
 
 PFILE* PFileOpen(const char* path, const char* mode) {
     if (!path || !mode)
@@ -120,7 +130,9 @@ int32_t MemFile::Seek(int32_t offset, int32_t origin) {
     return 0;
 }
 
-int32_t MemFile::Tell() { return mPosition; }
+int32_t MemFile::Tell() {
+    return mPosition;
+}
 
 int32_t MemFile::Read(void* destination, int32_t itemSize, int32_t itemCount) {
     if (!mData || !destination)
@@ -154,9 +166,13 @@ int32_t MemFile::UngetChar(int32_t ch) {
     return ch;
 }
 
-char* MemFile::GetLine(char* buffer, int32_t bufferSize) { return ReadLineByChars(this, buffer, bufferSize); }
+char* MemFile::GetLine(char* buffer, int32_t bufferSize) {
+    return ReadLineByChars(this, buffer, bufferSize);
+}
 
-int32_t MemFile::AtEnd() { return mPosition >= mSize; }
+int32_t MemFile::AtEnd() {
+    return mPosition >= mSize;
+}
 
 int32_t MemFile::Close() {
     if (!mData)
@@ -167,9 +183,13 @@ int32_t MemFile::Close() {
     return 0;
 }
 
-MemFile* MemFile::AsMemFile() { return this; }
+MemFile* MemFile::AsMemFile() {
+    return this;
+}
 
-int32_t MemFile::GetSize() { return mSize; }
+int32_t MemFile::GetSize() {
+    return mSize;
+}
 
 // ---- StdioFile ----
 
@@ -198,7 +218,9 @@ int32_t StdioFile::Seek(int32_t offset, int32_t origin) {
     return std::fseek(mStream, offset, whence);
 }
 
-int32_t StdioFile::Tell() { return mStream ? static_cast<int32_t>(std::ftell(mStream)) : -1; }
+int32_t StdioFile::Tell() {
+    return mStream ? static_cast<int32_t>(std::ftell(mStream)) : -1;
+}
 
 int32_t StdioFile::Read(void* destination, int32_t itemSize, int32_t itemCount) {
     if (!mStream || !destination || itemSize <= 0 || itemCount <= 0)
@@ -207,9 +229,13 @@ int32_t StdioFile::Read(void* destination, int32_t itemSize, int32_t itemCount) 
         std::fread(destination, static_cast<size_t>(itemSize), static_cast<size_t>(itemCount), mStream));
 }
 
-int32_t StdioFile::GetChar() { return mStream ? std::fgetc(mStream) : -1; }
+int32_t StdioFile::GetChar() {
+    return mStream ? std::fgetc(mStream) : -1;
+}
 
-int32_t StdioFile::UngetChar(int32_t ch) { return mStream ? std::ungetc(ch, mStream) : -1; }
+int32_t StdioFile::UngetChar(int32_t ch) {
+    return mStream ? std::ungetc(ch, mStream) : -1;
+}
 
 char* StdioFile::GetLine(char* buffer, int32_t bufferSize) {
     if (!mStream || !buffer || bufferSize <= 0)
@@ -217,7 +243,9 @@ char* StdioFile::GetLine(char* buffer, int32_t bufferSize) {
     return std::fgets(buffer, bufferSize, mStream);
 }
 
-int32_t StdioFile::AtEnd() { return mStream ? std::feof(mStream) : 1; }
+int32_t StdioFile::AtEnd() {
+    return mStream ? std::feof(mStream) : 1;
+}
 
 int32_t StdioFile::Close() {
     if (!mStream)
@@ -272,7 +300,9 @@ int32_t StdioFilePiece::Seek(int32_t offset, int32_t origin) {
     return std::fseek(mStream, static_cast<long>(mOffset + target), SEEK_SET);
 }
 
-int32_t StdioFilePiece::Tell() { return mStream ? static_cast<int32_t>(std::ftell(mStream) - mOffset) : -1; }
+int32_t StdioFilePiece::Tell() {
+    return mStream ? static_cast<int32_t>(std::ftell(mStream) - mOffset) : -1;
+}
 
 int32_t StdioFilePiece::Read(void* destination, int32_t itemSize, int32_t itemCount) {
     if (!mStream)
@@ -297,8 +327,12 @@ int32_t StdioFilePieceAscii::GetChar() {
     return ch;
 }
 
-char* StdioFilePiece::GetLine(char* buffer, int32_t bufferSize) { return ReadLineByChars(this, buffer, bufferSize); }
+char* StdioFilePiece::GetLine(char* buffer, int32_t bufferSize) {
+    return ReadLineByChars(this, buffer, bufferSize);
+}
 
-int32_t StdioFilePiece::AtEnd() { return mStream ? Tell() >= mLength : 1; }
+int32_t StdioFilePiece::AtEnd() {
+    return mStream ? Tell() >= mLength : 1;
+}
 
 } // namespace Lumo

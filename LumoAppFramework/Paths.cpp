@@ -18,12 +18,18 @@ FolderSettings& Folders() {
     return settings;
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
-bool EndsWithSeparator(const std::string& path) { return !path.empty() && IsSeparator(path.back()); }
+bool EndsWithSeparator(const std::string& path) {
+    return !path.empty() && IsSeparator(path.back());
+}
 
 // Index of the later of the last '/' and the last '\\', or npos.
-size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+size_t LastSeparator(const std::string& path) {
+    return path.find_last_of("/\\");
+}
 
 // Index of the last '.' when it follows the last separator, else npos.
 size_t ExtensionDot(const std::string& path) {
@@ -38,9 +44,13 @@ size_t ExtensionDot(const std::string& path) {
 
 } // namespace
 
-const std::string& GetAppStorageFolder() { return Folders().appStorage; }
+const std::string& GetAppStorageFolder() {
+    return Folders().appStorage;
+}
 
-void SetAppStorageFolder(const std::string& path) { Folders().appStorage = WithTrailingSlash(path, false); }
+void SetAppStorageFolder(const std::string& path) {
+    Folders().appStorage = WithTrailingSlash(path, false);
+}
 
 const std::string& GetCacheFolder() {
     FolderSettings& folders = Folders();
@@ -49,9 +59,13 @@ const std::string& GetCacheFolder() {
     return folders.cache;
 }
 
-void SetCacheFolder(const std::string& path) { Folders().cache = WithTrailingSlash(path, false); }
+void SetCacheFolder(const std::string& path) {
+    Folders().cache = WithTrailingSlash(path, false);
+}
 
-std::string GetTempFolder() { return Folders().temp; }
+std::string GetTempFolder() {
+    return Folders().temp;
+}
 
 void SetTempFolder(const std::string& path) {
     Folders().temp = path.empty() || EndsWithSeparator(path) ? path : path + "/";
@@ -211,6 +225,8 @@ std::string GetCurrentFolder() {
     return buffer;
 }
 
-std::string ResolveFromCurrentFolder(const std::string& path) { return ResolveRelativePath(path, GetCurrentFolder()); }
+std::string ResolveFromCurrentFolder(const std::string& path) {
+    return ResolveRelativePath(path, GetCurrentFolder());
+}
 
 } // namespace Lumo

@@ -1,6 +1,6 @@
 #include "Profiler.h"
 
-#include "TextUtils.h"
+#include "StringUtils.h"
 
 #include <cstdio>
 #include <map>
@@ -31,7 +31,9 @@ ProfilerState& State() {
 
 // This platform has no high-resolution tick source for the profiler, so every stamp is 0 and the reported
 // times are 0; call counts still hold.
-int64_t Stamp() { return 0; }
+int64_t Stamp() {
+    return 0;
+}
 
 void QueueEvent(const char* name, bool enter) {
     ProfilerState& state = State();
@@ -45,7 +47,9 @@ void QueueEvent(const char* name, bool enter) {
 
 } // namespace
 
-bool ProfilerIsActive() { return State().active; }
+bool ProfilerIsActive() {
+    return State().active;
+}
 
 void ProfilerStart(bool paused) {
     ProfilerState& state = State();
@@ -140,6 +144,8 @@ int64_t ProfilerTicksPerSecond() {
     return state.ticksPerSecond;
 }
 
-int64_t ProfilerTicksPerMicrosecond() { return State().ticksPerSecond / 1000000; }
+int64_t ProfilerTicksPerMicrosecond() {
+    return State().ticksPerSecond / 1000000;
+}
 
 } // namespace Lumo

@@ -1,9 +1,9 @@
 #include "SystemServices.h"
 
 #include "MersenneTwister.h"
+#include "StringUtils.h"
 
 #include <SDL.h>
-#include <cctype>
 #include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,14 +53,6 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
 
 SpawnFunction gSpawn = SpawnDetached;
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 Clock::~Clock() = default;
@@ -71,26 +63,42 @@ Clock* SetClock(Clock* clock) {
     return previous;
 }
 
-int64_t GetTimeSeconds() { return CurrentClock()->GetTimeSeconds(); }
+int64_t GetTimeSeconds() {
+    return CurrentClock()->GetTimeSeconds();
+}
 
-uint32_t GetTimerMs() { return CurrentClock()->GetTicksMs(); }
+uint32_t GetTimerMs() {
+    return CurrentClock()->GetTicksMs();
+}
 
-uint32_t GetTicksMs() { return CurrentClock()->GetTicksMs(); }
+uint32_t GetTicksMs() {
+    return CurrentClock()->GetTicksMs();
+}
 
-void SleepMs(uint32_t milliseconds) { CurrentClock()->SleepMs(milliseconds); }
+void SleepMs(uint32_t milliseconds) {
+    CurrentClock()->SleepMs(milliseconds);
+}
 
 MersenneTwister& GetGlobalRandom() {
     static MersenneTwister generator;
     return generator;
 }
 
-int32_t RandomNext() { return GetGlobalRandom().Next(); }
+int32_t RandomNext() {
+    return GetGlobalRandom().Next();
+}
 
-uint32_t RandomBelow(uint32_t n) { return n == 0 ? 0 : GetGlobalRandom().NextBelow(n); }
+uint32_t RandomBelow(uint32_t n) {
+    return n == 0 ? 0 : GetGlobalRandom().NextBelow(n);
+}
 
-float RandomFloat(float x) { return GetGlobalRandom().NextFloat(x); }
+float RandomFloat(float x) {
+    return GetGlobalRandom().NextFloat(x);
+}
 
-void SeedRandom(uint32_t seed) { GetGlobalRandom().SRand(seed); }
+void SeedRandom(uint32_t seed) {
+    GetGlobalRandom().SRand(seed);
+}
 
 SpawnFunction SetSpawnFunction(SpawnFunction spawn) {
     SpawnFunction previous = gSpawn;
@@ -99,8 +107,9 @@ SpawnFunction SetSpawnFunction(SpawnFunction spawn) {
 }
 
 bool OpenUrlWithSystem(const std::string& url) {
-    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://") &&
-        !StartsWithNoCase(url, "mailto:"))
+    const int whole = 10000000;
+    if (!StartsWithNoCase(url, "http://", whole) && !StartsWithNoCase(url, "https://", whole) &&
+        !StartsWithNoCase(url, "mailto:", whole))
         return false;
     for (char c : url)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
@@ -108,10 +117,16 @@ bool OpenUrlWithSystem(const std::string& url) {
     return gSpawn({"xdg-open", url});
 }
 
-bool OpenUrlInternal(const std::string&) { return false; }
+bool OpenUrlInternal(const std::string&) {
+    return false;
+}
 
-bool PathWriteHook(const std::string&) { return false; }
+bool PathWriteHook(const std::string&) {
+    return false;
+}
 
-bool FolderCreatedHook(const std::string&) { return false; }
+bool FolderCreatedHook(const std::string&) {
+    return false;
+}
 
 } // namespace Lumo

@@ -233,8 +233,8 @@ TEST(StdioFileTest, DiskFileIsNeverFiltered) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->AsMemFile(), nullptr);
     EXPECT_EQ(AllChars(file.get()), (std::vector<int32_t>{'a', 13, '\n', 'b', -1}));
-    EXPECT_EQ(file->GetSize(), 4);
     EXPECT_TRUE(file->AtEnd());
+    EXPECT_EQ(file->GetSize(), 4);
 }
 
 TEST(StdioFileTest, MissingFileOpensAsNull) {

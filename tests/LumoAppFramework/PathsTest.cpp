@@ -3,6 +3,7 @@
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 using namespace Lumo;
@@ -15,32 +16,36 @@ struct ResolveCase {
     const char* expected;
 };
 
-class ResolveRelativePathTest : public ::testing::TestWithParam<ResolveCase> {};
+const ResolveCase kResolveCases[] = {
+    // Without "..": the base gets a '/' and nothing else is converted or interpreted.
+    {"x.png", "", "x.png"},
+    {"x.png", "data\\", "data/x.png"},
+    {"a\\b.png", "data", "data/a\\b.png"},
+    {"/abs/x", "data/", "data//abs/x"},
+    {"./x", "data/", "data/./x"},
+    // Leading "." and ".." components are folded into the base.
+    {"../img/x.png", "levels/sub/", "levels/img/x.png"},
+    {"./a/../b", "c/", "c/a/../b"},
+    {"..\\x", "C:\\game\\data", "C:\\game\\x"},
+    {"../x", "a\\b", "a\\x"},
+    {"../../x", "a/b/c/", "a/x"},
+    // Going above the start of the base leaves the rest relative.
+    {"../../x", "a/", "../x"},
+    {"../x", "/", "x"},
+    {"../x", "", "../x"},
+    // A ".." that stands for a folder already above the base is kept.
+    {"../x", "../", "../../x"},
+    // A doubled separator makes the rest start at the root of the chosen kind.
+    {"..//x", "a/b/", "/x"},
+    // ".." as the last component is not a folder step.
+    {"a/..", "b/", "b/a/.."},
+    {"..", "b/", "b/.."},
+};
 
-TEST_P(ResolveRelativePathTest, Resolves) {
-    const ResolveCase& c = GetParam();
-    EXPECT_EQ(ResolveRelativePath(c.path, c.base), c.expected) << c.path << " against " << c.base;
+TEST(ResolveRelativePathTest, Resolves) {
+    for (const ResolveCase& c : kResolveCases)
+        EXPECT_EQ(ResolveRelativePath(c.path, c.base), c.expected) << c.path << " against " << c.base;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ResolveRelativePathTest,
-    ::testing::Values(
-        // Without "..": the base gets a '/' and nothing else is converted or interpreted.
-        ResolveCase{"x.png", "", "x.png"}, ResolveCase{"x.png", "data\\", "data/x.png"},
-        ResolveCase{"a\\b.png", "data", "data/a\\b.png"}, ResolveCase{"/abs/x", "data/", "data//abs/x"},
-        ResolveCase{"./x", "data/", "data/./x"},
-        // Leading "." and ".." components are folded into the base.
-        ResolveCase{"../img/x.png", "levels/sub/", "levels/img/x.png"},
-        ResolveCase{"./a/../b", "c/", "c/a/../b"}, ResolveCase{"..\\x", "C:\\game\\data", "C:\\game\\x"},
-        ResolveCase{"../x", "a\\b", "a\\x"}, ResolveCase{"../../x", "a/b/c/", "a/x"},
-        // Going above the start of the base leaves the rest relative.
-        ResolveCase{"../../x", "a/", "../x"}, ResolveCase{"../x", "/", "x"}, ResolveCase{"../x", "", "../x"},
-        // A ".." that stands for a folder already above the base is kept.
-        ResolveCase{"../x", "../", "../../x"},
-        // A doubled separator makes the rest start at the root of the chosen kind.
-        ResolveCase{"..//x", "a/b/", "/x"},
-        // ".." as the last component is not a folder step.
-        ResolveCase{"a/..", "b/", "b/a/.."}, ResolveCase{"..", "b/", "b/.."}));
 
 TEST(PathTextTest, FileNameFolderAndExtension) {
     struct Case {

@@ -1,0 +1,67 @@
+// The character source of the text readers: a file (through PFileOpen, so it may come from the packed archive)
+// or a text in memory, read one character at a time with a push-back stack and a line counter. Files with a
+// byte-order mark are decoded as UTF-8 or UTF-16; files without one are read as bytes.
+#pragma once
+
+#include "UniString.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PFILE;
+
+namespace Lumo {
+
+class FileReader {
+public:
+    FileReader();
+    virtual ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Error flag false, line 1; the stack and the file stay.
+    virtual void Reset();
+    // Empties the push-back stack and closes the file.
+    virtual void CloseFile();
+    // Opens a file and recognises its byte-order mark; false when it cannot be opened. An empty file opens.
+    virtual bool OpenFile(const std::string& path);
+
+    // Makes the text the whole input (no file, empty file name).
+    void SetStringSource(const UniString& text);
+    // Each byte becomes one character 0-255.
+    void SetStringSource(const std::string& bytes);
+
+    // The next character (pushed-back units first), or -1 at the end or on a decoding error. Every '\n' returned
+    // counts one more line, also one taken from the stack.
+    int32_t GetChar();
+    // Pushes the low 16 bits of ch; it is read next.
+    void PutBackChar(int32_t ch);
+    // The whole text is read next, in its own order, before anything already pushed back.
+    void PushBackText(const UniString& text);
+    bool AtEnd() const;
+
+    bool HasError() const { return mError; }
+    int32_t GetLineNumber() const { return mLine; }
+    const std::string& GetFileName() const { return mFileName; }
+
+protected:
+    using Decoder = int32_t (FileReader::*)();
+
+    int32_t ReadByteChar();
+    int32_t ReadUtf8Char();
+    int32_t ReadUtf16LeChar();
+    int32_t ReadUtf16BeChar();
+    // -1 at the end (or with no file), else the byte.
+    int32_t ReadRawByte();
+
+    std::vector<uint16_t> mPushBack;
+    PFILE* mFile;
+    std::string mFileName;
+    // Set when a character could not be decoded.
+    bool mError;
+    int32_t mLine;
+    Decoder mDecoder;
+};
+
+} // namespace Lumo

@@ -1,0 +1,187 @@
+#include "FileUtils.h"
+
+#include "TestUtil.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Lumo;
+
+namespace {
+
+std::vector<std::string> Listing(const std::string& folder, bool withFolders) {
+    std::vector<std::string> names;
+    ListFolder(folder, names, withFolders);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ReadText(const std::string& path) {
+    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(CreateFoldersTest, CreatesEveryLevelOnce) {
+    TestUtil::TempDir dir;
+    EXPECT_TRUE(CreateFolders(dir / "a/b\\c/"));
+    EXPECT_TRUE(IsFolder(dir / "a"));
+    EXPECT_TRUE(IsFolder(dir / "a/b"));
+    EXPECT_TRUE(IsFolder(dir / "a/b\\c"));
+    EXPECT_FALSE(CreateFolders(dir / "a/b\\c"));
+    EXPECT_FALSE(CreateFolders(""));
+}
+
+TEST(AtomicWriteTest, CreatesFoldersAndReplacesWholeFiles) {
+    TestUtil::TempDir dir;
+    std::string path = dir / "users/Mervale/user1.dat";
+    const std::string first = "first version, longer";
+    ASSERT_TRUE(WriteBytesToFile(path, first.data(), static_cast<int32_t>(first.size())));
+    EXPECT_EQ(ReadText(path), first);
+    ASSERT_TRUE(AtomicWriteFile(path, "second", 6));
+    EXPECT_EQ(ReadText(path), "second");
+    ASSERT_TRUE(WriteBytesToFile(path, nullptr, 0));
+    EXPECT_EQ(ReadText(path), "");
+    // No temporary file is left beside the target.
+    EXPECT_EQ(Listing(dir / "users/Mervale", true), std::vector<std::string>{"user1.dat"});
+}
+
+TEST(AtomicWriteTest, RelativePathWithoutFolder) {
+    TestUtil::TempDir dir;
+    char before[1024];
+    ASSERT_NE(getcwd(before, sizeof(before)), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    EXPECT_TRUE(WriteBytesToFile("plain.bin", "xy", 2));
+    EXPECT_EQ(ReadText(dir / "plain.bin"), "xy");
+    ASSERT_EQ(chdir(before), 0);
+}
+
+TEST(AtomicWriteTest, FailuresAreReportedAndKeepTheOldFile) {
+    TestUtil::TempDir dir;
+    TestUtil::WriteFileText(dir / "blocker", "not a folder");
+    TestUtil::WriteFileText(dir / "old.dat", "old");
+    ASSERT_EQ(mkdir((dir / "folder.dat").c_str(), 0777), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        int32_t length;
+    } cases[] = {
+        {"folder cannot be made", dir / "blocker/sub/file.dat", 3},
+        {"target is a folder", dir / "folder.dat", 3},
+        {"negative length", dir / "old.dat", -1},
+        {"empty path", "", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(WriteBytesToFile(c.path, "new", c.length)) << c.what;
+    EXPECT_EQ(ReadText(dir / "old.dat"), "old");
+    EXPECT_TRUE(IsFolder(dir / "folder.dat"));
+    EXPECT_EQ(Listing(dir.Path(), true), (std::vector<std::string>{"blocker", "folder.dat/", "old.dat"}));
+}
+
+TEST(AtomicWriteTest, ShortWriteKeepsTheOldFile) {
+    TestUtil::TempDir dir;
+    std::string path = dir / "highscores.dat";
+    TestUtil::WriteFileText(path, "old scores");
+    const std::string big(4096, 'n');
+
+    // Let the file system refuse everything past 100 bytes, as a full disk would.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool written = WriteBytesToFile(path, big.data(), static_cast<int32_t>(big.size()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadText(path), "old scores");
+    EXPECT_EQ(Listing(dir.Path(), false), std::vector<std::string>{"highscores.dat"});
+}
+
+TEST(FileTimeTest, ZeroMeansNoFile) {
+    TestUtil::TempDir dir;
+    std::string path = dir / "f";
+    EXPECT_EQ(GetFileTime(path), 0);
+    EXPECT_FALSE(SetFileTime(path, 5));
+    TestUtil::WriteFileText(path, "abc");
+    ASSERT_TRUE(SetFileTime(path, 0));
+    EXPECT_EQ(GetFileTime(path), 1);
+    ASSERT_TRUE(SetFileTime(path, 1234567890));
+    EXPECT_EQ(GetFileTime(path), 1234567890);
+}
+
+TEST(FileSystemTest, ExistsSizeRenameRemove) {
+    TestUtil::TempDir dir;
+    std::string a = dir / "a", b = dir / "b";
+    EXPECT_FALSE(PathExists(a));
+    EXPECT_EQ(GetFileSize(a), 0);
+    TestUtil::WriteFileText(a, "12345");
+    EXPECT_TRUE(PathExists(a));
+    EXPECT_TRUE(PathExists(dir.Path()));
+    EXPECT_EQ(GetFileSize(a), 5);
+    EXPECT_TRUE(RenameFile(a, b));
+    EXPECT_FALSE(PathExists(a));
+    EXPECT_FALSE(RenameFile(a, b));
+    EXPECT_TRUE(RemoveFile(b));
+    EXPECT_FALSE(RemoveFile(b));
+}
+
+TEST(FileSystemTest, ChangeFolder) {
+    TestUtil::TempDir dir;
+    char before[1024];
+    ASSERT_NE(getcwd(before, sizeof(before)), nullptr);
+    EXPECT_FALSE(ChangeFolder(dir / "missing"));
+    ASSERT_TRUE(ChangeFolder(dir.Path()));
+    FILE* file = std::fopen("here", "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_TRUE(PathExists(dir / "here"));
+    ASSERT_TRUE(ChangeFolder(before));
+}
+
+TEST(ListFolderTest, FilesAndOptionallyFolders) {
+    TestUtil::TempDir dir;
+    TestUtil::WriteFileText(dir / "one.txt", "1");
+    TestUtil::WriteFileText(dir / "sub/two.txt", "2");
+    ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
+    EXPECT_EQ(Listing(dir.Path(), false), std::vector<std::string>{"one.txt"});
+    EXPECT_EQ(Listing(dir.Path(), true), (std::vector<std::string>{"one.txt", "sub/"}));
+    EXPECT_EQ(Listing(dir / "sub/", false), std::vector<std::string>{"two.txt"});
+    EXPECT_TRUE(Listing(dir / "missing", true).empty());
+
+    std::vector<std::string> names = {"kept"};
+    ListFolder(dir / "sub", names, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "two.txt"}));
+}
+
+TEST(DeleteFilesRecursiveTest, LeavesOnlyEmptyFoldersAndNeverFollowsLinks) {
+    TestUtil::TempDir dir, outside;
+    TestUtil::WriteFileText(outside / "precious", "keep me");
+    std::string root = dir / "cache";
+    TestUtil::WriteFileText(root + "/a.wav", "a");
+    TestUtil::WriteFileText(root + "/sounds/b.wav", "b");
+    TestUtil::WriteFileText(root + "/sounds/deep/c.wav", "c");
+    ASSERT_EQ(symlink(outside.Path().c_str(), (root + "/link").c_str()), 0);
+
+    EXPECT_TRUE(DeleteFilesRecursive(root));
+    EXPECT_EQ(Listing(root, true), std::vector<std::string>{"sounds/"});
+    EXPECT_EQ(Listing(root + "/sounds", true), std::vector<std::string>{"deep/"});
+    EXPECT_TRUE(Listing(root + "/sounds/deep", true).empty());
+    EXPECT_EQ(ReadText(outside / "precious"), "keep me");
+    EXPECT_FALSE(DeleteFilesRecursive(dir / "missing"));
+}
+
+} // namespace
