@@ -172,16 +172,25 @@ int32_t FileReader::ReadUtf8Char() {
     return value;
 }
 
+bool FileReader::ReadUnit(uint8_t* unit) {
+    if (mFile->Read(unit, 2, 1) == 1)
+        return true;
+    // A memory or archive file does not move past a lone last byte when a whole unit cannot be read, so the
+    // rest is skipped: otherwise the source would never report its end.
+    mFile->Seek(0, 2);
+    return false;
+}
+
 int32_t FileReader::ReadUtf16LeChar() {
     uint8_t unit[2];
-    if (mFile->Read(unit, 2, 1) != 1)
+    if (!ReadUnit(unit))
         return -1;
     return unit[0] | (unit[1] << 8);
 }
 
 int32_t FileReader::ReadUtf16BeChar() {
     uint8_t unit[2];
-    if (mFile->Read(unit, 2, 1) != 1)
+    if (!ReadUnit(unit))
         return -1;
     return (unit[0] << 8) | unit[1];
 }

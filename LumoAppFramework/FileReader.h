@@ -52,8 +52,10 @@ protected:
     int32_t ReadUtf8Char();
     int32_t ReadUtf16LeChar();
     int32_t ReadUtf16BeChar();
-    // -1 at the end (or with no file), else the byte.
+    // -1 at the end, else the byte.
     int32_t ReadRawByte();
+    // One 16-bit unit's two bytes; false (and the file at its end) when fewer than two are left.
+    bool ReadUnit(uint8_t* unit);
 
     std::vector<uint16_t> mPushBack;
     PFILE* mFile;

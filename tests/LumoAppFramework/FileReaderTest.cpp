@@ -180,4 +180,21 @@ TEST(FileReaderTest, Utf16ArchiveMembersKeepUnitsHoldingByte13) {
     RemovePakInterface();
 }
 
+// A UTF-16 member with a lone last byte once kept the source from ever reaching its end.
+TEST(FileReaderTest, OddUtf16ArchiveMemberEnds) {
+    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(TestUtil::FixturePath("utf16-odd-length.txt"));
+    InstallPakInterface(new MemoryPak(std::string(bytes.begin(), bytes.end())));
+    FileReader reader;
+    ASSERT_TRUE(reader.OpenFile("odd.xml"));
+    EXPECT_EQ(reader.GetChar(), 'A');
+    EXPECT_EQ(reader.GetChar(), 0xFF00);
+    EXPECT_EQ(reader.GetChar(), 0x4120);
+    EXPECT_EQ(reader.GetChar(), 0xAC20);
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.GetChar(), -1);
+    EXPECT_TRUE(reader.AtEnd());
+    reader.CloseFile();
+    RemovePakInterface();
+}
+
 } // namespace
