@@ -177,7 +177,8 @@ bool FileReader::ReadUnit(uint8_t* unit) {
         return true;
     // A memory or archive file does not move past a lone last byte when a whole unit cannot be read, so the
     // rest is skipped: otherwise the source would never report its end.
-    mFile->Seek(0, 2);
+    if (!mFile->AtEnd())
+        mFile->Seek(0, 2);
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ const std::vector<unsigned char> kUtf8Mark = {0xEF, 0xBB, 0xBF};
 std::vector<unsigned char> Utf8(std::vector<unsigned char> body) {
     body.insert(body.begin(), kUtf8Mark.begin(), kUtf8Mark.end());
     return body;
+}
+
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 class FileReaderDecodeTest : public ::testing::TestWithParam<DecodeCase> {};

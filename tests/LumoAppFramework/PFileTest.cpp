@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ struct SourceCase {
     const char* name;
     std::function<std::unique_ptr<Source>()> make;
 };
+
+void PrintTo(const SourceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WindowedFileTest : public ::testing::TestWithParam<SourceCase> {
 protected:
