@@ -1,5 +1,8 @@
 #include "FileUtils.h"
 
+#include "Buffer.h"
+#include "DataSync.h"
+#include "PFile.h"
 #include "Paths.h"
 
 #include <atomic>
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -67,7 +71,54 @@ bool IsDotEntry(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
+// Reads the rest of the file from its start into a new block of the measured size. A file that shrinks between
+// measuring and reading gives only the bytes that were there.
+std::unique_ptr<uint8_t[]> ReadWholeFile(PFILE* file, int32_t& size) {
+    size = file->GetSize();
+    if (size < 0)
+        size = 0;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[size > 0 ? size : 1]);
+    file->Seek(0, 0);
+    size = file->Read(block.get(), 1, size);
+    return block;
+}
+
 } // namespace
+
+bool ReadFileToBuffer(const std::string& path, Buffer& buffer) {
+    PFILE* file = PFileOpen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    int32_t size = 0;
+    std::unique_ptr<uint8_t[]> block = ReadWholeFile(file, size);
+    PFileClose(file);
+    buffer.Clear();
+    buffer.Assign(block.get(), size);
+    return true;
+}
+
+bool ReadFileToDataSync(const std::string& path, DataSync& sync) {
+    PFILE* file = PFileOpen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    MemFile* memory = file->AsMemFile();
+    std::unique_ptr<uint8_t[]> block;
+    int32_t size = 0;
+    if (memory && memory->OwnsData() && memory->GetData()) {
+        memory->SetOwnsData(false);
+        block.reset(memory->GetData());
+        size = memory->GetSize();
+    } else {
+        block = ReadWholeFile(file, size);
+    }
+    PFileClose(file);
+    sync.OpenRead(block.release(), size, true);
+    return true;
+}
+
+bool WriteBufferToFile(const std::string& path, const Buffer& buffer) {
+    return WriteBytesToFile(path, buffer.Data(), buffer.ByteLength());
+}
 
 bool AtomicWriteFile(const std::string& path, const void* bytes, size_t length) {
     if (path.empty() || (length > 0 && !bytes))

@@ -9,6 +9,16 @@
 
 namespace Lumo {
 
+class Buffer;
+class DataSync;
+
+// Reads a whole file through PFileOpen ("rb": the packed archive first when one is mounted) into the buffer,
+// which is cleared first. False only when the file cannot be opened.
+bool ReadFileToBuffer(const std::string& path, Buffer& buffer);
+// Opens the DataSync for loading over the whole file; an archive member already read into memory is handed
+// over without a copy. False only when the file cannot be opened.
+bool ReadFileToDataSync(const std::string& path, DataSync& sync);
+
 // Writes a whole file so that a reader never sees it half written: missing folders are created, the bytes go to
 // a uniquely named temporary file in the same folder, which is flushed, synced and renamed over the target, and
 // the folder is synced. On any failure the old file (if any) is left as it was and false is returned.
@@ -17,6 +27,9 @@ bool AtomicWriteFile(const std::string& path, const void* bytes, size_t length);
 // Creates the file's folders and writes the bytes through AtomicWriteFile (never into the packed archive).
 // True only when every byte reached the file.
 bool WriteBytesToFile(const std::string& path, const void* bytes, int32_t length);
+
+// WriteBytesToFile with the buffer's bytes.
+bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
 
 // Creates every folder along the path (one final separator ignored; '/' and '\\' both separate).
 // True when the last folder was created by this call, false when it already existed or could not be made.

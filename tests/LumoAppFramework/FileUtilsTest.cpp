@@ -1,10 +1,15 @@
 #include "FileUtils.h"
 
+#include "Buffer.h"
+#include "DataReader.h"
+#include "DataSync.h"
+#include "PFile.h"
 #include "TestUtil.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -182,6 +187,80 @@ TEST(DeleteFilesRecursiveTest, LeavesOnlyEmptyFoldersAndNeverFollowsLinks) {
     EXPECT_TRUE(Listing(root + "/sounds/deep", true).empty());
     EXPECT_EQ(ReadText(outside / "precious"), "keep me");
     EXPECT_FALSE(DeleteFilesRecursive(dir / "missing"));
+}
+
+// Serves "pak/" paths from memory: "pak/owned" as a block the file owns, "pak/borrowed" as a block it does not.
+class MemoryPak : public PakInterface {
+public:
+    PFILE* FOpen(const char* path, const char* mode, bool) override {
+        if (std::strcmp(path, "pak/owned") == 0) {
+            uint8_t* block = new uint8_t[sizeof(kContent)];
+            std::memcpy(block, kContent, sizeof(kContent));
+            lastBlock = block;
+            return MemFile::New(block, sizeof(kContent), mode, true);
+        }
+        if (std::strcmp(path, "pak/borrowed") == 0)
+            return new MemFile(kContent, sizeof(kContent));
+        return StdioFile::New(path, mode);
+    }
+    int32_t GetFileDate(const char*) override { return 1; }
+    bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
+
+    static constexpr uint8_t kContent[6] = {0x78, 0x56, 0x34, 0x12, 'o', 'k'};
+    const uint8_t* lastBlock = nullptr;
+};
+
+void ExpectContent(DataSync& sync) {
+    int32_t number = 0;
+    char word[2];
+    sync.SyncLong(number);
+    sync.SyncBytes(word, 2);
+    EXPECT_EQ(number, 0x12345678);
+    EXPECT_EQ(std::string(word, 2), "ok");
+    EXPECT_EQ(sync.GetReader()->BytesLeft(), 0);
+}
+
+TEST(WholeFileTest, DataSyncGetsTheSameBytesFromArchiveAndDisk) {
+    TestUtil::TempDir dir;
+    std::string loose = dir / "loose.bin";
+    TestUtil::WriteFileBytes(loose, std::vector<unsigned char>(MemoryPak::kContent, MemoryPak::kContent + 6));
+    MemoryPak* pak = new MemoryPak;
+    InstallPakInterface(pak);
+
+    DataSync fromDisk, owned, borrowed;
+    ASSERT_TRUE(ReadFileToDataSync(loose, fromDisk));
+    ExpectContent(fromDisk);
+    ASSERT_TRUE(ReadFileToDataSync("pak/owned", owned));
+    // An archive member already in memory is handed over, not copied.
+    EXPECT_EQ(owned.GetReader()->GetData(), pak->lastBlock);
+    ExpectContent(owned);
+    // A block the file does not own is copied, so the DataSync never frees memory it was only lent.
+    ASSERT_TRUE(ReadFileToDataSync("pak/borrowed", borrowed));
+    EXPECT_NE(borrowed.GetReader()->GetData(), MemoryPak::kContent);
+    ExpectContent(borrowed);
+
+    DataSync missing;
+    EXPECT_FALSE(ReadFileToDataSync(dir / "missing.bin", missing));
+    RemovePakInterface();
+}
+
+TEST(WholeFileTest, BufferRoundTrip) {
+    TestUtil::TempDir dir;
+    std::string path = dir / "saves/data.bin";
+    Buffer written;
+    written.Assign("\x00\x01\xFEtext", 7);
+    ASSERT_TRUE(WriteBufferToFile(path, written));
+
+    Buffer read;
+    read.Assign("stale contents", 14);
+    ASSERT_TRUE(ReadFileToBuffer(path, read));
+    ASSERT_EQ(read.ByteLength(), 7);
+    EXPECT_EQ(std::memcmp(read.Data(), "\x00\x01\xFEtext", 7), 0);
+
+    ASSERT_TRUE(WriteBytesToFile(path, nullptr, 0));
+    ASSERT_TRUE(ReadFileToBuffer(path, read));
+    EXPECT_EQ(read.ByteLength(), 0);
+    EXPECT_FALSE(ReadFileToBuffer(dir / "missing.bin", read));
 }
 
 } // namespace
