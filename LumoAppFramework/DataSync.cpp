@@ -6,6 +6,7 @@
 #include "UniString.h"
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -449,20 +450,75 @@ int32_t DataSync::GetIdForWrite(RefCount* object) {
     return -1;
 }
 
+namespace {
+// Vectors of fixed-width numbers move their elements in one block: the same bytes as one sync per element,
+// without a call per element. The count has been checked against the bytes left, so the block is there.
+template <class T, class Encode, class Decode>
+void SyncFixedVector(DataSync& sync, std::vector<T>& values, int width, Encode encode, Decode decode) {
+    int32_t count = sync.SyncVectorSize(values.size(), 8 * width);
+    if (count > std::numeric_limits<int32_t>::max() / width) {
+        throw KivException("DataWriter: Write past end of memory.");
+    }
+    int32_t bytes = count * width;
+    if (DataWriter* writer = sync.GetWriter()) {
+        uint8_t* p = writer->GetWritePointer(bytes);
+        for (int32_t i = 0; i < count; ++i) {
+            encode(p + i * width, values[size_t(i)]);
+        }
+        writer->Skip(bytes);
+        return;
+    }
+    const uint8_t* p = sync.GetReader()->SkipBytes(bytes);
+    values.clear();
+    values.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        values[size_t(i)] = decode(p + i * width);
+    }
+}
+
+void PutLong(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+uint32_t GetLong(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+} // namespace
+
 void SyncIntVector(DataSync& sync, std::vector<int32_t>& values) {
-    SyncVector(sync, values, 32, [&sync](int32_t& value) { sync.SyncLong(value); });
+    SyncFixedVector(
+        sync, values, 4, [](uint8_t* p, int32_t v) { PutLong(p, static_cast<uint32_t>(v)); },
+        [](const uint8_t* p) { return static_cast<int32_t>(GetLong(p)); });
 }
 
 void SyncCharVector(DataSync& sync, std::vector<char>& values) {
-    SyncVector(sync, values, 8, [&sync](char& value) { sync.SyncByte(value); });
+    SyncFixedVector(
+        sync, values, 1, [](uint8_t* p, char v) { *p = static_cast<uint8_t>(v); },
+        [](const uint8_t* p) { return static_cast<char>(*p); });
 }
 
 void SyncCharVector(DataSync& sync, std::vector<uint8_t>& values) {
-    SyncVector(sync, values, 8, [&sync](uint8_t& value) { sync.SyncByte(value); });
+    SyncFixedVector(
+        sync, values, 1, [](uint8_t* p, uint8_t v) { *p = v; }, [](const uint8_t* p) { return *p; });
 }
 
 void SyncFloatVector(DataSync& sync, std::vector<float>& values) {
-    SyncVector(sync, values, 32, [&sync](float& value) { sync.SyncFloat(value); });
+    SyncFixedVector(
+        sync, values, 4,
+        [](uint8_t* p, float v) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            PutLong(p, bits);
+        },
+        [](const uint8_t* p) {
+            uint32_t bits = GetLong(p);
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            return v;
+        });
 }
 
 } // namespace Lumo
