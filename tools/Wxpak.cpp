@@ -121,6 +121,21 @@ bool MakeEntryFolders(const std::string& root, const std::string& name, std::str
     return true;
 }
 
+// Names from an archive may hold any bytes; control bytes are shown as \xNN so that they cannot drive the terminal.
+std::string Printable(const std::string& name) {
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
 const char* KeptAs(const Lumo::LumoFileTableInfo& info) {
     if (!info.present)
         return "absent";
@@ -199,7 +214,7 @@ bool ListArchive(const std::string& archive, std::ostream& out, std::ostream& er
         int32_t size = info.unpackedSize != 0 ? info.unpackedSize : info.storedLength;
         std::snprintf(line, sizeof line, "%-8s %10d %10d %11s  ", KeptAs(info), int(size), int(info.storedLength),
                       picture);
-        out << line << entry.first << "\n";
+        out << line << Printable(entry.first) << "\n";
         if (info.present) {
             total += size;
             stored += info.storedLength;
@@ -229,26 +244,26 @@ bool ExtractArchive(const std::string& archive, const std::string& folder, std::
             continue;
         std::string error;
         if (!IsSafeEntryName(name)) {
-            err << "wxpak: skipped unsafe entry name \"" << name << "\"\n";
+            err << "wxpak: skipped unsafe entry name \"" << Printable(name) << "\"\n";
             ok = false;
             continue;
         }
         std::unique_ptr<PFILE, FileCloser> file(pak.FOpen(name.c_str(), "rb", true));
         if (!file) {
-            err << "wxpak: damaged entry \"" << name << "\"\n";
+            err << "wxpak: damaged entry \"" << Printable(name) << "\"\n";
             ok = false;
             continue;
         }
         std::vector<uint8_t> bytes(static_cast<size_t>(file->GetSize()));
         if (!bytes.empty() &&
             file->Read(bytes.data(), 1, static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size())) {
-            err << "wxpak: damaged entry \"" << name << "\"\n";
+            err << "wxpak: damaged entry \"" << Printable(name) << "\"\n";
             ok = false;
             continue;
         }
         std::string path = folder + "/" + name;
         if (!MakeEntryFolders(folder, name, error)) {
-            err << "wxpak: skipped \"" << name << "\": " << error << "\n";
+            err << "wxpak: skipped \"" << Printable(name) << "\": " << error << "\n";
             ok = false;
             continue;
         }

@@ -297,6 +297,7 @@ TEST(WxpakTest, ExtractNeverWritesOutsideItsFolder) {
         "good/ok.txt",
         "victim.txt",
         "a\\..\\evil7.txt",
+        "esc\x1b[2J.txt",
     };
     LumoFileTable table(true);
     std::string data;
@@ -322,6 +323,12 @@ TEST(WxpakTest, ExtractNeverWritesOutsideItsFolder) {
     EXPECT_EQ(ReadText(dir / "dst/good/ok.txt"), "DATA");
     EXPECT_EQ(ReadText(dir / "dst/victim.txt"), "DATA");
     EXPECT_EQ(ReadText(dir / "dst/keep.txt"), "keep");
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+
+    std::ostringstream listing;
+    ASSERT_TRUE(ListArchive(dir / "evil.pak", listing, err));
+    EXPECT_NE(listing.str().find("esc\\x1B[2J.txt"), std::string::npos) << listing.str();
+    EXPECT_EQ(listing.str().find('\x1b'), std::string::npos);
 }
 
 TEST(WxpakTest, ExtractReportsDamagedEntriesAndGoesOn) {
