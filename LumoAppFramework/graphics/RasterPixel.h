@@ -10,6 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// The pixel operations run once per covered pixel; the compiler's size heuristics must not turn them into calls.
+#if defined(__GNUC__)
+#define LUMO_PIXEL_OP inline __attribute__((always_inline))
+#else
+#define LUMO_PIXEL_OP inline
+#endif
+
 namespace Lumo {
 namespace RasterPixel {
 
@@ -45,7 +52,7 @@ inline uint32_t Blue(uint32_t t) {
 }
 
 // NearestTexel: the index width * (v >> 16) + (u >> 16), wrapping, bounded by texelCount only.
-inline bool NearestTexel(const RasterTexture& tex, uint32_t u, uint32_t v, uint32_t& texel) {
+LUMO_PIXEL_OP bool NearestTexel(const RasterTexture& tex, uint32_t u, uint32_t v, uint32_t& texel) {
     const uint32_t index = static_cast<uint32_t>(tex.width) * (v >> 16) + (u >> 16);
     if (index >= tex.texelCount)
         return false;
@@ -63,7 +70,7 @@ struct SmoothTexel {
 
 // SmoothSample: four texels around (u, v) moved back by half a texel, weighted bilinearly and by their
 // alpha. Columns and rows outside the texture are clamped to its edges. Needs width and height of at least 1.
-inline SmoothTexel SmoothSample(const RasterTexture& tex, uint32_t u, uint32_t v) {
+LUMO_PIXEL_OP SmoothTexel SmoothSample(const RasterTexture& tex, uint32_t u, uint32_t v) {
     const uint32_t* texels = static_cast<const uint32_t*>(tex.texels);
     const int32_t width = tex.width;
     const int32_t height = tex.height;
@@ -100,11 +107,16 @@ inline SmoothTexel SmoothSample(const RasterTexture& tex, uint32_t u, uint32_t v
     const uint32_t a01 = ((t01 >> 24) * w01) >> 16;
     const uint32_t a10 = ((t10 >> 24) * w10) >> 16;
     const uint32_t a11 = ((t11 >> 24) * w11) >> 16;
+    // Red and blue are summed side by side in one word: each weighted sum stays below 65536 (the weights add up
+    // to at most 255), so neither spills into the other.
+    const uint32_t rb =
+        (t00 & 0xFF00FFu) * a00 + (t01 & 0xFF00FFu) * a01 + (t10 & 0xFF00FFu) * a10 + (t11 & 0xFF00FFu) * a11;
+    const uint32_t g = (t00 & 0xFF00u) * a00 + (t01 & 0xFF00u) * a01 + (t10 & 0xFF00u) * a10 + (t11 & 0xFF00u) * a11;
     SmoothTexel s;
     s.coverage = a00 + a01 + a10 + a11;
-    s.red = (Red(t00) * a00 + Red(t01) * a01 + Red(t10) * a10 + Red(t11) * a11) >> 8;
-    s.green = (Green(t00) * a00 + Green(t01) * a01 + Green(t10) * a10 + Green(t11) * a11) >> 8;
-    s.blue = (Blue(t00) * a00 + Blue(t01) * a01 + Blue(t10) * a10 + Blue(t11) * a11) >> 8;
+    s.red = rb >> 24;
+    s.green = g >> 16;
+    s.blue = (rb >> 8) & 0xFFu;
     return s;
 }
 
@@ -120,7 +132,7 @@ inline constexpr std::array<uint64_t, 257> kBlendReciprocal = MakeBlendReciproca
 
 // BlendNormal: a source of weight w (0-239) with premultiplied channels pr, pg, pb over an ARGB word whose own
 // alpha weighs its colour. A weight of 0 leaves the word neither read nor written.
-inline void BlendNormal(uint32_t& pixel, uint32_t w, uint32_t pr, uint32_t pg, uint32_t pb) {
+LUMO_PIXEL_OP void BlendNormal(uint32_t& pixel, uint32_t w, uint32_t pr, uint32_t pg, uint32_t pb) {
     if (w == 0)
         return;
     const uint32_t d = pixel;
@@ -138,7 +150,7 @@ inline void BlendNormal(uint32_t& pixel, uint32_t w, uint32_t pr, uint32_t pg, u
 }
 
 // AddSaturated: each colour channel becomes the saturated sum through AddClampTable; the alpha byte stays.
-inline uint32_t AddSaturated(uint32_t d, const uint8_t* clamp, uint32_t sr, uint32_t sg, uint32_t sb) {
+LUMO_PIXEL_OP uint32_t AddSaturated(uint32_t d, const uint8_t* clamp, uint32_t sr, uint32_t sg, uint32_t sb) {
     return (d & 0xFF000000u) | uint32_t(clamp[Red(d) + sr]) << 16 | uint32_t(clamp[Green(d) + sg]) << 8 |
            uint32_t(clamp[Blue(d) + sb]);
 }
@@ -159,13 +171,15 @@ struct DisplayLayout {
         }
     }
     // The field value of an 8-bit channel value: its top bits.
-    uint32_t Field(int c, uint32_t v8) const { return v8 >> drop[c]; }
+    LUMO_PIXEL_OP uint32_t Field(int c, uint32_t v8) const { return v8 >> drop[c]; }
     // The field value in its place.
-    uint32_t Placed(int c, uint32_t v8) const { return Field(c, v8) << shift[c]; }
+    LUMO_PIXEL_OP uint32_t Placed(int c, uint32_t v8) const { return Field(c, v8) << shift[c]; }
     // PackDisplayPixel.
-    uint32_t Pack(uint32_t r8, uint32_t g8, uint32_t b8) const { return Placed(0, r8) | Placed(1, g8) | Placed(2, b8); }
+    LUMO_PIXEL_OP uint32_t Pack(uint32_t r8, uint32_t g8, uint32_t b8) const {
+        return Placed(0, r8) | Placed(1, g8) | Placed(2, b8);
+    }
     // BlendDisplayPixel: placed values weighted by a over the fields weighted by 256 - a, each term truncated.
-    uint32_t Blend(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb, uint32_t a) const {
+    LUMO_PIXEL_OP uint32_t Blend(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb, uint32_t a) const {
         const uint32_t keep = 256u - a;
         return (((((d & mask[0]) * keep) >> 8) + ((pr * a) >> 8)) & mask[0]) |
                (((((d & mask[1]) * keep) >> 8) + ((pg * a) >> 8)) & mask[1]) |
@@ -173,13 +187,13 @@ struct DisplayLayout {
     }
     // BlendPremultipliedDisplayPixel: placed values that already carry their weight, over the fields weighted by
     // 256 - a.
-    uint32_t BlendPremultiplied(uint32_t d, uint32_t qr, uint32_t qg, uint32_t qb, uint32_t a) const {
+    LUMO_PIXEL_OP uint32_t BlendPremultiplied(uint32_t d, uint32_t qr, uint32_t qg, uint32_t qb, uint32_t a) const {
         const uint32_t keep = 256u - a;
         return (((((d & mask[0]) * keep) >> 8) + qr) & mask[0]) | (((((d & mask[1]) * keep) >> 8) + qg) & mask[1]) |
                (((((d & mask[2]) * keep) >> 8) + qb) & mask[2]);
     }
     // AddDisplayPixel: field values raised by amounts of at most the field's maximum, saturated by the tables.
-    uint32_t Add(uint32_t d, uint32_t xr, uint32_t xg, uint32_t xb) const {
+    LUMO_PIXEL_OP uint32_t Add(uint32_t d, uint32_t xr, uint32_t xg, uint32_t xb) const {
         return uint32_t(table[0][((d & mask[0]) >> shift[0]) + xr]) << shift[0] |
                uint32_t(table[1][((d & mask[1]) >> shift[1]) + xg]) << shift[1] |
                uint32_t(table[2][((d & mask[2]) >> shift[2]) + xb]) << shift[2];
@@ -195,7 +209,7 @@ struct ArgbTarget {
     // A source of 8-bit channels that is opaque, or else of weight w: written or blended (normal), added whole
     // or scaled by w (additive).
     template <bool kAdditive>
-    void Weighted(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
+    LUMO_PIXEL_OP void Weighted(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
         if (kAdditive) {
             if (!opaque) {
                 r = (r * w) >> 8;
@@ -211,7 +225,7 @@ struct ArgbTarget {
     }
     // A source whose channels already carry its weight: written, blended with weight w, or added as they are.
     template <bool kAdditive>
-    void Premultiplied(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
+    LUMO_PIXEL_OP void Premultiplied(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
         if (kAdditive)
             d = AddSaturated(d, clamp, r, g, b);
         else if (opaque)
@@ -228,7 +242,7 @@ template <class PixelType> struct DisplayTarget {
     explicit DisplayTarget(const RasterEnvironment& env) : layout(env) {}
 
     template <bool kAdditive>
-    void Weighted(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
+    LUMO_PIXEL_OP void Weighted(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
         if (kAdditive) {
             uint32_t xr = layout.Field(0, r), xg = layout.Field(1, g), xb = layout.Field(2, b);
             if (!opaque) {
@@ -244,7 +258,7 @@ template <class PixelType> struct DisplayTarget {
         }
     }
     template <bool kAdditive>
-    void Premultiplied(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
+    LUMO_PIXEL_OP void Premultiplied(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
         if (kAdditive)
             d = static_cast<Pixel>(layout.Add(d, layout.Field(0, r), layout.Field(1, g), layout.Field(2, b)));
         else if (opaque)

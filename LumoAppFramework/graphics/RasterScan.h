@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Lumo {
 namespace RasterScan {
@@ -171,6 +172,9 @@ inline void ShadeTriangle(const RasterVertex* tri, void* dest, int32_t pitch, co
     const ptrdiff_t stride = pitch / static_cast<int32_t>(sizeof(Pixel));
     WalkTriangle<N>(tri, values, clip,
                     [&](int32_t row, int32_t col, int32_t count, const int32_t* start, const int32_t* step) {
+                        // A private copy: stores to the destination cannot alias it, so what it holds stays in
+                        // registers through the span.
+                        const std::decay_t<Shade> pixel = shade;
                         Pixel* p = base + ptrdiff_t(row) * stride + col;
                         uint32_t v[N + 1];
                         uint32_t dv[N + 1];
@@ -179,7 +183,7 @@ inline void ShadeTriangle(const RasterVertex* tri, void* dest, int32_t pitch, co
                             dv[k] = static_cast<uint32_t>(step[k]);
                         }
                         for (int32_t i = 0; i < count; ++i) {
-                            shade(p[i], v);
+                            pixel(p[i], v);
                             for (int k = 0; k < N; ++k)
                                 v[k] += dv[k];
                         }
