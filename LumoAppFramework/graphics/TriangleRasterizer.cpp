@@ -12,7 +12,7 @@ void InitTriangleRasterizers(TriangleRasterizerTable& table) {
     RasterMembers::StoreArgbTexturedMembers(table);
     RasterMembers::StoreDisplay32TexturedMembers(table);
     RasterMembers::StoreDisplay16TexturedMembers(table);
-    // Entries 72 to 125 (palettised textures) are stored by their own family once it exists.
+    // Entries 72 to 125 belong to the palettised family and stay empty without it.
 }
 
 void InitTriangleRasterizers() {
