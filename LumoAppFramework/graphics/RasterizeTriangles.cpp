@@ -81,7 +81,7 @@ int ClipAgainst(const TriangleVertex* const* in, int n, const TriangleVertex** o
     int m = 0;
     for (int k = 0; k < n; ++k) {
         const TriangleVertex& cur = *in[k];
-        const TriangleVertex& next = *in[(k + 1) % n];
+        const TriangleVertex& next = *in[k + 1 == n ? 0 : k + 1];
         const bool curOut = Outside<kEdge>(cur, edge);
         const bool nextOut = Outside<kEdge>(next, edge);
         if (!curOut)
@@ -153,7 +153,7 @@ void RasterizeTriangles(const TriangleVertex* vertices, int count, const RasterT
     ClipPool pool;
     const TriangleVertex* listA[kMaxPolygon];
     const TriangleVertex* listB[kMaxPolygon];
-    RasterVertex fixed[kMaxPolygon] = {};
+    RasterVertex fixed[kMaxPolygon];
 
     for (int i = 0; i + 2 < count; ++i) {
         const TriangleVertex* a = &vertices[i];
@@ -166,18 +166,25 @@ void RasterizeTriangles(const TriangleVertex* vertices, int count, const RasterT
         listA[0] = a;
         listA[1] = b;
         listA[2] = c;
-        int n = ClipAgainst<ClipEdge::kLeft>(listA, 3, listB, left, pool);
-        if (n < 3)
-            continue;
-        n = ClipAgainst<ClipEdge::kRight>(listB, n, listA, right, pool);
-        if (n < 3)
-            continue;
-        n = ClipAgainst<ClipEdge::kTop>(listA, n, listB, top, pool);
-        if (n < 3)
-            continue;
-        n = ClipAgainst<ClipEdge::kBottom>(listB, n, listA, bottom, pool);
-        if (n < 3)
-            continue;
+        int n = 3;
+        // A triangle with no vertex outside any edge passes every edge unchanged.
+        auto inside = [&](const TriangleVertex* v) {
+            return v->x >= left && v->x <= right && v->y >= top && v->y <= bottom;
+        };
+        if (!(inside(a) && inside(b) && inside(c))) {
+            n = ClipAgainst<ClipEdge::kLeft>(listA, n, listB, left, pool);
+            if (n < 3)
+                continue;
+            n = ClipAgainst<ClipEdge::kRight>(listB, n, listA, right, pool);
+            if (n < 3)
+                continue;
+            n = ClipAgainst<ClipEdge::kTop>(listA, n, listB, top, pool);
+            if (n < 3)
+                continue;
+            n = ClipAgainst<ClipEdge::kBottom>(listB, n, listA, bottom, pool);
+            if (n < 3)
+                continue;
+        }
 
         // A cut of extreme coordinates can produce a NaN; such a polygon is not drawn.
         bool usable = true;
@@ -194,16 +201,14 @@ void RasterizeTriangles(const TriangleVertex* vertices, int count, const RasterT
             RasterVertex& r = fixed[k];
             r.x = SaturatingInt(v.x * 65536.0f);
             r.y = SaturatingInt(v.y * 65536.0f);
-            if (textured) {
-                r.u = SaturatingInt((v.u * texWidth) * 65536.0f);
-                r.v = SaturatingInt((v.v * texHeight) * 65536.0f);
-            }
-            if (perVertexColor) {
-                r.alpha = int32_t(((v.color >> 24) & 0xFF) << 16);
-                r.red = int32_t(((v.color >> 16) & 0xFF) << 16);
-                r.green = int32_t(((v.color >> 8) & 0xFF) << 16);
-                r.blue = int32_t((v.color & 0xFF) << 16);
-            }
+            // Fields the call's mode does not use are set to 0; no member reads them.
+            r.u = textured ? SaturatingInt((v.u * texWidth) * 65536.0f) : 0;
+            r.v = textured ? SaturatingInt((v.v * texHeight) * 65536.0f) : 0;
+            const uint32_t color = perVertexColor ? v.color : 0;
+            r.alpha = int32_t(((color >> 24) & 0xFF) << 16);
+            r.red = int32_t(((color >> 16) & 0xFF) << 16);
+            r.green = int32_t(((color >> 8) & 0xFF) << 16);
+            r.blue = int32_t((color & 0xFF) << 16);
         }
         if (textureKind == kTextureArgb) {
             rasterTexture.texels = texture->getWords ? texture->getWords(texture->getWordsContext) : texture->words;

@@ -10,13 +10,13 @@ namespace RasterTest {
 
 namespace {
 
-struct LayoutSpec {
+struct LayoutFields {
     uint32_t mask[3];
     int bits[3];
     int shift[3];
 };
 
-LayoutSpec SpecOf(Layout layout) {
+LayoutFields FieldsOf(Layout layout) {
     switch (layout) {
     case Layout::k565:
         return {{0xF800, 0x07E0, 0x001F}, {5, 6, 5}, {11, 5, 0}};
@@ -33,15 +33,15 @@ TestEnvironment::TestEnvironment(Layout layout) : mAddClamp(512) {
     for (int i = 0; i < 512; ++i)
         mAddClamp[i] = static_cast<uint8_t>(std::min(i, 255));
     mEnv.addClampTable = mAddClamp.data();
-    const LayoutSpec spec = SpecOf(layout);
+    const LayoutFields fields = FieldsOf(layout);
     for (int c = 0; c < 3; ++c) {
-        const int top = (1 << spec.bits[c]) - 1;
+        const int top = (1 << fields.bits[c]) - 1;
         mTables[c].resize(2 * (top + 1) - 1);
         for (int i = 0; i < int(mTables[c].size()); ++i)
             mTables[c][i] = std::min(i, top);
-        mEnv.mask[c] = spec.mask[c];
-        mEnv.bitCount[c] = spec.bits[c];
-        mEnv.shift[c] = spec.shift[c];
+        mEnv.mask[c] = fields.mask[c];
+        mEnv.bitCount[c] = fields.bits[c];
+        mEnv.shift[c] = fields.shift[c];
         mEnv.colorTable[c] = mTables[c].data();
     }
 }
