@@ -236,8 +236,8 @@ TEST_F(StringTableTest, HelpPages) {
     auto startsPage = [](int id) {
         const std::string& fullId = table->GetStringId(id);
         std::string prefix = E::kHelpPagePrefix;
-        return fullId.size() >= prefix.size() && Lumo::CompareNoCase(fullId.substr(0, prefix.size()).c_str(),
-                                                                      prefix.c_str()) == 0;
+        return fullId.size() >= prefix.size() &&
+               Lumo::CompareNoCase(fullId.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0;
     };
     for (int id = E::kHelpFirst; id <= E::kHelpLast; ++id) {
         SCOPED_TRACE("string " + std::to_string(id));
