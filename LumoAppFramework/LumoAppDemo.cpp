@@ -1,6 +1,6 @@
 #include "DebugTrace.h"
+#include "DemoRecordStream.h"
 #include "FileUtils.h"
-#include "KivException.h"
 #include "LumoAppBase.h"
 #include "NativeDisplay.h"
 #include "SystemServices.h"
@@ -21,49 +21,6 @@ constexpr int32_t kDemoVersion = 2;
 // The version text is compared over at most this many bytes; a longer one never matches.
 constexpr uint32_t kMaxVersionBytes = 255;
 const char kInvalidDemo[] = "Invalid demo file.";
-
-// Long-form record kinds.
-enum DemoKind {
-    KIND_MOUSE_MOVE = 0,
-    KIND_FOCUS = 1,
-    KIND_MINIMIZED = 2,
-    KIND_KEY_DOWN = 3,
-    KIND_KEY_UP = 4,
-    KIND_CHAR = 5,
-    KIND_CLOSE = 6,
-    KIND_MOUSE_ENTER = 7,
-    KIND_MOUSE_LEAVE = 8,
-    KIND_LOADING_DONE = 9,
-    KIND_REG_SUBKEYS = 10,
-    KIND_REG_READ = 11,
-    KIND_REG_WRITE = 12,
-    KIND_REG_ERASE_KEY = 13,
-    KIND_FILE_EXISTS = 14,
-    KIND_FILE_READ = 15,
-    KIND_FILE_WRITE = 16,
-    KIND_DATA = 18,
-    KIND_STRING = 19,
-    KIND_INT = 20,
-    KIND_WHEEL = 21,
-    KIND_SCREEN_MODE = 23,
-    KIND_PADDING = 31
-};
-
-// Short-form record kinds.
-enum DemoShortKind { SHORT_MOUSE_NUDGE = 0, SHORT_MOUSE_BUTTON = 1 };
-
-// A record header is the 4-bit delta, the form bit and a kind of 1 (short) or 5 (long) bits.
-constexpr int kDeltaBits = 4;
-constexpr int kShortHeaderBits = kDeltaBits + 1 + 1;
-constexpr int kLongHeaderBits = kDeltaBits + 1 + 5;
-
-int64_t BitsLeft(const Buffer& buffer) {
-    return int64_t(buffer.BitLength()) - buffer.ReadPos();
-}
-
-bool BitAt(const Buffer& buffer, int64_t position) {
-    return (buffer.Data()[position / 8] >> (position % 8) & 1) != 0;
-}
 
 void AppendLong(std::vector<uint8_t>& bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -143,61 +100,6 @@ bool ParseMarkerBlock(const uint8_t* data, size_t length, std::list<DemoMarker>&
     markers.swap(read);
     return true;
 }
-
-// Shared steps of the demo machinery. They work on the application's public demo fields.
-struct DemoStream {
-    // Starts a record at the current update count: header with padding, then the form bit and the kind.
-    static void Begin(LumoAppBase& app, bool shortForm, int kind) {
-        app.WriteDemoRecordHeader();
-        app.mDemoBuffer.WriteBits(shortForm ? 1 : 0, 1);
-        app.mDemoBuffer.WriteBits(uint32_t(kind), shortForm ? 1 : 5);
-    }
-
-    // True when no further record header can be read: the stream is used up, and what remains of its last
-    // byte is too short to hold a header (it is the zero padding of the last byte).
-    static bool Ended(const LumoAppBase& app) {
-        if (!app.mDemoNeedsHeader)
-            return false;
-        const Buffer& stream = app.mDemoBuffer;
-        const int64_t left = BitsLeft(stream);
-        if (left < kShortHeaderBits)
-            return true;
-        const bool shortForm = BitAt(stream, stream.ReadPos() + kDeltaBits);
-        return left < (shortForm ? kShortHeaderBits : kLongHeaderBits);
-    }
-
-    // During playback, positions the stream at the payload of the next record, which the calling operation
-    // consumes. False when the operation must answer without the recording: a close was seen or the
-    // recording has ended.
-    static bool TakeRecord(LumoAppBase& app) {
-        if (app.mCloseSeen || Ended(app))
-            return false;
-        app.ReadDemoRecordHeader();
-        app.mDemoNeedsHeader = true;
-        return true;
-    }
-
-    // A count read from the stream, refused (KivException) when the items it announces, each at least
-    // bitsPerItem long, cannot fit in what is left of the stream.
-    static uint32_t Count(LumoAppBase& app, int bitsPerItem, const char* what) {
-        const uint32_t count = uint32_t(app.mDemoBuffer.ReadBits(32, false));
-        if (int64_t(count) * bitsPerItem > BitsLeft(app.mDemoBuffer))
-            ThrowKivException("Damaged demo file: %s of %u does not fit in the recording", what, count);
-        return count;
-    }
-
-    static void ReadBytes(LumoAppBase& app, std::vector<uint8_t>& bytes) {
-        const uint32_t length = Count(app, 8, "a data length");
-        bytes.resize(length);
-        for (uint32_t i = 0; i < length; ++i)
-            bytes[i] = app.mDemoBuffer.ReadByte();
-    }
-
-    static void WriteBytes(LumoAppBase& app, const void* bytes, uint32_t length) {
-        app.mDemoBuffer.WriteBits(length, 32);
-        app.mDemoBuffer.WriteBytes(bytes, int32_t(length));
-    }
-};
 
 } // namespace
 
@@ -295,21 +197,21 @@ bool LumoAppBase::ReadDemoHeader(std::string& error) {
 
 void LumoAppBase::WriteDemoRecordHeader() {
     while (int64_t(mUpdateCount) - mDemoNextUpdate >= 16) {
-        mDemoBuffer.WriteBits(15, kDeltaBits);
+        mDemoBuffer.WriteBits(15, 4);
         mDemoNextUpdate += 15;
         mDemoBuffer.WriteBits(0, 1);
-        mDemoBuffer.WriteBits(KIND_PADDING, 5);
+        mDemoBuffer.WriteBits(DEMO_PADDING, 5);
     }
     const int64_t delta = int64_t(mUpdateCount) - mDemoNextUpdate;
-    mDemoBuffer.WriteBits(uint32_t(delta > 0 ? delta : 0), kDeltaBits);
+    mDemoBuffer.WriteBits(uint32_t(delta > 0 ? delta : 0), 4);
     mDemoNextUpdate = mUpdateCount;
 }
 
 bool LumoAppBase::ReadDemoRecordHeader() {
     if (mDemoNeedsHeader) {
-        if (DemoStream::Ended(*this))
+        if (DemoRecordStream(*this).Ended())
             return false;
-        mDemoNextUpdate += mDemoBuffer.ReadBits(kDeltaBits, false);
+        mDemoNextUpdate += mDemoBuffer.ReadBits(4, false);
         mDemoIsShort = mDemoBuffer.ReadBits(1, false) != 0;
         mDemoKind = mDemoBuffer.ReadBits(mDemoIsShort ? 1 : 5, false);
         mDemoNeedsHeader = false;
@@ -320,7 +222,7 @@ bool LumoAppBase::ReadDemoRecordHeader() {
 void LumoAppBase::RecordDemoEvent(int type, int value, int x, int y) {
     switch (type) {
     case EVENT_WINDOW_STATE:
-        DemoStream::Begin(*this, false, KIND_MINIMIZED);
+        DemoRecordStream(*this).Begin(false, DEMO_MINIMIZED);
         mDemoBuffer.WriteByte(value == 0 ? 1 : 0);
         break;
     case EVENT_LBUTTON_DOWN:
@@ -335,18 +237,18 @@ void LumoAppBase::RecordDemoEvent(int type, int value, int x, int y) {
         const int64_t dx = int64_t(x) - mLastDemoMouseX;
         const int64_t dy = int64_t(y) - mLastDemoMouseY;
         if (std::llabs(dx) >= 32 || std::llabs(dy) >= 32) {
-            DemoStream::Begin(*this, false, KIND_MOUSE_MOVE);
+            DemoRecordStream(*this).Begin(false, DEMO_MOUSE_MOVE);
             mDemoBuffer.WriteBits(uint32_t(x), 12);
             mDemoBuffer.WriteBits(uint32_t(y), 12);
         } else if (dx != 0 || dy != 0) {
-            DemoStream::Begin(*this, true, SHORT_MOUSE_NUDGE);
+            DemoRecordStream(*this).Begin(true, DEMO_SHORT_MOUSE_NUDGE);
             mDemoBuffer.WriteBits(uint32_t(dx), 6);
             mDemoBuffer.WriteBits(uint32_t(dy), 6);
         }
         if (type != EVENT_MOUSE_MOVE) {
             // Click codes by event type, from left button down to middle button up.
             static const int kClickCodes[] = {1, -1, 3, 2, -2, 1, -1, 3};
-            DemoStream::Begin(*this, true, SHORT_MOUSE_BUTTON);
+            DemoRecordStream(*this).Begin(true, DEMO_SHORT_MOUSE_BUTTON);
             mDemoBuffer.WriteBits(type <= EVENT_RBUTTON_DOUBLE ? 1 : 0, 1);
             mDemoBuffer.WriteBits(uint32_t(kClickCodes[type - EVENT_LBUTTON_DOWN]), 3);
         }
@@ -356,28 +258,28 @@ void LumoAppBase::RecordDemoEvent(int type, int value, int x, int y) {
     }
     case EVENT_KEY_DOWN:
     case EVENT_ALT_KEY_DOWN:
-        DemoStream::Begin(*this, false, KIND_KEY_DOWN);
+        DemoRecordStream(*this).Begin(false, DEMO_KEY_DOWN);
         mDemoBuffer.WriteBits(uint32_t(value), 8);
         break;
     case EVENT_KEY_UP:
     case EVENT_ALT_KEY_UP:
-        DemoStream::Begin(*this, false, KIND_KEY_UP);
+        DemoRecordStream(*this).Begin(false, DEMO_KEY_UP);
         mDemoBuffer.WriteBits(uint32_t(value), 8);
         break;
     case EVENT_CHAR:
-        DemoStream::Begin(*this, false, KIND_CHAR);
+        DemoRecordStream(*this).Begin(false, DEMO_CHAR);
         mDemoBuffer.WriteBits(1, 1);
         mDemoBuffer.WriteBits(uint32_t(value), 16);
         break;
     case EVENT_CLOSE:
-        DemoStream::Begin(*this, false, KIND_CLOSE);
+        DemoRecordStream(*this).Begin(false, DEMO_CLOSE);
         break;
     case EVENT_WHEEL:
-        DemoStream::Begin(*this, false, KIND_WHEEL);
+        DemoRecordStream(*this).Begin(false, DEMO_WHEEL);
         mDemoBuffer.WriteBits(uint32_t(value / 120), 8);
         break;
     case EVENT_FOCUS:
-        DemoStream::Begin(*this, false, KIND_FOCUS);
+        DemoRecordStream(*this).Begin(false, DEMO_FOCUS);
         mDemoBuffer.WriteBits(value != 0 ? 1 : 0, 1);
         break;
     default:
@@ -388,12 +290,12 @@ void LumoAppBase::RecordDemoEvent(int type, int value, int x, int y) {
 void LumoAppBase::ReadDemoRecords() {
     if (!mPlaying || mShutdown)
         return;
-    while (mUpdateCount == mDemoNextUpdate && !DemoStream::Ended(*this)) {
+    while (mUpdateCount == mDemoNextUpdate && !DemoRecordStream(*this).Ended()) {
         if (!ReadDemoRecordHeader())
             break;
         mDemoNeedsHeader = true;
         if (mDemoIsShort) {
-            if (mDemoKind == SHORT_MOUSE_NUDGE) {
+            if (mDemoKind == DEMO_SHORT_MOUSE_NUDGE) {
                 mLastDemoMouseX += mDemoBuffer.ReadBits(6, true);
                 mLastDemoMouseY += mDemoBuffer.ReadBits(6, true);
                 mWidgetManager->MouseMove(mLastDemoMouseX, mLastDemoMouseY);
@@ -408,12 +310,12 @@ void LumoAppBase::ReadDemoRecords() {
             }
         } else {
             switch (mDemoKind) {
-            case KIND_MOUSE_MOVE:
+            case DEMO_MOUSE_MOVE:
                 mLastDemoMouseX = mDemoBuffer.ReadBits(12, false);
                 mLastDemoMouseY = mDemoBuffer.ReadBits(12, false);
                 mWidgetManager->MouseMove(mLastDemoMouseX, mLastDemoMouseY);
                 break;
-            case KIND_FOCUS:
+            case DEMO_FOCUS:
                 mHasFocus = mDemoBuffer.ReadBits(1, false) != 0;
                 SetFocusState();
                 if (mHasFocus && !mWindowed)
@@ -421,39 +323,39 @@ void LumoAppBase::ReadDemoRecords() {
                 if (!mHasFocus && mLinkPending)
                     URLOpenSucceeded(mLinkAddress);
                 break;
-            case KIND_MINIMIZED:
+            case DEMO_MINIMIZED:
                 SetMinimized(mDemoBuffer.ReadByte() != 0);
                 break;
-            case KIND_KEY_DOWN:
+            case DEMO_KEY_DOWN:
                 mWidgetManager->KeyDown(mDemoBuffer.ReadBits(8, false));
                 break;
-            case KIND_KEY_UP:
+            case DEMO_KEY_UP:
                 mWidgetManager->KeyUp(mDemoBuffer.ReadBits(8, false));
                 break;
-            case KIND_CHAR: {
+            case DEMO_CHAR: {
                 const bool wide = mDemoBuffer.ReadBits(1, false) != 0;
                 mWidgetManager->KeyChar(mDemoBuffer.ReadBits(wide ? 16 : 8, false));
                 break;
             }
-            case KIND_CLOSE:
+            case DEMO_CLOSE:
                 Shutdown();
                 break;
-            case KIND_MOUSE_ENTER:
+            case DEMO_MOUSE_ENTER:
                 mMouseInWindow = true;
                 EnforceCursor();
                 break;
-            case KIND_MOUSE_LEAVE:
+            case DEMO_MOUSE_LEAVE:
                 mWidgetManager->MouseExit(mLastDemoMouseX, mLastDemoMouseY);
                 mMouseInWindow = false;
                 EnforceCursor();
                 break;
-            case KIND_LOADING_DONE:
+            case DEMO_LOADING_DONE:
                 mDemoLoadingComplete = true;
                 break;
-            case KIND_WHEEL:
+            case DEMO_WHEEL:
                 mWidgetManager->MouseWheel(mDemoBuffer.ReadBits(8, true));
                 break;
-            case KIND_SCREEN_MODE:
+            case DEMO_SCREEN_MODE:
                 mWindowed = mDemoBuffer.ReadByte() != 0;
                 mRefreshRate = mDemoBuffer.ReadByte();
                 break;
@@ -469,11 +371,11 @@ void LumoAppBase::ReadDemoRecords() {
 }
 
 void LumoAppBase::ReadDemoScreenModeRecord() {
-    if (!mPlaying || DemoStream::Ended(*this))
+    if (!mPlaying || DemoRecordStream(*this).Ended())
         return;
     ReadDemoRecordHeader();
     // Anything else is left for the feed, which applies it at its own update count.
-    if (mDemoIsShort || mDemoKind != KIND_SCREEN_MODE)
+    if (mDemoIsShort || mDemoKind != DEMO_SCREEN_MODE)
         return;
     mDemoNeedsHeader = true;
     mWindowed = mDemoBuffer.ReadByte() != 0;
@@ -485,18 +387,18 @@ void LumoAppBase::DemoRecordScreenMode() {
         mRefreshRate = mDisplay->mRefreshRate;
     if (!mRecording)
         return;
-    DemoStream::Begin(*this, false, KIND_SCREEN_MODE);
+    DemoRecordStream(*this).Begin(false, DEMO_SCREEN_MODE);
     mDemoBuffer.WriteByte(mWindowed ? 1 : 0);
     mDemoBuffer.WriteByte(uint8_t(mRefreshRate));
 }
 
 void LumoAppBase::DemoSyncBuffer(Buffer& buffer) {
     if (mRecording) {
-        DemoStream::Begin(*this, false, KIND_DATA);
-        DemoStream::WriteBytes(*this, buffer.Data(), uint32_t(buffer.ByteLength()));
-    } else if (mPlaying && DemoStream::TakeRecord(*this)) {
+        DemoRecordStream(*this).Begin(false, DEMO_DATA);
+        DemoRecordStream(*this).WriteBytes(buffer.Data(), uint32_t(buffer.ByteLength()));
+    } else if (mPlaying && DemoRecordStream(*this).TakeRecord()) {
         std::vector<uint8_t> bytes;
-        DemoStream::ReadBytes(*this, bytes);
+        DemoRecordStream(*this).ReadBytes(bytes);
         buffer.Clear();
         buffer.WriteBytes(bytes.data(), int32_t(bytes.size()));
     }
@@ -547,18 +449,18 @@ void LumoAppBase::DemoSyncBool(bool& value) {
 
 void LumoAppBase::DemoRecordString(const std::string& value) {
     if (mRecording) {
-        DemoStream::Begin(*this, false, KIND_STRING);
+        DemoRecordStream(*this).Begin(false, DEMO_STRING);
         mDemoBuffer.WriteString(value);
-    } else if (mPlaying && DemoStream::TakeRecord(*this)) {
+    } else if (mPlaying && DemoRecordStream(*this).TakeRecord()) {
         mDemoBuffer.ReadString();
     }
 }
 
 void LumoAppBase::DemoRecordInt(int value) {
     if (mRecording) {
-        DemoStream::Begin(*this, false, KIND_INT);
+        DemoRecordStream(*this).Begin(false, DEMO_INT);
         mDemoBuffer.WriteBits(uint32_t(value), 32);
-    } else if (mPlaying && DemoStream::TakeRecord(*this)) {
+    } else if (mPlaying && DemoRecordStream(*this).TakeRecord()) {
         mDemoBuffer.ReadBits(32, false);
     }
 }
