@@ -1,6 +1,8 @@
 // Colour construction from memory and packed forms, and the packed and indexed views.
 #include "Color.h"
 
+#include "DataSync.h"
+
 namespace Lumo {
 
 namespace {
@@ -61,6 +63,13 @@ int Color::operator[](int i) const {
     default:
         return 0;
     }
+}
+
+void Color::Sync(DataSync& sync) {
+    sync.SyncByte(red);
+    sync.SyncByte(green);
+    sync.SyncByte(blue);
+    sync.SyncByte(alpha);
 }
 
 } // namespace Lumo

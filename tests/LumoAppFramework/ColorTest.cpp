@@ -1,6 +1,10 @@
 #include "Color.h"
+#include "DataSync.h"
+#include "DataWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Lumo;
 
@@ -88,4 +92,21 @@ TEST(ColorTest, EqualityComparesAllFourComponents) {
         EXPECT_FALSE(base == other) << "component " << i;
         EXPECT_TRUE(base != other) << "component " << i;
     }
+}
+
+// One byte per component in the order red, green, blue, alpha: the low byte saved, 0-255 loaded.
+TEST(ColorTest, SyncStoresOneByteEach) {
+    Color saved(300, -1, 7, 128);
+    DataSync out;
+    out.OpenWrite(16);
+    saved.Sync(out);
+    const DataWriter* writer = out.GetWriter();
+    std::vector<uint8_t> bytes(writer->GetData(), writer->GetData() + writer->GetLength());
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x2C, 0xFF, 0x07, 0x80}));
+
+    DataSync in;
+    in.OpenRead(out);
+    Color loaded(1, 2, 3, 4);
+    loaded.Sync(in);
+    ExpectColor(loaded, 44, 255, 7, 128, "loaded");
 }

@@ -62,7 +62,7 @@ void Apply(const Op& op, TransformMatrix& m) {
     }
 }
 
-struct Parts {
+struct Held {
     bool hasRotation, hasScale;
     float t1x, t1y, t2x, t2y, sx, sy, angle;
 };
@@ -71,10 +71,10 @@ struct Case {
     const char* what;
     std::vector<Op> ops;
     bool matrixMode;
-    Parts parts; // checked only when the transform stays in parts form
+    Held parts; // checked only when the transform stays in parts form
 };
 
-const Parts kAny{};
+const Held kAny{};
 
 const Case kCases[] = {
     {"nothing", {}, false, {false, false, 0, 0, 0, 0, 1, 1, 0}},
