@@ -63,18 +63,17 @@ TEST_P(SplitTest, GivesNamesAndValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     CmdLine, SplitTest,
-    ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"OnlyProgram", "mervale", {}},
-        SplitCase{"QuotedProgramWithBlanks", "\"/opt/my games/mervale\"", {}},
-        SplitCase{"UnclosedQuoteHasNoParameters", "\"/opt/my games/mervale -play", {}},
-        SplitCase{"QuotedProgramThenParameter", "\"/opt/my games/mervale\" -play", {{"-play", ""}}},
-        SplitCase{"NameAndValue", "mervale -playnum=3 -record", {{"-playnum", "3"}, {"-record", ""}}},
-        SplitCase{"QuotedValueKeepsBlanks", "mervale -demofile=\"my demo.dmo\" -play",
-                  {{"-demofile", "my demo.dmo"}, {"-play", ""}}},
-        SplitCase{"SecondEqualsJoinsValues", "mervale -changedir=a=b", {{"-changedir", "ab"}}},
-        SplitCase{"ValueWithoutNameIsDropped", "mervale =lost -play", {{"-play", ""}}},
-        SplitCase{"RunsOfBlanks", "mervale   -play    -record  ", {{"-play", ""}, {"-record", ""}}}),
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OnlyProgram", "mervale", {}},
+                      SplitCase{"QuotedProgramWithBlanks", "\"/opt/my games/mervale\"", {}},
+                      SplitCase{"UnclosedQuoteHasNoParameters", "\"/opt/my games/mervale -play", {}},
+                      SplitCase{"QuotedProgramThenParameter", "\"/opt/my games/mervale\" -play", {{"-play", ""}}},
+                      SplitCase{"NameAndValue", "mervale -playnum=3 -record", {{"-playnum", "3"}, {"-record", ""}}},
+                      SplitCase{"QuotedValueKeepsBlanks",
+                                "mervale -demofile=\"my demo.dmo\" -play",
+                                {{"-demofile", "my demo.dmo"}, {"-play", ""}}},
+                      SplitCase{"SecondEqualsJoinsValues", "mervale -changedir=a=b", {{"-changedir", "ab"}}},
+                      SplitCase{"ValueWithoutNameIsDropped", "mervale =lost -play", {{"-play", ""}}},
+                      SplitCase{"RunsOfBlanks", "mervale   -play    -record  ", {{"-play", ""}, {"-record", ""}}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 struct EffectCase {
@@ -115,17 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"PlayNumber", "m -playnum=3", true, false, 2, -1, "lumoapp.dmo", true, false, nullptr},
         EffectCase{"PlayNumberZero", "m -playnum=0", true, false, 0, -1, "lumoapp.dmo", true, false, nullptr},
         EffectCase{"PlayNumberNotANumber", "m -playnum=x", true, false, 0, -1, "lumoapp.dmo", true, false, nullptr},
-        EffectCase{"PlayNumberHuge", "m -playnum=99999999999", true, false, 2147483646, -1, "lumoapp.dmo", true,
-                   false, nullptr},
-        EffectCase{"RecordNumber", "m -recnum=2", false, true, -1, 1, "lumoapp.dmo", true, false, nullptr},
-        EffectCase{"LaterParameterWins", "m -record -play", true, false, -1, -1, "lumoapp.dmo", true, false,
+        EffectCase{"PlayNumberHuge", "m -playnum=99999999999", true, false, 2147483646, -1, "lumoapp.dmo", true, false,
                    nullptr},
+        EffectCase{"RecordNumber", "m -recnum=2", false, true, -1, 1, "lumoapp.dmo", true, false, nullptr},
+        EffectCase{"LaterParameterWins", "m -record -play", true, false, -1, -1, "lumoapp.dmo", true, false, nullptr},
         EffectCase{"DemoFileInDataFolder", "m -demofile=\"my demo.dmo\"", false, false, -1, -1, "my demo.dmo", false,
                    false, nullptr},
-        EffectCase{"DemoFileWithDrive", "m -demofile=C:\\demos\\a.dmo", false, false, -1, -1, "C:\\demos\\a.dmo",
-                   true, false, nullptr},
-        EffectCase{"ScreenSaverAndFolder", "m -screensaver -changedir=/srv/game", false, false, -1, -1,
-                   "lumoapp.dmo", true, true, "/srv/game"}),
+        EffectCase{"DemoFileWithDrive", "m -demofile=C:\\demos\\a.dmo", false, false, -1, -1, "C:\\demos\\a.dmo", true,
+                   false, nullptr},
+        EffectCase{"ScreenSaverAndFolder", "m -screensaver -changedir=/srv/game", false, false, -1, -1, "lumoapp.dmo",
+                   true, true, "/srv/game"}),
     [](const ::testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
 struct UnknownCase {
@@ -160,7 +158,9 @@ TEST_P(UnknownParamTest, ShowsTheNameAndExitsWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(CmdLine, UnknownParamTest,
                          ::testing::Values(UnknownCase{"DefaultText", false, "Invalid command line parameter: -bogus"},
                                            UnknownCase{"TextFromProperties", true, "Unknown switch -bogus"}),
-                         [](const ::testing::TestParamInfo<UnknownCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UnknownCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CmdLineTest, DemoFileNamesFromNumbers) {
     LumoAppBase app;

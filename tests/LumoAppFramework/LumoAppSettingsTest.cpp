@@ -125,20 +125,21 @@ TEST_P(StoredSettingTest, ReadFromRegistryTakesTheStoredNumber) {
     EXPECT_DOUBLE_EQ(c.field(app), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, StoredSettingTest,
-    ::testing::Values(StoredSetting{"MusicVolume", "42", MusicVolume, 0.42},
-                      StoredSetting{"MusicVolume", "250", MusicVolume, 2.5},
-                      StoredSetting{"MusicVolume", "\"42", MusicVolume, 0.85},
-                      StoredSetting{"ScreenMode", "0", Windowed, 1}, StoredSetting{"ScreenMode", "1", Windowed, 0},
-                      StoredSetting{"ScreenMode", "7", Windowed, 0}, StoredSetting{"WSStretch", "3", Stretch, 1},
-                      StoredSetting{"PreferredX", "-20", PreferredX, -20},
-                      StoredSetting{"PreferredX", "\"5", PreferredX, -1},
-                      StoredSetting{"CustomCursors", "1", CustomCursors, 1},
-                      StoredSetting{"WaitForVSync", "1", WaitForVSync, 1}),
-    [](const ::testing::TestParamInfo<StoredSetting>& info) {
-        return std::string(info.param.name) + "_" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Settings, StoredSettingTest,
+                         ::testing::Values(StoredSetting{"MusicVolume", "42", MusicVolume, 0.42},
+                                           StoredSetting{"MusicVolume", "250", MusicVolume, 2.5},
+                                           StoredSetting{"MusicVolume", "\"42", MusicVolume, 0.85},
+                                           StoredSetting{"ScreenMode", "0", Windowed, 1},
+                                           StoredSetting{"ScreenMode", "1", Windowed, 0},
+                                           StoredSetting{"ScreenMode", "7", Windowed, 0},
+                                           StoredSetting{"WSStretch", "3", Stretch, 1},
+                                           StoredSetting{"PreferredX", "-20", PreferredX, -20},
+                                           StoredSetting{"PreferredX", "\"5", PreferredX, -1},
+                                           StoredSetting{"CustomCursors", "1", CustomCursors, 1},
+                                           StoredSetting{"WaitForVSync", "1", WaitForVSync, 1}),
+                         [](const ::testing::TestParamInfo<StoredSetting>& info) {
+                             return std::string(info.param.name) + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(SettingsTest, VolumesAreStoredAsTruncatedPercentages) {
     const struct {

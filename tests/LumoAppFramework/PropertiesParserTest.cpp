@@ -1,8 +1,8 @@
 // The properties reader: every typed value of a parameters file reaches the application's maps, and each kind
 // of error stops the parse with its message, the line and (for files) the file name.
+#include "PropertiesParser.h"
 #include "Buffer.h"
 #include "LumoAppBase.h"
-#include "PropertiesParser.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include <gtest/gtest.h>
@@ -84,28 +84,28 @@ TEST_P(PropertiesDocumentTest, ResultAndFirstError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, PropertiesDocumentTest,
-    ::testing::Values(
-        DocumentCase{"EmptyRoot", "<Properties></Properties>", true, ""},
-        DocumentCase{"SelfClosingRoot", "<Properties/>", true, ""},
-        DocumentCase{"EndsInsideRoot", "<Properties>\n<Integer id=\"a\">1</Integer>\n", true, ""},
-        DocumentCase{"TextAtTop", "stray <Properties/>", false, "Element Not Expected 'stray' on Line 1"},
-        DocumentCase{"TextInRoot", "<Properties>\n\n loose words <String id=\"a\">x</String></Properties>", false,
-                     "Element Not Expected 'loose words' on Line 3"},
-        DocumentCase{"OtherRoot", "<Config>\n</Config>", false, "Invalid Section 'Config' on Line 1"},
-        DocumentCase{"UnknownValueKind", "<Properties>\n<Float id=\"a\">1</Float></Properties>", false,
-                     "Invalid Section 'Float' on Line 2"},
-        DocumentCase{"NestedElement", "<Properties>\n<Double id=\"a\">1<b/></Double></Properties>", false,
-                     "Unexpected Section: 'b' on Line 2"},
-        DocumentCase{"BadBoolean", "<Properties>\n<Boolean id=\"a\">Maybe</Boolean></Properties>", false,
-                     "Invalid Boolean Value: 'MAYBE' on Line 2"},
-        DocumentCase{"BadInteger", "<Properties><Integer id=\"a\">12x</Integer></Properties>", false,
-                     "Invalid Integer Value: '12x' on Line 1"},
-        DocumentCase{"IntegerWithInnerBlank", "<Properties><Integer id=\"a\">1 2</Integer></Properties>", false,
-                     "Invalid Integer Value: '1 2' on Line 1"},
-        DocumentCase{"BadDouble", "<Properties><Double id=\"a\">2,5</Double></Properties>", false,
-                     "Invalid Double Value: '2,5' on Line 1"},
-        DocumentCase{"MalformedXml", "<Properties>\n<String id=\"a\">x</Strung></Properties>", false,
-                     "End 'Strung' Doesn't Match Start 'String' on Line 2"}),
+    ::testing::Values(DocumentCase{"EmptyRoot", "<Properties></Properties>", true, ""},
+                      DocumentCase{"SelfClosingRoot", "<Properties/>", true, ""},
+                      DocumentCase{"EndsInsideRoot", "<Properties>\n<Integer id=\"a\">1</Integer>\n", true, ""},
+                      DocumentCase{"TextAtTop", "stray <Properties/>", false, "Element Not Expected 'stray' on Line 1"},
+                      DocumentCase{"TextInRoot",
+                                   "<Properties>\n\n loose words <String id=\"a\">x</String></Properties>", false,
+                                   "Element Not Expected 'loose words' on Line 3"},
+                      DocumentCase{"OtherRoot", "<Config>\n</Config>", false, "Invalid Section 'Config' on Line 1"},
+                      DocumentCase{"UnknownValueKind", "<Properties>\n<Float id=\"a\">1</Float></Properties>", false,
+                                   "Invalid Section 'Float' on Line 2"},
+                      DocumentCase{"NestedElement", "<Properties>\n<Double id=\"a\">1<b/></Double></Properties>", false,
+                                   "Unexpected Section: 'b' on Line 2"},
+                      DocumentCase{"BadBoolean", "<Properties>\n<Boolean id=\"a\">Maybe</Boolean></Properties>", false,
+                                   "Invalid Boolean Value: 'MAYBE' on Line 2"},
+                      DocumentCase{"BadInteger", "<Properties><Integer id=\"a\">12x</Integer></Properties>", false,
+                                   "Invalid Integer Value: '12x' on Line 1"},
+                      DocumentCase{"IntegerWithInnerBlank", "<Properties><Integer id=\"a\">1 2</Integer></Properties>",
+                                   false, "Invalid Integer Value: '1 2' on Line 1"},
+                      DocumentCase{"BadDouble", "<Properties><Double id=\"a\">2,5</Double></Properties>", false,
+                                   "Invalid Double Value: '2,5' on Line 1"},
+                      DocumentCase{"MalformedXml", "<Properties>\n<String id=\"a\">x</Strung></Properties>", false,
+                                   "End 'Strung' Doesn't Match Start 'String' on Line 2"}),
     [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PropertiesParserTest, ValuesBeforeTheErrorStay) {
@@ -122,8 +122,7 @@ TEST_F(PropertiesParserTest, FileErrorsNameTheFile) {
     TestUtil::WriteFileText(path, "<Properties>\n<Boolean id=\"x\">perhaps</Boolean>\n</Properties>\n");
     PropertiesParser parser(&app);
     EXPECT_FALSE(parser.ParseFile(path));
-    EXPECT_EQ(parser.GetErrorText().ToStdString(),
-              "Invalid Boolean Value: 'PERHAPS' on Line 2 in File '" + path + "'");
+    EXPECT_EQ(parser.GetErrorText().ToStdString(), "Invalid Boolean Value: 'PERHAPS' on Line 2 in File '" + path + "'");
 }
 
 TEST_F(PropertiesParserTest, MissingFileReportsTheReadersError) {
