@@ -119,7 +119,8 @@ float Spline::Evaluate(float t) const {
     if (mSegments.empty()) {
         return 0.0f;
     }
-    if (t <= 0.0f) {
+    // A parameter that is not a number counts as the start.
+    if (!(t > 0.0f)) {
         return GetValue(0);
     }
     const int n = GetSegmentCount();
