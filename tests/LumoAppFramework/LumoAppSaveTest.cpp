@@ -156,6 +156,7 @@ TEST_P(AccelTest, DestructorConfirmsASwitchTo3D) {
 INSTANTIATE_TEST_SUITE_P(
     Save, AccelTest,
     ::testing::Values(AccelCase{"NotSwitched", false, false, false, true, 6, false, -1, true},
+                      AccelCase{"StoredValueFollowsTheDisplay", true, true, false, true, 6, false, 1, true},
                       AccelCase{"StoredValueOff", true, true, false, false, 6, false, 0, false},
                       AccelCase{"RecommendedWritesWithoutAsking", true, false, true, true, 6, false, 1, true},
                       AccelCase{"SwitchedOffNothingToAsk", true, false, false, false, 6, false, -1, false},
