@@ -4,6 +4,7 @@
 #include "NativeDisplay.h"
 #include "Registry.h"
 #include "TestPlatform.h"
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace Lumo;
@@ -59,6 +60,24 @@ TEST_F(SaveTest, SettingsFileHoldsWhatTheSaveHooksWrote) {
     EXPECT_TRUE(RegistryReadString(std::string(kKey) + "\\Players", "Current", player))
         << "a value name with a backslash names a value of a sub-key";
     EXPECT_EQ(player, "Ann");
+}
+
+TEST_F(SaveTest, ARecordedDemoIsWrittenWhenTheApplicationGoes) {
+    const std::string path = env.Home() + "/demos/run.dmo";
+    {
+        SavingApp app;
+        app.mRecording = true;
+        app.mDemoFileName = path;
+        app.Init();
+        for (int i = 0; i < 30; ++i)
+            app.UpdateAppStep(nullptr);
+        app.Shutdown();
+        EXPECT_FALSE(std::ifstream(path).good()) << "written by the destructor, not before";
+    }
+    const std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(path);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4),
+              (std::vector<unsigned char>{0x78, 0xEF, 0xBE, 0x42}));
 }
 
 TEST_F(SaveTest, NothingIsWrittenWithoutARegistryKey) {
@@ -156,6 +175,7 @@ TEST_P(AccelTest, DestructorConfirmsASwitchTo3D) {
 INSTANTIATE_TEST_SUITE_P(
     Save, AccelTest,
     ::testing::Values(AccelCase{"NotSwitched", false, false, false, true, 6, false, -1, true},
+                      AccelCase{"StoredValueFollowsTheDisplay", true, true, false, true, 6, false, 1, true},
                       AccelCase{"StoredValueOff", true, true, false, false, 6, false, 0, false},
                       AccelCase{"RecommendedWritesWithoutAsking", true, false, true, true, 6, false, 1, true},
                       AccelCase{"SwitchedOffNothingToAsk", true, false, false, false, 6, false, -1, false},
