@@ -4,6 +4,7 @@
 #include "DataSync.h"
 #include "FileUtils.h"
 #include "KivException.h"
+#include "LumoFileTable.h"
 #include "PFile.h"
 #include "StringUtils.h"
 
@@ -14,8 +15,9 @@ namespace Lumo {
 namespace {
 
 // Whether the mounted file table lists the path, present or not.
-bool ListedInFileTable(const std::string&) {
-    return false;
+bool ListedInFileTable(const std::string& path) {
+    const LumoFileTable* table = GetFileTable();
+    return table != nullptr && table->Find(path) != nullptr;
 }
 
 } // namespace

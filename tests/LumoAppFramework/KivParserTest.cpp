@@ -4,6 +4,9 @@
 #include "DataWriter.h"
 #include "FileUtils.h"
 #include "KivException.h"
+#include "LumoFileTable.h"
+#include "LumoFileTablePak.h"
+#include "PFile.h"
 #include "TestUtil.h"
 #include "XMLElement.h"
 
@@ -324,6 +327,45 @@ TEST(KivParserTest, TwinPositionsNameTheTwin) {
     TestReader reader;
     EXPECT_FALSE(reader.ParseFile(path, false));
     EXPECT_EQ(reader.GetErrorText(), UniString("from twin (" + path + ".bin:1)"));
+}
+
+TEST(KivParserTest, IncludedFileComesFromItsTwinInTheArchive) {
+    TestUtil::TempDir dir;
+    std::string main = dir / "main.xml";
+    std::string inc = dir / "inc.xml";
+    TestUtil::WriteFileText(main, "<first/>\n<IncludeFile path=\"inc.xml\"/>\n<last/>");
+    // The text file on disk is broken; listed in the archive, its twin is read instead.
+    TestUtil::WriteFileText(inc, "<broken>");
+    Lumo::DataSync sync;
+    sync.OpenWrite(64);
+    int32_t version = 1;
+    sync.SyncLong(version);
+    for (const char* name : {"packed", "Fail"}) {
+        XMLElement element;
+        element.type = XMLElement::TYPE_START;
+        element.value = name;
+        element.SetAttribute("msg", "from the archive");
+        element.Sync(sync);
+    }
+    const uint8_t* data = sync.GetWriter()->GetData();
+    std::vector<unsigned char> twin(data, data + sync.GetWriter()->GetLength());
+    Lumo::LumoFileTable table(true);
+    Lumo::LumoFileTableInfo info;
+    info.present = true;
+    info.fileTime = 1;
+    info.storedLength = static_cast<int32_t>(twin.size());
+    table.SetEntry(inc + ".bin", info);
+    std::vector<unsigned char> archive = table.SaveToBytes(true);
+    archive.insert(archive.end(), twin.begin(), twin.end());
+    TestUtil::WriteFileBytes(dir / "data.pak", archive);
+    ASSERT_TRUE(Lumo::MountPackFile(dir / "data.pak", 0));
+
+    TestReader reader;
+    EXPECT_FALSE(reader.ParseFile(main, false));
+    EXPECT_EQ(reader.seen, (std::vector<std::string>{"S:first", "S:packed"}));
+    EXPECT_EQ(reader.GetErrorText(), UniString("from the archive (" + inc + ".bin:1) (" + main + ":2)"));
+    RemovePakInterface();
+    Lumo::DeleteFileTable();
 }
 
 TEST(KivParserTest, ExpectElementAtTheEnd) {

@@ -2,6 +2,8 @@
 
 #include "DataSync.h"
 #include "DataWriter.h"
+#include "LumoFileTable.h"
+#include "LumoFileTablePak.h"
 #include "PFile.h"
 #include "TestUtil.h"
 #include "XMLElement.h"
@@ -300,5 +302,96 @@ TEST(XMLParserTwinTest, DamagedTwins) {
         EXPECT_EQ(parser.GetErrorText().ToUtf8().rfind("BinXML error: ", 0), 0u) << parser.GetErrorText().ToUtf8();
     }
 }
+
+} // namespace
+
+namespace {
+
+struct ArchiveTwinCase {
+    const char* name;
+    bool pakMode;       // the table belongs to an archive with data (else it lists loose files only)
+    bool twinListed;    // the table knows the twin's path
+    bool twinInArchive; // ... and holds its bytes
+    bool twinOnDisk;
+    bool textOnDisk;
+    std::vector<std::string> expected; // "OPEN FAILED:" + message when the open fails
+};
+
+void PrintTo(const ArchiveTwinCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class XMLParserArchiveTwinTest : public ::testing::TestWithParam<ArchiveTwinCase> {
+protected:
+    void TearDown() override {
+        RemovePakInterface();
+        Lumo::DeleteFileTable();
+    }
+};
+
+TEST_P(XMLParserArchiveTwinTest, ChoosesTheSource) {
+    const ArchiveTwinCase& c = GetParam();
+    TestUtil::TempDir dir;
+    // Archive paths are plain strings, so the table can name the files by their full paths.
+    std::string path = dir / "levels.xml";
+    std::string twin = path + ".bin";
+    std::vector<unsigned char> archiveTwin = TwinBytes(1, {MakeElement(XMLElement::TYPE_START, "archive")});
+
+    Lumo::LumoFileTable table(c.pakMode);
+    Lumo::LumoFileTableInfo other;
+    other.present = c.pakMode;
+    other.storedLength = c.pakMode ? 3 : 0;
+    table.SetEntry("other.txt", other);
+    if (c.twinListed) {
+        Lumo::LumoFileTableInfo info;
+        info.present = c.twinInArchive;
+        info.fileTime = 1500000000;
+        info.storedLength = c.twinInArchive ? static_cast<int32_t>(archiveTwin.size()) : 0;
+        table.SetEntry(twin, info);
+    }
+    table.AssignOffsets();
+    std::vector<unsigned char> archive = table.SaveToBytes(false);
+    // Stored bytes in table order: "other.txt" sorts after the full path, which starts with '/'.
+    if (c.twinListed && c.twinInArchive)
+        archive.insert(archive.end(), archiveTwin.begin(), archiveTwin.end());
+    if (c.pakMode)
+        archive.insert(archive.end(), {'a', 'b', 'c'});
+    TestUtil::WriteFileBytes(dir / "data.pak", archive);
+    Lumo::MountPackFile(dir / "data.pak", 0);
+    ASSERT_NE(Lumo::GetFileTable(), nullptr);
+    ASSERT_EQ(GetPakInterface() != nullptr, c.pakMode);
+
+    if (c.textOnDisk)
+        TestUtil::WriteFileText(path, "<text/>");
+    if (c.twinOnDisk)
+        TestUtil::WriteFileBytes(twin, TwinBytes(1, {MakeElement(XMLElement::TYPE_START, "disk")}));
+
+    XMLParser parser;
+    if (!parser.OpenFile(path, true)) {
+        std::string expected = c.expected.at(0);
+        expected.replace(expected.find("{path}"), 6, path);
+        EXPECT_EQ("OPEN FAILED:" + parser.GetErrorText().ToUtf8(), expected);
+        return;
+    }
+    EXPECT_EQ(ReadAll(parser), c.expected);
+    EXPECT_EQ(parser.GetFileName(), parser.IsBinary() ? twin : path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounted, XMLParserArchiveTwinTest,
+    ::testing::Values(
+        ArchiveTwinCase{"TwinInArchiveWinsOverTheTextFile", true, true, true, false, true, {"S:archive", "END"}},
+        ArchiveTwinCase{"ListedTwinIsReadFromDisk", true, true, false, true, true, {"S:disk", "END"}},
+        ArchiveTwinCase{"ListedTwinThatIsNowhereFailsDespiteTheTextFile",
+                        true,
+                        true,
+                        false,
+                        false,
+                        true,
+                        {"OPEN FAILED:Unable to open file {path}"}},
+        ArchiveTwinCase{"UnlistedTwinLeavesTheTextFirst", true, false, false, true, true, {"S:text", "E:text", "END"}},
+        ArchiveTwinCase{"UnlistedTwinStandsInForAMissingTextFile", true, false, false, true, false, {"S:disk", "END"}},
+        ArchiveTwinCase{"LooseFileTableListsATwinOnDisk", false, true, false, true, true, {"S:disk", "END"}}),
+    [](const ::testing::TestParamInfo<ArchiveTwinCase>& info) { return info.param.name; });
 
 } // namespace
