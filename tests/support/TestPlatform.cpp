@@ -2,6 +2,9 @@
 #include "FileUtils.h"
 #include "NativeDisplay.h"
 #include "Paths.h"
+#include "Registry.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
 #include "widget/WidgetManager.h"
 #include <cstdlib>
 #include <pthread.h>
@@ -62,8 +65,20 @@ ScopedTestExit::~ScopedTestExit() {
 
 TestPlatform::TestPlatform(LumoAppBase* app) : Platform(app) {}
 
+bool TestPlatform::sAppClearedAtDestruction = false;
+std::vector<std::string> TestPlatform::sCallsAtDestruction;
+
 TestPlatform::~TestPlatform() {
+    sAppClearedAtDestruction = gApp == nullptr;
+    delete mMusicToMake;
+    delete mSoundToMake;
+    // As when the process ends: the settings file is written and the next application reads it afresh.
+    if (!mRegistryPath.empty()) {
+        RegistrySave();
+        RegistryResetForTesting();
+    }
     Record("Destroyed");
+    sCallsAtDestruction = Calls();
 }
 
 void TestPlatform::Record(const std::string& call) {
@@ -84,6 +99,7 @@ void TestPlatform::Init() {
     mApp->mWidgetManager->appHasFocus = true;
     SetupFolders();
     mRegistryPath = GetAppStorageFolder() + "registry.bin";
+    RegistryLoad(mRegistryPath);
 }
 
 void TestPlatform::SetupFolders() {
@@ -102,7 +118,7 @@ int TestPlatform::CreateDisplay(bool) {
     SetWindowTitle(mApp->mTitle);
     mApp->m3DInterfaceInUse = false;
     if (!mApp->mDisplay)
-        mApp->mDisplay = new NativeDisplay(mApp);
+        mApp->mDisplay = MakeDisplay();
     NativeDisplay* display = mApp->mDisplay;
     mApp->PreDisplayCreate();
     mApp->FreeImageAlphaTables();
@@ -138,6 +154,7 @@ void TestPlatform::DestroyDisplay() {
 }
 
 bool TestPlatform::Present(int) {
+    ++mPresentCount;
     if (mPresentResults.empty())
         return true;
     const bool result = mPresentResults.front();
@@ -201,6 +218,41 @@ bool TestPlatform::OtherInstanceRunning() {
     return mOtherInstance;
 }
 
+namespace {
+
+class TestDisplay : public NativeDisplay {
+public:
+    TestDisplay(LumoAppBase* app, bool recommended) : NativeDisplay(app), mRecommended(recommended) {}
+    bool Is3DSupported() override { return true; }
+    bool Is3DRecommended() override { return mRecommended; }
+
+private:
+    bool mRecommended;
+};
+
+} // namespace
+
+NativeDisplay* TestPlatform::MakeDisplay() {
+    return new TestDisplay(mApp, m3DRecommended);
+}
+
+bool TestPlatform::OnAppDestroy3D() {
+    Record("OnAppDestroy3D");
+    return false;
+}
+
+void TestPlatform::ActivateOtherInstance() {
+    Record("ActivateOtherInstance");
+}
+
+bool TestPlatform::DeferShutdown() {
+    if (mDeferShutdowns <= 0)
+        return false;
+    --mDeferShutdowns;
+    Record("DeferShutdown");
+    return true;
+}
+
 void TestPlatform::OnShutdown() {
     Record("OnShutdown");
 }
@@ -215,6 +267,24 @@ void TestPlatform::Cleanup() {
 
 void TestPlatform::SetActiveState(int state) {
     Record("SetActiveState(" + std::to_string(state) + ")");
+}
+
+void TestPlatform::PumpEvents() {
+    ++mPumpCount;
+}
+
+MusicInterface* TestPlatform::NewMusicInterface() {
+    Record("NewMusicInterface");
+    MusicInterface* music = mMusicToMake;
+    mMusicToMake = nullptr;
+    return music;
+}
+
+SoundManager* TestPlatform::NewSoundManager() {
+    Record("NewSoundManager");
+    SoundManager* sound = mSoundToMake;
+    mSoundToMake = nullptr;
+    return sound;
 }
 
 void TestPlatform::WindowCreated() {
