@@ -4,6 +4,9 @@
 #include "DataSync.h"
 #include "DataWriter.h"
 #include "KivException.h"
+#include "LumoAppBase.h"
+#include "TestPlatform.h"
+#include "TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,8 @@ TEST(SplineTest, EvaluateSpreadsTOverAllSegments) {
     EXPECT_FLOAT_EQ(s.EvaluateGlobal(-0.5f), 0.0f);
     EXPECT_FLOAT_EQ(s.EvaluateGlobal(4.0f), 0.0f);
     EXPECT_FLOAT_EQ(s.EvaluateSegment(-1, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(s.Evaluate(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_FLOAT_EQ(s.EvaluateGlobal(std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
 TEST(SplineTest, BezierGroupsBecomeSegments) {
@@ -433,4 +438,96 @@ TEST(SplinePathTest, StoredFormRoundTrips) {
         EXPECT_FLOAT_EQ(loaded.GetPoint(i).y, path.GetPoint(i).y);
     }
     EXPECT_EQ(loaded.GetSegmentStarts(), path.GetSegmentStarts());
+}
+
+namespace {
+
+// An application whose platform keeps its files in a temporary home.
+class SplineFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.mFullCompanyName = "Wexal";
+        app.mProductName = "Mervale";
+        TestSupport::TestEnvironment::PlatformOf(app)->SetupFolders();
+        folder = env.AppDataFolder("Wexal", "Mervale");
+    }
+
+    TestSupport::TestEnvironment env;
+    TestSupport::ManualClock clock;
+    LumoAppBase app;
+    std::string folder;
+};
+
+// A belt as the layout files describe one: a long sweep of 64 control points across the counter.
+SplineCurve MakeBelt() {
+    SplineCurve belt;
+    for (int i = 0; i < 64; ++i) {
+        const float x = 60.0f + 10.5f * static_cast<float>(i);
+        const float y = 420.0f - 40.0f * std::sin(static_cast<float>(i) * 0.2f);
+        belt.InsertPoint(x, y, -1);
+    }
+    belt.Fit();
+    return belt;
+}
+
+} // namespace
+
+TEST_F(SplineFileTest, BeltCurveSurvivesSaveAndLoad) {
+    SplineCurve belt = MakeBelt();
+    SplinePath before;
+    before.BuildFromCurve(belt);
+    const std::string path = folder + "levels/belt.dat";
+    ASSERT_TRUE(belt.Save(path));
+    EXPECT_EQ(TestUtil::ReadFileBytes(path).size(), 2u * (4 + 4 + 64 * 4));
+
+    SplineCurve loaded = MakeCurve({{1, 1}, {2, 2}});
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.GetX().GetValues(), belt.GetX().GetValues());
+    EXPECT_EQ(loaded.GetY().GetValues(), belt.GetY().GetValues());
+    EXPECT_EQ(loaded.GetSegmentCount(), 0);
+    loaded.Fit();
+    SplinePath after;
+    after.BuildFromCurve(loaded);
+    ASSERT_EQ(after.GetPointCount(), before.GetPointCount());
+    for (int i = 0; i < after.GetPointCount(); ++i) {
+        EXPECT_EQ(after.GetPoint(i).x, before.GetPoint(i).x) << i;
+        EXPECT_EQ(after.GetPoint(i).y, before.GetPoint(i).y) << i;
+    }
+    EXPECT_EQ(after.GetSegmentStarts(), before.GetSegmentStarts());
+
+    const std::string pathFile = folder + "levels/belt.path";
+    ASSERT_TRUE(before.Save(pathFile));
+    SplinePath reloaded;
+    ASSERT_TRUE(reloaded.Load(pathFile));
+    ASSERT_EQ(reloaded.GetPointCount(), before.GetPointCount());
+    EXPECT_EQ(reloaded.GetPoint(reloaded.GetPointCount() - 1).x, before.GetPoint(before.GetPointCount() - 1).x);
+    EXPECT_EQ(reloaded.GetSegmentStarts(), before.GetSegmentStarts());
+}
+
+TEST_F(SplineFileTest, DamagedOrMissingFilesLeaveNothingBehind) {
+    struct Case {
+        const char* name;
+        bool curveLoads;
+    };
+    const Case cases[] = {
+        {"spline/missing.dat", false},        {"spline/truncated.dat", false},   {"spline/untagged-count.dat", false},
+        {"spline/unequal-counts.dat", false}, {"spline/three-points.dat", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplineCurve curve = MakeCurve({{5, 5}, {6, 6}, {7, 7}});
+        EXPECT_EQ(curve.Load(TestUtil::FixturePath(c.name)), c.curveLoads);
+        EXPECT_EQ(curve.GetPointCount(), c.curveLoads ? 3 : 0);
+        EXPECT_TRUE(curve.GetSegmentLengths().empty());
+    }
+
+    // A path whose file cannot be read keeps its points; one whose contents are damaged is emptied.
+    SplinePath path;
+    SplineCurve straight = MakeCurve({{0, 0}, {10, 0}});
+    path.BuildFromCurve(straight);
+    const int count = path.GetPointCount();
+    EXPECT_FALSE(path.Load(TestUtil::FixturePath("spline/missing.dat")));
+    EXPECT_EQ(path.GetPointCount(), count);
+    EXPECT_FALSE(path.Load(TestUtil::FixturePath("spline/truncated.dat")));
+    EXPECT_EQ(path.GetPointCount(), 0);
 }
