@@ -2,6 +2,7 @@
 // errors, the value synchronisation, the playback keys, the fast-forward, the answers of the registry and file
 // operations during playback, and damaged counts in the record stream.
 #include "DemoRecordStream.h"
+#include "FileSizeLimit.h"
 #include "FileUtils.h"
 #include "KivException.h"
 #include "LumoAppBase.h"
@@ -409,6 +410,26 @@ TEST_F(DemoTest, DemoFileIsWrittenOnlyWhileRecordingAndAFailedWriteKeepsWhatIsTh
     std::vector<std::string> names;
     ListFolder(dir.Path(), names, true);
     EXPECT_EQ(names, std::vector<std::string>{"game.dmo/"});
+}
+
+TEST_F(DemoTest, DemoFileCutShortKeepsTheOldOne) {
+    TestUtil::TempDir dir;
+    app.mDemoFileName = dir / "game.dmo";
+    TestUtil::WriteFileText(app.mDemoFileName, "old demo");
+    app.mRecording = true;
+    for (int update = 0; update < 20000; ++update) {
+        app.mUpdateCount = update;
+        app.RecordDemoEvent(EVENT_MOUSE_MOVE, 0, update % 800, update % 600);
+    }
+    {
+        FileSizeLimit limit(4096);
+        app.WriteDemoFile();
+    }
+    EXPECT_EQ(TestUtil::ReadFileBytes(app.mDemoFileName),
+              std::vector<unsigned char>({'o', 'l', 'd', ' ', 'd', 'e', 'm', 'o'}));
+    std::vector<std::string> names;
+    ListFolder(dir.Path(), names, true);
+    EXPECT_EQ(names, std::vector<std::string>{"game.dmo"});
 }
 
 TEST_F(DemoTest, SynchronisedValuesReplayTheRecordedOnes) {

@@ -1,5 +1,6 @@
 // The application's settings in the registry across two lifetimes, the typed reads and their path rule, the
 // "InProgress" marker, and the application's file operations.
+#include "FileSizeLimit.h"
 #include "FileUtils.h"
 #include "LumoAppBase.h"
 #include "Registry.h"
@@ -301,6 +302,20 @@ TEST_F(FileOpsTest, WritesCreateFoldersAndReplaceWholeFiles) {
     EXPECT_TRUE(app.EraseFile(path));
     EXPECT_FALSE(app.FileExists(path, true));
     EXPECT_FALSE(app.ReadBufferFromFile(path, buffer, false));
+}
+
+TEST_F(FileOpsTest, WriteCutShortKeepsTheOldFile) {
+    const std::string path = dir / "save.dat";
+    ASSERT_TRUE(app.WriteBytesToFile(path, "old", 3, true));
+    const std::string longer(4096, 'n');
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(app.WriteBytesToFile(path, longer.data(), int(longer.size()), true));
+    }
+    EXPECT_EQ(TestUtil::ReadFileBytes(path), std::vector<unsigned char>({'o', 'l', 'd'}));
+    std::vector<std::string> names;
+    ListFolder(dir.Path(), names, true);
+    EXPECT_EQ(names, std::vector<std::string>{"save.dat"});
 }
 
 TEST_F(FileOpsTest, FailedWritesReportFailureAndKeepWhatWasThere) {
