@@ -30,10 +30,10 @@ void AppendLong(std::vector<uint8_t>& bytes, uint32_t value) {
 // Reads the header fields of the demo file from a byte block, never past its end.
 class HeaderReader {
 public:
-    explicit HeaderReader(const std::vector<uint8_t>& bytes) : mBytes(bytes) {}
+    HeaderReader(const uint8_t* bytes, size_t size) : mBytes(bytes), mSize(size) {}
 
-    size_t Left() const { return mBytes.size() - mPos; }
-    const uint8_t* Here() const { return mBytes.data() + mPos; }
+    size_t Left() const { return mSize - mPos; }
+    const uint8_t* Here() const { return mBytes + mPos; }
     bool Skip(size_t n) {
         if (n > Left())
             return false;
@@ -58,28 +58,40 @@ public:
     }
 
 private:
-    const std::vector<uint8_t>& mBytes;
+    const uint8_t* mBytes;
+    size_t mSize;
     size_t mPos = 0;
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+// The record stream lives in a Buffer, whose bit positions are 32-bit: a larger file cannot be a demo.
+constexpr size_t kMaxDemoFileBytes = size_t(INT32_MAX) / 8;
+
+enum class FileRead { Ok, Missing, TooLarge };
+
+FileRead ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
+        return FileRead::Missing;
+    FileRead result = FileRead::Ok;
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + n > kMaxDemoFileBytes) {
+            result = FileRead::TooLarge;
+            break;
+        }
         bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool ok = !std::ferror(file);
+    }
+    if (result == FileRead::Ok && std::ferror(file))
+        result = FileRead::Missing;
     std::fclose(file);
-    return ok;
+    return result;
 }
 
 // The marker block: a count, then per marker a name (16-bit length and bytes) and an update count. Every marker
 // takes at least 6 bytes, so a count that the block cannot hold is refused before anything is stored.
 bool ParseMarkerBlock(const uint8_t* data, size_t length, std::list<DemoMarker>& markers) {
-    std::vector<uint8_t> block(data, data + length);
-    HeaderReader reader(block);
+    HeaderReader reader(data, length);
     uint32_t count = 0;
     if (!reader.Long(count) || uint64_t(count) * 6 > reader.Left())
         return false;
@@ -136,11 +148,12 @@ void LumoAppBase::WriteDemoFile() {
 
 bool LumoAppBase::ReadDemoHeader(std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(mDemoFileName, bytes)) {
-        error = "Demo file not found: " + mDemoFileName;
+    const FileRead read = ReadWholeFile(mDemoFileName, bytes);
+    if (read != FileRead::Ok) {
+        error = read == FileRead::Missing ? "Demo file not found: " + mDemoFileName : std::string(kInvalidDemo);
         return false;
     }
-    HeaderReader reader(bytes);
+    HeaderReader reader(bytes.data(), bytes.size());
     uint32_t magic = 0;
     uint32_t version = 0;
     uint32_t seed = 0;
@@ -186,7 +199,7 @@ bool LumoAppBase::ReadDemoHeader(std::string& error) {
     mDemoMarkers.swap(markers);
     mDemoFinalUpdate = int32_t(finalUpdate);
     mDemoBuffer.Clear();
-    mDemoBuffer.Assign(reader.Here(), int32_t(std::min<size_t>(reader.Left(), INT32_MAX)));
+    mDemoBuffer.Assign(reader.Here(), int32_t(reader.Left()));
     mDemoBuffer.ResetReadPos();
     mDemoNextUpdate = 0;
     mDemoNeedsHeader = true;
@@ -196,6 +209,7 @@ bool LumoAppBase::ReadDemoHeader(std::string& error) {
 }
 
 void LumoAppBase::WriteDemoRecordHeader() {
+    // The update delta has 4 bits; longer gaps are bridged by padding records of 15 updates each.
     while (int64_t(mUpdateCount) - mDemoNextUpdate >= 16) {
         mDemoBuffer.WriteBits(15, 4);
         mDemoNextUpdate += 15;
@@ -209,6 +223,7 @@ void LumoAppBase::WriteDemoRecordHeader() {
 
 bool LumoAppBase::ReadDemoRecordHeader() {
     if (mDemoNeedsHeader) {
+        // Past the last record the next record update stays where it is, so the replay stands still.
         if (DemoRecordStream(*this).Ended())
             return false;
         mDemoNextUpdate += mDemoBuffer.ReadBits(4, false);
