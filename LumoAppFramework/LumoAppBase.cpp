@@ -1,4 +1,5 @@
 #include "LumoAppBase.h"
+#include "DemoRecordStream.h"
 #include "NativeDisplay.h"
 #include "Paths.h"
 #include "Platform.h"
@@ -225,12 +226,11 @@ bool LumoAppBase::RegistryWrite(const std::string& name, int type, const uint8_t
     if (mRegKey.empty())
         return false;
     if (mPlaying) {
-        // A replay never writes: the answer is the one the recording got.
-        if (mCloseSeen || mDemoBuffer.AtEnd())
+        // A replay never writes: the answer is the one the recording got, or true once it has run out.
+        DemoRecordStream demo(*this);
+        if (!demo.TakeRecord())
             return true;
-        ReadDemoRecordHeader();
-        mDemoNeedsHeader = true;
-        return mDemoBuffer.ReadBits(1, false) != 0;
+        return demo.ReadBit();
     }
     std::string keyPath = StripTrailingSlash("SOFTWARE\\" + mRegKey);
     std::string valueName = name;
@@ -241,10 +241,9 @@ bool LumoAppBase::RegistryWrite(const std::string& name, int type, const uint8_t
     }
     const bool result = length >= 0 && Lumo::RegistryWrite(keyPath, valueName, type, bytes, uint32_t(length));
     if (mRecording) {
-        WriteDemoRecordHeader();
-        mDemoBuffer.WriteBits(0, 1);
-        mDemoBuffer.WriteBits(12, 5);
-        mDemoBuffer.WriteBits(result ? 1 : 0, 1);
+        DemoRecordStream demo(*this);
+        demo.Begin(false, 12);
+        demo.WriteBit(result);
     }
     return result;
 }

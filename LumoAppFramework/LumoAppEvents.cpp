@@ -1,3 +1,4 @@
+#include "DemoRecordStream.h"
 #include "LumoAppBase.h"
 #include "Platform.h"
 #include "SystemServices.h"
@@ -48,9 +49,7 @@ bool IsPointerEvent(int type) {
 } // namespace
 
 void LumoAppBase::RecordPointerPresence(bool entered) {
-    WriteDemoRecordHeader();
-    mDemoBuffer.WriteBits(0, 1);
-    mDemoBuffer.WriteBits(entered ? kDemoPointerEnter : kDemoPointerLeave, 5);
+    DemoRecordStream(*this).Begin(false, entered ? kDemoPointerEnter : kDemoPointerLeave);
 }
 
 bool LumoAppBase::SubmitEvent(unsigned int type, int value, int x, int y, int* handled) {

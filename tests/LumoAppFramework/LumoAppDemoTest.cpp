@@ -505,6 +505,9 @@ TEST_F(DemoTest, PlaybackAnswersFileAndRegistryAccessFromTheRecording) {
     EXPECT_FALSE(app.ReadBufferFromFile(dir / "absent", buffer, false));
     EXPECT_TRUE(app.WriteBytesToFile(written, "x", 1, true));
     EXPECT_TRUE(app.RegistryEraseKey(UniString("Players\\Ann")));
+    EXPECT_TRUE(app.RegistryWriteInteger("Written", 5));
+    const std::string tooLongName(70000, 'n');
+    EXPECT_FALSE(app.RegistryWriteInteger(tooLongName, 5)) << "the registry refuses names it cannot store";
     RemoveFile(written);
 
     // The world changes before the replay; the replay sees the recorded one and changes nothing.
@@ -525,6 +528,9 @@ TEST_F(DemoTest, PlaybackAnswersFileAndRegistryAccessFromTheRecording) {
     EXPECT_FALSE(app.ReadBufferFromFile(dir / "absent", buffer, false));
     EXPECT_TRUE(app.WriteBytesToFile(written, "x", 1, true));
     EXPECT_TRUE(app.RegistryEraseKey(UniString("Players\\Ann")));
+    EXPECT_TRUE(app.RegistryWriteInteger("Replayed", 5)) << "the recorded answer";
+    EXPECT_FALSE(app.RegistryWriteInteger("Replayed", 5)) << "the recorded refusal";
+    EXPECT_FALSE(RegistryReadInt("SOFTWARE\\Wexal\\Mervale", "Replayed", score));
     EXPECT_FALSE(PathExists(written));
     int level = 0;
     EXPECT_TRUE(RegistryReadInt("SOFTWARE\\Wexal\\Mervale\\Players\\Ann", "Level", level));
@@ -550,6 +556,8 @@ TEST_F(DemoTest, PlaybackAnswersFileAndRegistryAccessFromTheRecording) {
     EXPECT_TRUE(app.FileExists(dir / "absent", true));
     EXPECT_TRUE(app.WriteBytesToFile(written, "x", 1, true));
     EXPECT_FALSE(PathExists(written));
+    EXPECT_TRUE(app.RegistryWriteInteger("AfterTheEnd", 1)) << "padding bits left in the last byte are no record";
+    EXPECT_FALSE(RegistryReadInt("SOFTWARE\\Wexal\\Mervale", "AfterTheEnd", score));
 }
 
 TEST_F(DemoTest, AfterTheReplayedCloseOperationsAnswerWithoutTheRecording) {
