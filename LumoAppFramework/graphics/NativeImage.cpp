@@ -1,0 +1,8 @@
+#include "NativeImage.h"
+
+namespace Lumo {
+
+NativeImage::NativeImage() = default;
+NativeImage::~NativeImage() = default;
+
+} // namespace Lumo
