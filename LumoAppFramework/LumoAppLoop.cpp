@@ -86,11 +86,13 @@ bool LumoAppBase::UpdateAppStep(bool* updated) {
 bool LumoAppBase::Process() {
     mPlatform->ApplyDeferredResize();
 
-    if (mPendingShutdown) {
-        mPendingShutdown = false;
-        const std::string message = TakePendingMessage();
-        if (!message.empty())
-            Popup(message, false);
+    // Work the loading thread left for the main thread: its message is shown even without a shut-down (it
+    // would be lost otherwise), and a shut-down it asked for follows the message.
+    const bool pendingShutdown = mPendingShutdown.exchange(false);
+    const std::string message = TakePendingMessage();
+    if (!message.empty())
+        Popup(message, false);
+    if (pendingShutdown) {
         Shutdown();
         if (mPendingFatal)
             TerminateApp(1);

@@ -2,6 +2,8 @@
 #include "FileUtils.h"
 #include "NativeDisplay.h"
 #include "Paths.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
 #include "widget/WidgetManager.h"
 #include <cstdlib>
 #include <pthread.h>
@@ -62,8 +64,15 @@ ScopedTestExit::~ScopedTestExit() {
 
 TestPlatform::TestPlatform(LumoAppBase* app) : Platform(app) {}
 
+bool TestPlatform::sAppClearedAtDestruction = false;
+std::vector<std::string> TestPlatform::sCallsAtDestruction;
+
 TestPlatform::~TestPlatform() {
+    sAppClearedAtDestruction = gApp == nullptr;
+    delete mMusicToMake;
+    delete mSoundToMake;
     Record("Destroyed");
+    sCallsAtDestruction = Calls();
 }
 
 void TestPlatform::Record(const std::string& call) {
@@ -138,6 +147,7 @@ void TestPlatform::DestroyDisplay() {
 }
 
 bool TestPlatform::Present(int) {
+    ++mPresentCount;
     if (mPresentResults.empty())
         return true;
     const bool result = mPresentResults.front();
@@ -201,6 +211,18 @@ bool TestPlatform::OtherInstanceRunning() {
     return mOtherInstance;
 }
 
+void TestPlatform::ActivateOtherInstance() {
+    Record("ActivateOtherInstance");
+}
+
+bool TestPlatform::DeferShutdown() {
+    if (mDeferShutdowns <= 0)
+        return false;
+    --mDeferShutdowns;
+    Record("DeferShutdown");
+    return true;
+}
+
 void TestPlatform::OnShutdown() {
     Record("OnShutdown");
 }
@@ -215,6 +237,24 @@ void TestPlatform::Cleanup() {
 
 void TestPlatform::SetActiveState(int state) {
     Record("SetActiveState(" + std::to_string(state) + ")");
+}
+
+void TestPlatform::PumpEvents() {
+    ++mPumpCount;
+}
+
+MusicInterface* TestPlatform::NewMusicInterface() {
+    Record("NewMusicInterface");
+    MusicInterface* music = mMusicToMake;
+    mMusicToMake = nullptr;
+    return music;
+}
+
+SoundManager* TestPlatform::NewSoundManager() {
+    Record("NewSoundManager");
+    SoundManager* sound = mSoundToMake;
+    mSoundToMake = nullptr;
+    return sound;
 }
 
 void TestPlatform::WindowCreated() {

@@ -83,11 +83,16 @@ public:
     void WaitThread(Lumo::ThreadHandle handle) override;
     void SetThreadMode(int mode, int value) override;
     bool OtherInstanceRunning() override;
+    void ActivateOtherInstance() override;
+    bool DeferShutdown() override;
     void OnShutdown() override;
     void AfterSave() override;
     void Cleanup() override;
     void SetActiveState(int state) override;
     void WindowCreated() override;
+    void PumpEvents() override;
+    Lumo::MusicInterface* NewMusicInterface() override;
+    Lumo::SoundManager* NewSoundManager() override;
 
     // Calls in the order they happened, as short names ("Init", "CreateDisplay", ...). Thread-safe.
     std::vector<std::string> Calls() const;
@@ -102,10 +107,21 @@ public:
     std::vector<MessageBoxCall> mMessageBoxes;
     Lumo::Point mDesktopSize{1920, 1080};
     bool mOtherInstance = false;
+    // The next this many shut-downs are put off by the platform.
+    int mDeferShutdowns = 0;
+    // Whether the application pointer was already cleared when the platform was destroyed.
+    static bool sAppClearedAtDestruction;
+    // The calls of the last platform destroyed, its destruction included.
+    static std::vector<std::string> sCallsAtDestruction;
     std::string mVersionText = "test-version 1.0";
     // Settings file written by the destructor (empty: none).
     std::string mRegistryPath;
     int mDisplayCreations = 0;
+    std::atomic<int> mPumpCount{0};
+    std::atomic<int> mPresentCount{0};
+    // Made by the factories (null: the platform offers none). Ownership passes to the caller.
+    Lumo::MusicInterface* mMusicToMake = nullptr;
+    Lumo::SoundManager* mSoundToMake = nullptr;
 
 private:
     mutable std::mutex mMutex;
