@@ -76,6 +76,13 @@ void LumoAppBase::RemoveMemoryImage(MemoryImage* image) {
     DeleteImageTexture(image);
 }
 
+void LumoAppBase::DetachImages() {
+    AutoLock lock(mMutex);
+    for (MemoryImage* image : mRegisteredImages)
+        image->mApp = nullptr;
+    mRegisteredImages.clear();
+}
+
 void LumoAppBase::DeleteImageTexture(MemoryImage* image) {
     if (mDisplay && mDisplay->mX3DInterface)
         mDisplay->mX3DInterface->ReleaseImageTexture(image);

@@ -152,6 +152,16 @@ TEST_F(ImageRegistryTest, TheDestructorDeletesEveryEntryLeft) {
     EXPECT_EQ(gImagesDeleted, 2);
 }
 
+TEST_F(ImageRegistryTest, AnImageOutlivingTheApplicationIsDeletedSafely) {
+    MemoryImage* survivor = new MemoryImage();
+    survivor->SetBits(std::vector<uint32_t>(4, 0xFF000000).data(), 2, 2, false);
+    delete app;
+    app = nullptr;
+    EXPECT_EQ(survivor->mApp, nullptr);
+    survivor->ReleaseMemory();
+    delete survivor;
+}
+
 TEST_F(ImageRegistryTest, ASecondRequesterWaitsForTheEntryBeingLoaded) {
     SharedImageEntry* entry = nullptr;
     // The first requester makes its image only once the second one has counted itself on the entry, so the
