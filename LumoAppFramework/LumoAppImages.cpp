@@ -167,6 +167,17 @@ SharedImageHandle LumoAppBase::GetSharedImage(ImageLoadRequest& request, const s
         gSharedLoadDone.wait(wait, [entry] { return !entry->loading.load(); });
         return handle;
     }
+    // Waiters are released however the load ends, a failure included.
+    struct LoadDone {
+        SharedImageEntry* entry;
+        ~LoadDone() {
+            {
+                std::lock_guard<std::mutex> wait(gSharedLoadMutex);
+                entry->loading = false;
+            }
+            gSharedLoadDone.notify_all();
+        }
+    } done{entry};
     Image* image = nullptr;
     if (!request.mFileName.empty() && request.mFileName[0] == '!') {
         image = NewNativeImage();
@@ -175,15 +186,8 @@ SharedImageHandle LumoAppBase::GetSharedImage(ImageLoadRequest& request, const s
     } else {
         image = GetImage(request, false, useCache);
     }
-    {
-        AutoLock lock(mMutex);
-        entry->image = image;
-    }
-    {
-        std::lock_guard<std::mutex> wait(gSharedLoadMutex);
-        entry->loading = false;
-    }
-    gSharedLoadDone.notify_all();
+    AutoLock lock(mMutex);
+    entry->image = image;
     return handle;
 }
 
