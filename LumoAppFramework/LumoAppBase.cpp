@@ -1,0 +1,361 @@
+#include "LumoAppBase.h"
+#include "NativeDisplay.h"
+#include "Platform.h"
+#include "StringUtils.h"
+#include "SystemServices.h"
+#include "UserDataMgr.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
+#include "graphics/NativeImage.h"
+#include "widget/WidgetManager.h"
+#include <cstdio>
+#include <cstdlib>
+
+namespace Lumo {
+
+LumoAppBase* gApp = nullptr;
+int32_t gFrameNumber = 0;
+bool gDisplayLost = false;
+uint32_t gLastRestoreTime = 0;
+uint32_t gLastSecondTick = 0;
+
+namespace {
+
+void DefaultExit(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+ExitFunction gExitFunction = nullptr;
+
+} // namespace
+
+ExitFunction SetExitFunction(ExitFunction function) {
+    ExitFunction previous = gExitFunction;
+    gExitFunction = function;
+    return previous;
+}
+
+// Saving and ending.
+
+void LumoAppBase::SaveAll(bool shuttingDown) {
+    SaveHook();
+    if (shuttingDown)
+        ShutdownSaveHook();
+    if (mReadFromRegistry)
+        WriteToRegistry();
+    mUserDataMgr->Save();
+    mPlatform->AfterSave();
+}
+
+void LumoAppBase::TerminateApp(int exitCode) {
+    mPlatform->QuitSystem();
+    (gExitFunction ? gExitFunction : DefaultExit)(exitCode);
+    // An exit function must not return; should one do so, the process still must not go on.
+    std::abort();
+}
+
+void LumoAppBase::ExitIfOtherInstance() {
+    if (mSingleInstance) {
+        mPlatform->ActivateOtherInstance();
+        TerminateApp(0);
+    }
+}
+
+bool LumoAppBase::IsMainThread() {
+    return !mMainThreadKnown || mPlatform->GetCurrentThreadId() == mMainThreadId;
+}
+
+std::string LumoAppBase::TakePendingMessage() {
+    std::lock_guard<std::mutex> lock(mPendingMessageMutex);
+    std::string message;
+    message.swap(mPendingMessage);
+    return message;
+}
+
+void LumoAppBase::SetPendingMessage(const std::string& message) {
+    std::lock_guard<std::mutex> lock(mPendingMessageMutex);
+    mPendingMessage = message;
+}
+
+// Hooks that are empty or constant here.
+
+int LumoAppBase::InitHook() {
+    return 0;
+}
+void LumoAppBase::ShutdownSaveHook() {}
+void LumoAppBase::LoopEndHook() {}
+void LumoAppBase::PlatformHook() {}
+void LumoAppBase::SaveHook() {}
+void LumoAppBase::PreWindowHook() {}
+void LumoAppBase::PreDemoHook() {}
+void LumoAppBase::PreCmdLineHook() {}
+void LumoAppBase::PreRegistryHook() {}
+void LumoAppBase::PreDisplayCreate() {}
+void LumoAppBase::PostDisplayCreate() {}
+bool LumoAppBase::ChangeDirHook(const char*) {
+    return false;
+}
+std::string LumoAppBase::GetProductVersion() {
+    return std::string();
+}
+UniString LumoAppBase::GetExtraInfoText() {
+    return UniString();
+}
+bool LumoAppBase::IsActive() {
+    return true;
+}
+
+// Background and activity.
+
+void LumoAppBase::EnterBackground() {
+    mInBackground = true;
+    AppEventData data;
+    HandleAppEvent(26, data);
+}
+
+void LumoAppBase::LeaveBackground() {
+    mInBackground = false;
+    AppEventData data;
+    HandleAppEvent(27, data);
+}
+
+void LumoAppBase::EnterInactiveState() {
+    SetMusicVolume(0);
+    mPlatform->SetActiveState(0);
+    mInactive = true;
+    EnforceCursor();
+}
+
+void LumoAppBase::NotifyPlatformRestore(int flag) {
+    if (flag != 0)
+        return;
+    if (mPlatform->IsMinimizedToDock())
+        mPlatform->SetActiveState(9);
+    mPlatform->AfterModeSwitch();
+}
+
+// Sound and music.
+
+void LumoAppBase::InitSoundManager() {
+    if (!mSoundManager) {
+        mSoundManager = mNoSound ? new SoundManager() : mPlatform->NewSoundManager();
+        // A platform without sound, or a device that would not start, leaves the program silent.
+        if (!mSoundManager || !mSoundManager->Initialized()) {
+            delete mSoundManager;
+            mSoundManager = new SoundManager();
+        }
+    }
+    if (!mMusicInterface)
+        mMusicInterface = CreateMusicInterface();
+}
+
+MusicInterface* LumoAppBase::CreateMusicInterface() {
+    MusicInterface* music = (mNoSound || mNoMusic) ? nullptr : mPlatform->NewMusicInterface();
+    return music ? music : new MusicInterface();
+}
+
+double LumoAppBase::GetMusicVolume() {
+    return mMusicVolume;
+}
+
+double LumoAppBase::GetSfxVolume() {
+    return mSfxVolume;
+}
+
+bool LumoAppBase::IsMuted() {
+    return mMuteCount > 0;
+}
+
+void LumoAppBase::SetMusicVolume(double volume) {
+    mMusicVolume = volume;
+    if (mMusicInterface)
+        mMusicInterface->SetVolume(IsMuted() ? 0.0 : volume);
+}
+
+void LumoAppBase::SetSfxVolume(double volume) {
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetVolume(IsMuted() ? 0.0 : volume);
+}
+
+void LumoAppBase::Mute(bool automatic) {
+    ++mMuteCount;
+    if (automatic)
+        ++mAutoMuteCount;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+    if (mMuteCount == 1 && mPauseMusicOnMute && mMusicInterface)
+        mMusicInterface->PauseAllMusic();
+}
+
+void LumoAppBase::Unmute(bool automatic) {
+    if (mMuteCount > 0) {
+        --mMuteCount;
+        if (automatic)
+            --mAutoMuteCount;
+    }
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+    if (mMuteCount == 0 && mPauseMusicOnMute && mMusicInterface)
+        mMusicInterface->ResumeAllMusic();
+}
+
+void LumoAppBase::PlaySample(int id) {
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(id))
+        instance->Play(false, true);
+}
+
+void LumoAppBase::PlaySample(int id, int pan) {
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(id)) {
+        instance->SetPan(pan);
+        instance->Play(false, true);
+    }
+}
+
+// Registry values.
+
+bool LumoAppBase::RegistryWrite(const std::string&, int, const uint8_t*, int) {
+    return false;
+}
+
+bool LumoAppBase::RegistryWriteString(const std::string& name, const std::string& value) {
+    return RegistryWrite(name, 1, reinterpret_cast<const uint8_t*>(value.data()), int(value.size()));
+}
+
+bool LumoAppBase::RegistryWriteUniString(const std::string& name, const UniString& value) {
+    // A wide text's bytes are its 16-bit units, low byte first.
+    const std::string& bytes = value.Bytes();
+    return RegistryWrite(name, value.IsWide() && !value.IsEmpty() ? 3 : 1,
+                         reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+}
+
+bool LumoAppBase::RegistryWriteBinary(const std::string& name, const uint8_t* bytes, int length) {
+    return RegistryWrite(name, 3, bytes, length);
+}
+
+bool LumoAppBase::RegistryWriteInteger(const std::string& name, int value) {
+    const uint32_t v = uint32_t(value);
+    const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    return RegistryWrite(name, 4, bytes, 4);
+}
+
+bool LumoAppBase::RegistryWriteBoolean(const std::string& name, bool value) {
+    return RegistryWriteInteger(name, value ? 1 : 0);
+}
+
+bool LumoAppBase::RegistryReadBoolean(const std::string& name, bool& value) {
+    int number = 0;
+    if (!RegistryReadInteger(name, number))
+        return false;
+    value = number != 0;
+    return true;
+}
+
+// The string table.
+
+void LumoAppBase::SetString(const std::string& id, const UniString& text) {
+    mStringTable[id] = text;
+}
+
+UniString LumoAppBase::GetString(const std::string& id, const UniString& defaultText) {
+    auto it = mStringTable.find(id);
+    return it == mStringTable.end() ? defaultText : it->second;
+}
+
+UniString LumoAppBase::GetString(const std::string& id) {
+    return GetString(id, EmptyUniString());
+}
+
+// Links.
+
+bool LumoAppBase::OpenURL(const std::string& url, bool shutdownAfter) {
+    if (mLinkPending && url == mLinkAddress)
+        return true;
+    mLinkPending = true;
+    mLinkAddress = url;
+    mLinkShutdownAfter = shutdownAfter;
+    mLinkTime = GetTicksMs();
+    if (!OpenUrlInternal(url)) {
+        URLOpenFailed(url);
+        return false;
+    }
+    return true;
+}
+
+void LumoAppBase::URLOpenFailed(const std::string&) {
+    mLinkPending = false;
+}
+
+void LumoAppBase::URLOpenSucceeded(const std::string&) {
+    mLinkPending = false;
+    if (mLinkShutdownAfter)
+        Shutdown();
+}
+
+// Platform forwarders.
+
+void LumoAppBase::SetClipboard(const UniString& text) {
+    if (!mPlaying)
+        mPlatform->SetClipboard(text);
+}
+
+UniString LumoAppBase::GetClipboard() {
+    UniString text;
+    if (!mPlaying)
+        text = mPlatform->GetClipboard();
+    DemoSyncUniString(text);
+    return text;
+}
+
+NativeImage* LumoAppBase::NewNativeImage() {
+    return mPlatform->NewNativeImage();
+}
+
+Font* LumoAppBase::NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
+                              bool flag) {
+    return mPlatform->NewSysFont(face, pointSize, bold, italic, underline, flag);
+}
+
+Font* LumoAppBase::NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline) {
+    return NewSysFont(face, pointSize, bold, italic, underline, true);
+}
+
+void LumoAppBase::ShowKeyboard(bool show, void* editedText) {
+    mPlatform->ShowKeyboard(show, editedText);
+}
+
+void LumoAppBase::SetTitle(const UniString& title) {
+    mTitle = title;
+    mPlatform->SetWindowTitle(title);
+}
+
+void LumoAppBase::WarpMouse(int x, int y, bool onlyWhenActive) {
+    if (onlyWhenActive && !mActive)
+        return;
+    mWidgetManager->GameToWindow(x, y);
+    mWidgetManager->SetRawMousePos(x, y);
+    mPlatform->WarpMouse(x, y);
+}
+
+bool LumoAppBase::Is3DActive() {
+    return mDisplay && mDisplay->mIs3D;
+}
+
+bool LumoAppBase::Is3DRecommended() {
+    return mDisplay && mDisplay->Is3DRecommended();
+}
+
+bool LumoAppBase::Is3DSupported() {
+    return mDisplay && mDisplay->Is3DSupported();
+}
+
+bool LumoAppBase::Is3DRequested() {
+    return mDisplay && mDisplay->Is3DRequested();
+}
+
+} // namespace Lumo

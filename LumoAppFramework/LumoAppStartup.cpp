@@ -1,0 +1,248 @@
+#include "FileUtils.h"
+#include "LumoAppBase.h"
+#include "NativeDisplay.h"
+#include "PFile.h"
+#include "Paths.h"
+#include "Platform.h"
+#include "ResourceManager.h"
+#include "SystemServices.h"
+#include "UserDataMgr.h"
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
+#include "graphics/MemoryImage.h"
+#include "imagelib/ImageLib.h"
+#include "widget/Dialog.h"
+#include "widget/WidgetManager.h"
+#include <cstdlib>
+
+namespace Lumo {
+
+namespace {
+
+// The image file readers are installed here and the image library shut down. The software rasteriser's
+// variant table is filled here too once the rasteriser exists.
+void InstallImageModules() {
+    ImageLib::InstallReaders();
+}
+
+void ShutdownImageModules() {
+    ImageLib::Shutdown();
+}
+
+} // namespace
+
+LumoAppBase::LumoAppBase() {
+    mPlatform = CreatePlatform(this);
+    gApp = this;
+    mImageCache = nullptr;
+    mImageCache2 = nullptr;
+    mUserDataMgr = new UserDataMgr(this);
+    InstallImageModules();
+    mLoadingThreadHandle = nullptr;
+    mSingleInstance = true;
+
+    mVersion = mPlatform->GetVersionString(mPlatform->GetAppDataPath());
+    mChangeDirTo = GetPathFolder(mPlatform->GetAppDataPath());
+
+    mLastPresent = GetTimerMs();
+    mEarliestNextPresent = mLastPresent;
+
+    for (int i = 0; i < 512; ++i)
+        mSaturationTable[i] = uint8_t(i < 256 ? i : 255);
+
+    SetString("DIALOG_BUTTON_OK", UniString("OK"));
+    SetString("DIALOG_BUTTON_CANCEL", UniString("CANCEL"));
+    SetString("UPDATE_CHECK_TITLE", UniString("Update Check"));
+    SetString("UPDATE_CHECK_BODY", UniString("Checking if there are any updates available for this product ..."));
+    SetString("UP_TO_DATE_TITLE", UniString("Up to Date"));
+    SetString("UP_TO_DATE_BODY", UniString("There are no updates available for this product at this time."));
+    SetString("NEW_VERSION_TITLE", UniString("New Version"));
+    SetString("NEW_VERSION_BODY", UniString("There is an update available for this product.  Would you like to "
+                                            "visit the web site to download it?"));
+
+    mDemoFileBase = "lumoapp";
+    mDemoFileName = mDemoFileBase + ".dmo";
+
+    mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
+}
+
+int LumoAppBase::Init() {
+    mMainThreadId = mPlatform->GetCurrentThreadId();
+    mMainThreadKnown = true;
+    if (mShutdown)
+        return 0;
+
+    mPlatform->Init();
+    if (!mCmdLineParsed)
+        ParseCommandLine();
+    if (mScreenSaver)
+        mSingleInstance = false;
+    if (!mChangedDir) {
+        mChangedDir = true;
+        if (!ChangeDirHook(mChangeDirTo.c_str()))
+            ChangeFolder(mChangeDirTo);
+    }
+    PreCmdLineHook();
+    if (mPlatform->OtherInstanceRunning())
+        ExitIfOtherInstance();
+
+    mRandomSeed = uint32_t(GetTimeSeconds());
+    SeedRandom(mRandomSeed);
+    PreRegistryHook();
+    PreDemoHook();
+
+    if (mRecording) {
+        mPlaying = false;
+        if (mRecordNum > 0)
+            MakeRecordDemoFileName(mRecordNum);
+    } else if (mPlaying) {
+        if (mPlayNum >= 0)
+            MakePlayDemoFileName(mPlayNum);
+        std::string error;
+        if (!ReadDemoHeader(error)) {
+            mPlaying = false;
+            Popup(error, false);
+            TerminateApp(1);
+        }
+    }
+
+    ReadFromRegistry();
+    ClampWindowSize();
+    mUserDataMgr->Load();
+    std::srand(unsigned(GetTimeSeconds()));
+    PreWindowHook();
+    mWidgetManager->SetDisplayRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+    MakeWindow();
+    if (mPlaying)
+        ReadDemoScreenModeRecord();
+
+    InitSoundManager();
+    SetSfxVolume(mSfxVolume);
+    SetMusicVolume(mMusicVolume);
+    if (mScreenSaver) {
+        mCursorIndex = CURSOR_NONE;
+        EnforceCursor();
+    }
+
+    const int result = InitHook();
+    mInitDone = true;
+    return result;
+}
+
+void LumoAppBase::Start() {
+    if (mShutdown)
+        return;
+    mRunning = true;
+    if (mAutoStartLoadingThread)
+        StartLoadingThread();
+    mPlatform->SetActiveState(1);
+    mMainLoopActive = true;
+    mLastInputTime = GetTimerMs();
+    if (!mOwnsLoop)
+        return;
+    MainLoop();
+    if (mRunning) {
+        mRunning = false;
+        FlushDeletedWidgets();
+        mMainLoopActive = false;
+        WaitForLoadingThread();
+        LoopEndHook();
+        WriteToRegistry();
+    }
+}
+
+void LumoAppBase::Shutdown() {
+    if (mMainThreadKnown && mPlatform->GetCurrentThreadId() != mMainThreadId) {
+        mPendingShutdown = true;
+        return;
+    }
+    if (mShutdown)
+        return;
+    if (mPlatform->DeferShutdown())
+        return;
+    mShutdown = true;
+    mExitToTop = true;
+    WaitForLoadingThread();
+    if (mPlaying) {
+        SetMusicVolume(mSavedMusicVolume);
+        SetSfxVolume(mSavedSfxVolume);
+    }
+    if (mMusicInterface)
+        mMusicInterface->StopAllMusic();
+    mPlatform->OnShutdown();
+    SaveAll(true);
+    ShutdownImageModules();
+}
+
+LumoAppBase::~LumoAppBase() {
+    Shutdown();
+    mPlatform->Cleanup();
+
+    if (m3DChangedThisRun && mDisplay) {
+        int stored = 0;
+        bool asked = false;
+        if (RegistryReadInteger("Is3D", stored) || mDisplay->Is3DRecommended()) {
+            RegistryWriteInteger("Is3D", mDisplay->mIs3D ? 1 : 0);
+        } else if (mDisplay->mIs3D) {
+            asked = true;
+            const UniString text =
+                GetString("HARDWARE_ACCEL_SWITCHED_ON",
+                          UniString("Hardware Acceleration was switched on during this session.\r\nIf this resulted in "
+                                    "slower performance, it should be switched off.\r\nWould you like to keep Hardware "
+                                    "Acceleration switched on?"));
+            UniString title(mCompanyName + " ");
+            title += GetString("HARDWARE_ACCEL_CONFIRMATION", UniString("Hardware Acceleration Confirmation"));
+            const int answer = mPlatform->MessageBox(text, title, 36, 0);
+            mDisplay->mIs3D = answer == MB_RESULT_YES;
+            if (answer == MB_RESULT_YES)
+                RegistryWriteInteger("Is3D", 1);
+        }
+        if (!asked && mDisplay->mIs3D)
+            mPlatform->OnAppDestroy3D();
+    } else if (mDisplay && mDisplay->mIs3D) {
+        mPlatform->OnAppDestroy3D();
+    }
+
+    for (auto& entry : mDialogMap) {
+        mWidgetManager->RemoveWidget(entry.second);
+        delete entry.second;
+    }
+    mDialogMap.clear();
+    mDialogList.clear();
+    // Widgets still waiting for their deferred delete go now, while the widget manager still exists.
+    mStepDepth = 0;
+    FlushDeletedWidgets();
+
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
+    delete mImageCache;
+    mImageCache = nullptr;
+    delete mImageCache2;
+    mImageCache2 = nullptr;
+
+    {
+        AutoLock lock(mMutex);
+        for (auto& entry : mSharedImages)
+            delete entry.second.image;
+        mSharedImages.clear();
+    }
+
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    mPlatform->DestroyDisplay();
+    WaitForLoadingThread();
+    gApp = nullptr;
+    WriteDemoFile();
+    RemovePakInterface();
+    delete mPlatform;
+    mPlatform = nullptr;
+    delete mUserDataMgr;
+    mUserDataMgr = nullptr;
+}
+
+} // namespace Lumo

@@ -1,0 +1,49 @@
+#include "Dialog.h"
+#include "DialogListener.h"
+#include "LumoAppBase.h"
+
+namespace Lumo {
+
+Dialog::Dialog(Image* componentImage_, Image* buttonImage_, int dialogId, bool isModal, const UniString& headerText,
+               const UniString& linesText, const UniString& footerText, int mode)
+    : listener(gApp ? static_cast<DialogListener*>(gApp) : nullptr), componentImage(componentImage_),
+      buttonImage(buttonImage_), header(headerText), lines(linesText), footer(footerText), buttonMode(mode),
+      id(dialogId), modal(isModal) {
+    hasTransparencies = true;
+}
+
+Dialog::~Dialog() = default;
+
+int Dialog::GetPreferredHeight(int) {
+    // Text insets above and below and a row of buttons; the text itself is measured once fonts exist.
+    return 24 + 24 + 24;
+}
+
+bool Dialog::IsModal() {
+    return modal;
+}
+
+int Dialog::WaitForResult(bool autoKill) {
+    while (gApp && result == kNoResult && manager != nullptr) {
+        if (!gApp->UpdateAppStep(nullptr))
+            break;
+    }
+    const int answer = result;
+    if (autoKill && gApp)
+        gApp->KillDialog(id);
+    return answer;
+}
+
+void Dialog::OnPress(int buttonId) {
+    if (listener)
+        listener->OnDialogPress(id, buttonId);
+}
+
+void Dialog::OnClick(int buttonId) {
+    if (buttonId == kFirstButtonId || buttonId == kSecondButtonId)
+        result = buttonId;
+    if (listener)
+        listener->OnDialogClick(id, buttonId);
+}
+
+} // namespace Lumo
