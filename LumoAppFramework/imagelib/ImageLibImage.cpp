@@ -126,5 +126,82 @@ uint32_t* Image::GetBits() {
     return mBits;
 }
 
+namespace {
+
+// The alpha value an alpha image gives at one pixel: the low (blue) byte of its colour.
+uint32_t AlphaAt(const Image& alpha, size_t i) {
+    const uint32_t color = alpha.mBits ? alpha.mBits[i] : alpha.mPalette[alpha.mIndices[i]];
+    return color & 0xFF;
+}
+
+bool HasPixels(const Image& image) {
+    return image.mBits != nullptr || image.IsIndexed();
+}
+
+} // namespace
+
+bool Image::MergeAlpha(Image* alphaImage) {
+    if (!alphaImage || alphaImage->mWidth != mWidth || alphaImage->mHeight != mHeight)
+        return false;
+    const size_t n = PixelCount(mWidth, mHeight);
+    if (n > 0) {
+        if (!HasPixels(*alphaImage) || !HasPixels(*this))
+            return false;
+        uint32_t* bits = GetBits();
+        for (size_t i = 0; i < n; ++i)
+            bits[i] = (bits[i] & 0xFFFFFF) | AlphaAt(*alphaImage, i) << 24;
+    }
+    mAlphaFileName = alphaImage->mFileName;
+    return true;
+}
+
+bool Image::MergeGridAlpha(Image* alphaImage, int columns, int rows) {
+    if (!alphaImage || columns <= 0 || rows <= 0 || mWidth % columns != 0 || mHeight % rows != 0)
+        return false;
+    const int cellWidth = mWidth / columns;
+    const int cellHeight = mHeight / rows;
+    if (cellWidth != alphaImage->mWidth || cellHeight != alphaImage->mHeight)
+        return false;
+    if (PixelCount(mWidth, mHeight) > 0) {
+        if (!HasPixels(*alphaImage) || !HasPixels(*this))
+            return false;
+        uint32_t* bits = GetBits();
+        for (int y = 0; y < mHeight; ++y) {
+            const size_t alphaRow = size_t(y % cellHeight) * size_t(cellWidth);
+            uint32_t* row = bits + size_t(y) * size_t(mWidth);
+            for (int x = 0; x < mWidth; ++x)
+                row[x] = (row[x] & 0xFFFFFF) | AlphaAt(*alphaImage, alphaRow + size_t(x % cellWidth)) << 24;
+        }
+    }
+    mAlphaFileName = alphaImage->mFileName;
+    return true;
+}
+
+bool Image::MakeAlphaOnly(uint32_t color) {
+    const uint32_t rgb = color & 0xFFFFFF;
+    if (mBits && !mIndices) {
+        const size_t n = PixelCount(mWidth, mHeight);
+        uint8_t* indices = new uint8_t[n];
+        for (size_t i = 0; i < n; ++i)
+            indices[i] = uint8_t(mBits[i] & 0xFF);
+        if (!mPalette) {
+            mPalette = new uint32_t[256];
+            mOwnsPalette = true;
+        }
+        for (uint32_t i = 0; i < 256; ++i)
+            mPalette[i] = i << 24 | rgb;
+        FreeBits();
+        mIndices = indices;
+        mOwnsIndices = true;
+        return true;
+    }
+    if (mIndices && mPalette) {
+        for (int i = 0; i < 256; ++i)
+            mPalette[i] = mPalette[i] << 24 | rgb;
+        return true;
+    }
+    return false;
+}
+
 } // namespace ImageLib
 } // namespace Lumo

@@ -13,6 +13,10 @@ namespace ImageLib {
 constexpr uint32_t kImageFlagIndexed = 1;
 constexpr uint32_t kImageFlagGreyscale = 2;
 
+// The largest width or height the readers accept and the archive's recorded sizes may give. Larger sizes come
+// only from damaged files: a few bytes of header could otherwise ask for gigabytes.
+constexpr int32_t kMaxImageSide = 16384;
+
 class Image {
 public:
     Image();

@@ -1,0 +1,313 @@
+// Speed of the software triangle rasteriser into ARGB memory, beside the straightforward reference of the tests
+// and beside pixman, for three scenes: one full-screen quad, 300 rotated and scaled sprites, and small triangles.
+// Every implementation is credited with the same pixels: those the fill rule covers, counted once per scene.
+#include "RasterTestSupport.h"
+#include "graphics/RasterScan.h"
+#include "graphics/RasterizeTriangles.h"
+#include "graphics/TriangleRasterizer.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Lumo;
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kTexSize = 64;
+
+// One draw: a strip of three or four vertices, and for pixman the same draw as a transform (destination to
+// texture) over a destination box, or as a triangle.
+struct Draw {
+    std::vector<TriangleVertex> vertices;
+    pixman_transform_t transform;
+    int boxX, boxY, boxW, boxH;
+};
+
+struct Scene {
+    const char* name;
+    std::vector<Draw> draws;
+    bool triangles; // drawn one triangle per call (pixman: pixman_composite_triangles)
+    double pixels = 0;
+};
+
+pixman_transform_t Affine(double a, double b, double c, double d, double e, double f) {
+    pixman_transform_t t;
+    const double m[3][3] = {{a, b, c}, {d, e, f}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            t.matrix[i][j] = pixman_double_to_fixed(m[i][j]);
+    return t;
+}
+
+uint32_t VertexColor(std::mt19937& rng) {
+    return 0xC0000000u | (rng() & 0x3FFFFFFFu) | 0x00404040u;
+}
+
+Scene FullScreenQuad() {
+    Scene s{"Quad", {}, false};
+    Draw d;
+    d.vertices = {{0, 0, 0, 0, 0xFFFFFFFF},
+                  {kWidth, 0, 1, 0, 0xFFC0C0FF},
+                  {0, kHeight, 0, 1, 0xFFFFC080},
+                  {kWidth, kHeight, 1, 1, 0xE0FFFFFF}};
+    d.transform = Affine(double(kTexSize) / kWidth, 0, 0, 0, double(kTexSize) / kHeight, 0);
+    d.boxX = d.boxY = 0;
+    d.boxW = kWidth;
+    d.boxH = kHeight;
+    s.draws.push_back(d);
+    return s;
+}
+
+Scene Sprites() {
+    Scene s{"Sprites", {}, false};
+    std::mt19937 rng(64);
+    std::uniform_real_distribution<double> px(-20, kWidth + 20), py(-20, kHeight + 20), angle(0, 6.2831853),
+        scale(0.5, 2.0);
+    for (int n = 0; n < 300; ++n) {
+        const double cx = px(rng), cy = py(rng), a = angle(rng), k = scale(rng);
+        const double c = std::cos(a), sn = std::sin(a), h = kTexSize / 2.0;
+        Draw d;
+        const double cornerX[4] = {-h, h, -h, h}, cornerY[4] = {-h, -h, h, h};
+        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+        for (int i = 0; i < 4; ++i) {
+            const double x = cx + k * (c * cornerX[i] - sn * cornerY[i]);
+            const double y = cy + k * (sn * cornerX[i] + c * cornerY[i]);
+            d.vertices.push_back({float(x), float(y), float(i & 1), float(i >> 1), VertexColor(rng)});
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+        // Destination to texture: undo the placement, rotation and scale.
+        d.transform = Affine(c / k, sn / k, -(c * cx + sn * cy) / k + h, -sn / k, c / k, (sn * cx - c * cy) / k + h);
+        d.boxX = std::max(0, int(std::floor(minX)));
+        d.boxY = std::max(0, int(std::floor(minY)));
+        d.boxW = std::min(kWidth, int(std::ceil(maxX)) + 1) - d.boxX;
+        d.boxH = std::min(kHeight, int(std::ceil(maxY)) + 1) - d.boxY;
+        if (d.boxW > 0 && d.boxH > 0)
+            s.draws.push_back(d);
+    }
+    return s;
+}
+
+Scene SmallTriangles() {
+    Scene s{"Small", {}, true};
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> px(0, kWidth - 10), py(0, kHeight - 10), angle(0, 6.2831853), area(8, 32);
+    for (int n = 0; n < 2000; ++n) {
+        // A triangle of the given area: two sides of length l at a random angle, 60 degrees apart.
+        const double x = px(rng), y = py(rng), a = angle(rng), l = std::sqrt(2 * area(rng) / std::sin(1.0471976));
+        const double xs[3] = {x, x + l * std::cos(a), x + l * std::cos(a + 1.0471976)};
+        const double ys[3] = {y, y + l * std::sin(a), y + l * std::sin(a + 1.0471976)};
+        Draw d;
+        for (int i = 0; i < 3; ++i)
+            d.vertices.push_back(
+                {float(xs[i]), float(ys[i]), float(xs[i] / kWidth), float(ys[i] / kHeight), VertexColor(rng)});
+        d.transform = Affine(double(kTexSize) / kWidth, 0, 0, 0, double(kTexSize) / kHeight, 0);
+        d.boxX = std::max(0, int(std::floor(std::min({xs[0], xs[1], xs[2]}))));
+        d.boxY = std::max(0, int(std::floor(std::min({ys[0], ys[1], ys[2]}))));
+        d.boxW = int(std::ceil(std::max({xs[0], xs[1], xs[2]}))) + 1 - d.boxX;
+        d.boxH = int(std::ceil(std::max({ys[0], ys[1], ys[2]}))) + 1 - d.boxY;
+        s.draws.push_back(d);
+    }
+    return s;
+}
+
+// A sprite: a disc whose alpha falls off toward its rim, over a colour ramp.
+std::vector<uint32_t> MakeTexture() {
+    std::vector<uint32_t> t(kTexSize * kTexSize);
+    for (int y = 0; y < kTexSize; ++y)
+        for (int x = 0; x < kTexSize; ++x) {
+            const double r = std::hypot(x - 31.5, y - 31.5) / 32.0;
+            const uint32_t a = r >= 1 ? 0 : uint32_t(std::min(255.0, (1.0 - r) * 600.0));
+            t[y * kTexSize + x] = a << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | uint32_t(255 - x * 2);
+        }
+    return t;
+}
+
+// Counts the pixels the fill rule covers: a table whose every member only walks its triangle.
+double gCounted = 0;
+void CountingMember(const RasterVertex* tri, void*, int32_t, const RasterTexture*, const RasterColor*,
+                    const RasterClip* clip, const RasterEnvironment*) {
+    RasterScan::WalkTriangle<0>(
+        tri, nullptr, *clip,
+        [](int32_t, int32_t, int32_t count, const int32_t*, const int32_t*) { gCounted += count; });
+}
+
+template <int I>
+void ReferenceEntry(const RasterVertex* tri, void* dest, int32_t pitch, const RasterTexture* tex,
+                    const RasterColor* color, const RasterClip* clip, const RasterEnvironment* env) {
+    RasterTest::ReferenceMember(I, tri, dest, pitch, *tex, *color, *clip, *env);
+}
+
+template <size_t... I> TriangleRasterizerTable ReferenceTable(std::index_sequence<I...>) {
+    TriangleRasterizerTable table;
+    ((table.entry[I] = &ReferenceEntry<int(I)>), ...);
+    return table;
+}
+
+struct Setup {
+    std::vector<uint32_t> texels = MakeTexture();
+    std::vector<uint32_t> opaqueTexels;
+    std::vector<uint32_t> dest = std::vector<uint32_t>(kWidth * kHeight, 0x80604020u);
+    RasterTest::TestEnvironment env{RasterTest::Layout::k888};
+    TriangleRasterizerTable members, reference, counting;
+    Scene scenes[3] = {FullScreenQuad(), Sprites(), SmallTriangles()};
+    // pixman: premultiplied sources, the destination over the same words, and a scratch image for the tint.
+    pixman_image_t* source = nullptr;
+    pixman_image_t* opaqueSource = nullptr;
+    pixman_image_t* target = nullptr;
+    pixman_image_t* scratch = nullptr;
+    std::vector<uint32_t> premultiplied, scratchBits = std::vector<uint32_t>(kWidth * kHeight);
+
+    Setup() {
+        InitTriangleRasterizers(members);
+        reference = ReferenceTable(std::make_index_sequence<kTriangleRasterizerCount>());
+        for (TriangleRasterizer& e : counting.entry)
+            e = &CountingMember;
+        for (uint32_t t : texels) {
+            const uint32_t a = t >> 24;
+            auto pm = [&](int shift) { return (((t >> shift) & 0xFF) * a / 255) << shift; };
+            premultiplied.push_back(a << 24 | pm(16) | pm(8) | pm(0));
+            opaqueTexels.push_back(t | 0xFF000000u);
+        }
+        source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexSize, kTexSize, premultiplied.data(), kTexSize * 4);
+        opaqueSource = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTexSize, kTexSize, opaqueTexels.data(), kTexSize * 4);
+        target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
+        scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, scratchBits.data(), kWidth * 4);
+        for (Scene& s : scenes) {
+            gCounted = 0;
+            for (const Draw& d : s.draws)
+                RasterizeTriangles(d.vertices.data(), int(d.vertices.size()), nullptr, {255, 255, 255, 255}, 0,
+                                   {0, 0, kWidth, kHeight}, dest.data(), kWidth * 4, kRasterFormatArgb, false, false,
+                                   *env, counting);
+            s.pixels = gCounted;
+        }
+    }
+};
+
+Setup& Shared() {
+    static Setup setup;
+    return setup;
+}
+
+struct Variant {
+    int colorMode, drawMode, alphaMode;
+};
+const RasterColor kConstant = {200, 255, 190, 120};
+
+void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference) {
+    Setup& s = Shared();
+    const Scene& scene = s.scenes[sceneIndex];
+    RasterTextureSource tex;
+    tex.width = tex.height = kTexSize;
+    tex.hasAlpha = v.alphaMode != kAlphaOpaque;
+    tex.words = s.texels.data();
+    const RasterColor color = v.colorMode == kColorConstant ? kConstant : RasterColor{255, 255, 255, 255};
+    const TriangleRasterizerTable& table = reference ? s.reference : s.members;
+    for (auto _ : state) {
+        for (const Draw& d : scene.draws)
+            RasterizeTriangles(d.vertices.data(), int(d.vertices.size()), &tex, color, v.drawMode,
+                               {0, 0, kWidth, kHeight}, s.dest.data(), kWidth * 4, kRasterFormatArgb,
+                               v.alphaMode == kAlphaSmooth, v.colorMode == kColorPerVertex, *s.env, table);
+        benchmark::ClobberMemory();
+    }
+    state.counters["MPix/s"] = benchmark::Counter(scene.pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["draws/s"] =
+        benchmark::Counter(double(scene.draws.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+pixman_fixed_t Fixed(float f) {
+    return pixman_double_to_fixed(f);
+}
+
+void RunPixman(benchmark::State& state, int sceneIndex, Variant v) {
+    Setup& s = Shared();
+    const Scene& scene = s.scenes[sceneIndex];
+    pixman_image_t* src = v.alphaMode == kAlphaOpaque ? s.opaqueSource : s.source;
+    pixman_image_set_filter(src, v.alphaMode == kAlphaSmooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                            0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+    const pixman_op_t op = v.drawMode == kDrawAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    pixman_image_t* mask = nullptr;
+    if (v.colorMode == kColorConstant) {
+        const uint16_t a = uint16_t(kConstant.alpha * 257);
+        const pixman_color_t c = {uint16_t(kConstant.red * kConstant.alpha * 257 / 255),
+                                  uint16_t(kConstant.green * kConstant.alpha * 257 / 255),
+                                  uint16_t(kConstant.blue * kConstant.alpha * 257 / 255), a};
+        mask = pixman_image_create_solid_fill(&c);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    for (auto _ : state) {
+        for (const Draw& d : scene.draws) {
+            pixman_image_set_transform(src, &d.transform);
+            if (!scene.triangles) {
+                pixman_image_composite32(op, src, mask, s.target, d.boxX, d.boxY, 0, 0, d.boxX, d.boxY, d.boxW, d.boxH);
+                continue;
+            }
+            pixman_triangle_t tri = {{Fixed(d.vertices[0].x), Fixed(d.vertices[0].y)},
+                                     {Fixed(d.vertices[1].x), Fixed(d.vertices[1].y)},
+                                     {Fixed(d.vertices[2].x), Fixed(d.vertices[2].y)}};
+            if (mask) {
+                // The tint needs its own pass: the triangle itself is pixman's mask.
+                pixman_image_composite32(PIXMAN_OP_SRC, src, mask, s.scratch, d.boxX, d.boxY, 0, 0, d.boxX, d.boxY,
+                                         d.boxW, d.boxH);
+                pixman_composite_triangles(op, s.scratch, s.target, PIXMAN_a8, 0, 0, 0, 0, 1, &tri);
+            } else {
+                pixman_composite_triangles(op, src, s.target, PIXMAN_a8, 0, 0, 0, 0, 1, &tri);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    state.counters["MPix/s"] = benchmark::Counter(scene.pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["draws/s"] =
+        benchmark::Counter(double(scene.draws.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void RegisterAll() {
+    static const char* const kColor[] = {"White", "Constant", "PerVertex"};
+    static const char* const kDraw[] = {"Normal", "Additive"};
+    static const char* const kAlpha[] = {"Opaque", "Alpha", "Smooth"};
+    static const char* const kScene[] = {"Quad", "Sprites", "Small"};
+    for (int scene = 0; scene < 3; ++scene)
+        for (int color = 0; color < 3; ++color)
+            for (int draw = 0; draw < 2; ++draw)
+                for (int alpha = 0; alpha < 3; ++alpha) {
+                    const Variant v{color, draw, alpha};
+                    const std::string name =
+                        std::string(kScene[scene]) + "/" + kDraw[draw] + kAlpha[alpha] + kColor[color] + "/";
+                    benchmark::RegisterBenchmark((name + "Lumo").c_str(), [=](benchmark::State& st) {
+                        RunLumo(st, scene, v, false);
+                    })->Unit(benchmark::kMicrosecond);
+                    benchmark::RegisterBenchmark((name + "Reference").c_str(), [=](benchmark::State& st) {
+                        RunLumo(st, scene, v, true);
+                    })->Unit(benchmark::kMicrosecond);
+                    if (color != kColorPerVertex)
+                        benchmark::RegisterBenchmark((name + "Pixman").c_str(), [=](benchmark::State& st) {
+                            RunPixman(st, scene, v);
+                        })->Unit(benchmark::kMicrosecond);
+                }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

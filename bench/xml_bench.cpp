@@ -1,0 +1,83 @@
+// The XML pull parser over about 1 MB of generated XML (levels-like elements with attributes and text, served as a
+// file from memory), beside a plain byte scan of the same bytes that counts '<'. Compare the two times of one run
+// to read off the parser's cost per byte.
+#include "PFile.h"
+#include "XMLElement.h"
+#include "XMLParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string MakeDocument(size_t target) {
+    std::string doc = "<?xml version=\"1.0\"?>\n<Levels>\n";
+    for (int i = 0; doc.size() < target; ++i) {
+        doc += "  <Level id=\"" + std::to_string(i) + "\" Stage=\"" + std::to_string(i % 8) + "\" Goal=\"0x" +
+               std::to_string(1000 + i) + "\" Expert=\"true\">\n";
+        doc += "    <Customer Time=\"35\" Tip=\"1.5\"/>\n";
+        doc += "    <Text>Serve   the &quot;lunch&quot; rush &amp; keep them happy.</Text>\n";
+        doc += "    <!-- level " + std::to_string(i) + " -->\n  </Level>\n";
+    }
+    return doc + "</Levels>\n";
+}
+
+const std::string& Document() {
+    static const std::string doc = MakeDocument(1 << 20);
+    return doc;
+}
+
+// Serves the document as "bench.xml" from memory, so the file system does not enter the figures.
+class MemoryPak : public PakInterface {
+public:
+    PFILE* FOpen(const char*, const char* mode, bool) override {
+        const std::string& doc = Document();
+        return Lumo::MemFile::New(reinterpret_cast<uint8_t*>(const_cast<char*>(doc.data())),
+                                  static_cast<int32_t>(doc.size()), mode, false);
+    }
+    int32_t GetFileDate(const char*) override { return 1; }
+    bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
+};
+
+void BM_XmlParser(benchmark::State& state) {
+    InstallPakInterface(new MemoryPak);
+    int64_t elements = 0;
+    for (auto _ : state) {
+        Lumo::XMLParser parser;
+        if (!parser.OpenFile("bench.xml", false)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        Lumo::XMLElement element;
+        while (parser.NextElement(element))
+            ++elements;
+        if (parser.HasFailed()) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+    }
+    RemovePakInterface();
+    state.counters["elements"] = benchmark::Counter(static_cast<double>(elements), benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
+}
+
+void BM_ByteScan(benchmark::State& state) {
+    const std::string& doc = Document();
+    for (auto _ : state) {
+        int64_t tags = 0;
+        for (char c : doc)
+            tags += c == '<';
+        benchmark::DoNotOptimize(tags);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
+}
+
+BENCHMARK(BM_XmlParser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,76 @@
+// Fuzz harness for the packed archive: the input is written as an archive file and mounted; every entry is then
+// opened from the archive alone in binary and text mode and read by every means. Nothing may crash, leak or
+// read outside its buffers, whatever the table says.
+#include "LumoFileTable.h"
+#include "LumoFileTablePak.h"
+#include "PFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace Lumo;
+
+namespace {
+
+std::string gPath;
+
+void RemoveArchive() {
+    std::remove(gPath.c_str());
+}
+
+void ReadEverything(PFILE* file) {
+    char buffer[257];
+    int32_t size = file->GetSize();
+    while (file->Read(buffer, 1, sizeof buffer) > 0) {
+    }
+    file->Seek(0, 0);
+    while (file->GetChar() >= 0) {
+    }
+    file->Seek(size / 2, 0);
+    file->UngetChar('x');
+    while (file->GetLine(buffer, sizeof buffer)) {
+    }
+    file->Seek(-3, 2);
+    file->Read(buffer, 4, 2);
+    file->AtEnd();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (gPath.empty()) {
+        const char* folder = std::getenv("TMPDIR");
+        gPath =
+            std::string(folder && *folder ? folder : "/tmp") + "/archive_fuzz_" + std::to_string(::getpid()) + ".pak";
+        std::atexit(RemoveArchive);
+    }
+    FILE* out = std::fopen(gPath.c_str(), "wb");
+    if (!out)
+        return 0;
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+
+    if (MountPackFile(gPath, 0)) {
+        PakInterface* pak = GetPakInterface();
+        for (const auto& entry : GetFileTable()->GetEntries()) {
+            const char* name = entry.first.c_str();
+            for (const char* mode : {"rb", "r"}) {
+                // Archive only: a name read from the input must never open a file on disk.
+                if (PFILE* file = pak->FOpen(name, mode, true)) {
+                    ReadEverything(file);
+                    PFileClose(file);
+                }
+            }
+            std::string path;
+            int32_t offset = 0, length = 0;
+            pak->FindFileLocation(name, path, offset, length);
+            GetFileTable()->HasPathPrefix(entry.first);
+        }
+    }
+    RemovePakInterface();
+    DeleteFileTable();
+    return 0;
+}

@@ -1,0 +1,119 @@
+// Harness for the XML reader, the preprocessing reader and the string table. The input is the only file there is:
+// it is served as "input.xml" (read as text in whatever encoding its first bytes choose) and as the binary twin of
+// "twin.xml" (whose text file does not exist). Every element is pulled with the directives applied; includes may
+// only name the input itself, a few times over.
+#include "KivException.h"
+#include "KivParser.h"
+#include "Localizer.h"
+#include "PFile.h"
+#include "XMLElement.h"
+#include "XMLParser.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class InputPak : public PakInterface {
+public:
+    static bool Serves(const char* path) {
+        return std::strcmp(path, "input.xml") == 0 || std::strcmp(path, "twin.xml.bin") == 0;
+    }
+    PFILE* FOpen(const char* path, const char* mode, bool) override {
+        if (!Serves(path))
+            return nullptr;
+        uint8_t* block = new uint8_t[size > 0 ? size : 1];
+        if (size > 0)
+            std::memcpy(block, data, size);
+        return Lumo::MemFile::New(block, static_cast<int32_t>(size), mode, true);
+    }
+    int32_t GetFileDate(const char* path) override { return Serves(path) ? 1 : 0; }
+    bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+class PullEverything : public Lumo::KivParser {
+protected:
+    void HandleDocument() override {
+        int includes = 0;
+        while (NextElement(true)) {
+            const Lumo::XMLElement& e = mElement;
+            if (e.type == Lumo::XMLElement::TYPE_START) {
+                if (e.value == "IfDef") {
+                    HandleIfDef();
+                    continue;
+                }
+                if (e.value == "IncludeFile" && includes < 3) {
+                    ++includes;
+                    HandleInclude();
+                    continue;
+                }
+                // Conversions of a lenient copy never throw; the strict element's may end the parse.
+                Lumo::XMLElement lenient(false);
+                lenient = e;
+                lenient.GetAttributeInt("x", 0);
+                lenient.GetAttributeFloat("f", 0.0f);
+                lenient.GetAttributeBool("b", false);
+                lenient.SubstituteAttributes(lenient.attributes);
+                if (e.value == "Strict")
+                    e.RequireAttributeInt("n");
+            } else if (e.type == Lumo::XMLElement::TYPE_TEXT && e.HasNonBlankValue()) {
+                PutBackElement();
+                NextElement(false);
+            }
+        }
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 16))
+        return 0;
+    static InputPak* pak = [] {
+        InputPak* p = new InputPak;
+        InstallPakInterface(p);
+        return p;
+    }();
+    pak->data = data;
+    pak->size = size;
+
+    // The plain reader with both switches on; every element takes at least one input character, except the end
+    // elements of self-closing tags.
+    {
+        Lumo::XMLParser parser;
+        parser.SetKeepComments(true);
+        parser.SetKeepSpaceRuns(true);
+        if (!parser.OpenFile("input.xml", false))
+            std::abort();
+        Lumo::XMLElement element;
+        size_t count = 0;
+        while (parser.NextElement(element))
+            if (++count > 2 * size + 2)
+                std::abort();
+        if (parser.HasFailed() && parser.GetErrorText().IsEmpty())
+            std::abort();
+    }
+
+    for (const char* path : {"input.xml", "twin.xml"}) {
+        PullEverything reader;
+        reader.AddDefine("mac");
+        if (!reader.ParseFile(path, false) && reader.GetErrorText().IsEmpty())
+            std::abort();
+
+        Lumo::Localizer table;
+        table.AddDefine("mac");
+        table.ParseFile(path, false);
+        int count = table.GetCount();
+        for (int index : {0, count / 2, count - 1}) {
+            Lumo::UniString out;
+            table.FormatString(out, index, "a", "b", "c", "d");
+            table.GetValueInt(index, "xpos", 0);
+        }
+        table.FindIndex("Group_Id");
+    }
+    return 0;
+}

@@ -1,0 +1,393 @@
+#include "LumoFileTablePak.h"
+
+#include "FileUtils.h"
+#include "LumoFileTable.h"
+#include "PFile.h"
+#include "Paths.h"
+#include "TestUtil.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+using namespace Lumo;
+
+namespace {
+
+struct FileCloser {
+    void operator()(PFILE* file) const { PFileClose(file); }
+};
+using FilePtr = std::unique_ptr<PFILE, FileCloser>;
+
+struct Member {
+    std::string name;
+    std::string bytes;
+    bool compress;
+};
+
+std::string Deflate(const std::string& bytes) {
+    uLongf length = compressBound(bytes.size());
+    std::string out(length, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                        bytes.size(), 9),
+              Z_OK);
+    out.resize(length);
+    return out;
+}
+
+// Writes a pak-mode archive of the members (present, in table order after the table). The tamper step may
+// change the records after their offsets are known, to make damaged archives.
+std::vector<unsigned char> BuildArchive(const std::vector<Member>& members,
+                                        const std::function<void(LumoFileTable&)>& tamper = {}) {
+    LumoFileTable table(true);
+    std::map<std::string, std::string, LessNoCase> stored;
+    for (const Member& m : members) {
+        LumoFileTableInfo info;
+        info.present = true;
+        info.fileTime = 1400000000 + static_cast<int32_t>(m.bytes.size());
+        std::string data = m.compress ? Deflate(m.bytes) : m.bytes;
+        info.unpackedSize = m.compress ? static_cast<int32_t>(m.bytes.size()) : 0;
+        info.storedLength = static_cast<int32_t>(data.size());
+        table.SetEntry(m.name, info);
+        stored[m.name] = data;
+    }
+    table.AssignOffsets();
+    if (tamper)
+        tamper(table);
+    std::vector<unsigned char> archive = table.SaveToBytes(false);
+    for (const auto& entry : stored)
+        archive.insert(archive.end(), entry.second.begin(), entry.second.end());
+    return archive;
+}
+
+std::string ReadAll(PFILE* file) {
+    std::string bytes(static_cast<size_t>(file->GetSize()), '\0');
+    EXPECT_EQ(file->Read(&bytes[0], 1, static_cast<int32_t>(bytes.size())), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+std::string ReadChars(PFILE* file) {
+    std::string text;
+    for (int32_t c = file->GetChar(); c >= 0; c = file->GetChar())
+        text.push_back(static_cast<char>(c));
+    return text;
+}
+
+std::vector<std::string> ReadLines(PFILE* file) {
+    std::vector<std::string> lines;
+    char buffer[64];
+    while (file->GetLine(buffer, sizeof buffer))
+        lines.push_back(buffer);
+    return lines;
+}
+
+std::string OpenAndRead(const char* path, const char* mode = "rb") {
+    FilePtr file(PFileOpen(path, mode));
+    return file ? ReadAll(file.get()) : "<null>";
+}
+
+// Works in a scratch folder that is also the current folder, so that relative member paths reach the disk too.
+class PakTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mOldFolder = GetCurrentFolder();
+        ASSERT_TRUE(ChangeFolder(mDir.Path()));
+    }
+    void TearDown() override {
+        RemovePakInterface();
+        DeleteFileTable();
+        ChangeFolder(mOldFolder);
+    }
+    void Mount(const std::vector<unsigned char>& archive) {
+        TestUtil::WriteFileBytes(mDir / "game.pak", archive);
+        ASSERT_TRUE(MountPackFile(mDir / "game.pak", 0));
+        ASSERT_NE(GetPakInterface(), nullptr);
+    }
+
+    TestUtil::TempDir mDir;
+    std::string mOldFolder;
+};
+
+const std::string kText = "line one\r\nline two\r\n\r\nend\rx";
+const std::string kBinary = std::string("\0\1\2\r\n\xff\0", 7) + std::string(3000, 'q');
+
+TEST_F(PakTest, MembersReadBackByteForByteWithRb) {
+    Mount(BuildArchive({{"levels/Game.xml", kText, false},
+                        {"levels/packed.xml", kText, true},
+                        {"images/Big.bin", kBinary, true},
+                        {"images/raw.bin", kBinary, false},
+                        {"empty.txt", "", false}}));
+    const std::pair<const char*, std::string> cases[] = {
+        {"levels/Game.xml", kText},  {"LEVELS/game.XML", kText},  {"levels/packed.xml", kText},
+        {"images/big.bin", kBinary}, {"images/raw.bin", kBinary}, {"images/x/../raw.bin", kBinary},
+        {"empty.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        FilePtr file(PFileOpen(c.first, "rb"));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetSize(), static_cast<int32_t>(c.second.size()));
+        EXPECT_EQ(ReadAll(file.get()), c.second);
+        EXPECT_TRUE(file->AtEnd());
+        EXPECT_EQ(file->GetChar(), -1);
+        ASSERT_EQ(file->Seek(3, 0), 0);
+        EXPECT_EQ(file->Tell(), c.second.size() >= 3 ? 3 : static_cast<int32_t>(c.second.size()));
+    }
+}
+
+TEST_F(PakTest, TextModeDropsCarriageReturnsInCharsAndLinesButNotInRead) {
+    Mount(BuildArchive({{"stored.txt", kText, false}, {"packed.txt", kText, true}}));
+    const std::string withoutCr = "line one\nline two\n\nendx";
+    for (const char* path : {"stored.txt", "packed.txt"}) {
+        SCOPED_TRACE(path);
+        FilePtr chars(PFileOpen(path, "r"));
+        ASSERT_NE(chars, nullptr);
+        EXPECT_EQ(ReadChars(chars.get()), withoutCr);
+
+        FilePtr lines(PFileOpen(path, "r"));
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(ReadLines(lines.get()), (std::vector<std::string>{"line one\n", "line two\n", "\n", "endx"}));
+
+        FilePtr whole(PFileOpen(path, "r"));
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(ReadAll(whole.get()), kText);
+
+        FilePtr binary(PFileOpen(path, "rb"));
+        ASSERT_NE(binary, nullptr);
+        EXPECT_EQ(ReadChars(binary.get()), kText);
+    }
+}
+
+TEST_F(PakTest, CompressedMembersAreMemoryFilesThatCanBeTakenOver) {
+    Mount(BuildArchive({{"packed.bin", kBinary, true}, {"stored.bin", kBinary, false}}));
+    FilePtr packed(PFileOpen("packed.bin", "rb"));
+    ASSERT_NE(packed, nullptr);
+    MemFile* memory = packed->AsMemFile();
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(memory->OwnsData());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory->GetData()), kBinary.size()), kBinary);
+    FilePtr stored(PFileOpen("stored.bin", "rb"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->AsMemFile(), nullptr);
+}
+
+TEST_F(PakTest, TheArchiveWinsAndEverythingElseComesFromDisk) {
+    LumoFileTableInfo loose;
+    Mount(BuildArchive({{"both.txt", "from archive", false}, {"packed.txt", "packed", true}},
+                       [&](LumoFileTable& table) { table.SetEntry("loose.txt", loose); }));
+    TestUtil::WriteFileText(mDir / "both.txt", "from disk");
+    TestUtil::WriteFileText(mDir / "loose.txt", "loose on disk");
+    TestUtil::WriteFileText(mDir / "only.txt", "only on disk");
+
+    EXPECT_EQ(OpenAndRead("both.txt"), "from archive");
+    EXPECT_EQ(OpenAndRead("loose.txt"), "loose on disk");
+    EXPECT_EQ(OpenAndRead("only.txt"), "only on disk");
+    EXPECT_EQ(OpenAndRead("missing.txt"), "<null>");
+
+    PakInterface* pak = GetPakInterface();
+    const std::pair<const char*, bool> archiveOnly[] = {
+        {"both.txt", true}, {"packed.txt", true}, {"loose.txt", false}, {"only.txt", false}};
+    for (const auto& c : archiveOnly) {
+        FilePtr file(pak->FOpen(c.first, "rb", true));
+        EXPECT_EQ(file != nullptr, c.second) << c.first;
+    }
+}
+
+TEST_F(PakTest, ModesWithoutReadingNeverConsultTheArchive) {
+    Mount(BuildArchive({{"both.txt", "from archive", false}}));
+    TestUtil::WriteFileText(mDir / "both.txt", "from disk");
+    PakInterface* pak = GetPakInterface();
+    EXPECT_EQ(pak->FOpen("both.txt", "ab", true), nullptr);
+    EXPECT_EQ(pak->FOpen("both.txt", "w", true), nullptr);
+    {
+        FilePtr append(PFileOpen("both.txt", "ab"));
+        ASSERT_NE(append, nullptr);
+        EXPECT_EQ(append->AsMemFile(), nullptr);
+    }
+    {
+        FilePtr write(PFileOpen("new.txt", "w"));
+        ASSERT_NE(write, nullptr);
+    }
+    EXPECT_TRUE(PathExists(mDir / "new.txt"));
+    EXPECT_EQ(OpenAndRead("both.txt"), "from archive");
+    FilePtr upper(pak->FOpen("both.txt", "Rb", true));
+    EXPECT_NE(upper, nullptr);
+}
+
+// Damaged sizes make the one entry unreadable: it opens as null (never from disk), and the other members still
+// read. An entry whose stored bytes do not lie inside the file has no location either.
+struct EntryDamage {
+    const char* name;
+    bool compress;
+    bool locatable;
+    std::function<void(LumoFileTableInfo&)> damage;
+};
+
+TEST_F(PakTest, DamagedEntrySizesOpenAsNull) {
+    const EntryDamage cases[] = {
+        {"negative stored length", false, false, [](LumoFileTableInfo& e) { e.storedLength = -1; }},
+        {"stored length past the end", false, false, [](LumoFileTableInfo& e) { e.storedLength += 1; }},
+        {"largest stored length", false, false, [](LumoFileTableInfo& e) { e.storedLength = INT32_MAX; }},
+        {"negative offset", false, false, [](LumoFileTableInfo& e) { e.offset = -5; }},
+        {"offset past the end", false, false, [](LumoFileTableInfo& e) { e.offset = 1 << 20; }},
+        {"largest offset", false, false, [](LumoFileTableInfo& e) { e.offset = INT32_MAX; }},
+        {"negative unpacked size", false, true, [](LumoFileTableInfo& e) { e.unpackedSize = -100; }},
+        {"stored bytes said to be compressed", false, true,
+         [](LumoFileTableInfo& e) { e.unpackedSize = e.storedLength; }},
+        {"largest unpacked size", true, true, [](LumoFileTableInfo& e) { e.unpackedSize = INT32_MAX; }},
+        {"unpacked size one too small", true, true, [](LumoFileTableInfo& e) { e.unpackedSize -= 1; }},
+        {"unpacked size one too large", true, true, [](LumoFileTableInfo& e) { e.unpackedSize += 1; }},
+        {"compressed, stored length short", true, true, [](LumoFileTableInfo& e) { e.storedLength -= 1; }},
+        {"compressed, stored length 0", true, true, [](LumoFileTableInfo& e) { e.storedLength = 0; }},
+        {"compressed, stored length past end", true, false, [](LumoFileTableInfo& e) { e.storedLength += 1000; }},
+        {"compressed, negative offset", true, false, [](LumoFileTableInfo& e) { e.offset = -1; }},
+    };
+    const std::string victim(2000, 'v');
+    for (const EntryDamage& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The victim is last in the data area, so "one past" its stored bytes is past the end of the file.
+        Mount(BuildArchive({{"a-good.txt", "good", c.compress}, {"z-victim.txt", victim, c.compress}},
+                           [&](LumoFileTable& table) { c.damage(*table.Find("z-victim.txt")); }));
+        TestUtil::WriteFileText(mDir / "z-victim.txt", "disk copy");
+        EXPECT_EQ(OpenAndRead("z-victim.txt"), "<null>");
+        EXPECT_EQ(OpenAndRead("z-victim.txt", "r"), "<null>");
+        EXPECT_EQ(OpenAndRead("a-good.txt"), "good");
+        std::string path = "unchanged";
+        int32_t offset = -7, length = -7;
+        EXPECT_EQ(GetPakInterface()->FindFileLocation("z-victim.txt", path, offset, length), c.locatable);
+        if (!c.locatable) {
+            EXPECT_EQ(path, "unchanged");
+            EXPECT_EQ(offset, -7);
+        }
+        RemovePakInterface();
+        DeleteFileTable();
+    }
+}
+
+TEST_F(PakTest, DamagedCompressedBytesOpenAsNull) {
+    std::vector<unsigned char> archive = BuildArchive({{"packed.txt", std::string(500, 'p'), true}});
+    archive[archive.size() - 3] ^= 0x55; // inside the checksum at the end of the zlib stream
+    Mount(archive);
+    EXPECT_EQ(OpenAndRead("packed.txt"), "<null>");
+}
+
+TEST_F(PakTest, FileDatesComeFromTheArchiveThenTheDisk) {
+    Mount(BuildArchive({{"timed.txt", "abc", false}, {"zero.txt", "", false}}, [](LumoFileTable& table) {
+        table.Find("zero.txt")->fileTime = 0;
+        LumoFileTableInfo loose;
+        loose.fileTime = 99;
+        table.SetEntry("loose.txt", loose);
+    }));
+    TestUtil::WriteFileText(mDir / "loose.txt", "x");
+    TestUtil::WriteFileText(mDir / "disk.txt", "x");
+    ASSERT_TRUE(SetFileTime(mDir / "loose.txt", 1500000000));
+    ASSERT_TRUE(SetFileTime(mDir / "disk.txt", 1500000001));
+    PakInterface* pak = GetPakInterface();
+    EXPECT_EQ(pak->GetFileDate("timed.txt"), 1400000003);
+    EXPECT_EQ(pak->GetFileDate("TIMED.txt"), 1400000003);
+    EXPECT_EQ(pak->GetFileDate("zero.txt"), 1);
+    EXPECT_EQ(pak->GetFileDate("loose.txt"), 1500000000);
+    EXPECT_EQ(pak->GetFileDate("disk.txt"), 1500000001);
+    EXPECT_EQ(pak->GetFileDate("missing.txt"), 0);
+    EXPECT_EQ(pak->ReservedQuery(), 0);
+}
+
+TEST_F(PakTest, FindFileLocationPointsAtTheStoredBytes) {
+    const std::string packedText(300, 'c');
+    Mount(BuildArchive({{"a.txt", "first", false}, {"b.txt", packedText, true}, {"c.txt", "third", false}}));
+    std::vector<unsigned char> archive = TestUtil::ReadFileBytes(mDir / "game.pak");
+    PakInterface* pak = GetPakInterface();
+    const std::pair<const char*, std::string> cases[] = {
+        {"a.txt", "first"}, {"B.TXT", Deflate(packedText)}, {"c.txt", "third"}};
+    for (const auto& c : cases) {
+        std::string path;
+        int32_t offset = 0, length = 0;
+        ASSERT_TRUE(pak->FindFileLocation(c.first, path, offset, length)) << c.first;
+        EXPECT_EQ(path, mDir / "game.pak");
+        EXPECT_EQ(std::string(archive.begin() + offset, archive.begin() + offset + length), c.second) << c.first;
+    }
+    std::string path = "unchanged";
+    int32_t offset = 0, length = 0;
+    EXPECT_FALSE(pak->FindFileLocation("missing.txt", path, offset, length));
+    EXPECT_EQ(path, "unchanged");
+}
+
+TEST_F(PakTest, OpenMembersReadIndependently) {
+    Mount(BuildArchive({{"a.txt", "AAAAAAAAAA", false}, {"b.txt", "BBBBBBBBBB", false}}));
+    FilePtr a(PFileOpen("a.txt", "rb"));
+    FilePtr b(PFileOpen("b.txt", "rb"));
+    FilePtr again(PFileOpen("a.txt", "rb"));
+    ASSERT_TRUE(a && b && again);
+    std::string fromA, fromB, fromAgain;
+    for (int i = 0; i < 10; ++i) {
+        fromA.push_back(static_cast<char>(a->GetChar()));
+        fromB.push_back(static_cast<char>(b->GetChar()));
+        if (i % 3 == 0)
+            fromAgain.push_back(static_cast<char>(again->GetChar()));
+    }
+    EXPECT_EQ(fromA, "AAAAAAAAAA");
+    EXPECT_EQ(fromB, "BBBBBBBBBB");
+    EXPECT_EQ(fromAgain, "AAAA");
+    EXPECT_EQ(a->GetChar(), -1);
+    EXPECT_EQ(again->Tell(), 4);
+}
+
+TEST_F(PakTest, MountingWorksAtAnOffsetInsideALargerFile) {
+    std::vector<unsigned char> bytes(1000, 'j');
+    std::vector<unsigned char> archive = BuildArchive({{"a.txt", "inside", false}, {"b.txt", kBinary, true}});
+    bytes.insert(bytes.end(), archive.begin(), archive.end());
+    TestUtil::WriteFileBytes(mDir / "joined.bin", bytes);
+    ASSERT_TRUE(MountPackFile(mDir / "joined.bin", 1000));
+    EXPECT_EQ(OpenAndRead("a.txt"), "inside");
+    EXPECT_EQ(OpenAndRead("b.txt"), kBinary);
+}
+
+TEST_F(PakTest, ALooseFileTableStaysMountedWithoutAnOpener) {
+    LumoFileTable table(false);
+    LumoFileTableInfo image;
+    image.imageWidth = 64;
+    table.SetEntry("images/a.png", image);
+    ASSERT_TRUE(table.Save(mDir / "loose.pak", false));
+    EXPECT_FALSE(MountPackFile(mDir / "loose.pak", 0));
+    EXPECT_EQ(GetPakInterface(), nullptr);
+    ASSERT_NE(GetFileTable(), nullptr);
+    EXPECT_EQ(GetFileTable()->Find("IMAGES/A.PNG")->imageWidth, 64);
+}
+
+TEST_F(PakTest, ASecondMountFailsAndKeepsTheFirstOpener) {
+    Mount(BuildArchive({{"a.txt", "first", false}}));
+    PakInterface* opener = GetPakInterface();
+    TestUtil::WriteFileBytes(mDir / "second.pak", BuildArchive({{"a.txt", "second", false}}));
+    EXPECT_FALSE(MountPackFile(mDir / "second.pak", 0));
+    EXPECT_EQ(GetPakInterface(), opener);
+    EXPECT_EQ(OpenAndRead("a.txt"), "first");
+}
+
+TEST_F(PakTest, ADamagedArchiveMountsNothingAndFilesComeFromDisk) {
+    std::vector<unsigned char> archive = BuildArchive({{"a.txt", "archive", false}});
+    archive[8] = 3; // version
+    TestUtil::WriteFileBytes(mDir / "bad.pak", archive);
+    TestUtil::WriteFileText(mDir / "a.txt", "disk");
+    EXPECT_FALSE(MountPackFile(mDir / "bad.pak", 0));
+    EXPECT_EQ(GetFileTable(), nullptr);
+    EXPECT_EQ(GetPakInterface(), nullptr);
+    EXPECT_EQ(OpenAndRead("a.txt"), "disk");
+}
+
+TEST_F(PakTest, AnArchiveThatDisappearsGivesNullMembers) {
+    Mount(BuildArchive({{"a.txt", "archive", false}, {"b.txt", "packed", true}}));
+    ASSERT_TRUE(RemoveFile(mDir / "game.pak"));
+    TestUtil::WriteFileText(mDir / "a.txt", "disk");
+    EXPECT_EQ(OpenAndRead("a.txt"), "<null>");
+    EXPECT_EQ(OpenAndRead("b.txt"), "<null>");
+    std::string path;
+    int32_t offset = 0, length = 0;
+    EXPECT_FALSE(GetPakInterface()->FindFileLocation("a.txt", path, offset, length));
+}
+
+} // namespace

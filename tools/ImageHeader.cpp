@@ -1,0 +1,94 @@
+#include "ImageHeader.h"
+
+#include <cstring>
+
+namespace Wxpak {
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+uint32_t BigEndian16(const uint8_t* p) {
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+uint32_t LittleEndian16(const uint8_t* p) {
+    return uint32_t(p[1]) << 8 | p[0];
+}
+
+bool PngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // The signature, then the first chunk, which must be IHDR: length, type, width, height.
+    if (size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    width = BigEndian32(data + 16);
+    height = BigEndian32(data + 20);
+    return true;
+}
+
+bool GifSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
+    // The reader accepts "GIF87" and "GIF89" whatever the sixth byte, and uses the logical screen size.
+    if (size < 10 || (std::memcmp(data, "GIF87", 5) != 0 && std::memcmp(data, "GIF89", 5) != 0))
+        return false;
+    width = LittleEndian16(data + 6);
+    height = LittleEndian16(data + 8);
+    return width <= 0x7FFF && height <= 0x7FFF;
+}
+
+bool IsStartOfFrame(uint8_t marker) {
+    // C0-CF are the frame markers except DHT (C4), JPG (C8) and DAC (CC).
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool JpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    size_t at = 2;
+    for (;;) {
+        while (at < size && data[at] != 0xFF)
+            ++at;
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return false;
+        uint8_t marker = data[at++];
+        // Markers without a length: TEM, RSTn and a repeated SOI.
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue;
+        // The frame header comes before the first scan; reaching a scan or the end without one is no JPEG.
+        if (marker == 0xD9 || marker == 0xDA || at + 2 > size)
+            return false;
+        uint32_t length = BigEndian16(data + at);
+        if (length < 2)
+            return false;
+        if (IsStartOfFrame(marker)) {
+            // Length, precision, height, width.
+            if (length < 7 || at + 7 > size)
+                return false;
+            height = BigEndian16(data + at + 3);
+            width = BigEndian16(data + at + 5);
+            return true;
+        }
+        at += length;
+    }
+}
+
+} // namespace
+
+bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (!data)
+        return false;
+    uint32_t w = 0, h = 0;
+    if (!PngSize(data, size, w, h) && !GifSize(data, size, w, h) && !JpegSize(data, size, w, h))
+        return false;
+    if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF)
+        return false;
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
+}
+
+} // namespace Wxpak
