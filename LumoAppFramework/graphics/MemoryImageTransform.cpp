@@ -49,7 +49,8 @@ struct RotationBlend {
         const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
         const int sx = originX + int(u >> 16);
         const int sy = originY + int(v >> 16);
-        const uint32_t texel[4] = {fetch(sx, sy), fetch(sx + 1, sy), fetch(sx, sy + 1), fetch(sx + 1, sy + 1)};
+        uint32_t texel[4];
+        fetch.Quad(sx, sy, texel);
         const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
                                     (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
         uint32_t a = 0, sr = 0, sg = 0, sb = 0;
@@ -173,19 +174,30 @@ void SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     if (dw <= s.width) {
         const double scale = dw / s.width;
         const double offset = (double(x0) - s.x) * scale + 1;
+        // Where each source column lands is the same for every row.
+        struct Landing {
+            int64_t entry[2];
+            int64_t weight[2];
+        };
+        std::vector<Landing> landings(static_cast<size_t>(cols));
+        for (int64_t c = 0; c < cols; ++c) {
+            const double start = scale * double(c) + offset;
+            const double end = start + scale;
+            const int64_t ts = Trunc64(start), te = Trunc64(end);
+            Landing& l = landings[size_t(c)];
+            if (ts == te)
+                l = {{ts, ts}, {Trunc64(scale * 257), 0}};
+            else
+                l = {{ts, te}, {Trunc64((double(te) - start) * 257), Trunc64((end - double(te)) * 257)}};
+        }
         for (int64_t r = 0; r < rows; ++r) {
             Sums* row = &across[size_t(r) * stride];
             for (int64_t c = 0; c < cols; ++c) {
                 const uint32_t p = fetch(int(x0 + c), int(y0 + r));
-                const double start = scale * double(c) + offset;
-                const double end = start + scale;
-                const int64_t ts = Trunc64(start), te = Trunc64(end);
-                if (ts == te) {
-                    addAcross(row, ts, p, Trunc64(scale * 257));
-                } else {
-                    addAcross(row, ts, p, Trunc64((double(te) - start) * 257));
-                    addAcross(row, te, p, Trunc64((end - double(te)) * 257));
-                }
+                const Landing& l = landings[size_t(c)];
+                addAcross(row, l.entry[0], p, l.weight[0]);
+                if (l.weight[1] != 0)
+                    addAcross(row, l.entry[1], p, l.weight[1]);
             }
         }
     } else {
@@ -279,17 +291,39 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
     }
 }
 
-template <typename F> void WithXYFetch(const SourcePixels& s, F f) {
-    if (s.bits) {
-        const uint32_t* bits = s.bits;
-        const size_t pitch = size_t(s.pitch);
-        f([bits, pitch](int x, int y) { return bits[size_t(y) * pitch + size_t(x)]; });
-    } else {
-        const uint8_t* indices = s.indices;
-        const uint32_t* palette = s.palette;
-        const size_t pitch = size_t(s.pitch);
-        f([indices, palette, pitch](int x, int y) { return palette[indices[size_t(y) * pitch + size_t(x)]]; });
+// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours.
+struct BitsXY {
+    const uint32_t* bits;
+    size_t pitch;
+    uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
+    void Quad(int x, int y, uint32_t out[4]) const {
+        const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[pitch];
+        out[3] = p[pitch + 1];
     }
+};
+
+struct PaletteXY {
+    const uint8_t* indices;
+    const uint32_t* palette;
+    size_t pitch;
+    uint32_t operator()(int x, int y) const { return palette[indices[size_t(y) * pitch + size_t(x)]]; }
+    void Quad(int x, int y, uint32_t out[4]) const {
+        const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
+        out[0] = palette[p[0]];
+        out[1] = palette[p[1]];
+        out[2] = palette[p[pitch]];
+        out[3] = palette[p[pitch + 1]];
+    }
+};
+
+template <typename F> void WithXYFetch(const SourcePixels& s, F f) {
+    if (s.bits)
+        f(BitsXY{s.bits, size_t(s.pitch)});
+    else
+        f(PaletteXY{s.indices, s.palette, size_t(s.pitch)});
 }
 
 // The quad of a source area at (left, top) to (right, bottom), with texture coordinates over the source's
