@@ -1,6 +1,8 @@
 #include "LumoAppBase.h"
 #include "NativeDisplay.h"
+#include "Paths.h"
 #include "Platform.h"
+#include "Registry.h"
 #include "StringUtils.h"
 #include "SystemServices.h"
 #include "UserDataMgr.h"
@@ -219,8 +221,32 @@ void LumoAppBase::PlaySample(int id, int pan) {
 
 // Registry values.
 
-bool LumoAppBase::RegistryWrite(const std::string&, int, const uint8_t*, int) {
-    return false;
+bool LumoAppBase::RegistryWrite(const std::string& name, int type, const uint8_t* bytes, int length) {
+    if (mRegKey.empty())
+        return false;
+    if (mPlaying) {
+        // A replay never writes: the answer is the one the recording got.
+        if (mCloseSeen || mDemoBuffer.AtEnd())
+            return true;
+        ReadDemoRecordHeader();
+        mDemoNeedsHeader = true;
+        return mDemoBuffer.ReadBits(1, false) != 0;
+    }
+    std::string keyPath = StripTrailingSlash("SOFTWARE\\" + mRegKey);
+    std::string valueName = name;
+    const size_t slash = name.rfind('\\');
+    if (slash != std::string::npos) {
+        keyPath += "\\" + name.substr(0, slash);
+        valueName = name.substr(slash + 1);
+    }
+    const bool result = length >= 0 && Lumo::RegistryWrite(keyPath, valueName, type, bytes, uint32_t(length));
+    if (mRecording) {
+        WriteDemoRecordHeader();
+        mDemoBuffer.WriteBits(0, 1);
+        mDemoBuffer.WriteBits(12, 5);
+        mDemoBuffer.WriteBits(result ? 1 : 0, 1);
+    }
+    return result;
 }
 
 bool LumoAppBase::RegistryWriteString(const std::string& name, const std::string& value) {

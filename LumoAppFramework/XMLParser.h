@@ -1,0 +1,74 @@
+// Pull parser for the permissive XML dialect of the data files: one start tag, end tag, text or instruction per
+// call, from text in UTF-8, UTF-16 or bytes, or from a file's binary twin (the path with ".bin" appended).
+#pragma once
+
+#include "FileReader.h"
+#include "UniString.h"
+#include "XMLElement.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Lumo {
+
+class DataSync;
+
+class XMLParser : public FileReader {
+public:
+    XMLParser();
+    ~XMLParser() override;
+
+    // Also empties the open-element path and the error.
+    void Reset() override;
+    // Also drops the binary twin's stream.
+    void CloseFile() override;
+    using FileReader::OpenFile;
+    // With allowBinary the twin is read when the text file cannot be opened, or without looking at the text file
+    // at all when the mounted file table lists the twin.
+    virtual bool OpenFile(const std::string& path, bool allowBinary);
+
+    // The next element; false at the end of the input (no error) or on an error (HasFailed, GetErrorText).
+    // After an error every further call gives false.
+    bool NextElement(XMLElement& element);
+
+    bool HasFailed() const { return mFailed; }
+    UniString GetErrorText() const { return mErrorText; }
+    void Fail(const UniString& message);
+
+    // Both texts become byte strings (codes of 256 or more turn into '?'); true when the name was new.
+    bool AddAttribute(XMLElement& element, const UniString& name, const UniString& value);
+
+    // Comments are returned as elements of type 5 instead of being skipped.
+    void SetKeepComments(bool keep) { mKeepComments = keep; }
+    // Runs of two or more blanks inside text are kept instead of becoming one blank.
+    void SetKeepSpaceRuns(bool keep) { mKeepSpaceRuns = keep; }
+    bool IsBinary() const { return mBinary != nullptr; }
+
+    // Units waiting on the push-back stack now, and when the first character of the last element was read.
+    // The difference tells whether that character came from text pushed back after a given moment.
+    size_t GetPushBackDepth() const { return mPushBack.size(); }
+    size_t GetElementStartDepth() const { return mElementStartDepth; }
+
+private:
+    bool NextTextElement(XMLElement& element);
+    void CompleteStartTag(XMLElement& element, const UniString& attributeName, const UniString& attributeValue);
+    bool CompleteEndTag(const XMLElement& element);
+    void PushPathName(const UniString& name);
+
+    UniString mErrorText;
+    bool mFailed;
+    bool mKeepComments;
+    // Names of the open start tags joined by "/", outermost first.
+    UniString mPath;
+    bool mKeepSpaceRuns;
+    // Positions of every '/' in the path, so that the last component is found without a search.
+    std::vector<int> mPathSlashes;
+    std::unique_ptr<DataSync> mBinary;
+    size_t mElementStartDepth;
+    // The last text ended at a '<' that came from the file and was put back.
+    bool mStartFromFile;
+};
+
+} // namespace Lumo
