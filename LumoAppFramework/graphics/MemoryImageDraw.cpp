@@ -131,8 +131,14 @@ uint32_t AdditiveLinePixel(const Tint& t, const uint8_t* sat, uint32_t d) {
     return 0xFF000000 | uint32_t(sat[R(d) + tr]) << 16 | uint32_t(sat[G(d) + tg]) << 8 | sat[B(d) + tb];
 }
 
-bool Finite(double a, double b, double c, double d) {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+// Callers clip lines to the image first; end points that are not numbers, or so far out that the stepping
+// arithmetic could overflow, draw nothing.
+constexpr double kLineLimit = 1e9;
+bool Drawable(double a, double b, double c, double d) {
+    for (double v : {a, b, c, d})
+        if (!(std::fabs(v) <= kLineLimit))
+            return false;
+    return true;
 }
 
 // The straight-line cases shared by both line routines; false when the line is neither level nor upright.
@@ -317,7 +323,7 @@ void MemoryImage::ClearRect(const Rect& rect) {
 }
 
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (!Finite(x1, y1, x2, y2))
+    if (!Drawable(x1, y1, x2, y2))
         return;
     Rect straight;
     if (StraightLineRect(x1, y1, x2, y2, straight)) {
@@ -332,7 +338,7 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
         const int height = GetBufferHeight();
         const bool additive = drawMode == DRAWMODE_ADDITIVE;
         const uint8_t* sat = SaturationTable();
-        const bool xMajor = std::abs(TruncSat<int64_t>(x2 - x1)) > std::abs(TruncSat<int64_t>(y2 - y1));
+        const bool xMajor = std::fabs(std::trunc(x2 - x1)) > std::fabs(std::trunc(y2 - y1));
         double startMajor = xMajor ? x1 : y1, startMinor = xMajor ? y1 : x1;
         double endMajor = xMajor ? x2 : y2, endMinor = xMajor ? y2 : x2;
         if (endMajor < startMajor) {
@@ -378,7 +384,7 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 }
 
 void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (!Finite(x1, y1, x2, y2))
+    if (!Drawable(x1, y1, x2, y2))
         return;
     Rect straight;
     if (StraightLineRect(x1, y1, x2, y2, straight)) {

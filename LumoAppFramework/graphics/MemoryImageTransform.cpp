@@ -149,8 +149,9 @@ int64_t Trunc64(double v) {
     return TruncSat<int64_t>(v);
 }
 
+// False when no source pixel is touched (nothing drawn).
 template <typename Fetch>
-void SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
+bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
                    Fetch fetch) {
     const int64_t rawX0 = Trunc64(std::floor(s.x));
     const int64_t rawY0 = Trunc64(std::floor(s.y));
@@ -161,7 +162,7 @@ void SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     const int64_t cols = xEnd - x0;
     const int64_t rows = yEnd - y0;
     if (cols <= 0 || rows <= 0)
-        return;
+        return false;
     const int dw = d.width, dh = d.height;
     const size_t stride = size_t(dw) + 4;
 
@@ -272,6 +273,7 @@ void SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
                           mix(channel(e.b), B(dp)));
         }
     }
+    return true;
 }
 
 template <typename Fetch>
@@ -481,19 +483,21 @@ void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const 
     const SourcePixels sp = SourcePixelsOf(src);
     if (sp.width <= 0 || sp.height <= 0)
         return;
+    bool drawn = true;
     WithXYFetch(sp, [&](auto fetch) {
         if (fastStretch)
             NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
         else
-            SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
+            drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
     });
-    BitsChanged();
+    if (drawn)
+        BitsChanged();
 }
 
 void MemoryImage::DrawImageMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
                                   const Color& color, int drawMode, const Rect& srcRect, bool smooth) {
     MemoryImage* src = StampSource(source);
-    if (!src)
+    if (!src || !HasLogicalSize(src))
         return;
     uint32_t* bits = GetBits();
     DrawImageMatrixToBits(src, x, y, matrix, Rect::Intersection(clip, BufferRect(this)), color, drawMode, srcRect,

@@ -5,6 +5,7 @@
 #include "LumoAppBase.h"
 #include "TestPlatform.h"
 #include "graphics/MemoryImage.h"
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -172,6 +173,20 @@ TEST_F(MemoryImageDrawTest, AliasedLines) {
         image->DrawLine(c.x1, c.y1, c.x2, c.y2, c.color, c.mode);
         ExpectPixels(*image, c.base, c.expected, c.label);
     }
+}
+
+TEST_F(MemoryImageDrawTest, LinesWithUnusableEndPointsDrawNothing) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const double ends[][4] = {{nan, 0, 5, 5}, {0, 0, inf, 3}, {-1e300, 2, 4, 4}, {1, 1, 3, -1e12}};
+    for (const auto& e : ends)
+        for (bool antiAliased : {false, true}) {
+            auto image = Make(Canvas(8, 8, 0x01020304));
+            if (antiAliased)
+                image->DrawLineAA(e[0], e[1], e[2], e[3], Color::White, DRAWMODE_NORMAL);
+            else
+                image->DrawLine(e[0], e[1], e[2], e[3], Color::White, DRAWMODE_NORMAL);
+            ExpectPixels(*image, 0x01020304, {}, "unusable end point");
+        }
 }
 
 TEST_F(MemoryImageDrawTest, RandomLinesStayNearTheirEndPointsAndDrawWholeEndPoints) {

@@ -203,7 +203,7 @@ TEST_F(MemoryImageTransformTest, RotationsMatchTheReferenceAndNeverSampleOutside
         }
 }
 
-TEST_F(MemoryImageTransformTest, PalettisedSourcesRotateLikeTheir32BitPixels) {
+TEST_F(MemoryImageTransformTest, PalettisedSourcesRotateAndStretchLikeTheir32BitPixels) {
     for (int trial = 0; trial < 30; ++trial) {
         std::vector<uint8_t> indices;
         std::vector<uint32_t> palette;
@@ -221,6 +221,11 @@ TEST_F(MemoryImageTransformTest, PalettisedSourcesRotateLikeTheir32BitPixels) {
         b->DrawImageRotated(plain.get(), 9.3f, 11.7f, Rect(0, 0, 20, 16), Rect(0, 0, 40, 40), color, trial % 3, angle,
                             10, 8);
         ASSERT_EQ(DrawRef::Differences(DrawRef::PixelsOf(*b), DrawRef::PixelsOf(*a)), "");
+        const Rect target(int(rng() % 10), int(rng() % 10), 1 + int(rng() % 40), 1 + int(rng() % 40));
+        const bool fast = trial % 2 == 0;
+        a->DrawImageStretched(palettised.get(), target, Rect(2, 1, 15, 14), Rect(0, 0, 40, 40), Color::White, 0, fast);
+        b->DrawImageStretched(plain.get(), target, Rect(2, 1, 15, 14), Rect(0, 0, 40, 40), Color::White, 0, fast);
+        ASSERT_EQ(DrawRef::Differences(DrawRef::PixelsOf(*b), DrawRef::PixelsOf(*a)), "") << "stretched";
         EXPECT_EQ(palettised->mBits, nullptr);
     }
 }
@@ -261,6 +266,16 @@ TEST_F(MemoryImageTransformTest, SmoothStretchWorkedValues) {
         for (size_t i = 0; i < c.px.size(); ++i)
             for (int shift : {0, 8, 16})
                 EXPECT_EQ((c.px[i] >> shift) & 0xFF, (((srcPixels.px[i] >> shift) & 0xFF) * 255) >> 8);
+    }
+    // An area that touches no source pixel draws nothing and leaves the destination unmarked.
+    {
+        auto src = Make(Canvas(4, 4, 0xFFFFFFFF));
+        auto dest = Make(Canvas(8, 8, 0xFF000000));
+        const int changes = dest->mChangeCount;
+        dest->DrawImageStretched(src.get(), Rect(0, 0, 8, 8), Rect(6, 0, 2, 2), Rect(0, 0, 8, 8), Color::White, 0,
+                                 false);
+        EXPECT_EQ(dest->mChangeCount, changes);
+        EXPECT_EQ(DrawRef::Differences(Canvas(8, 8, 0xFF000000), DrawRef::PixelsOf(*dest)), "");
     }
     // Halving averages each 2 x 2 block.
     {
