@@ -246,7 +246,7 @@ void Rotate(Canvas& dest, const Canvas& src, float x, float y, const Rect& srcRe
         const float dy = float(int64_t(b.y) + k) - cy - y;
         const int64_t U = int64_t((c * dx - s * dy + cx) * 65536);
         const int64_t V = int64_t((s * dx + c * dy + cy) * 65536);
-        // The Part's narrowing, written out for each step direction.
+        // The span narrowing, written out for each step direction.
         int64_t first = 0, last = int64_t(b.width - 1);
         bool skip = false;
         if (C < 0) {
