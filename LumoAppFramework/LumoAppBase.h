@@ -4,7 +4,9 @@
 #pragma once
 
 #include "Buffer.h"
+#include "Color.h"
 #include "Point.h"
+#include "Rect.h"
 #include "RecursiveMutex.h"
 #include "UniString.h"
 #include "graphics/SharedImageHandle.h"
@@ -67,6 +69,9 @@ struct DemoMarker {
 class ImageCache {
 public:
     virtual ~ImageCache() = default;
+    // The cached image of a file name, or null.
+    virtual MemoryImage* Find(const std::string& fileName) = 0;
+    virtual void Add(const std::string& fileName, MemoryImage* image) = 0;
 };
 
 // Event types of AppEvent (values as the platform produces them).
@@ -358,6 +363,32 @@ public:
     void CreateImageTexture(MemoryImage* image);
     void AddMemoryUsage(int delta);
     int GetMemoryUsedBetween(int fromFrame, int toFrame);
+    // Images still registered when the application goes forget it, so that deleting them later is safe.
+    void DetachImages();
+
+    // Image utilities; new images come from NewNativeImage and belong to the caller.
+    MemoryImage* CopyImage(Image* image);
+    MemoryImage* CopyImage(Image* image, const Rect& rect);
+    // Null unless both are in-memory images and both rectangles lie inside their images.
+    MemoryImage* CreateCrossfadeImage(Image* imageA, const Rect& rectA, Image* imageB, const Rect& rectB,
+                                      double fraction);
+    void ColorizeImage(Image* image, const Color& color);
+    MemoryImage* CreateColorizedImage(Image* image, const Color& color);
+    void MirrorImage(Image* image);
+    void FlipImage(Image* image);
+    void RotateImageHue(Image* image, int delta);
+    // HSL words: hue in the low byte, saturation next, lightness third.
+    static uint32_t HSLToRGB(int hue, int saturation, int lightness);
+    static uint32_t RGBToHSL(int red, int green, int blue);
+    static void HSLToRGBArray(const uint32_t* source, uint32_t* dest, int count);
+    static void RGBToHSLArray(const uint32_t* source, uint32_t* dest, int count);
+    // The image's display-format tables for the application's display.
+    uint32_t* GetImageNativeAlphaData(MemoryImage* image);
+    uint8_t* GetImageRunLengthAlpha(MemoryImage* image);
+    uint8_t* GetImageRunLengthAdditive(MemoryImage* image);
+    // The debug overlay's font (made once into font) and images; true when the font exists.
+    bool MakeOverlayFont(Font*& font);
+    NativeImage* MakeOverlayImage(Font* font);
 
     // True on the thread that ran Init (every thread before Init).
     bool IsMainThread();

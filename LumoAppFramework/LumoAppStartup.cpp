@@ -10,6 +10,7 @@
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "graphics/MemoryImage.h"
+#include "imagelib/ImageLib.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
 #include <cstdlib>
@@ -18,10 +19,15 @@ namespace Lumo {
 
 namespace {
 
-// The image file readers and the software rasteriser's variant table are installed here, and the image
-// library shut down, once the image and rasteriser modules exist; until then there is nothing to do.
-void InstallImageModules() {}
-void ShutdownImageModules() {}
+// The image file readers are installed here and the image library shut down. The software rasteriser's
+// variant table is filled here too once the rasteriser exists.
+void InstallImageModules() {
+    ImageLib::InstallReaders();
+}
+
+void ShutdownImageModules() {
+    ImageLib::Shutdown();
+}
 
 } // namespace
 
@@ -230,6 +236,7 @@ LumoAppBase::~LumoAppBase() {
     mSoundManager = nullptr;
     mPlatform->DestroyDisplay();
     WaitForLoadingThread();
+    DetachImages();
     gApp = nullptr;
     WriteDemoFile();
     RemovePakInterface();

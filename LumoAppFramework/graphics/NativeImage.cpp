@@ -2,7 +2,12 @@
 
 namespace Lumo {
 
-NativeImage::NativeImage() = default;
+NativeImage::NativeImage(NativeDisplay* display) : mDisplay(display) {}
+
 NativeImage::~NativeImage() = default;
+
+void NativeImage::SetSurfaceOption(bool on) {
+    mSurfaceOption = on;
+}
 
 } // namespace Lumo

@@ -17,9 +17,16 @@ TEST(RatioTest, SetReducesBySignedDivisor) {
         int32_t n, d, numerator, denominator;
     };
     const Case cases[] = {
-        {4, 6, 2, 3},   {800, 600, 4, 3}, {7, 5, 7, 5}, {-2, 4, 1, -2}, // the divisor takes the dividend's sign, which
-                                                                        // moves the sign
-        {2, -4, 1, -2}, {-4, -6, 2, 3},   {5, 0, 1, 0}, {0, 5, 0, 1},   {INT_MIN, 2, INT_MIN / 2, 1},
+        {4, 6, 2, 3},
+        {800, 600, 4, 3},
+        {7, 5, 7, 5},
+        {-2, 4, 1, -2}, // the divisor takes the dividend's sign, which
+                        // moves the sign
+        {2, -4, 1, -2},
+        {-4, -6, 2, 3},
+        {5, 0, 1, 0},
+        {0, 5, 0, 1},
+        {INT_MIN, 2, INT_MIN / 2, 1},
         {0, 0, 0, 0}, // no divisor exists: kept as given instead of dividing by zero
     };
     for (const auto& c : cases) {

@@ -1,0 +1,79 @@
+#include "ImageAnimInfo.h"
+#include <cstddef>
+
+namespace Lumo {
+
+ImageAnimInfo::ImageAnimInfo() = default;
+
+void ImageAnimInfo::SetPerFrameDelay(int frame, int delay) {
+    if (frame < 0)
+        return;
+    if (mPerFrameDelays.size() < size_t(frame) + 1)
+        mPerFrameDelays.resize(size_t(frame) + 1, 0);
+    mPerFrameDelays[size_t(frame)] = delay;
+}
+
+void ImageAnimInfo::Compute(int frameCount, int firstFrameDelay, int lastFrameDelay) {
+    mFrameCount = frameCount > 0 ? frameCount : 1;
+    if (mFrameDelay <= 0)
+        mFrameDelay = 1;
+    if (mType == ANIM_PING_PONG && mFrameCount >= 2) {
+        mFrameMap.clear();
+        for (int i = 0; i < mFrameCount; ++i)
+            mFrameMap.push_back(i);
+        for (int i = mFrameCount - 2; i >= 1; --i)
+            mFrameMap.push_back(i);
+    }
+    if (!mFrameMap.empty())
+        mFrameCount = int32_t(mFrameMap.size());
+    if (firstFrameDelay > 0)
+        SetPerFrameDelay(0, firstFrameDelay);
+    if (lastFrameDelay > 0)
+        SetPerFrameDelay(mFrameCount - 1, lastFrameDelay);
+    if (mPerFrameDelays.empty()) {
+        mTotalTime = mFrameCount * mFrameDelay;
+        return;
+    }
+    mPerFrameDelays.resize(size_t(mFrameCount), 0);
+    mTotalTime = 0;
+    for (int32_t& delay : mPerFrameDelays) {
+        if (delay <= 0)
+            delay = mFrameDelay;
+        mTotalTime += delay;
+    }
+}
+
+int ImageAnimInfo::GetFrame(int time) const {
+    const int lastFrame = mFrameCount - 1;
+    int frame;
+    if (mType == ANIM_ONCE && time >= mTotalTime) {
+        frame = lastFrame;
+    } else if (mTotalTime <= 0) {
+        // Never computed: there is no time to divide by, so the first frame stands.
+        frame = 0;
+    } else {
+        int t = time % mTotalTime;
+        if (t < 0)
+            t += mTotalTime;
+        if (mPerFrameDelays.empty()) {
+            frame = (t / (mFrameDelay > 0 ? mFrameDelay : 1)) % mFrameCount;
+        } else {
+            frame = lastFrame;
+            for (size_t i = 0; i < mPerFrameDelays.size(); ++i) {
+                t -= mPerFrameDelays[i];
+                if (t < 0) {
+                    frame = int(i);
+                    break;
+                }
+            }
+        }
+    }
+    if (!mFrameMap.empty()) {
+        if (frame < 0 || size_t(frame) >= mFrameMap.size())
+            frame = int(mFrameMap.size()) - 1;
+        return mFrameMap[size_t(frame)];
+    }
+    return frame;
+}
+
+} // namespace Lumo
