@@ -85,6 +85,15 @@ void UntexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const 
     }
 }
 
+// The tint of a pixel in colour modes 1 and 2: the constant colour, or the whole parts of the interpolated vertex
+// colour (the pixel's first four values).
+template <int kColorMode> LUMO_PIXEL_OP TintColor TintAt(const TintColor& constant, const uint32_t* v) {
+    if constexpr (kColorMode == kColorPerVertex)
+        return {ChannelWholePart(v[0]), ChannelWholePart(v[1]), ChannelWholePart(v[2]), ChannelWholePart(v[3])};
+    else
+        return constant;
+}
+
 // The texel source of a texture kind.
 template <int kTextureKind> struct TexelsOf;
 template <> struct TexelsOf<kTextureArgb> { using Type = ArgbTexels; };
@@ -128,13 +137,6 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
     RasterScan::ShadeTriangle<Pixel, kValues>(tri, dest, pitch, values, *clip, [=](Pixel& d, const uint32_t* v) {
         const uint32_t u = v[kValues - 2];
         const uint32_t t_v = v[kValues - 1];
-        // The tint of colour modes 1 and 2; colour mode 0 has none.
-        auto tintAt = [&]() -> TintColor {
-            if constexpr (kColor == kColorPerVertex)
-                return {ChannelWholePart(v[0]), ChannelWholePart(v[1]), ChannelWholePart(v[2]), ChannelWholePart(v[3])};
-            else
-                return constant;
-        };
         if constexpr (kAlpha == kAlphaSmooth) {
             FilteredTexel s;
             if constexpr (kKind == kTexturePalettised)
@@ -146,7 +148,7 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
             if constexpr (kColor == kColorWhite) {
                 target.template Premultiplied<kAdditive>(d, s.coverage >= 240, s.coverage, s.red, s.green, s.blue);
             } else {
-                const TintColor tint = tintAt();
+                const TintColor tint = TintAt<kColor>(constant, v);
                 const TintedChannels m = TintFilteredTexel(s, tint);
                 const uint32_t product = tint.alpha * s.coverage;
                 target.template Premultiplied<kAdditive>(d, product > kOpaqueProduct, product >> 8, m.red, m.green,
@@ -163,7 +165,7 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
             if constexpr (kColor == kColorWhite) {
                 target.template Weighted<kAdditive>(d, texelAlpha >= 240, texelAlpha, Red(t), Green(t), Blue(t));
             } else {
-                const TintColor tint = tintAt();
+                const TintColor tint = TintAt<kColor>(constant, v);
                 const TintedChannels m = TintTexel(t, tint);
                 const uint32_t product = tint.alpha * texelAlpha;
                 target.template Weighted<kAdditive>(d, product > kOpaqueProduct, product >> 8, m.red, m.green, m.blue);
