@@ -55,7 +55,7 @@ bool LumoAppBase::RegistryRead(const std::string& name, int* type, uint8_t* buff
         demo.ReadBytes(bytes);
         if (type)
             *type = storedType;
-        if (buffer)
+        if (buffer && !bytes.empty())
             std::memcpy(buffer, bytes.data(), std::min<size_t>(bytes.size(), capacity));
         if (length)
             *length = uint32_t(bytes.size());

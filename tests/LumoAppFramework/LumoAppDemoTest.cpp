@@ -560,6 +560,20 @@ TEST_F(DemoTest, PlaybackAnswersFileAndRegistryAccessFromTheRecording) {
     EXPECT_FALSE(RegistryReadInt("SOFTWARE\\Wexal\\Mervale", "AfterTheEnd", score));
 }
 
+TEST_F(DemoTest, AnEmptyRecordedValueReplaysWithoutCopying) {
+    ASSERT_TRUE(app.RegistryWriteBinary("Empty", nullptr, 0));
+    app.mRecording = true;
+    uint8_t buffer[4] = {7, 7, 7, 7};
+    uint32_t length = sizeof(buffer);
+    EXPECT_TRUE(app.RegistryReadBinary("Empty", buffer, &length));
+    EXPECT_EQ(length, 0u);
+    StartPlayback();
+    length = sizeof(buffer);
+    EXPECT_TRUE(app.RegistryReadBinary("Empty", buffer, &length));
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(buffer[0], 7);
+}
+
 TEST_F(DemoTest, AfterTheReplayedCloseOperationsAnswerWithoutTheRecording) {
     app.mRecording = true;
     EXPECT_FALSE(app.FileExists("/nonexistent/file", true));
