@@ -356,6 +356,8 @@ public:
     void CreateImageTexture(MemoryImage* image);
     void AddMemoryUsage(int delta);
     int GetMemoryUsedBetween(int fromFrame, int toFrame);
+    // Images still registered when the application goes forget it, so that deleting them later is safe.
+    void DetachImages();
 
     // Image utilities; new images come from NewNativeImage and belong to the caller.
     MemoryImage* CopyImage(Image* image);

@@ -76,6 +76,13 @@ void LumoAppBase::RemoveMemoryImage(MemoryImage* image) {
     DeleteImageTexture(image);
 }
 
+void LumoAppBase::DetachImages() {
+    AutoLock lock(mMutex);
+    for (MemoryImage* image : mRegisteredImages)
+        image->mApp = nullptr;
+    mRegisteredImages.clear();
+}
+
 void LumoAppBase::DeleteImageTexture(MemoryImage* image) {
     if (mDisplay && mDisplay->mX3DInterface)
         mDisplay->mX3DInterface->ReleaseImageTexture(image);
@@ -160,6 +167,17 @@ SharedImageHandle LumoAppBase::GetSharedImage(ImageLoadRequest& request, const s
         gSharedLoadDone.wait(wait, [entry] { return !entry->loading.load(); });
         return handle;
     }
+    // Waiters are released however the load ends, a failure included.
+    struct LoadDone {
+        SharedImageEntry* entry;
+        ~LoadDone() {
+            {
+                std::lock_guard<std::mutex> wait(gSharedLoadMutex);
+                entry->loading = false;
+            }
+            gSharedLoadDone.notify_all();
+        }
+    } done{entry};
     Image* image = nullptr;
     if (!request.mFileName.empty() && request.mFileName[0] == '!') {
         image = NewNativeImage();
@@ -168,15 +186,8 @@ SharedImageHandle LumoAppBase::GetSharedImage(ImageLoadRequest& request, const s
     } else {
         image = GetImage(request, false, useCache);
     }
-    {
-        AutoLock lock(mMutex);
-        entry->image = image;
-    }
-    {
-        std::lock_guard<std::mutex> wait(gSharedLoadMutex);
-        entry->loading = false;
-    }
-    gSharedLoadDone.notify_all();
+    AutoLock lock(mMutex);
+    entry->image = image;
     return handle;
 }
 

@@ -236,6 +236,7 @@ LumoAppBase::~LumoAppBase() {
     mSoundManager = nullptr;
     mPlatform->DestroyDisplay();
     WaitForLoadingThread();
+    DetachImages();
     gApp = nullptr;
     WriteDemoFile();
     RemovePakInterface();

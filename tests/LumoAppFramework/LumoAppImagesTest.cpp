@@ -152,6 +152,16 @@ TEST_F(ImageRegistryTest, TheDestructorDeletesEveryEntryLeft) {
     EXPECT_EQ(gImagesDeleted, 2);
 }
 
+TEST_F(ImageRegistryTest, AnImageOutlivingTheApplicationIsDeletedSafely) {
+    MemoryImage* survivor = new MemoryImage();
+    survivor->SetBits(std::vector<uint32_t>(4, 0xFF000000).data(), 2, 2, false);
+    delete app;
+    app = nullptr;
+    EXPECT_EQ(survivor->mApp, nullptr);
+    survivor->ReleaseMemory();
+    delete survivor;
+}
+
 TEST_F(ImageRegistryTest, ASecondRequesterWaitsForTheEntryBeingLoaded) {
     SharedImageEntry* entry = nullptr;
     // The first requester makes its image only once the second one has counted itself on the entry, so the
@@ -366,6 +376,36 @@ TEST_F(ImageRegistryTest, MirrorReversesRowsAndFlipReversesTheirOrder) {
     app->FlipImage(&image);
     EXPECT_EQ(std::vector<uint32_t>(image.GetBits(), image.GetBits() + 9),
               (std::vector<uint32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
+TEST_F(ImageRegistryTest, HslWordsKeepEachComponentToItsByte) {
+    // Pure red is hue 256, saturation 256, lightness 127: stored as 0, 255 and 127.
+    EXPECT_EQ(LumoAppBase::RGBToHSL(255, 0, 0), 0xFF7FFF00u);
+    EXPECT_EQ(LumoAppBase::HSLToRGB(0, 255, 127), 0xFFFE0000u);
+    const uint32_t rgb[2] = {0x12FF0000, 0x00808080};
+    uint32_t hsl[2];
+    LumoAppBase::RGBToHSLArray(rgb, hsl, 2);
+    EXPECT_EQ(hsl[0], 0x127FFF00u) << "the top byte is kept";
+    EXPECT_EQ(hsl[1], 0x00800000u);
+    const uint32_t words[1] = {0x347FFF00};
+    uint32_t back[1];
+    LumoAppBase::HSLToRGBArray(words, back, 1);
+    EXPECT_EQ(back[0], 0x34FE0000u);
+}
+
+TEST_F(ImageRegistryTest, HueRotationKeepsAlphaAndGreysAndWrapsNegativeShifts) {
+    auto rotated = [&](uint32_t pixel, int delta) {
+        MemoryImage image;
+        image.SetBits(&pixel, 1, 1, false);
+        app->RotateImageHue(&image, delta);
+        return image.GetBits()[0];
+    };
+    EXPECT_EQ(rotated(0x80FF0000, 0), 0x80FE0000u) << "hue 256 wraps to 0";
+    EXPECT_EQ(rotated(0xFF808080, -10), 0xFF808080u);
+    EXPECT_EQ(rotated(0x40C83232, -10), rotated(0x40C83232, 246));
+    EXPECT_EQ(rotated(0x40C83232, -266), rotated(0x40C83232, 246));
+    EXPECT_NE(rotated(0x40C83232, 128), 0x40C83232u);
+    EXPECT_EQ(rotated(0x40C83232, 128) >> 24, 0x40u);
 }
 
 TEST_F(ImageRegistryTest, TheOverlayImageKeepsItsPixelsInItsSurfaceWithASystemFont) {
