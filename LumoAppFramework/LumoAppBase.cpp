@@ -1,6 +1,9 @@
 #include "LumoAppBase.h"
+#include "DemoRecordStream.h"
 #include "NativeDisplay.h"
+#include "Paths.h"
 #include "Platform.h"
+#include "Registry.h"
 #include "StringUtils.h"
 #include "SystemServices.h"
 #include "UserDataMgr.h"
@@ -219,8 +222,30 @@ void LumoAppBase::PlaySample(int id, int pan) {
 
 // Registry values.
 
-bool LumoAppBase::RegistryWrite(const std::string&, int, const uint8_t*, int) {
-    return false;
+bool LumoAppBase::RegistryWrite(const std::string& name, int type, const uint8_t* bytes, int length) {
+    if (mRegKey.empty())
+        return false;
+    if (mPlaying) {
+        // A replay never writes: the answer is the one the recording got, or true once it has run out.
+        DemoRecordStream demo(*this);
+        if (!demo.TakeRecord())
+            return true;
+        return demo.ReadBit();
+    }
+    std::string keyPath = StripTrailingSlash("SOFTWARE\\" + mRegKey);
+    std::string valueName = name;
+    const size_t slash = name.rfind('\\');
+    if (slash != std::string::npos) {
+        keyPath += "\\" + name.substr(0, slash);
+        valueName = name.substr(slash + 1);
+    }
+    const bool result = length >= 0 && Lumo::RegistryWrite(keyPath, valueName, type, bytes, uint32_t(length));
+    if (mRecording) {
+        DemoRecordStream demo(*this);
+        demo.Begin(false, 12);
+        demo.WriteBit(result);
+    }
+    return result;
 }
 
 bool LumoAppBase::RegistryWriteString(const std::string& name, const std::string& value) {

@@ -304,6 +304,11 @@ public:
     void SetFocusState();
     void SetMinimized(bool minimized);
     void ClearKeyStates();
+    // One dequeued event by its type, and the timer tick's part of that.
+    void DispatchEvent(const AppEvent& event);
+    void DispatchTimerTick();
+    // While recording: the pointer entered (true) or left the window.
+    void RecordPointerPresence(bool entered);
 
     // Window and screen modes.
     int ComputeWindowWidth();
@@ -311,6 +316,8 @@ public:
     void Set3DMode(bool want3D, bool apply);
     void WindowSizeChanged(int width, int height, bool force);
     bool RetryWithoutPreferredSize(int code);
+    // The fatal "FAILED_INIT_DIRECTDRAW" alert with the code's name and the display's error text.
+    void FailDisplayFatally(int code);
     bool IsWindowResizable() const { return mWindowResizable; }
     void SetCursor(int index);
     void SetCursorIfChanged(int index);

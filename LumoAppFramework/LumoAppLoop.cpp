@@ -1,3 +1,4 @@
+#include "DemoRecordStream.h"
 #include "LumoAppBase.h"
 #include "NativeDisplay.h"
 #include "Platform.h"
@@ -215,11 +216,8 @@ bool LumoAppBase::DoUpdateFrames() {
         mLoadingThreadRunning = false;
         UpdateMemoryStatistics();
         LoadingThreadCompleted();
-        if (mRecording) {
-            WriteDemoRecordHeader();
-            mDemoBuffer.WriteBits(0, 1);
-            mDemoBuffer.WriteBits(9, 5);
-        }
+        if (mRecording)
+            DemoRecordStream(*this).Begin(false, 9);
     };
 
     if (!mPlaying) {

@@ -1,43 +1,242 @@
+#include "DemoRecordStream.h"
+#include "FileUtils.h"
 #include "LumoAppBase.h"
+#include "PFile.h"
+#include "Paths.h"
+#include "Registry.h"
+#include "SystemServices.h"
 #include "UserDataMgr.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace Lumo {
 
-bool LumoAppBase::RegistryRead(const std::string&, int*, uint8_t*, uint32_t*) {
+namespace {
+
+// Capacities of the text reads: the text and its terminating zero byte.
+constexpr uint32_t kStringCapacity = 1023;
+constexpr uint32_t kUniStringCapacity = 2046;
+
+uint32_t LongAt(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// The key of the application's settings.
+std::string SettingsKey(const std::string& registryKey) {
+    return StripTrailingSlash("SOFTWARE\\" + registryKey);
+}
+
+// Splits a value path at its last backslash into the key below the settings key and the value name.
+void SplitValuePath(const std::string& registryKey, const std::string& path, std::string& key, std::string& value) {
+    key = SettingsKey(registryKey);
+    const size_t split = path.rfind('\\');
+    if (split == std::string::npos) {
+        value = path;
+    } else {
+        key += "\\" + path.substr(0, split);
+        value = path.substr(split + 1);
+    }
+}
+
+} // namespace
+
+bool LumoAppBase::RegistryRead(const std::string& name, int* type, uint8_t* buffer, uint32_t* length) {
+    if (mRegKey.empty())
+        return false;
+    DemoRecordStream demo(*this);
+    const uint32_t capacity = length ? *length : 0;
+
+    if (mPlaying) {
+        if (!demo.TakeRecord() || !demo.ReadBit())
+            return false;
+        const int32_t storedType = int32_t(demo.ReadLong());
+        std::vector<uint8_t> bytes;
+        demo.ReadBytes(bytes);
+        if (type)
+            *type = storedType;
+        if (buffer)
+            std::memcpy(buffer, bytes.data(), std::min<size_t>(bytes.size(), capacity));
+        if (length)
+            *length = uint32_t(bytes.size());
+        return true;
+    }
+
+    std::string key;
+    std::string value;
+    SplitValuePath(mRegKey, name, key, value);
+    int32_t storedType = 0;
+    uint32_t size = buffer ? capacity : 0;
+    const bool found = Lumo::RegistryRead(key, value, &storedType, buffer, size);
+    if (type)
+        *type = storedType;
+    if (length)
+        *length = size;
+
+    if (mRecording) {
+        demo.Begin(false, DEMO_REG_READ);
+        demo.WriteBit(found);
+        if (found) {
+            demo.WriteLong(uint32_t(storedType));
+            if (buffer) {
+                demo.WriteBytes(buffer, size);
+            } else {
+                // The record carries the value's bytes even when the caller only asked for the size.
+                std::vector<uint8_t> bytes(size);
+                uint32_t copied = size;
+                Lumo::RegistryRead(key, value, nullptr, bytes.data(), copied);
+                demo.WriteBytes(bytes.data(), size);
+            }
+        }
+    }
+    return found;
+}
+
+bool LumoAppBase::RegistryReadString(const std::string& name, std::string& value) {
+    uint8_t bytes[kStringCapacity];
+    uint32_t length = kStringCapacity;
+    int type = 0;
+    if (!RegistryRead(name, &type, bytes, &length) || type != kRegText)
+        return false;
+    const size_t stored = std::min<size_t>(length, kStringCapacity);
+    const void* zero = std::memchr(bytes, 0, stored);
+    value.assign(reinterpret_cast<const char*>(bytes),
+                 zero ? static_cast<const uint8_t*>(zero) - bytes : std::ptrdiff_t(stored));
+    return true;
+}
+
+bool LumoAppBase::RegistryReadUniString(const std::string& name, UniString& value) {
+    uint8_t bytes[kUniStringCapacity];
+    uint32_t length = kUniStringCapacity;
+    int type = 0;
+    if (!RegistryRead(name, &type, bytes, &length))
+        return false;
+    const size_t stored = std::min<size_t>(length, kUniStringCapacity);
+    if (type == kRegText) {
+        const void* zero = std::memchr(bytes, 0, stored);
+        const size_t n = zero ? size_t(static_cast<const uint8_t*>(zero) - bytes) : stored;
+        value = UniString(std::string(reinterpret_cast<const char*>(bytes), n));
+        return true;
+    }
+    if (type == kRegBinary) {
+        value = UniString(bytes, stored, 1);
+        return true;
+    }
     return false;
 }
 
-bool LumoAppBase::RegistryReadString(const std::string&, std::string&) {
-    return false;
+bool LumoAppBase::RegistryReadInteger(const std::string& name, int& value) {
+    uint8_t bytes[4] = {};
+    uint32_t length = 4;
+    int type = 0;
+    if (!RegistryRead(name, &type, bytes, &length) || type != kRegNumber || length != 4)
+        return false;
+    value = int(LongAt(bytes));
+    return true;
 }
 
-bool LumoAppBase::RegistryReadUniString(const std::string&, UniString&) {
-    return false;
+bool LumoAppBase::RegistryReadBinary(const std::string& name, uint8_t* buffer, uint32_t* length) {
+    int type = 0;
+    return RegistryRead(name, &type, buffer, length) && type == kRegBinary;
 }
 
-bool LumoAppBase::RegistryReadInteger(const std::string&, int&) {
-    return false;
-}
-
-bool LumoAppBase::RegistryReadBinary(const std::string&, uint8_t*, uint32_t*) {
-    return false;
-}
-
-bool LumoAppBase::RegistryGetSubKeys(const std::string&, std::vector<std::string>& subKeys) {
+bool LumoAppBase::RegistryGetSubKeys(const std::string& keyName, std::vector<std::string>& subKeys) {
     subKeys.clear();
-    return false;
+    if (mRegKey.empty())
+        return false;
+    DemoRecordStream demo(*this);
+    if (mPlaying) {
+        if (!demo.TakeRecord())
+            return true;
+        if (!demo.ReadBit())
+            return false;
+        // Every name takes at least its 16-bit length.
+        const uint32_t count = demo.ReadCount(16);
+        for (uint32_t i = 0; i < count; ++i)
+            subKeys.push_back(demo.Stream().ReadString());
+        return true;
+    }
+    const bool found = Lumo::RegistryGetSubKeys(StripTrailingSlash(SettingsKey(mRegKey) + "\\" + keyName), subKeys);
+    if (mRecording) {
+        demo.Begin(false, DEMO_REG_SUBKEYS);
+        demo.WriteBit(found);
+        if (found) {
+            demo.WriteLong(uint32_t(subKeys.size()));
+            for (const std::string& subKey : subKeys)
+                demo.Stream().WriteString(subKey);
+        }
+    }
+    return found;
 }
 
-bool LumoAppBase::RegistryEraseKey(const UniString&) {
-    return false;
+bool LumoAppBase::RegistryEraseKey(const UniString& keyName) {
+    if (mRegKey.empty())
+        return false;
+    DemoRecordStream demo(*this);
+    if (mPlaying)
+        return !demo.TakeRecord() || demo.ReadBit();
+    const bool erased = Lumo::RegistryEraseKey(SettingsKey(mRegKey) + "\\" + keyName.ToStdString());
+    if (mRecording) {
+        demo.Begin(false, DEMO_REG_ERASE_KEY);
+        demo.WriteBit(erased);
+    }
+    return erased;
 }
 
-void LumoAppBase::RegistryEraseValue(const UniString&) {}
+void LumoAppBase::RegistryEraseValue(const UniString& valueName) {
+    // A replay leaves the settings as they are, like every other registry change during playback.
+    if (mRegKey.empty() || mPlaying)
+        return;
+    std::string key;
+    std::string value;
+    SplitValuePath(mRegKey, valueName.ToStdString(), key, value);
+    Lumo::RegistryEraseValue(key, value);
+}
 
-void LumoAppBase::WriteToRegistry() {}
+void LumoAppBase::WriteToRegistry() {
+    // A small bias keeps a volume read back from a stored percentage at that percentage (0.29 * 100 is
+    // 28.999...), so the value does not creep down by one on every save.
+    auto percent = [](double volume) { return int(volume * 100 + 1e-9); };
+    RegistryWriteInteger("MusicVolume", percent(mMusicVolume));
+    RegistryWriteInteger("SfxVolume", percent(mSfxVolume));
+    RegistryWriteInteger("ScreenMode", mWindowed ? 0 : 1);
+    RegistryWriteInteger("WSStretch", mWSStretch ? 1 : 0);
+    RegistryWriteInteger("PreferredX", mPreferredX);
+    RegistryWriteInteger("PreferredY", mPreferredY);
+    RegistryWriteInteger("PreferredWidth", mPreferredWidth);
+    RegistryWriteInteger("PreferredHeight", mPreferredHeight);
+    RegistryWriteInteger("CustomCursors", mCustomCursors ? 1 : 0);
+    RegistryWriteInteger("InProgress", 0);
+    RegistryWriteInteger("WaitForVSync", mWaitForVSync ? 1 : 0);
+}
 
 void LumoAppBase::ReadFromRegistry() {
     mReadFromRegistry = true;
+    mRegKey = GetString("RegistryKey", UniString(mRegKey)).ToStdString();
+    if (mRegKey.empty())
+        return;
+
+    int value = 0;
+    if (RegistryReadInteger("MusicVolume", value))
+        mMusicVolume = value / 100.0;
+    if (RegistryReadInteger("SfxVolume", value))
+        mSfxVolume = value / 100.0;
+    if (RegistryReadInteger("ScreenMode", value))
+        mWindowed = value == 0;
+    if (RegistryReadInteger("WSStretch", value))
+        mWSStretch = value != 0;
+    RegistryReadInteger("PreferredX", mPreferredX);
+    RegistryReadInteger("PreferredY", mPreferredY);
+    RegistryReadInteger("PreferredWidth", mPreferredWidth);
+    RegistryReadInteger("PreferredHeight", mPreferredHeight);
+    if (RegistryReadInteger("CustomCursors", value))
+        SetCustomCursors(value != 0);
+    if (RegistryReadInteger("WaitForVSync", value))
+        mWaitForVSync = value != 0;
+    // A 1 here means the last run did not end through an orderly save; nothing acts on it.
+    RegistryReadInteger("InProgress", value);
+    if (!mScreenSaver)
+        RegistryWriteInteger("InProgress", 1);
 }
 
 void LumoAppBase::SetCustomCursors(bool enabled) {
@@ -45,24 +244,69 @@ void LumoAppBase::SetCustomCursors(bool enabled) {
     EnforceCursor();
 }
 
-bool LumoAppBase::WriteBytesToFile(const std::string&, const void*, int, bool) {
-    return false;
+bool LumoAppBase::WriteBytesToFile(const std::string& path, const void* bytes, int length, bool synchronise) {
+    DemoRecordStream demo(*this);
+    if (mPlaying && synchronise)
+        return !demo.TakeRecord() || demo.ReadBit();
+
+    bool written = false;
+    if (length >= 0 && (bytes || length == 0)) {
+        PathWriteHook(path);
+        written = AtomicWriteFile(path, bytes, size_t(length));
+    }
+    if (mRecording && synchronise) {
+        demo.Begin(false, DEMO_FILE_WRITE);
+        demo.WriteBit(written);
+    }
+    return written;
 }
 
 bool LumoAppBase::WriteBufferToFile(const std::string& path, const Buffer& buffer) {
     return WriteBytesToFile(path, buffer.Data(), buffer.ByteLength(), true);
 }
 
-bool LumoAppBase::ReadBufferFromFile(const std::string&, Buffer&, bool) {
-    return false;
+bool LumoAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool bypass) {
+    DemoRecordStream demo(*this);
+    if (mPlaying && !bypass) {
+        if (!demo.TakeRecord())
+            return false;
+        const bool found = demo.ReadBit();
+        std::vector<uint8_t> bytes;
+        if (found)
+            demo.ReadBytes(bytes);
+        buffer.Clear();
+        buffer.AssignVector(bytes);
+        return found;
+    }
+
+    const bool found = ReadFileToBuffer(path, buffer);
+    if (mRecording && !bypass) {
+        demo.Begin(false, DEMO_FILE_READ);
+        demo.WriteBit(found);
+        if (found)
+            demo.WriteBytes(buffer.Data(), uint32_t(buffer.ByteLength()));
+    }
+    return found;
 }
 
-bool LumoAppBase::FileExists(const std::string&, bool) {
-    return false;
+bool LumoAppBase::FileExists(const std::string& path, bool synchronise) {
+    DemoRecordStream demo(*this);
+    if (mPlaying && synchronise)
+        return !demo.TakeRecord() || demo.ReadBit();
+
+    PakInterface* pak = GetPakInterface();
+    const bool exists = pak ? pak->GetFileDate(path.c_str()) != 0 : GetFileTime(path) != 0;
+    if (mRecording && synchronise) {
+        demo.Begin(false, DEMO_FILE_EXISTS);
+        demo.WriteBit(exists);
+    }
+    return exists;
 }
 
-bool LumoAppBase::EraseFile(const std::string&) {
-    return false;
+bool LumoAppBase::EraseFile(const std::string& path) {
+    if (mPlaying)
+        return true;
+    return RemoveFile(path);
 }
 
 bool LumoAppBase::ReadUserDataFile(const std::string& name, Buffer& buffer, bool bypassDemo) {
@@ -71,36 +315,6 @@ bool LumoAppBase::ReadUserDataFile(const std::string& name, Buffer& buffer, bool
 
 bool LumoAppBase::WriteUserDataFile(const std::string& name, const void* bytes, int length, bool demoSync) {
     return mUserDataMgr->WriteFile(name, bytes, length, demoSync);
-}
-
-std::string LumoAppBase::GetNarrowString(const std::string&, const std::string& defaultText) {
-    return defaultText;
-}
-
-bool LumoAppBase::GetBoolean(const std::string&, bool defaultValue) {
-    return defaultValue;
-}
-
-int LumoAppBase::GetInteger(const std::string&, int defaultValue) {
-    return defaultValue;
-}
-
-double LumoAppBase::GetDouble(const std::string&, double defaultValue) {
-    return defaultValue;
-}
-
-void LumoAppBase::SetBoolean(const std::string&, bool) {}
-
-void LumoAppBase::SetInteger(const std::string&, int) {}
-
-void LumoAppBase::SetDouble(const std::string&, double) {}
-
-bool LumoAppBase::LoadProperties(const std::string&, bool, bool, bool) {
-    return false;
-}
-
-bool LumoAppBase::CheckSignature(const Buffer&, const std::string&) {
-    return false;
 }
 
 } // namespace Lumo

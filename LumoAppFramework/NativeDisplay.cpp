@@ -6,10 +6,12 @@ namespace Lumo {
 
 namespace {
 
+// One more than the highest bit i (counted from the shift) that the mask still has set above it.
 int32_t CountMaskBits(uint32_t mask, int32_t shift) {
     int32_t bits = 0;
-    for (uint32_t m = mask >> shift; m & 1u; m >>= 1)
-        ++bits;
+    for (int32_t i = 0; i < 32; ++i)
+        if (shift >= 0 && shift + i < 32 && (mask >> (shift + i)) != 0)
+            bits = i + 1;
     return bits;
 }
 
@@ -113,6 +115,19 @@ void NativeDisplay::BuildColorTables() {
 
 bool NativeDisplay::PresentationFillsScreen() const {
     return mPresentationRect.width == mOutputWidth && mPresentationRect.height == mOutputHeight;
+}
+
+void NativeDisplay::UpdatePresentationRect(bool pillarbox) {
+    mPresentationRect = Rect(0, 0, mOutputWidth, mOutputHeight);
+    mScaled = mOutputWidth != mAppWidth || mOutputHeight != mAppHeight;
+    if (!pillarbox || mAppHeight <= 0)
+        return;
+    const float aspect = float(mAppWidth) / float(mAppHeight);
+    const int32_t width = int32_t(float(mOutputHeight) * aspect);
+    if (width < mOutputWidth) {
+        mPresentationRect.x = (mOutputWidth - width) / 2;
+        mPresentationRect.width = width;
+    }
 }
 
 void NativeDisplay::ReleaseImageTexture(Image* image) {

@@ -51,6 +51,10 @@ public:
     void BuildColorTables();
     // The presentation rectangle covers the whole output (no bars).
     bool PresentationFillsScreen() const;
+    // Sets the presentation rectangle and the scaled flag from the output mode size and the application size.
+    // With pillarbox (desktop full screen without the stretch setting), a screen wider than the game's aspect
+    // shows it centred between bars; a taller screen gets no bars and stretches the game vertically.
+    void UpdatePresentationRect(bool pillarbox);
     // Frees the texture the 3-D interface holds for the image, when there is an interface.
     void ReleaseImageTexture(Image* image);
     // The 32-bit format 0xFF0000 / 0xFF00 / 0xFF with its shifts and bit counts, then the clamp tables.

@@ -1,6 +1,7 @@
 // Speed of the software triangle rasteriser into ARGB memory, beside the straightforward reference of the tests
 // and beside pixman, for three scenes: one full-screen quad, 300 rotated and scaled sprites, and small triangles.
-// Every implementation is credited with the same pixels: those the fill rule covers, counted once per scene.
+// The rasteriser draws the sprite texture as 32-bit texels and, beside that, as a palettised texture of the same
+// size. Every implementation is credited with the same pixels: those the fill rule covers, counted once per scene.
 #include "RasterTestSupport.h"
 #include "graphics/RasterScan.h"
 #include "graphics/RasterizeTriangles.h"
@@ -134,6 +135,23 @@ std::vector<uint32_t> MakeTexture() {
     return t;
 }
 
+// The sprite with 256 colours: sixteen alpha levels times sixteen colour blocks of 16 x 16 texels.
+void MakePalettised(std::vector<uint8_t>& indices, std::vector<uint32_t>& palette) {
+    const std::vector<uint32_t> words = MakeTexture();
+    indices.resize(words.size());
+    palette.resize(256);
+    for (int y = 0; y < kTexSize; ++y)
+        for (int x = 0; x < kTexSize; ++x) {
+            const uint32_t level = words[size_t(y * kTexSize + x)] >> 28;
+            const uint32_t block = uint32_t(x >> 4) * 4 + uint32_t(y >> 4);
+            indices[size_t(y * kTexSize + x)] = uint8_t(level * 16 + block);
+        }
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t level = i / 16, bx = (i % 16) / 4, by = i % 4;
+        palette[i] = (level * 17) << 24 | (bx * 64 + 32) << 16 | (by * 64 + 32) << 8 | (255 - bx * 32);
+    }
+}
+
 // Counts the pixels the fill rule covers: a table whose every member only walks its triangle.
 double gCounted = 0;
 void CountingMember(const RasterVertex* tri, void*, int32_t, const RasterTexture*, const RasterColor*,
@@ -157,6 +175,8 @@ template <size_t... I> TriangleRasterizerTable ReferenceTable(std::index_sequenc
 
 struct Setup {
     std::vector<uint32_t> texels = MakeTexture();
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
     std::vector<uint32_t> opaqueTexels;
     std::vector<uint32_t> dest = std::vector<uint32_t>(kWidth * kHeight, 0x80604020u);
     RasterTest::TestEnvironment env{RasterTest::Layout::k888};
@@ -170,6 +190,7 @@ struct Setup {
     std::vector<uint32_t> premultiplied, scratchBits = std::vector<uint32_t>(kWidth * kHeight);
 
     Setup() {
+        MakePalettised(indices, palette);
         InitTriangleRasterizers(members);
         reference = ReferenceTable(std::make_index_sequence<kTriangleRasterizerCount>());
         for (TriangleRasterizer& e : counting.entry)
@@ -205,13 +226,17 @@ struct Variant {
 };
 const RasterColor kConstant = {200, 255, 190, 120};
 
-void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference) {
+void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference, bool palettised) {
     Setup& s = Shared();
     const Scene& scene = s.scenes[sceneIndex];
     RasterTextureSource tex;
     tex.width = tex.height = kTexSize;
     tex.hasAlpha = v.alphaMode != kAlphaOpaque;
     tex.words = s.texels.data();
+    if (palettised) {
+        tex.indices = s.indices.data();
+        tex.palette = s.palette.data();
+    }
     const RasterColor color = v.colorMode == kColorConstant ? kConstant : RasterColor{255, 255, 255, 255};
     const TriangleRasterizerTable& table = reference ? s.reference : s.members;
     for (auto _ : state) {
@@ -288,10 +313,13 @@ void RegisterAll() {
                     const std::string name =
                         std::string(kScene[scene]) + "/" + kDraw[draw] + kAlpha[alpha] + kColor[color] + "/";
                     benchmark::RegisterBenchmark((name + "Lumo").c_str(), [=](benchmark::State& st) {
-                        RunLumo(st, scene, v, false);
+                        RunLumo(st, scene, v, false, false);
+                    })->Unit(benchmark::kMicrosecond);
+                    benchmark::RegisterBenchmark((name + "LumoPalettised").c_str(), [=](benchmark::State& st) {
+                        RunLumo(st, scene, v, false, true);
                     })->Unit(benchmark::kMicrosecond);
                     benchmark::RegisterBenchmark((name + "Reference").c_str(), [=](benchmark::State& st) {
-                        RunLumo(st, scene, v, true);
+                        RunLumo(st, scene, v, true, false);
                     })->Unit(benchmark::kMicrosecond);
                     if (color != kColorPerVertex)
                         benchmark::RegisterBenchmark((name + "Pixman").c_str(), [=](benchmark::State& st) {

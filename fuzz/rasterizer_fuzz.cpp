@@ -1,6 +1,7 @@
 // Arbitrary vertices, colours, clips and parameters through the triangle front end, and arbitrary fixed-point
-// triangles straight into the members, over destinations of exactly their size: any write outside the clip, any
-// read outside the texture and any undefined arithmetic is reported by the sanitizers.
+// triangles straight into the members, with 32-bit and palettised textures, over destinations of exactly their
+// size: any write outside the clip, any read outside the texture or the palette and any undefined arithmetic is
+// reported by the sanitizers.
 #include "graphics/RasterizeTriangles.h"
 #include "graphics/TriangleRasterizer.h"
 
@@ -84,17 +85,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t& t : texels)
         t = in.Take<uint32_t>();
     const RasterColor color = {in.Take<int32_t>(), in.Take<int32_t>(), in.Take<int32_t>(), in.Take<int32_t>()};
+    // The same texture palettised: an index buffer of exactly its size over a palette of exactly 256 words.
+    std::vector<uint8_t> indices(texels.size());
+    for (size_t i = 0; i < texels.size(); ++i)
+        indices[i] = uint8_t(texels[i] >> 24);
+    std::vector<uint32_t> palette(256);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = texels[i % texels.size()] ^ uint32_t(i * 0x01010101u);
 
     if (direct) {
-        const int member = in.Below(72);
+        const int member = in.Below(kTriangleRasterizerCount);
         RasterVertex tri[3];
         for (RasterVertex& v : tri)
             v = in.Take<RasterVertex>();
-        const RasterTexture tex = {texels.data(), nullptr, texWidth, texHeight,
-                                   uint32_t(texWidth) * uint32_t(texHeight)};
+        const uint32_t texelCount = uint32_t(texWidth) * uint32_t(texHeight);
+        const RasterTexture tex = member < 72
+                                      ? RasterTexture{texels.data(), nullptr, texWidth, texHeight, texelCount}
+                                      : RasterTexture{indices.data(), palette.data(), texWidth, texHeight, texelCount};
         const RasterClip clip = {cx, cy, cx + cw, cy + ch};
         // Members serve the destination format their index names.
-        const int memberFormat = member < 18 ? member / 6 : (member - 18) / 18;
+        const int memberFormat = member < 18 ? member / 6 : ((member - 18) % 54) / 18;
         if ((memberFormat == kDestDisplay16) != (bytes == 2))
             return 0;
         tables.members.entry[member](tri, dest.get(), pitch, &tex, &color, &clip, &tables.env);
@@ -109,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tex.hasAlpha = in.Take<uint8_t>() & 1;
         tex.words = texels.data();
         const uint8_t flags = in.Take<uint8_t>();
+        if (flags & 32) {
+            tex.indices = indices.data();
+            tex.palette = palette.data();
+        }
         static const int kFormats[4] = {kRasterFormatArgb, kRasterFormatDisplay888, kRasterFormatDisplay565,
                                         kRasterFormatDisplay555};
         RasterizeTriangles(vertices.data(), count, (flags & 1) ? &tex : nullptr, color, (flags >> 1) & 3,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the tests under AddressSanitizer and UndefinedBehaviorSanitizer and runs them,
-# then builds the fuzz harnesses and runs each for a bounded time over its seed corpus, and builds the benchmarks.
+# Sets up the machine, builds the tests under AddressSanitizer and UndefinedBehaviorSanitizer and runs them
+# (the benchmarks are built there too, not run), then builds the fuzz harnesses and runs each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +17,4 @@ ctest --preset ci -j "$jobs"
 
 scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
 echo "All tests passed."

@@ -1,8 +1,12 @@
 #include "Graphics.h"
+#include "Image.h"
 
 namespace Lumo {
 
-Graphics::Graphics(Image* destination) : mDestination(destination) {}
+Graphics::Graphics(Image* destination) : mDestination(destination) {
+    if (destination)
+        mClipRect = Rect(0, 0, destination->GetWidth(), destination->GetHeight());
+}
 Graphics::~Graphics() = default;
 
 void Graphics::SetFont(Font* font) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Color.h"
+#include "Rect.h"
 #include "UniString.h"
 
 namespace Lumo {
@@ -27,6 +28,8 @@ public:
     void SetLinearBlend(bool linear);
 
     Image* mDestination;
+    // What may be drawn on, in destination pixels: the destination's size at construction.
+    Rect mClipRect;
     Font* mFont = nullptr;
     Color mColor;
     int mTranslateX = 0;

@@ -1,15 +1,583 @@
+// Transformed drawing of in-memory images: float positions and rotation with 16.16 bilinear sampling, nearest and
+// smooth stretching, and the matrix, triangle and outside-memory draws that go to the triangle rasteriser.
+#include "ImageRasterizer.h"
+#include "LumoAppBase.h"
+#include "Matrix3.h"
 #include "MemoryImage.h"
+#include "PixelBlend.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Lumo {
 
-// Placeholders until transformed drawing is built: rotated, stretched, matrix and triangle draws draw nothing yet.
-void MemoryImage::DrawImageF(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
-void MemoryImage::DrawImageRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float,
-                                   float) {}
-void MemoryImage::DrawImageStretched(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
-void MemoryImage::DrawImageMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int, const Rect&,
-                                  bool) {}
-void MemoryImage::DrawTrianglesTex(Image*, const TriVertex (*)[3], int, const Rect&, const Color&, int, float, float,
-                                   bool) {}
+using namespace PixelBlend;
+
+namespace {
+
+constexpr uint32_t kWhiteVertex = 0xFFFFFFFF;
+
+Rect BufferRect(const MemoryImage* image) {
+    return Rect(0, 0, image->GetBufferWidth(), image->GetBufferHeight());
+}
+
+// Keeps a source area inside the source's buffer. The part cut from the left or top moves the position by as
+// much and the rotation centre back by as much, so that the kept pixels land where they would have.
+bool ClipSourceArea(const MemoryImage* src, Rect& srcRect, float& x, float& y, float& centerX, float& centerY) {
+    const Rect kept = Rect::Intersection(srcRect, BufferRect(src));
+    if (kept.width <= 0 || kept.height <= 0)
+        return false;
+    const float dx = float(kept.x - srcRect.x), dy = float(kept.y - srcRect.y);
+    x += dx;
+    y += dy;
+    centerX -= dx;
+    centerY -= dy;
+    srcRect = kept;
+    return true;
+}
+
+// Bilinear sample of the four texels at 16.16 position (u, v) of the source area, blended into d.
+struct RotationBlend {
+    const Tint& tint;
+    int drawMode;
+    const uint8_t* sat;
+    uint32_t addR, addG, addB;
+
+    template <typename Fetch>
+    void Apply(Fetch fetch, uint32_t& d, int64_t u, int64_t v, int originX, int originY) const {
+        const uint32_t fx = (uint32_t(u) & 0xFFFE) | 1;
+        const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
+        const int sx = originX + int(u >> 16);
+        const int sy = originY + int(v >> 16);
+        uint32_t texel[4];
+        fetch.Quad(sx, sy, texel);
+        const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
+                                    (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
+        uint32_t a = 0, sr = 0, sg = 0, sb = 0;
+        const bool tinted = !tint.white;
+        for (int i = 0; i < 4; ++i) {
+            uint32_t ai = (weight[i] * A(texel[i])) >> 16;
+            if (tinted && drawMode == DRAWMODE_NORMAL)
+                ai = (ai * tint.a) >> 8;
+            a += ai;
+            sr += R(texel[i]) * ai;
+            sg += G(texel[i]) * ai;
+            sb += B(texel[i]) * ai;
+        }
+        if (a == 0)
+            return;
+        if (drawMode != DRAWMODE_NORMAL) {
+            uint32_t r, g, b;
+            if (!tinted) {
+                r = sr >> 8;
+                g = sg >> 8;
+                b = sb >> 8;
+            } else {
+                r = ((sr >> 8) * addR) >> 8;
+                g = (sg * addG) >> 16;
+                b = (sb * addB) >> 16;
+            }
+            d = (d & 0xFF000000) | uint32_t(sat[R(d) + r]) << 16 | uint32_t(sat[G(d) + g]) << 8 | sat[B(d) + b];
+            return;
+        }
+        uint32_t r, g, b;
+        if (!tinted) {
+            r = sr >> 8;
+            g = sg >> 8;
+            b = sb >> 8;
+        } else {
+            r = (sr * (tint.r + 1)) >> 16;
+            g = ((sg >> 8) * (tint.g + 1)) >> 8;
+            b = ((sb >> 8) * (tint.b + 1)) >> 8;
+        }
+        r &= 0xFF;
+        g &= 0xFF;
+        b &= 0xFF;
+        if (a >= 251) {
+            d = Pack(255, r, g, b);
+            return;
+        }
+        const uint32_t da = A(d);
+        const uint32_t k = ((256 - da) * (256 - a)) >> 8;
+        const uint32_t den = 256 - k;
+        const auto mix = [&](uint32_t s, uint32_t cd) {
+            return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255;
+        };
+        d = Pack(den - 1, mix(r, R(d)), mix(g, G(d)), mix(b, B(d)));
+    }
+};
+
+// Narrows the span [first, last] of one row so that every sample at position p + i * step, and its next
+// neighbour, lies inside an area of extent texels (16.16). A falling position keeps lowMargin above 0 (the
+// horizontal walk keeps half a texel, the vertical none). False when the row draws nothing.
+bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int64_t& first, int64_t& last) {
+    const int64_t one = 0x10000;
+    if (step < 0) {
+        if (p < 0)
+            return false;
+        last = std::min(last, (lowMargin - p) / step);
+        first = std::max(first, (extent * one - 0x27FFF - p) / step);
+    } else if (step > 0) {
+        if ((p >> 16) >= extent - 1)
+            return false;
+        first = std::max(first, (one - p) / step);
+        last = std::min(last, (extent * one - 0x17FFF - p) / step);
+    } else if (!(p >= 0 && p < (extent - 1) * one)) {
+        return false;
+    }
+    return first <= last;
+}
+
+// The smooth stretch's buffers hold four sums per entry.
+struct Sums {
+    int32_t b = 0, g = 0, r = 0, a = 0;
+    void Add(uint32_t p, int32_t w) {
+        b += int32_t(B(p)) * w;
+        g += int32_t(G(p)) * w;
+        r += int32_t(R(p)) * w;
+        a += int32_t(A(p)) * w;
+    }
+    void Add(const Sums& s, int32_t w) {
+        b += s.b * w;
+        g += s.g * w;
+        r += s.r * w;
+        a += s.a * w;
+    }
+};
+
+int64_t Trunc64(double v) {
+    return TruncSat<int64_t>(v);
+}
+
+// False when no source pixel is touched (nothing drawn).
+template <typename Fetch>
+bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
+                   Fetch fetch) {
+    const int64_t rawX0 = Trunc64(std::floor(s.x));
+    const int64_t rawY0 = Trunc64(std::floor(s.y));
+    const int64_t x0 = std::max<int64_t>(0, rawX0);
+    const int64_t y0 = std::max<int64_t>(0, rawY0);
+    const int64_t xEnd = std::min<int64_t>(rawX0 + Trunc64(std::ceil(s.x - std::floor(s.x) + s.width)), srcWidth);
+    const int64_t yEnd = std::min<int64_t>(rawY0 + Trunc64(std::ceil(s.y - std::floor(s.y) + s.height)), srcHeight);
+    const int64_t cols = xEnd - x0;
+    const int64_t rows = yEnd - y0;
+    if (cols <= 0 || rows <= 0)
+        return false;
+    const int dw = d.width, dh = d.height;
+    const size_t stride = size_t(dw) + 4;
+
+    // Horizontal pass: one row of dw + 4 entries per touched source row; entry 1 is the first destination column.
+    std::vector<Sums> across(size_t(rows) * stride);
+    const auto addAcross = [&](Sums* row, int64_t entry, uint32_t p, int64_t w) {
+        if (entry >= 0 && entry < int64_t(stride))
+            row[entry].Add(p, int32_t(w));
+    };
+    if (dw <= s.width) {
+        const double scale = dw / s.width;
+        const double offset = (double(x0) - s.x) * scale + 1;
+        // Where each source column lands is the same for every row.
+        struct Landing {
+            int64_t entry[2];
+            int64_t weight[2];
+        };
+        std::vector<Landing> landings(static_cast<size_t>(cols));
+        for (int64_t c = 0; c < cols; ++c) {
+            const double start = scale * double(c) + offset;
+            const double end = start + scale;
+            const int64_t ts = Trunc64(start), te = Trunc64(end);
+            Landing& l = landings[size_t(c)];
+            if (ts == te)
+                l = {{ts, ts}, {Trunc64(scale * 257), 0}};
+            else
+                l = {{ts, te}, {Trunc64((double(te) - start) * 257), Trunc64((end - double(te)) * 257)}};
+        }
+        for (int64_t r = 0; r < rows; ++r) {
+            Sums* row = &across[size_t(r) * stride];
+            for (int64_t c = 0; c < cols; ++c) {
+                const uint32_t p = fetch(int(x0 + c), int(y0 + r));
+                const Landing& l = landings[size_t(c)];
+                addAcross(row, l.entry[0], p, l.weight[0]);
+                if (l.weight[1] != 0)
+                    addAcross(row, l.entry[1], p, l.weight[1]);
+            }
+        }
+    } else {
+        const double step = dw == 1 ? s.width / dw : (s.width - 1) / (dw - 1);
+        const int64_t lastCol = x0 + cols - 1;
+        for (int j = 1; j <= dw; ++j) {
+            const double q = std::max(double(x0), (j - 1) * step + s.x);
+            const int64_t n = std::min(Trunc64(q), lastCol);
+            const double frac = std::clamp(q - double(n), 0.0, 1.0);
+            const int64_t wl = Trunc64((1 - frac) * 257);
+            // The right neighbour of the last column is the last column itself.
+            const int64_t right = std::min(n + 1, lastCol);
+            for (int64_t r = 0; r < rows; ++r) {
+                Sums& e = across[size_t(r) * stride + size_t(j)];
+                e.Add(fetch(int(n), int(y0 + r)), int32_t(wl));
+                e.Add(fetch(int(right), int(y0 + r)), int32_t(257 - wl));
+            }
+        }
+    }
+
+    // Vertical pass into dh + 4 rows of entries.
+    std::vector<Sums> down((size_t(dh) + 4) * stride);
+    const auto addRow = [&](int64_t target, int64_t sourceRow, int64_t w) {
+        if (target < 0 || target >= int64_t(dh) + 4 || w == 0)
+            return;
+        const Sums* from = &across[size_t(sourceRow) * stride];
+        Sums* to = &down[size_t(target) * stride];
+        for (int j = 1; j <= dw; ++j)
+            to[j].Add(from[j], int32_t(w));
+    };
+    if (dh <= s.height) {
+        const double scale = dh / s.height;
+        const double offset = (double(y0) - s.y) * scale + 1;
+        for (int64_t r = 0; r < rows; ++r) {
+            const double start = scale * double(r) + offset;
+            const double end = start + scale;
+            const double fs = std::floor(start), fe = std::floor(end);
+            if (fs == fe) {
+                addRow(Trunc64(fs), r, Trunc64(scale * 256));
+            } else {
+                addRow(Trunc64(fs), r, Trunc64((fe - start) * 256));
+                addRow(Trunc64(fe), r, Trunc64((end - fe) * 256));
+            }
+        }
+    } else {
+        const double step = dh == 1 ? s.height / dh : (s.height - 1) / (dh - 1);
+        const double base = s.y - std::trunc(s.y);
+        for (int j = 1; j <= dh; ++j) {
+            const double q = std::max(0.0, (j - 1) * step + base);
+            const int64_t n = std::min(Trunc64(q), rows - 1);
+            const double frac = std::clamp(q - double(n), 0.0, 1.0);
+            const int64_t wl = Trunc64((1 - frac) * 256);
+            addRow(j, n, wl);
+            addRow(j, std::min(n + 1, rows - 1), 256 - wl);
+        }
+    }
+
+    for (int i = 0; i < dh; ++i) {
+        uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
+        const Sums* row = &down[size_t(i + 1) * stride];
+        for (int j = 0; j < dw; ++j) {
+            const Sums& e = row[j + 1];
+            const int32_t a = e.a > 0xF9FFFF ? 255 : (e.a >> 16);
+            if (a <= 0)
+                continue;
+            const uint32_t ua = uint32_t(a);
+            const auto channel = [](int32_t sum) { return uint32_t(std::clamp(sum >> 16, 0, 255)); };
+            const uint32_t dp = out[j];
+            const auto mix = [&](uint32_t c, uint32_t cd) { return ((cd * (256 - ua)) >> 8) + ((c * ua) >> 8); };
+            const uint32_t da = A(dp);
+            out[j] = Pack(da + ((255 - da) * ua) / 255, mix(channel(e.r), R(dp)), mix(channel(e.g), G(dp)),
+                          mix(channel(e.b), B(dp)));
+        }
+    }
+    return true;
+}
+
+template <typename Fetch>
+void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
+                    Fetch fetch) {
+    std::vector<int> columns(size_t(d.width));
+    for (int j = 0; j < d.width; ++j)
+        columns[size_t(j)] = int(std::clamp<int64_t>(Trunc64(s.x + j * s.width / d.width), 0, srcWidth - 1));
+    for (int i = 0; i < d.height; ++i) {
+        const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
+        uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
+        for (int j = 0; j < d.width; ++j) {
+            const uint32_t p = fetch(columns[size_t(j)], sy);
+            if (A(p) != 0)
+                out[j] = SourceOverSplitBlue(p, A(p), out[j]);
+        }
+    }
+}
+
+// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours.
+struct BitsXY {
+    const uint32_t* bits;
+    size_t pitch;
+    uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
+    void Quad(int x, int y, uint32_t out[4]) const {
+        const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[pitch];
+        out[3] = p[pitch + 1];
+    }
+};
+
+struct PaletteXY {
+    const uint8_t* indices;
+    const uint32_t* palette;
+    size_t pitch;
+    uint32_t operator()(int x, int y) const { return palette[indices[size_t(y) * pitch + size_t(x)]]; }
+    void Quad(int x, int y, uint32_t out[4]) const {
+        const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
+        out[0] = palette[p[0]];
+        out[1] = palette[p[1]];
+        out[2] = palette[p[pitch]];
+        out[3] = palette[p[pitch + 1]];
+    }
+};
+
+template <typename F> void WithXYFetch(const SourcePixels& s, F f) {
+    if (s.bits)
+        f(BitsXY{s.bits, size_t(s.pitch)});
+    else
+        f(PaletteXY{s.indices, s.palette, size_t(s.pitch)});
+}
+
+// The quad of a source area at (left, top) to (right, bottom), with texture coordinates over the source's
+// logical size.
+void AreaQuad(ImageVertex quad[4], float left, float top, float right, float bottom, const MemoryImage* src,
+              double srcX, double srcY, double srcW, double srcH) {
+    const float u0 = float(srcX / src->mWidth), u1 = float((srcX + srcW) / src->mWidth);
+    const float v0 = float(srcY / src->mHeight), v1 = float((srcY + srcH) / src->mHeight);
+    quad[0] = {left, top, u0, v0, kWhiteVertex};
+    quad[1] = {right, top, u1, v0, kWhiteVertex};
+    quad[2] = {left, bottom, u0, v1, kWhiteVertex};
+    quad[3] = {right, bottom, u1, v1, kWhiteVertex};
+}
+
+bool HasLogicalSize(const MemoryImage* image) {
+    return image->mWidth > 0 && image->mHeight > 0;
+}
+
+} // namespace
+
+bool GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clip, double angle, float centerX,
+                      float centerY, RectD& bounds) {
+    const float c = std::cos(float(angle));
+    const float s = std::sin(float(angle));
+    const float w = float(srcRect.width), h = float(srcRect.height);
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    float minX = 10000000.0f, minY = 10000000.0f, maxX = -10000000.0f, maxY = -10000000.0f;
+    for (const auto& p : corners) {
+        const float px = p[0] - centerX, py = p[1] - centerY;
+        const float X = c * px + s * py + centerX + x;
+        const float Y = c * py - s * px + centerY + y;
+        minX = std::min(minX, X);
+        minY = std::min(minY, Y);
+        maxX = std::max(maxX, X);
+        maxY = std::max(maxY, Y);
+    }
+    bounds = RectD::Intersection(RectD(minX, minY, double(maxX) - minX, double(maxY) - minY),
+                                 RectD(clip.x, clip.y, clip.width, clip.height));
+    return bounds.width > 0 && bounds.height > 0;
+}
+
+bool MapStretchedClip(const Rect& srcRect, const Rect& destRect, const Rect& clip, RectD& srcOut, Rect& destOut) {
+    destOut = Rect::Intersection(destRect, clip);
+    if (destRect.width <= 0 || destRect.height <= 0)
+        return false;
+    const double sx = double(srcRect.width) / destRect.width;
+    const double sy = double(srcRect.height) / destRect.height;
+    srcOut.x = srcRect.x + (double(destOut.x) - destRect.x) * sx;
+    srcOut.y = srcRect.y + (double(destOut.y) - destRect.y) * sy;
+    srcOut.width = srcRect.width + (double(destOut.width) - destRect.width) * sx;
+    srcOut.height = srcRect.height + (double(destOut.height) - destRect.height) * sy;
+    return srcOut.width > 0 && srcOut.height > 0 && destOut.width > 0 && destOut.height > 0;
+}
+
+bool MapStretchedMirrorClip(const Rect& srcRect, const Rect& destRect, const Rect& clip, RectD& srcOut, Rect& destOut) {
+    if (!MapStretchedClip(srcRect, destRect, clip, srcOut, destOut))
+        return false;
+    const double sx = double(srcRect.width) / destRect.width;
+    srcOut.x = srcRect.x + (double(destRect.x) + destRect.width - double(destOut.x) - double(destOut.width)) * sx;
+    return true;
+}
+
+void MemoryImage::DrawImageF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                             int drawMode) {
+    DrawImageRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                                   const Color& color, int drawMode, double angle, float centerX, float centerY) {
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    if (HasStoredSize(src)) {
+        const float w = float(srcRect.width), h = float(srcRect.height);
+        TransformMatrix m;
+        m.Translate(-(centerX - w / 2), -(centerY - h / 2));
+        m.Rotate(float(angle));
+        m.Translate(x + centerX, y + centerY);
+        DrawImageMatrix(source, 0, 0, m, clip, color, drawMode, srcRect, true);
+        return;
+    }
+    Rect area = srcRect;
+    if (!ClipSourceArea(src, area, x, y, centerX, centerY))
+        return;
+    RectD bounds;
+    if (!GetRotatedBounds(x, y, area, Rect::Intersection(clip, BufferRect(this)), angle, centerX, centerY, bounds))
+        return;
+    src->CommitBits();
+    uint32_t* dest = GetBits();
+    const int destPitch = GetBufferWidth();
+    const SourcePixels sp = SourcePixelsOf(src);
+
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const int64_t stepU = Trunc64(cs * 65536), stepV = Trunc64(sn * 65536);
+    const int64_t left = Trunc64(bounds.x), top = Trunc64(bounds.y);
+    const int64_t lastColumn = Trunc64(bounds.width - 1);
+    const Tint tint(color);
+    const RotationBlend blend{
+        tint, drawMode, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255, (tint.a * tint.b) / 255};
+    WithXYFetch(sp, [&](auto fetch) {
+        for (int64_t k = 0; double(k) < bounds.height; ++k) {
+            const float dx = float(left) - centerX - x;
+            const float dy = float(top + k) - centerY - y;
+            int64_t u = Trunc64((cs * dx - sn * dy + centerX) * 65536);
+            int64_t v = Trunc64((sn * dx + cs * dy + centerY) * 65536);
+            int64_t first = 0, last = lastColumn;
+            if (!NarrowSpan(u, stepU, area.width, 0x7FFF, first, last) ||
+                !NarrowSpan(v, stepV, area.height, 0, first, last))
+                continue;
+            u += first * stepU;
+            v += first * stepV;
+            uint32_t* row = dest + size_t(top + k) * size_t(destPitch) + size_t(left);
+            for (int64_t i = first; i <= last; ++i) {
+                blend.Apply(fetch, row[i], u, v, area.x, area.y);
+                u += stepU;
+                v += stepV;
+            }
+        }
+    });
+    BitsChanged();
+}
+
+void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                     const Color& color, int drawMode, bool fastStretch) {
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    if (color != Color::White) {
+        if (srcRect.width < 1 || srcRect.height < 1)
+            return;
+        TransformMatrix m;
+        m.Scale(float(destRect.width) / float(srcRect.width), float(destRect.height) / float(srcRect.height));
+        DrawImageMatrix(source, float(destRect.x + destRect.width * 0.5), float(destRect.y + destRect.height * 0.5), m,
+                        clip, color, drawMode, srcRect, !fastStretch);
+        return;
+    }
+    RectD mapped;
+    Rect target;
+    if (!MapStretchedClip(srcRect, destRect, Rect::Intersection(clip, BufferRect(this)), mapped, target))
+        return;
+    if (HasStoredSize(src)) {
+        if (!HasLogicalSize(src))
+            return;
+        ImageVertex quad[4];
+        AreaQuad(quad, float(target.x), float(target.y), float(target.x + target.width),
+                 float(target.y + target.height), src, mapped.x, mapped.y, mapped.width, mapped.height);
+        uint32_t* bits = GetBits();
+        RasterizeImageTriangles(quad, 4, src, color, DRAWMODE_NORMAL, BufferRect(this), bits, GetBufferWidth() * 4,
+                                kPixelFormatArgb, true, false);
+        BitsChanged();
+        return;
+    }
+    src->CommitBits();
+    uint32_t* dest = GetBits();
+    const SourcePixels sp = SourcePixelsOf(src);
+    if (sp.width <= 0 || sp.height <= 0)
+        return;
+    bool drawn = true;
+    WithXYFetch(sp, [&](auto fetch) {
+        if (fastStretch)
+            NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
+        else
+            drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
+    });
+    if (drawn)
+        BitsChanged();
+}
+
+void MemoryImage::DrawImageMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                                  const Color& color, int drawMode, const Rect& srcRect, bool smooth) {
+    MemoryImage* src = StampSource(source);
+    if (!src || !HasLogicalSize(src))
+        return;
+    uint32_t* bits = GetBits();
+    DrawImageMatrixToBits(src, x, y, matrix, Rect::Intersection(clip, BufferRect(this)), color, drawMode, srcRect,
+                          smooth, bits, GetBufferWidth() * 4, kPixelFormatArgb);
+    BitsChanged();
+}
+
+void MemoryImage::DrawTrianglesTex(Image* texture, const TriVertex (*vertices)[3], int triangleCount, const Rect& clip,
+                                   const Color& color, int drawMode, float translateX, float translateY, bool smooth) {
+    uint32_t* bits = GetBits();
+    DrawTrianglesToBits(texture, vertices, triangleCount, Rect::Intersection(clip, BufferRect(this)), color, drawMode,
+                        translateX, translateY, smooth, bits, GetBufferWidth() * 4, kPixelFormatArgb);
+    BitsChanged();
+}
+
+void MemoryImage::DrawImageFToBits(Image* source, float x, float y, const Color& color, int drawMode,
+                                   const Rect& srcRect, bool smooth, void* pixels, int pitch, int formatCode) {
+    MemoryImage* src = StampSource(source);
+    if (!src || !HasLogicalSize(src))
+        return;
+    ImageVertex quad[4];
+    AreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y, srcRect.width,
+             srcRect.height);
+    RasterizeImageTriangles(quad, 4, src, color, drawMode, BufferRect(this), pixels, pitch, formatCode, smooth, false);
+}
+
+void MemoryImage::DrawImageStretchedToBits(Image* source, const Color& color, int drawMode, const RectD& srcRect,
+                                           const Rect& destRect, bool smooth, void* pixels, int pitch, int formatCode) {
+    MemoryImage* src = StampSource(source);
+    if (!src || !HasLogicalSize(src))
+        return;
+    ImageVertex quad[4];
+    AreaQuad(quad, float(destRect.x), float(destRect.y), float(destRect.x + destRect.width),
+             float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
+    RasterizeImageTriangles(quad, 4, src, color, drawMode, BufferRect(this), pixels, pitch, formatCode, smooth, false);
+}
+
+void MemoryImage::DrawImageMatrixToBits(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                                        const Color& color, int drawMode, const Rect& srcRect, bool smooth,
+                                        void* pixels, int pitch, int formatCode) {
+    MemoryImage* src = StampSource(source);
+    if (!src || !HasLogicalSize(src))
+        return;
+    const float w = float(srcRect.width), h = float(srcRect.height);
+    ImageVertex quad[4];
+    AreaQuad(quad, -w / 2, -h / 2, w / 2, h / 2, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
+    for (ImageVertex& v : quad) {
+        const Vector2 p = matrix * Vector2(v.x, v.y);
+        v.x = p.x + x - 0.5f;
+        v.y = p.y + y - 0.5f;
+    }
+    RasterizeImageTriangles(quad, 4, src, color, drawMode, Rect::Intersection(clip, BufferRect(this)), pixels, pitch,
+                            formatCode, smooth, false);
+}
+
+void MemoryImage::DrawTrianglesToBits(Image* texture, const TriVertex (*vertices)[3], int triangleCount,
+                                      const Rect& clip, const Color& color, int drawMode, float translateX,
+                                      float translateY, bool smooth, void* pixels, int pitch, int formatCode) {
+    MemoryImage* tex = StampSource(texture);
+    const Rect bounded = Rect::Intersection(clip, BufferRect(this));
+    for (int t = 0; vertices && t < triangleCount; ++t) {
+        ImageVertex tri[3];
+        bool perVertex = false;
+        for (int i = 0; i < 3; ++i) {
+            const TriVertex& in = vertices[t][i];
+            tri[i] = {in.x + translateX - 0.5f, in.y + translateY - 0.5f, in.u, in.v, in.color};
+            perVertex = perVertex || in.color != 0;
+        }
+        RasterizeImageTriangles(tri, 3, tex, color, drawMode, bounded, pixels, pitch, formatCode, smooth, perVertex);
+    }
+}
+
+void MemoryImage::StretchInto(MemoryImage* dest, Image* source, const Rect& destRect, const RectD& srcRect,
+                              const Color& color, int drawMode) {
+    if (!dest)
+        return;
+    uint32_t* bits = dest->GetBits();
+    dest->DrawImageStretchedToBits(source, color, drawMode, srcRect, destRect, true, bits, dest->GetBufferWidth() * 4,
+                                   kPixelFormatArgb);
+    dest->BitsChanged();
+}
 
 } // namespace Lumo

@@ -1,5 +1,6 @@
-// The untextured and 32-bit-textured members of the TriangleRasterizer family (table entries 0 to 71), written
-// once as a template over the table index. Internal to the rasteriser: each member file instantiates a range.
+// The members of the TriangleRasterizer family (table entries 0 to 125: untextured, 32-bit-textured and
+// palettised), written once as a template over the table index. Internal to the rasteriser: each member file
+// instantiates a range.
 #pragma once
 #include "RasterPixel.h"
 #include "RasterScan.h"
@@ -84,12 +85,28 @@ void UntexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const 
     }
 }
 
-// Members with a texture of 32-bit texels: index = TextureAlphaMode + 3 * draw mode + 6 * ColorMode +
-// 18 * DestFormat + 18.
+// The tint of a pixel in colour modes 1 and 2: the constant colour, or the whole parts of the interpolated vertex
+// colour (the pixel's first four values).
+template <int kColorMode> LUMO_PIXEL_OP TintColor TintAt(const TintColor& constant, const uint32_t* v) {
+    if constexpr (kColorMode == kColorPerVertex)
+        return {ChannelWholePart(v[0]), ChannelWholePart(v[1]), ChannelWholePart(v[2]), ChannelWholePart(v[3])};
+    else
+        return constant;
+}
+
+// The texel source of a texture kind.
+template <int kTextureKind> struct TexelsOf;
+template <> struct TexelsOf<kTextureArgb> { using Type = ArgbTexels; };
+template <> struct TexelsOf<kTexturePalettised> { using Type = PaletteTexels; };
+
+// Textured members: index = TextureAlphaMode + 3 * draw mode + 6 * ColorMode + 18 * DestFormat + 18 for a texture of
+// 32-bit texels, and the same plus 72 instead of 18 for a palettised texture. Both kinds walk, sample, tint and
+// write alike; only where the texel words come from differs.
 template <int kIndex>
 void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const RasterTexture* texture,
                     const RasterColor* color, const RasterClip* clip, const RasterEnvironment* env) {
-    constexpr int kOffset = kIndex - 18;
+    constexpr int kKind = kIndex < 72 ? kTextureArgb : kTexturePalettised;
+    constexpr int kOffset = kIndex - (kKind == kTextureArgb ? 18 : 72);
     constexpr int kDest = kOffset / 18;
     constexpr int kColor = (kOffset % 18) / 6;
     constexpr bool kAdditive = (kOffset % 6) / 3 == 1;
@@ -97,6 +114,7 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
     constexpr int kValues = kColor == kColorPerVertex ? 6 : 2;
     using Target = typename TargetOf<kDest>::Type;
     using Pixel = typename Target::Pixel;
+    using Texels = typename TexelsOf<kKind>::Type;
 
     if (kColor != kColorWhite && color->alpha == 0)
         return;
@@ -105,10 +123,8 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
     if (kAlpha == kAlphaSmooth && (tex.width <= 0 || tex.height <= 0))
         return;
     const Target target(*env);
-    const uint32_t ca = static_cast<uint32_t>(color->alpha);
-    const uint32_t cr = static_cast<uint32_t>(color->red);
-    const uint32_t cg = static_cast<uint32_t>(color->green);
-    const uint32_t cb = static_cast<uint32_t>(color->blue);
+    const TintColor constant = {static_cast<uint32_t>(color->alpha), static_cast<uint32_t>(color->red),
+                                static_cast<uint32_t>(color->green), static_cast<uint32_t>(color->blue)};
 
     int32_t values[3 * kValues];
     if constexpr (kColor == kColorPerVertex)
@@ -122,27 +138,25 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
         const uint32_t u = v[kValues - 2];
         const uint32_t t_v = v[kValues - 1];
         if constexpr (kAlpha == kAlphaSmooth) {
-            const SmoothTexel s = SmoothSample(tex, u, t_v);
+            FilteredTexel s;
+            if constexpr (kKind == kTexturePalettised)
+                s = SampleSmoothTexel(tex, static_cast<int32_t>(u - 32768u), static_cast<int32_t>(t_v - 32768u));
+            else
+                s = SmoothSample(tex, u, t_v);
             if (s.coverage < kMinCoverage)
                 return;
             if constexpr (kColor == kColorWhite) {
                 target.template Premultiplied<kAdditive>(d, s.coverage >= 240, s.coverage, s.red, s.green, s.blue);
-            } else if constexpr (kColor == kColorConstant) {
-                const uint32_t product = ca * s.coverage;
-                target.template Premultiplied<kAdditive>(
-                    d, product > kOpaqueProduct, product >> 8, Modulate(Modulate(s.red, cr), ca),
-                    Modulate(Modulate(s.green, cg), ca), Modulate(Modulate(s.blue, cb), ca));
             } else {
-                const uint32_t ia = ChannelWholePart(v[0]);
-                const uint32_t product = s.coverage * ia;
-                target.template Premultiplied<kAdditive>(d, product > kOpaqueProduct, product >> 8,
-                                                         Modulate(Modulate(s.red, ChannelWholePart(v[1])), ia),
-                                                         Modulate(Modulate(s.green, ChannelWholePart(v[2])), ia),
-                                                         Modulate(Modulate(s.blue, ChannelWholePart(v[3])), ia));
+                const TintColor tint = TintAt<kColor>(constant, v);
+                const TintedChannels m = TintFilteredTexel(s, tint);
+                const uint32_t product = tint.alpha * s.coverage;
+                target.template Premultiplied<kAdditive>(d, product > kOpaqueProduct, product >> 8, m.red, m.green,
+                                                         m.blue);
             }
         } else {
             uint32_t t = 0;
-            const bool inside = NearestTexel(tex, u, t_v, t);
+            const bool inside = NearestTexel<Texels>(tex, u, t_v, t);
             if constexpr (kAlpha == kAlphaBlended) {
                 if (!inside || t < (kMinCoverage << 24))
                     return;
@@ -150,15 +164,11 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
             const uint32_t texelAlpha = kAlpha == kAlphaBlended ? t >> 24 : 255u;
             if constexpr (kColor == kColorWhite) {
                 target.template Weighted<kAdditive>(d, texelAlpha >= 240, texelAlpha, Red(t), Green(t), Blue(t));
-            } else if constexpr (kColor == kColorConstant) {
-                const uint32_t product = ca * texelAlpha;
-                target.template Weighted<kAdditive>(d, product > kOpaqueProduct, product >> 8, Modulate(Red(t), cr),
-                                                    Modulate(Green(t), cg), Modulate(Blue(t), cb));
             } else {
-                const uint32_t product = ChannelWholePart(v[0]) * texelAlpha;
-                target.template Weighted<kAdditive>(
-                    d, product > kOpaqueProduct, product >> 8, Modulate(Red(t), ChannelWholePart(v[1])),
-                    Modulate(Green(t), ChannelWholePart(v[2])), Modulate(Blue(t), ChannelWholePart(v[3])));
+                const TintColor tint = TintAt<kColor>(constant, v);
+                const TintedChannels m = TintTexel(t, tint);
+                const uint32_t product = tint.alpha * texelAlpha;
+                target.template Weighted<kAdditive>(d, product > kOpaqueProduct, product >> 8, m.red, m.green, m.blue);
             }
         }
     });
@@ -178,10 +188,13 @@ template <int kFirst, size_t... kI> void StoreMembers(TriangleRasterizerTable& t
 }
 
 // Each stores its 18 members into their entries.
-void StoreUntexturedMembers(TriangleRasterizerTable& table);        // 0-17
-void StoreArgbTexturedMembers(TriangleRasterizerTable& table);      // 18-35
-void StoreDisplay32TexturedMembers(TriangleRasterizerTable& table); // 36-53
-void StoreDisplay16TexturedMembers(TriangleRasterizerTable& table); // 54-71
+void StoreUntexturedMembers(TriangleRasterizerTable& table);          // 0-17
+void StoreArgbTexturedMembers(TriangleRasterizerTable& table);        // 18-35
+void StoreDisplay32TexturedMembers(TriangleRasterizerTable& table);   // 36-53
+void StoreDisplay16TexturedMembers(TriangleRasterizerTable& table);   // 54-71
+void StoreArgbPalettisedMembers(TriangleRasterizerTable& table);      // 72-89
+void StoreDisplay32PalettisedMembers(TriangleRasterizerTable& table); // 90-107
+void StoreDisplay16PalettisedMembers(TriangleRasterizerTable& table); // 108-125
 
 } // namespace RasterMembers
 } // namespace Lumo

@@ -1,7 +1,7 @@
-// Per-pixel operations of the TriangleRasterizer members: texel fetch and four-texel sample, the colour
-// arithmetic, and the writes into ARGB words (BlendNormal, AddSaturated) and into display-format pixels
-// (PackDisplayPixel, BlendDisplayPixel, BlendPremultipliedDisplayPixel, AddDisplayPixel).
-// Internal to the rasteriser's member files. All colour arithmetic is unsigned 32-bit and truncating.
+// Per-pixel operations of the TriangleRasterizer members: texel fetch and four-texel sample from 32-bit and from
+// palettised textures, the tint and the colour arithmetic, and the writes into ARGB words (BlendNormal, AddSaturated)
+// and into display-format pixels (PackDisplayPixel, BlendDisplayPixel, BlendPremultipliedDisplayPixel,
+// AddDisplayPixel). Internal to the rasteriser's member files. All colour arithmetic is unsigned 32-bit and truncating.
 #pragma once
 #include "TriangleRasterizer.h"
 
@@ -51,31 +51,46 @@ inline uint32_t Blue(uint32_t t) {
     return t & 0xFFu;
 }
 
-// NearestTexel: the index width * (v >> 16) + (u >> 16), wrapping, bounded by texelCount only.
+// Where a member's texel words come from: 32-bit ARGB texels, or 8-bit indices into a palette of 256 ARGB
+// words. Either reads the word of texel i (row-major, width texels a row).
+struct ArgbTexels {
+    const uint32_t* words;
+    explicit ArgbTexels(const RasterTexture& tex) : words(static_cast<const uint32_t*>(tex.texels)) {}
+    LUMO_PIXEL_OP uint32_t operator[](size_t i) const { return words[i]; }
+};
+struct PaletteTexels {
+    const uint8_t* indices;
+    const uint32_t* palette;
+    explicit PaletteTexels(const RasterTexture& tex)
+        : indices(static_cast<const uint8_t*>(tex.texels)), palette(tex.palette) {}
+    LUMO_PIXEL_OP uint32_t operator[](size_t i) const { return palette[indices[i]]; }
+};
+
+// NearestTexel: the index width * (v >> 16) + (u >> 16), wrapping, bounded by texelCount only. A texel outside
+// that bound is not read (nor, for a palettised texture, its palette word).
+template <class Texels>
 LUMO_PIXEL_OP bool NearestTexel(const RasterTexture& tex, uint32_t u, uint32_t v, uint32_t& texel) {
     const uint32_t index = static_cast<uint32_t>(tex.width) * (v >> 16) + (u >> 16);
     if (index >= tex.texelCount)
         return false;
-    texel = static_cast<const uint32_t*>(tex.texels)[index];
+    texel = Texels(tex)[index];
     return true;
 }
 
-// The result of SmoothSample: coverage 0-255 and the channels premultiplied by it (0-254).
-struct SmoothTexel {
+// FilteredTexel: the four-texel sample, coverage 0-254 and the channels premultiplied by it (0-253).
+struct FilteredTexel {
     uint32_t coverage;
     uint32_t red;
     uint32_t green;
     uint32_t blue;
 };
 
-// SmoothSample: four texels around (u, v) moved back by half a texel, weighted bilinearly and by their
-// alpha. Columns and rows outside the texture are clamped to its edges. Needs width and height of at least 1.
-LUMO_PIXEL_OP SmoothTexel SmoothSample(const RasterTexture& tex, uint32_t u, uint32_t v) {
-    const uint32_t* texels = static_cast<const uint32_t*>(tex.texels);
+// The four texels around the sample position (su, sv), 16.16 in texels, weighted bilinearly and by their alpha.
+// Columns and rows outside the texture are clamped to its edges. Needs width and height of at least 1.
+template <class Texels> LUMO_PIXEL_OP FilteredTexel FilterFour(const RasterTexture& tex, uint32_t su, uint32_t sv) {
+    const Texels texels(tex);
     const int32_t width = tex.width;
     const int32_t height = tex.height;
-    const uint32_t su = u - 32768u;
-    const uint32_t sv = v - 32768u;
     const int32_t iu = static_cast<int32_t>(su) >> 16;
     const int32_t iv = static_cast<int32_t>(sv) >> 16;
     // The lowest bit is forced so that a fraction and 65536 minus it both lie in 1..65535 and every weight
@@ -84,16 +99,16 @@ LUMO_PIXEL_OP SmoothTexel SmoothSample(const RasterTexture& tex, uint32_t u, uin
     const uint32_t fv = (sv & 0xFFFEu) | 1u;
     uint32_t t00, t01, t10, t11;
     if (iu >= 0 && iu < width - 1 && iv >= 0 && iv < height - 1) {
-        const uint32_t* p = texels + ptrdiff_t(iv) * width + iu;
-        t00 = p[0];
-        t01 = p[1];
-        t10 = p[width];
-        t11 = p[width + 1];
+        const size_t at = size_t(iv) * size_t(width) + size_t(iu);
+        t00 = texels[at];
+        t01 = texels[at + 1];
+        t10 = texels[at + size_t(width)];
+        t11 = texels[at + size_t(width) + 1];
     } else {
-        const ptrdiff_t c0 = std::clamp(iu, 0, width - 1);
-        const ptrdiff_t c1 = std::clamp(iu + 1, 0, width - 1);
-        const ptrdiff_t r0 = ptrdiff_t(std::clamp(iv, 0, height - 1)) * width;
-        const ptrdiff_t r1 = ptrdiff_t(std::clamp(iv + 1, 0, height - 1)) * width;
+        const size_t c0 = size_t(std::clamp(iu, 0, width - 1));
+        const size_t c1 = size_t(std::clamp(iu + 1, 0, width - 1));
+        const size_t r0 = size_t(std::clamp(iv, 0, height - 1)) * size_t(width);
+        const size_t r1 = size_t(std::clamp(iv + 1, 0, height - 1)) * size_t(width);
         t00 = texels[r0 + c0];
         t01 = texels[r0 + c1];
         t10 = texels[r1 + c0];
@@ -108,16 +123,55 @@ LUMO_PIXEL_OP SmoothTexel SmoothSample(const RasterTexture& tex, uint32_t u, uin
     const uint32_t a10 = ((t10 >> 24) * w10) >> 16;
     const uint32_t a11 = ((t11 >> 24) * w11) >> 16;
     // Red and blue are summed side by side in one word: each weighted sum stays below 65536 (the weights add up
-    // to at most 255), so neither spills into the other.
+    // to at most 254), so neither spills into the other.
     const uint32_t rb =
         (t00 & 0xFF00FFu) * a00 + (t01 & 0xFF00FFu) * a01 + (t10 & 0xFF00FFu) * a10 + (t11 & 0xFF00FFu) * a11;
     const uint32_t g = (t00 & 0xFF00u) * a00 + (t01 & 0xFF00u) * a01 + (t10 & 0xFF00u) * a10 + (t11 & 0xFF00u) * a11;
-    SmoothTexel s;
+    FilteredTexel s;
     s.coverage = a00 + a01 + a10 + a11;
     s.red = rb >> 24;
     s.green = g >> 16;
     s.blue = (rb >> 8) & 0xFFu;
     return s;
+}
+
+// SmoothSample: the four-texel sample of a 32-bit texture for the texture coordinates (u, v), taken half a texel
+// up and to the left of them.
+LUMO_PIXEL_OP FilteredTexel SmoothSample(const RasterTexture& tex, uint32_t u, uint32_t v) {
+    return FilterFour<ArgbTexels>(tex, u - 32768u, v - 32768u);
+}
+
+// SampleSmoothTexel: the four-texel sample of a palettised texture at the sample position (su, sv), which the
+// caller has already moved half a texel up and to the left of the pixel's texture coordinates.
+LUMO_PIXEL_OP FilteredTexel SampleSmoothTexel(const RasterTexture& tex, int32_t su, int32_t sv) {
+    return FilterFour<PaletteTexels>(tex, static_cast<uint32_t>(su), static_cast<uint32_t>(sv));
+}
+
+// The colour a texel is tinted by: the constant colour, or the whole parts of the interpolated vertex colour.
+struct TintColor {
+    uint32_t alpha;
+    uint32_t red;
+    uint32_t green;
+    uint32_t blue;
+};
+
+// Red, green and blue of a tinted texel, 0-255 each.
+struct TintedChannels {
+    uint32_t red;
+    uint32_t green;
+    uint32_t blue;
+};
+
+// TintTexel: each channel of a texel word times the tint's channel, over 256; the texel's alpha is not tinted.
+LUMO_PIXEL_OP TintedChannels TintTexel(uint32_t texel, const TintColor& tint) {
+    return {Modulate(Red(texel), tint.red), Modulate(Green(texel), tint.green), Modulate(Blue(texel), tint.blue)};
+}
+
+// TintFilteredTexel: the premultiplied channels tinted, then scaled by the tint's alpha so that they stay
+// premultiplied.
+LUMO_PIXEL_OP TintedChannels TintFilteredTexel(const FilteredTexel& f, const TintColor& tint) {
+    return {Modulate(Modulate(f.red, tint.red), tint.alpha), Modulate(Modulate(f.green, tint.green), tint.alpha),
+            Modulate(Modulate(f.blue, tint.blue), tint.alpha)};
 }
 
 // ceil(2^32 / j) for j = 0..256 (entry 0 unused): n / j == (n * entry) >> 32 exactly for every n below 2^24,

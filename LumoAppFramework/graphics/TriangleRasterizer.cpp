@@ -12,7 +12,9 @@ void InitTriangleRasterizers(TriangleRasterizerTable& table) {
     RasterMembers::StoreArgbTexturedMembers(table);
     RasterMembers::StoreDisplay32TexturedMembers(table);
     RasterMembers::StoreDisplay16TexturedMembers(table);
-    // Entries 72 to 125 belong to the palettised family and stay empty without it.
+    RasterMembers::StoreArgbPalettisedMembers(table);
+    RasterMembers::StoreDisplay32PalettisedMembers(table);
+    RasterMembers::StoreDisplay16PalettisedMembers(table);
 }
 
 void InitTriangleRasterizers() {

@@ -101,8 +101,7 @@ struct TriangleRasterizerTable {
 // The process's member table: empty until InitTriangleRasterizers runs, then only read.
 extern TriangleRasterizerTable gTriangleRasterizerTable;
 
-// Stores every member into its entry of the process's table (or of the given one). Entries whose members are
-// not built stay empty.
+// Stores every member into its entry of the process's table (or of the given one): all 126 entries.
 void InitTriangleRasterizers();
 void InitTriangleRasterizers(TriangleRasterizerTable& table);
 

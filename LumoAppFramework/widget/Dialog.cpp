@@ -24,24 +24,35 @@ bool Dialog::IsModal() {
 }
 
 int Dialog::WaitForResult(bool autoKill) {
-    while (gApp && result == kNoResult && manager != nullptr) {
-        if (!gApp->UpdateAppStep(nullptr))
+    LumoAppBase* app = gApp;
+    if (!app)
+        return result;
+    const bool outermost = waitDepth < 0;
+    if (outermost)
+        waitDepth = app->mStepDepth;
+    while (result == kNoResult && manager != nullptr) {
+        if (!app->UpdateAppStep(nullptr))
             break;
     }
     const int answer = result;
-    if (autoKill && gApp)
-        gApp->KillDialog(id);
+    if (outermost)
+        waitDepth = -1;
+    if (autoKill)
+        app->KillDialog(id);
     return answer;
 }
 
 void Dialog::OnPress(int buttonId) {
+    if (buttonId < kFirstButtonId || buttonId > kLastResultButtonId)
+        return;
     if (listener)
         listener->OnDialogPress(id, buttonId);
 }
 
 void Dialog::OnClick(int buttonId) {
-    if (buttonId == kFirstButtonId || buttonId == kSecondButtonId)
-        result = buttonId;
+    if (buttonId < kFirstButtonId || buttonId > kLastResultButtonId)
+        return;
+    result = buttonId;
     if (listener)
         listener->OnDialogClick(id, buttonId);
 }

@@ -18,6 +18,8 @@ public:
     static constexpr int kNoResult = INT_MAX;
     static constexpr int kFirstButtonId = 1000;
     static constexpr int kSecondButtonId = 1001;
+    // Button ids from the first up to this one close the dialog and reach the listener.
+    static constexpr int kLastResultButtonId = 1002;
 
     Dialog(Image* componentImage, Image* buttonImage, int dialogId, bool isModal, const UniString& headerText,
            const UniString& linesText, const UniString& footerText, int mode);
@@ -26,7 +28,8 @@ public:
     virtual int GetPreferredHeight(int preferredWidth);
     virtual bool IsModal();
     // Runs nested steps of the application loop until a button closes the dialog or it leaves the widget
-    // manager; returns the result.
+    // manager; returns the result (kNoResult when the loop stopped first). The dialog is not freed before the
+    // wait returns, even when it is killed meanwhile.
     virtual int WaitForResult(bool autoKill = false);
 
     void OnPress(int buttonId) override;
@@ -43,6 +46,8 @@ public:
     int id;
     bool modal;
     int result = kNoResult;
+    // The loop's step depth where the outermost wait on this dialog was called; -1 while nobody waits.
+    int waitDepth = -1;
 };
 
 } // namespace Lumo

@@ -7,6 +7,24 @@
 
 namespace Lumo {
 
+namespace {
+
+// A widget and everything beneath it belong to the manager of the container they are in.
+void SetManagerOfTree(Widget* widget, WidgetManager* manager) {
+    widget->manager = manager;
+    for (Widget* child : widget->children)
+        SetManagerOfTree(child, manager);
+}
+
+// The manager forgets a widget leaving the tree and everything beneath it (focus, capture, hover, modal).
+void DisownTree(Widget* widget, WidgetManager* manager) {
+    for (Widget* child : widget->children)
+        DisownTree(child, manager);
+    manager->DisownWidget(widget);
+}
+
+} // namespace
+
 WidgetContainer::WidgetContainer() = default;
 WidgetContainer::~WidgetContainer() = default;
 
@@ -21,7 +39,7 @@ void WidgetContainer::AddWidget(Widget* widget) {
     while (it != children.begin() && (*std::prev(it))->zOrder > widget->zOrder)
         --it;
     children.insert(it, widget);
-    widget->manager = manager;
+    SetManagerOfTree(widget, manager);
     widget->parent = this;
     widget->dirty = true;
     MarkDirty();
@@ -32,10 +50,10 @@ void WidgetContainer::RemoveWidget(Widget* widget) {
     if (it == children.end())
         return;
     if (widget->manager)
-        widget->manager->DisownWidget(widget);
+        DisownTree(widget, widget->manager);
     children.erase(it);
     widget->parent = nullptr;
-    widget->manager = nullptr;
+    SetManagerOfTree(widget, nullptr);
 }
 
 bool WidgetContainer::HasWidget(Widget* widget) {

@@ -153,19 +153,24 @@ bool WidgetManager::KeyChar(int character) {
 }
 
 void WidgetManager::AppGotFocus() {
+    if (appHasFocus)
+        return;
     appHasFocus = true;
+    if (focusWidget)
+        focusWidget->GotFocus();
 }
 
 void WidgetManager::AppLostFocus() {
-    appHasFocus = false;
-    for (int key = 0; key < kKeyCount; ++key) {
-        if (keyDown[key]) {
-            keyDown[key] = false;
-            if (focusWidget)
-                focusWidget->KeyUp(key);
-        }
-    }
+    if (!appHasFocus)
+        return;
     buttonState = 0;
+    // Every key still down is released, so that nothing seems held when the focus comes back.
+    for (int key = 0; key < kKeyCount; ++key)
+        if (keyDown[key])
+            KeyUp(key);
+    appHasFocus = false;
+    if (focusWidget)
+        focusWidget->LostFocus();
 }
 
 void WidgetManager::ReleaseMouseCapture() {
@@ -192,6 +197,13 @@ void WidgetManager::DisownWidget(Widget* widget) {
         hoverWidget = nullptr;
     if (baseModalWidget == widget)
         baseModalWidget = nullptr;
+    // A saved state never brings back a widget that has left the tree.
+    for (ModalState& state : modalStack) {
+        if (state.savedBaseModal == widget)
+            state.savedBaseModal = nullptr;
+        if (state.savedFocus == widget)
+            state.savedFocus = nullptr;
+    }
 }
 
 void WidgetManager::SetFocus(Widget* widget) {
@@ -199,8 +211,8 @@ void WidgetManager::SetFocus(Widget* widget) {
         return;
     if (focusWidget)
         focusWidget->LostFocus();
-    focusWidget = widget;
-    if (focusWidget)
+    focusWidget = (widget && widget->manager == this) ? widget : nullptr;
+    if (focusWidget && appHasFocus)
         focusWidget->GotFocus();
 }
 
@@ -219,10 +231,16 @@ void WidgetManager::SetBaseModal(Widget* widget) {
 void WidgetManager::PopModalState(Widget* widget) {
     if (modalStack.empty() || modalStack.back().widget != widget)
         return;
-    ModalState state = modalStack.back();
-    modalStack.pop_back();
-    baseModalWidget = state.savedBaseModal;
-    SetFocus(state.savedFocus);
+    // An entry that restores no base modal (its modal widget has left the tree) also pops the one beneath it.
+    while (!modalStack.empty()) {
+        const ModalState state = modalStack.back();
+        SetBaseModal(state.savedBaseModal);
+        if (!focusWidget && state.savedFocus)
+            SetFocus(state.savedFocus);
+        modalStack.pop_back();
+        if (state.savedBaseModal)
+            break;
+    }
 }
 
 bool WidgetManager::UpdateFrame() {

@@ -2,6 +2,7 @@
 #include "FileUtils.h"
 #include "NativeDisplay.h"
 #include "Paths.h"
+#include "Registry.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "widget/WidgetManager.h"
@@ -71,6 +72,11 @@ TestPlatform::~TestPlatform() {
     sAppClearedAtDestruction = gApp == nullptr;
     delete mMusicToMake;
     delete mSoundToMake;
+    // As when the process ends: the settings file is written and the next application reads it afresh.
+    if (!mRegistryPath.empty()) {
+        RegistrySave();
+        RegistryResetForTesting();
+    }
     Record("Destroyed");
     sCallsAtDestruction = Calls();
 }
@@ -93,6 +99,7 @@ void TestPlatform::Init() {
     mApp->mWidgetManager->appHasFocus = true;
     SetupFolders();
     mRegistryPath = GetAppStorageFolder() + "registry.bin";
+    RegistryLoad(mRegistryPath);
 }
 
 void TestPlatform::SetupFolders() {
@@ -111,7 +118,7 @@ int TestPlatform::CreateDisplay(bool) {
     SetWindowTitle(mApp->mTitle);
     mApp->m3DInterfaceInUse = false;
     if (!mApp->mDisplay)
-        mApp->mDisplay = new NativeDisplay(mApp);
+        mApp->mDisplay = MakeDisplay();
     NativeDisplay* display = mApp->mDisplay;
     mApp->PreDisplayCreate();
     mApp->FreeImageAlphaTables();
@@ -209,6 +216,29 @@ void TestPlatform::SetThreadMode(int mode, int value) {
 bool TestPlatform::OtherInstanceRunning() {
     Record("OtherInstanceRunning");
     return mOtherInstance;
+}
+
+namespace {
+
+class TestDisplay : public NativeDisplay {
+public:
+    TestDisplay(LumoAppBase* app, bool recommended) : NativeDisplay(app), mRecommended(recommended) {}
+    bool Is3DSupported() override { return true; }
+    bool Is3DRecommended() override { return mRecommended; }
+
+private:
+    bool mRecommended;
+};
+
+} // namespace
+
+NativeDisplay* TestPlatform::MakeDisplay() {
+    return new TestDisplay(mApp, m3DRecommended);
+}
+
+bool TestPlatform::OnAppDestroy3D() {
+    Record("OnAppDestroy3D");
+    return false;
 }
 
 void TestPlatform::ActivateOtherInstance() {

@@ -83,6 +83,10 @@ public:
     void WaitThread(Lumo::ThreadHandle handle) override;
     void SetThreadMode(int mode, int value) override;
     bool OtherInstanceRunning() override;
+    bool OnAppDestroy3D() override;
+    // A new display of the kind CreateDisplay makes: the default format, 3-D supported, recommended as
+    // m3DRecommended says.
+    Lumo::NativeDisplay* MakeDisplay();
     void ActivateOtherInstance() override;
     bool DeferShutdown() override;
     void OnShutdown() override;
@@ -107,6 +111,7 @@ public:
     std::vector<MessageBoxCall> mMessageBoxes;
     Lumo::Point mDesktopSize{1920, 1080};
     bool mOtherInstance = false;
+    bool m3DRecommended = false;
     // The next this many shut-downs are put off by the platform.
     int mDeferShutdowns = 0;
     // Whether the application pointer was already cleared when the platform was destroyed.

@@ -1,6 +1,7 @@
 // Every member against the straightforward reference over seeded random triangles, into destinations of their
-// exact size and into destinations with canaries around the clip window; and the triangles whose slopes
-// overflow, which must still stay inside the clip window.
+// exact size and into destinations with canaries around the clip window; the triangles whose slopes overflow,
+// which must still stay inside the clip window; and every palettised member against its 32-bit twin drawing the
+// same texture expanded to ARGB words.
 #include "RasterTestSupport.h"
 #include "graphics/TriangleRasterizer.h"
 
@@ -24,6 +25,9 @@ struct Case {
     RasterClip clip;   // inside the destination
     int texWidth, texHeight;
     std::vector<uint32_t> texels;
+    // A palettised texture: texWidth x texHeight indices into 256 palette words.
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
     RasterColor color;
     RasterVertex tri[3];
     RasterTest::Layout layout16;
@@ -33,7 +37,7 @@ class Generator {
 public:
     explicit Generator(uint32_t seed) : mRng(seed) {}
 
-    Case Next() {
+    Case Next(bool palettised = false) {
         Case c;
         c.width = Int(1, 40);
         c.height = Int(1, 30);
@@ -48,6 +52,8 @@ public:
         MakeColor(c);
         MakeTriangle(c);
         c.layout16 = Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555;
+        if (palettised)
+            MakePalette(c);
         return c;
     }
     uint32_t Word() { return uint32_t(mRng()); }
@@ -83,6 +89,20 @@ private:
         const uint32_t alpha = Chance(2) ? 255 : Channel();
         for (uint32_t& t : c.texels)
             t = uniformAlpha ? (alpha << 24 | (Argb() & 0xFFFFFF)) : Argb();
+    }
+
+    // Palette words like the 32-bit texels; the indices use the whole palette, or only a few entries so that
+    // neighbouring texels repeat.
+    void MakePalette(Case& c) {
+        c.palette.resize(256);
+        const bool uniformAlpha = Chance(3);
+        const uint32_t alpha = Chance(2) ? 255 : Channel();
+        for (uint32_t& w : c.palette)
+            w = uniformAlpha ? (alpha << 24 | (Argb() & 0xFFFFFF)) : Argb();
+        const int used = Chance(2) ? 256 : Int(1, 4);
+        c.indices.resize(c.texels.size());
+        for (uint8_t& i : c.indices)
+            i = uint8_t(Int(0, used - 1));
     }
 
     void MakeColor(Case& c) {
@@ -188,6 +208,14 @@ uint32_t BaseSeed() {
     return s ? uint32_t(std::strtoul(s, nullptr, 10)) : 1234567u;
 }
 
+// The texture of a case as a member of the given texture kind receives it.
+RasterTexture TextureOf(const Case& c, int textureKind) {
+    const uint32_t count = uint32_t(c.texWidth) * uint32_t(c.texHeight);
+    if (textureKind == kTexturePalettised)
+        return {c.indices.data(), c.palette.data(), c.texWidth, c.texHeight, count};
+    return {c.texels.data(), nullptr, c.texWidth, c.texHeight, count};
+}
+
 constexpr int kCasesPerMember = 300;
 
 class RasterDifferential : public testing::TestWithParam<int> {
@@ -205,12 +233,11 @@ TEST_P(RasterDifferential, MatchesTheReference) {
     for (int n = 0; n < kCasesPerMember; ++n) {
         const uint32_t seed = base + uint32_t(index) * 100003u + uint32_t(n);
         Generator gen(seed);
-        Case c = gen.Next();
+        Case c = gen.Next(params.textureKind == kTexturePalettised);
         SCOPED_TRACE(testing::Message() << "seed " << seed << " (MERVALE_RASTER_SEED=" << base << ", case " << n
                                         << ")");
         const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(params.destFormat, c.layout16));
-        const RasterTexture tex = {c.texels.data(), nullptr, c.texWidth, c.texHeight,
-                                   uint32_t(c.texWidth) * uint32_t(c.texHeight)};
+        const RasterTexture tex = TextureOf(c, params.textureKind);
 
         // A destination of its exact size: any write outside it is caught by the address sanitizer.
         const int32_t pitch = c.width * bytes + (n % 3) * 4;
@@ -263,7 +290,44 @@ TEST_P(RasterDifferential, MatchesTheReference) {
     EXPECT_GT(compared, kCasesPerMember / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllMembers, RasterDifferential, testing::Range(0, 72),
+INSTANTIATE_TEST_SUITE_P(AllMembers, RasterDifferential, testing::Range(0, kTriangleRasterizerCount),
+                         [](const testing::TestParamInfo<int>& info) { return RasterTest::MemberName(info.param); });
+
+// A palettised member draws exactly what the member of the same parameters for 32-bit textures (index - 54) draws
+// when the texture's indices are expanded to their palette words beforehand.
+class PaletteExpansion : public RasterDifferential {};
+
+TEST_P(PaletteExpansion, DrawsWhatTheExpandedTextureDraws) {
+    const int index = GetParam();
+    const int twin = index - 54;
+    const RasterTest::MemberParams params = RasterTest::ParamsOf(index);
+    const int bytes = params.destFormat == kDestDisplay16 ? 2 : 4;
+    for (int n = 0; n < kCasesPerMember; ++n) {
+        const uint32_t seed = BaseSeed() + 7919u * uint32_t(index) + uint32_t(n);
+        Generator gen(seed);
+        Case c = gen.Next(true);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        // The expanded texture is built on its own, word by word from the index buffer and the palette.
+        std::vector<uint32_t> expanded(c.indices.size());
+        for (size_t i = 0; i < expanded.size(); ++i)
+            expanded[i] = c.palette[c.indices[i]];
+        const RasterTexture palettised = TextureOf(c, kTexturePalettised);
+        const RasterTexture words = {expanded.data(), nullptr, c.texWidth, c.texHeight, palettised.texelCount};
+        const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(params.destFormat, c.layout16));
+
+        Canvas mine(c.width, c.height, bytes, 2, 0, 0x3C3C3C3Cu);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                mine.Set(x, y, gen.Word());
+        Canvas twins = mine;
+        mTable.entry[index](c.tri, mine.Origin(), mine.Pitch(), &palettised, &c.color, &c.clip, env.Get());
+        mTable.entry[twin](c.tri, twins.Origin(), twins.Pitch(), &words, &c.color, &c.clip, env.Get());
+        ASSERT_EQ(mine.Bytes(), twins.Bytes())
+            << RasterTest::MemberName(index) << " vs " << RasterTest::MemberName(twin);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PalettisedMembers, PaletteExpansion, testing::Range(72, kTriangleRasterizerCount),
                          [](const testing::TestParamInfo<int>& info) { return RasterTest::MemberName(info.param); });
 
 } // namespace

@@ -408,6 +408,152 @@ bool ReferencePixel(const MemberParams& p, uint32_t& d, const uint32_t* values, 
     return true;
 }
 
+// The pixel rule of a palettised member, written from that family's own statement of it: texels are palette
+// words picked through the index buffer, the nearest texel is guarded by its whole offset, the four-texel sample
+// is taken at a position moved back by half a texel and clamped per column and row, the tint keeps bits 8 to 15
+// of each product, and the writes follow their tables of classes (skip, full, weighted). A weight of 0 leaves an
+// ARGB pixel alone, and an ARGB blend stores at most 255 in a channel. Returns false when the pixel is left
+// untouched.
+bool PaletteReferencePixel(const MemberParams& p, uint32_t& d, const uint32_t* values, const RasterTexture& tex,
+                           const RasterEnvironment& env, const RasterColor& color, ReferenceOutcome& out) {
+    const uint8_t* indices = static_cast<const uint8_t*>(tex.texels);
+    const uint32_t* palette = tex.palette;
+    auto mod = [](uint32_t t, uint32_t i) { return ((t * i) >> 8) % 256u; };
+    auto channelOf = [](uint32_t word, int c) { return (word >> (16 - 8 * c)) & 0xFFu; };
+
+    // The colour values: the constant colour, or the whole parts of the interpolants (negative ones read as 0).
+    uint32_t a = 0, k[3] = {0, 0, 0};
+    if (p.colorMode == 1) {
+        a = uint32_t(color.alpha);
+        k[0] = uint32_t(color.red);
+        k[1] = uint32_t(color.green);
+        k[2] = uint32_t(color.blue);
+    } else if (p.colorMode == 2) {
+        bool negative = false;
+        for (int c = 0; c < 4; ++c)
+            negative |= int32_t(values[c]) < 0;
+        if (negative)
+            ++out.negativeChannels;
+        auto whole = [](uint32_t value) { return int32_t(value) < 0 ? 0u : value >> 16; };
+        a = whole(values[0]);
+        for (int c = 0; c < 3; ++c)
+            k[c] = whole(values[1 + c]);
+    }
+    const int n = p.colorMode == 2 ? 6 : 2;
+    const uint32_t u = values[n - 2], v = values[n - 1];
+
+    uint32_t ch[3];
+    bool full = false, premultiplied = false;
+    uint32_t weight = 0;
+    if (p.alphaMode == 2) {
+        const int32_t W = tex.width, H = tex.height;
+        if (W < 1 || H < 1)
+            return false;
+        const int32_t su = int32_t(u - 0x8000u), sv = int32_t(v - 0x8000u);
+        const int32_t iu = su >> 16, iv = sv >> 16;
+        const int32_t col[2] = {std::clamp(iu, 0, W - 1), std::clamp(iu + 1, 0, W - 1)};
+        const int32_t row[2] = {std::clamp(iv, 0, H - 1), std::clamp(iv + 1, 0, H - 1)};
+        const uint32_t fu = (uint32_t(su) & 0xFFFEu) | 1u, gu = 0x10000u - fu;
+        const uint32_t fv = (uint32_t(sv) & 0xFFFEu) | 1u, gv = 0x10000u - fv;
+        // Top-left, top-right, bottom-left, bottom-right.
+        const uint32_t area[4] = {(gu * gv) >> 16, (fu * gv) >> 16, (gu * fv) >> 16, (fu * fv) >> 16};
+        uint32_t coverage = 0, sum[3] = {0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t word = palette[indices[size_t(row[i / 2]) * size_t(W) + size_t(col[i % 2])]];
+            const uint32_t alphaWeight = ((word >> 24) * area[i]) >> 16;
+            coverage += alphaWeight;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += channelOf(word, c) * alphaWeight;
+        }
+        if (coverage < 9)
+            return false;
+        premultiplied = true;
+        if (p.colorMode == 0) {
+            for (int c = 0; c < 3; ++c)
+                ch[c] = sum[c] >> 8;
+            full = coverage > 239;
+            weight = coverage;
+        } else {
+            for (int c = 0; c < 3; ++c)
+                ch[c] = mod(mod(sum[c] >> 8, k[c]), a);
+            const uint32_t e = a * coverage;
+            full = e > 0xEFFF;
+            weight = e >> 8;
+        }
+    } else {
+        const uint32_t offset = (u >> 16) + uint32_t(tex.width) * (v >> 16);
+        const bool guard = offset < tex.texelCount;
+        const uint32_t word = guard ? palette[indices[offset]] : 0u;
+        if (p.alphaMode == 1 && (!guard || word <= 0x08FFFFFFu))
+            return false;
+        if (p.colorMode == 0) {
+            for (int c = 0; c < 3; ++c)
+                ch[c] = channelOf(word, c);
+            full = p.alphaMode == 0 || word > 0xEFFFFFFFu;
+            weight = word >> 24;
+        } else {
+            for (int c = 0; c < 3; ++c)
+                ch[c] = mod(channelOf(word, c), k[c]);
+            const uint32_t e = a * (p.alphaMode == 0 ? 255u : word >> 24);
+            full = e > 0xEFFF;
+            weight = e >> 8;
+        }
+    }
+    const bool additive = p.drawMode == 1;
+    // The additive amount of an 8-bit channel (ARGB) or of a reduced field value (display formats).
+    auto amount = [&](uint32_t x) { return premultiplied || full ? x : (x * weight) >> 8; };
+
+    if (p.destFormat == kDestArgb) {
+        if (additive) {
+            uint32_t result = d & 0xFF000000u;
+            for (int c = 0; c < 3; ++c)
+                result |= std::min(channelOf(d, c) + amount(ch[c]), 255u) << (16 - 8 * c);
+            d = result;
+            return true;
+        }
+        if (full) {
+            d = 0xFF000000u | ch[0] << 16 | ch[1] << 8 | ch[2];
+            return true;
+        }
+        if (weight == 0)
+            return false;
+        const uint32_t da = d >> 24;
+        const uint32_t r = 256 - (((256 - da) * (256 - weight)) >> 8);
+        if (r == 0)
+            return false;
+        uint32_t result = (r - 1) << 24;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t source = premultiplied ? ch[c] : (ch[c] * weight) >> 8;
+            const uint32_t q = (((channelOf(d, c) * da) >> 8) * (256 - weight) + 256 * source) / r;
+            result |= std::min(q, 255u) << (16 - 8 * c);
+        }
+        d = result;
+        return true;
+    }
+
+    // Display formats: each channel reduced from its ARGB place and moved to its field.
+    const uint32_t place[3] = {0xFF0000u, 0xFF00u, 0xFFu};
+    const int drop[3] = {24, 16, 8};
+    uint32_t result = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t mask = env.mask[c];
+        const int shift = env.shift[c];
+        const uint32_t reduced = ((ch[c] << (16 - 8 * c)) & place[c]) >> (drop[c] - env.bitCount[c]);
+        if (additive) {
+            const uint32_t top = (1u << env.bitCount[c]) - 1;
+            result |= std::min(((d & mask) >> shift) + amount(reduced), top) << shift;
+        } else if (full) {
+            result |= reduced << shift;
+        } else {
+            const uint32_t kept = ((d & mask) * (256 - weight)) >> 8;
+            const uint32_t placed = reduced << shift;
+            result |= (kept + (premultiplied ? placed : (placed * weight) >> 8)) & mask;
+        }
+    }
+    d = result;
+    return true;
+}
+
 // Walks the triangle exactly as the rules write it, with no clip window: span(row, x0, count, xLong, edge, step)
 // for every row, x0 being the 16.16 first pixel of the span and count its pixels (0 or less: none).
 template <class Span>
@@ -552,7 +698,10 @@ void ReferenceMember(int index, const RasterVertex* tri, void* dest, int32_t pit
                 uint8_t* at = static_cast<uint8_t*>(dest) + (size_t(row) * rowPixels + size_t(col)) * bytes;
                 uint32_t d = 0;
                 std::memcpy(&d, at, bytes);
-                if (ReferencePixel(p, d, values, tex, color, env, out))
+                const bool written = p.textureKind == kTexturePalettised
+                                         ? PaletteReferencePixel(p, d, values, tex, env, color, out)
+                                         : ReferencePixel(p, d, values, tex, color, env, out);
+                if (written)
                     std::memcpy(at, &d, bytes);
             }
         });

@@ -444,10 +444,13 @@ TEST_F(FrontEnd, OverflowingSlopesStayInsideTheClip) {
         EXPECT_TRUE(spills);
 
         // Every member into an image of exactly its size, then through the front end with canaries around it.
-        for (int member : {0, 2, 5, 8, 13}) {
-            const int bytes = member >= 12 ? 2 : 4;
+        const std::vector<uint8_t> indices = {0, 1, 2, 3};
+        const std::vector<uint32_t> palette(256, 0xC0FF8040u);
+        for (int member : {0, 2, 5, 8, 13, 72, 86, 101, 125}) {
+            const int bytes = RasterTest::ParamsOf(member).destFormat == kDestDisplay16 ? 2 : 4;
             std::unique_ptr<uint8_t[]> image(new uint8_t[size_t(width) * height * bytes]());
-            const RasterTexture tex = {};
+            const RasterTexture tex =
+                member < 18 ? RasterTexture{} : RasterTexture{indices.data(), palette.data(), 2, 2, 4};
             const RasterClip clip = {0, 0, width, height};
             const RasterColor color = {200, 10, 20, 30};
             mMembers.entry[member](tri, image.get(), width * bytes, &tex, &color, &clip, mEnv.Get());

@@ -53,8 +53,10 @@ TEST(TriangleRasterizerDispatch, ParametersNameTheirMember) {
         {1, 0, 0, 0, 1, 19}, // an image with alpha drawn rotated in white into memory
         {1, 1, 1, 1, 2, 47}, // 32-bit display, constant colour, additive, smooth
         {1, 2, 2, 1, 2, 71},   {2, 0, 0, 0, 0, 72},  {2, 2, 2, 1, 2, 125},
-        {3, 0, 0, 0, 0, -1},   // texture kind 3 lies past the table
-        {1, 0, 0, 0, -19, -1}, // a negative index
+        {2, 1, 1, 0, 2, 98},                        // palettised, 32-bit display, constant colour, normal, smooth
+        {2, 3, 0, 0, 0, -1},                        // destination format 3 lies past the table for palettised textures
+        {2, 3, 0, 1, 2, -1},   {3, 0, 0, 0, 0, -1}, // texture kind 3 lies past the table
+        {1, 0, 0, 0, -19, -1},                      // a negative index
         {0, -1, 0, 0, 0, -1},  {0, 0, -1, 0, 0, -1},
     };
     for (const IndexCase& c : cases) {
@@ -93,14 +95,14 @@ TEST(TriangleRasterizerDispatch, EmptyTableDrawsNothing) {
             EXPECT_EQ(canvas.Get(x, y), 0u);
 }
 
-TEST(TriangleRasterizerDispatch, InitFillsEveryMemberOfThisFamilyOnce) {
+TEST(TriangleRasterizerDispatch, InitFillsEveryEntryWithItsOwnMember) {
     TriangleRasterizerTable table;
     InitTriangleRasterizers(table);
-    for (int i = 0; i < 72; ++i)
+    for (int i = 0; i < kTriangleRasterizerCount; ++i)
         EXPECT_NE(table.entry[i], nullptr) << i;
     // Distinct members: no entry was filled twice with another's routine.
-    for (int i = 0; i < 72; ++i)
-        for (int j = i + 1; j < 72; ++j)
+    for (int i = 0; i < kTriangleRasterizerCount; ++i)
+        for (int j = i + 1; j < kTriangleRasterizerCount; ++j)
             EXPECT_NE(table.entry[i], table.entry[j]) << i << " " << j;
     // Running it again writes the same values.
     TriangleRasterizerTable again = table;

@@ -1,0 +1,210 @@
+// Software drawing of in-memory images beside SDL's surface blitter on the same pixels: 64 x 64 translucent
+// sprites and a full 800 x 600 layer, drawn normally, additively and tinted; then rotation and stretching, whose
+// throughput is reported in source or destination megapixels per second. Compare the times of one run.
+#include "graphics/MemoryImage.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace Lumo;
+
+namespace {
+
+constexpr int kScreenW = 800;
+constexpr int kScreenH = 600;
+
+// Soft-edged sprite content: an opaque middle, a translucent rim and transparent corners, like a game sprite.
+std::vector<uint32_t> SpritePixels(int w, int h, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+            const double d = dx * dx + dy * dy;
+            const uint32_t a = d < 0.5 ? 255 : d < 1.0 ? uint32_t((1.0 - d) * 2 * 255) : 0;
+            px[size_t(y) * size_t(w) + size_t(x)] = a << 24 | (rng() & 0xFFFFFF);
+        }
+    return px;
+}
+
+std::vector<uint32_t> OpaquePixels(int w, int h, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (uint32_t& p : px)
+        p = 0xFF000000 | (rng() & 0xFFFFFF);
+    return px;
+}
+
+std::unique_ptr<MemoryImage> MakeImage(const std::vector<uint32_t>& px, int w, int h) {
+    auto image = std::make_unique<MemoryImage>(nullptr);
+    image->SetBits(px.data(), w, h, true);
+    return image;
+}
+
+struct SdlSurface {
+    SdlSurface(const std::vector<uint32_t>& px, int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
+                        px.data() + size_t(y) * size_t(w), size_t(w) * 4);
+    }
+    ~SdlSurface() { SDL_FreeSurface(surface); }
+    SDL_Surface* surface;
+};
+
+enum Mode { kNormal, kAdditive, kTinted };
+
+const Color kTint(255, 180, 90, 200);
+
+// Our blit: a grid of sprites of the given size over the screen.
+void DrawGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
+    auto sprite = MakeImage(SpritePixels(spriteW, spriteH, 1), spriteW, spriteH);
+    auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 2), kScreenW, kScreenH);
+    const Color color = mode == kTinted ? kTint : Color::White;
+    const int drawMode = mode == kAdditive ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (int y = 0; y + spriteH <= kScreenH; y += spriteH)
+            for (int x = 0; x + spriteW <= kScreenW; x += spriteW) {
+                screen->DrawImage(sprite.get(), x, y, Rect(0, 0, spriteW, spriteH), color, drawMode);
+                pixels += int64_t(spriteW) * spriteH;
+            }
+        // Keep the screen opaque so that every pass takes the same route.
+        screen->PresetAlphaFlags(false, false);
+        benchmark::DoNotOptimize(screen->mBits);
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+
+// SDL's blitter on the same pixels: alpha blending, additive blending, or blending with colour and alpha modulation.
+void SdlGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
+    SdlSurface sprite(SpritePixels(spriteW, spriteH, 1), spriteW, spriteH);
+    SdlSurface screen(OpaquePixels(kScreenW, kScreenH, 2), kScreenW, kScreenH);
+    SDL_SetSurfaceBlendMode(sprite.surface, mode == kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (mode == kTinted) {
+        SDL_SetSurfaceColorMod(sprite.surface, Uint8(kTint.red), Uint8(kTint.green), Uint8(kTint.blue));
+        SDL_SetSurfaceAlphaMod(sprite.surface, Uint8(kTint.alpha));
+    }
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (int y = 0; y + spriteH <= kScreenH; y += spriteH)
+            for (int x = 0; x + spriteW <= kScreenW; x += spriteW) {
+                SDL_Rect dst{x, y, spriteW, spriteH};
+                SDL_BlitSurface(sprite.surface, nullptr, screen.surface, &dst);
+                pixels += int64_t(spriteW) * spriteH;
+            }
+        benchmark::DoNotOptimize(screen.surface->pixels);
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_Sprites64_Normal(benchmark::State& s) {
+    DrawGrid(s, 64, 64, kNormal);
+}
+void BM_Sprites64_Normal_SDL(benchmark::State& s) {
+    SdlGrid(s, 64, 64, kNormal);
+}
+void BM_Sprites64_Additive(benchmark::State& s) {
+    DrawGrid(s, 64, 64, kAdditive);
+}
+void BM_Sprites64_Additive_SDL(benchmark::State& s) {
+    SdlGrid(s, 64, 64, kAdditive);
+}
+void BM_Sprites64_Tinted(benchmark::State& s) {
+    DrawGrid(s, 64, 64, kTinted);
+}
+void BM_Sprites64_Tinted_SDL(benchmark::State& s) {
+    SdlGrid(s, 64, 64, kTinted);
+}
+void BM_Layer800x600_Normal(benchmark::State& s) {
+    DrawGrid(s, kScreenW, kScreenH, kNormal);
+}
+void BM_Layer800x600_Normal_SDL(benchmark::State& s) {
+    SdlGrid(s, kScreenW, kScreenH, kNormal);
+}
+void BM_Layer800x600_Additive(benchmark::State& s) {
+    DrawGrid(s, kScreenW, kScreenH, kAdditive);
+}
+void BM_Layer800x600_Additive_SDL(benchmark::State& s) {
+    SdlGrid(s, kScreenW, kScreenH, kAdditive);
+}
+void BM_Layer800x600_Tinted(benchmark::State& s) {
+    DrawGrid(s, kScreenW, kScreenH, kTinted);
+}
+void BM_Layer800x600_Tinted_SDL(benchmark::State& s) {
+    SdlGrid(s, kScreenW, kScreenH, kTinted);
+}
+
+BENCHMARK(BM_Sprites64_Normal);
+BENCHMARK(BM_Sprites64_Normal_SDL);
+BENCHMARK(BM_Sprites64_Additive);
+BENCHMARK(BM_Sprites64_Additive_SDL);
+BENCHMARK(BM_Sprites64_Tinted);
+BENCHMARK(BM_Sprites64_Tinted_SDL);
+BENCHMARK(BM_Layer800x600_Normal);
+BENCHMARK(BM_Layer800x600_Normal_SDL);
+BENCHMARK(BM_Layer800x600_Additive);
+BENCHMARK(BM_Layer800x600_Additive_SDL);
+BENCHMARK(BM_Layer800x600_Tinted);
+BENCHMARK(BM_Layer800x600_Tinted_SDL);
+
+// A 256 x 256 sprite rotated about its centre; the rate counts source pixels.
+void BM_Rotate256(benchmark::State& state) {
+    auto sprite = MakeImage(SpritePixels(256, 256, 3), 256, 256);
+    auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 4), kScreenW, kScreenH);
+    const double angle = double(state.range(0)) / 100.0;
+    const Color color = state.range(1) ? kTint : Color::White;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        screen->DrawImageRotated(sprite.get(), 272.25f, 172.5f, Rect(0, 0, 256, 256), Rect(0, 0, kScreenW, kScreenH),
+                                 color, DRAWMODE_NORMAL, angle, 128, 128);
+        pixels += 256 * 256;
+        benchmark::DoNotOptimize(screen->mBits);
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Rotate256)->ArgNames({"angle_x100", "tinted"})->Args({0, 0})->Args({52, 0})->Args({52, 1})->Args({157, 0});
+
+// Stretching a 256 x 256 sprite to a square of the given side; the rate counts destination pixels.
+void BM_Stretch256(benchmark::State& state) {
+    auto sprite = MakeImage(SpritePixels(256, 256, 5), 256, 256);
+    auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH);
+    const int side = int(state.range(0));
+    const bool fast = state.range(1) != 0;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        screen->DrawImageStretched(sprite.get(), Rect(10, 10, side, side), Rect(0, 0, 256, 256),
+                                   Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL, fast);
+        pixels += int64_t(side) * side;
+        benchmark::DoNotOptimize(screen->mBits);
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Stretch256)->ArgNames({"side", "nearest"})->Args({128, 1})->Args({500, 1})->Args({128, 0})->Args({500, 0});
+
+// SDL's scaled blit (nearest texel, alpha blended) on the same pixels, beside the nearest stretch.
+void BM_Stretch256_SDL(benchmark::State& state) {
+    SdlSurface sprite(SpritePixels(256, 256, 5), 256, 256);
+    SdlSurface screen(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH);
+    SDL_SetSurfaceBlendMode(sprite.surface, SDL_BLENDMODE_BLEND);
+    const int side = int(state.range(0));
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        SDL_Rect dst{10, 10, side, side};
+        SDL_BlitScaled(sprite.surface, nullptr, screen.surface, &dst);
+        pixels += int64_t(side) * side;
+        benchmark::DoNotOptimize(screen.surface->pixels);
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Stretch256_SDL)->ArgName("side")->Arg(128)->Arg(500);
+
+} // namespace
+
+BENCHMARK_MAIN();

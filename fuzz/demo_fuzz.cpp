@@ -1,0 +1,99 @@
+// The demo reader: any file handed to playback is read by the header reader and then replayed record by record,
+// with the operations that take their answers from the recording called in between, as a game would.
+#include "DemoRecordStream.h"
+#include "KivException.h"
+#include "LumoAppBase.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string& ScratchFile() {
+    static const std::string path = [] {
+        char name[] = "/tmp/demo_fuzz_XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0)
+            std::abort();
+        close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+// One call of an operation that reads its answer from the recording.
+void Access(Lumo::LumoAppBase& app, int which) {
+    switch (which) {
+    case 0: {
+        int value = 0;
+        app.RegistryReadInteger("Score", value);
+        break;
+    }
+    case 1: {
+        std::vector<std::string> keys;
+        app.RegistryGetSubKeys("Players", keys);
+        break;
+    }
+    case 2: {
+        Lumo::Buffer buffer;
+        app.ReadBufferFromFile("users.dat", buffer, false);
+        break;
+    }
+    case 3:
+        app.FileExists("users.dat", true);
+        break;
+    case 4: {
+        Lumo::UniString text;
+        app.DemoSyncUniString(text);
+        break;
+    }
+    case 5:
+        app.RegistryWriteInteger("Score", 1);
+        break;
+    default: {
+        std::string text;
+        app.RegistryReadString("Name", text);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20))
+        return 0;
+    std::FILE* file = std::fopen(ScratchFile().c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size > 0)
+        std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    Lumo::LumoAppBase app;
+    app.mRegKey = "Wexal\\Mervale";
+    app.mDemoFileName = ScratchFile();
+    std::string error;
+    if (!app.ReadDemoHeader(error))
+        return 0;
+    app.mPlaying = true;
+    try {
+        app.ReadDemoScreenModeRecord();
+        // Every pass stands for one update: its records are fed, then one operation reads from the stream.
+        for (int pass = 0; pass < 4096 && !app.mShutdown; ++pass) {
+            app.ReadDemoRecords();
+            Access(app, pass % 7);
+            if (Lumo::DemoRecordStream(app).Ended())
+                break;
+            if (app.mUpdateCount != app.mDemoNextUpdate)
+                ++app.mUpdateCount;
+        }
+    } catch (const Lumo::KivException&) {
+        // A count that the recording cannot hold: damaged data, reported like any other.
+    }
+    return 0;
+}

@@ -1,0 +1,229 @@
+// A whole session recorded to a demo file through the real loop, events and settings, then replayed from the
+// file by a second application: the widgets see the same calls at the same update counts, the registry and
+// file reads answer as in the recording, and the replay writes nothing to the settings or the files.
+#include "FileUtils.h"
+#include "LumoAppBase.h"
+#include "Registry.h"
+#include "SystemServices.h"
+#include "TestPlatform.h"
+#include "TestUtil.h"
+#include "widget/Widget.h"
+#include "widget/WidgetManager.h"
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+using namespace TestSupport;
+
+namespace {
+
+const char* const kKey = "SOFTWARE\\Wexal\\Mervale";
+
+struct ScriptedEvent {
+    int update;
+    int type;
+    int value;
+    int x;
+    int y;
+};
+
+// What a player does, by update count: moves, clicks, keys, characters, the wheel, and closing the window.
+const std::vector<ScriptedEvent> kSession = {
+    {2, EVENT_MOUSE_MOVE, 0, 100, 100},  {4, EVENT_LBUTTON_DOWN, 0, 100, 100}, {5, EVENT_MOUSE_MOVE, 0, 110, 95},
+    {5, EVENT_LBUTTON_UP, 0, 110, 95},   {9, EVENT_KEY_DOWN, 65, 0, 0},        {9, EVENT_CHAR, 'a', 0, 0},
+    {9, EVENT_KEY_UP, 65, 0, 0},         {12, EVENT_WHEEL, -240, 0, 0},        {30, EVENT_RBUTTON_DOWN, 0, 600, 400},
+    {31, EVENT_RBUTTON_UP, 0, 600, 400}, {60, EVENT_CHAR, 0x20AC, 0, 0},       {80, EVENT_CLOSE, 0, 0, 0},
+};
+
+// Input that arrives while a demo plays; the replay must ignore it.
+const std::vector<ScriptedEvent> kStrayInput = {
+    {20, EVENT_MOUSE_MOVE, 0, 300, 300}, {20, EVENT_LBUTTON_DOWN, 0, 300, 300}, {21, EVENT_KEY_DOWN, 66, 0, 0}};
+
+std::vector<std::string>* gLog = nullptr;
+
+void Log(const std::string& entry) {
+    gLog->push_back(std::to_string(gApp->mUpdateCount) + ": " + entry);
+}
+
+// The platform hands the scripted events to the application when their update comes.
+class ScriptPlatform : public TestPlatform {
+public:
+    using TestPlatform::TestPlatform;
+    void PumpEvents() override {
+        const std::vector<ScriptedEvent>& script = mApp->mPlaying ? kStrayInput : kSession;
+        for (size_t i = mNext; i < script.size() && script[i].update <= mApp->mUpdateCount; ++i, ++mNext)
+            mApp->SubmitEvent(unsigned(script[i].type), script[i].value, script[i].x, script[i].y, nullptr);
+    }
+
+private:
+    size_t mNext = 0;
+};
+
+Platform* MakeScriptPlatform(LumoAppBase* app) {
+    return new ScriptPlatform(app);
+}
+
+// The game screen: logs its input, and reads settings and files at fixed updates as a game would.
+class SessionWidget : public Widget {
+public:
+    explicit SessionWidget(const std::string& folder) : mFolder(folder) {}
+
+    void MouseMove(int x, int y) override {
+        // A click first moves the pointer to where it already is; only real moves are worth comparing.
+        if (x == mLastX && y == mLastY)
+            return;
+        mLastX = x;
+        mLastY = y;
+        Log("move " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void MouseDown(int x, int y, int code) override { Log(Input("down", x, y, code)); }
+    void MouseUp(int x, int y, int code) override { Log(Input("up", x, y, code)); }
+    void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
+    void KeyDown(int key) override { Log("key down " + std::to_string(key)); }
+    void KeyUp(int key) override { Log("key up " + std::to_string(key)); }
+    void KeyChar(int character) override { Log("char " + std::to_string(character)); }
+
+    void Update() override {
+        LumoAppBase& app = *gApp;
+        switch (app.mUpdateCount) {
+        case 3: {
+            int score = -1;
+            const bool found = app.RegistryReadInteger("Score", score);
+            Buffer data;
+            const bool read = app.ReadBufferFromFile(mFolder + "/level.dat", data, false);
+            Log("score " + std::to_string(found) + " " + std::to_string(score) + ", level file " +
+                std::to_string(app.FileExists(mFolder + "/level.dat", true)) + " " + std::to_string(read) + " " +
+                std::string(reinterpret_cast<const char*>(data.Data()), size_t(data.ByteLength())));
+            break;
+        }
+        case 6: {
+            std::vector<std::string> players;
+            app.RegistryGetSubKeys("Players", players);
+            Log("random " + std::to_string(RandomNext()) + ", players " + std::to_string(players.size()));
+            break;
+        }
+        case 40:
+            Log("saved " + std::to_string(app.WriteBytesToFile(mFolder + "/save.dat", "progress", 8, true)) + " " +
+                std::to_string(app.RegistryWriteInteger("Score", 78)));
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    static std::string Input(const char* what, int x, int y, int code) {
+        return std::string(what) + " " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(code);
+    }
+
+    std::string mFolder;
+    int mLastX = -1;
+    int mLastY = -1;
+};
+
+class SessionApp : public LumoAppBase {
+public:
+    explicit SessionApp(const std::string& folder) : mWidget(folder) {
+        mFullCompanyName = "Wexal";
+        mCompanyName = "Wexal";
+        mProductName = "Mervale";
+        mRegKey = "Wexal\\Mervale";
+        mWidth = 800;
+        mHeight = 600;
+        mCmdLineParsed = true;
+    }
+    ~SessionApp() override {
+        if (mWidgetManager)
+            mWidgetManager->RemoveWidget(&mWidget);
+    }
+    int InitHook() override {
+        mWidget.Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(&mWidget);
+        mWidgetManager->SetFocus(&mWidget);
+        return 0;
+    }
+    void LoadingThreadCompleted() override { Log("loading finished"); }
+
+private:
+    SessionWidget mWidget;
+};
+
+class DemoSessionTest : public ::testing::Test {
+protected:
+    DemoSessionTest() { SetPlatformFactory(&MakeScriptPlatform); }
+
+    // One lifetime of the application, recording or playing.
+    std::vector<std::string> Run(bool record) {
+        std::vector<std::string> log;
+        gLog = &log;
+        {
+            SessionApp app(files.Path());
+            app.mRecording = record;
+            app.mPlaying = !record;
+            app.mDemoFileName = env.AppDataFolder("Wexal", "Mervale") + "session.dmo";
+            app.Init();
+            app.Start();
+            app.Shutdown();
+        }
+        gLog = nullptr;
+        return log;
+    }
+
+    TestEnvironment env;
+    ManualClock clock;
+    TestUtil::TempDir files;
+};
+
+TEST_F(DemoSessionTest, ReplayMakesTheSameCallsAtTheSameUpdates) {
+    const std::string settingsFile = env.AppDataFolder("Wexal", "Mervale") + "registry.bin";
+    RegistryLoad(settingsFile);
+    RegistryWriteInt(kKey, "Score", 77);
+    RegistryWriteInt(std::string(kKey) + "\\Players\\Ann", "Level", 3);
+    RegistryWriteInt(std::string(kKey) + "\\Players\\Bo", "Level", 1);
+    RegistrySave();
+    RegistryResetForTesting();
+    TestUtil::WriteFileText(files / "level.dat", "L1");
+
+    const std::vector<std::string> recorded = Run(true);
+    ASSERT_TRUE(PathExists(env.AppDataFolder("Wexal", "Mervale") + "session.dmo"));
+    EXPECT_TRUE(PathExists(files / "save.dat"));
+
+    // The world moves on: other settings, other files, another day.
+    RegistryLoad(settingsFile);
+    RegistryWriteInt(kKey, "Score", 1);
+    RegistryWriteInt(kKey, "InProgress", 5);
+    RegistryWriteInt(kKey, "MusicVolume", 3);
+    RegistryEraseKey(std::string(kKey) + "\\Players");
+    RegistrySave();
+    RegistryResetForTesting();
+    RemoveFile(files / "level.dat");
+    RemoveFile(files / "save.dat");
+    clock.SetCalendarSeconds(1800000000);
+    const std::vector<unsigned char> settingsBefore = TestUtil::ReadFileBytes(settingsFile);
+
+    const std::vector<std::string> replayed = Run(false);
+
+    EXPECT_EQ(replayed, recorded);
+    const std::vector<std::string> expectedInput = {"2: move 100,100",     "4: down 100,100 1", "5: move 110,95",
+                                                    "5: up 110,95 1",      "9: key down 65",    "9: char 97",
+                                                    "9: key up 65",        "12: wheel -2",      "30: move 600,400",
+                                                    "30: down 600,400 -1", "31: up 600,400 -1", "60: char 8364"};
+    std::vector<std::string> input;
+    for (const std::string& entry : recorded)
+        if (entry.find("move") != std::string::npos || entry.find("down") != std::string::npos ||
+            entry.find("up ") != std::string::npos || entry.find("wheel") != std::string::npos ||
+            entry.find("char") != std::string::npos)
+            input.push_back(entry);
+    EXPECT_EQ(input, expectedInput);
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "3: score 1 77, level file 1 1 L1"), recorded.end());
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "40: saved 1 1"), recorded.end());
+    EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(),
+                            [](const std::string& e) { return e.find("loading finished") != std::string::npos; }),
+              1);
+
+    // The replay wrote neither the settings nor the files.
+    EXPECT_EQ(TestUtil::ReadFileBytes(settingsFile), settingsBefore);
+    EXPECT_FALSE(PathExists(files / "save.dat"));
+}
+
+} // namespace

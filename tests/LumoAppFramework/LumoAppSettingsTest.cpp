@@ -1,0 +1,340 @@
+// The application's settings in the registry across two lifetimes, the typed reads and their path rule, the
+// "InProgress" marker, and the application's file operations.
+#include "FileSizeLimit.h"
+#include "FileUtils.h"
+#include "LumoAppBase.h"
+#include "Registry.h"
+#include "TestPlatform.h"
+#include "TestUtil.h"
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+using namespace TestSupport;
+
+namespace {
+
+const char* const kKey = "SOFTWARE\\Wexal\\Mervale";
+
+class SettingsApp : public LumoAppBase {
+public:
+    SettingsApp() {
+        mFullCompanyName = "Wexal";
+        mCompanyName = "Wexal";
+        mProductName = "Mervale";
+        mRegKey = "Wexal\\Mervale";
+        mWidth = 800;
+        mHeight = 600;
+    }
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::string RegistryFile() const { return env.AppDataFolder("Wexal", "Mervale") + "registry.bin"; }
+    // The settings file as the next run reads it.
+    void LoadSavedRegistry() {
+        RegistryResetForTesting();
+        RegistryLoad(RegistryFile());
+    }
+    static int32_t Stored(const std::string& name, int32_t missing = -12345) {
+        int32_t value = missing;
+        RegistryReadInt(kKey, name, value);
+        return value;
+    }
+
+    TestEnvironment env;
+    ManualClock clock;
+};
+
+TEST_F(SettingsTest, SettingsPersistAcrossTwoLifetimes) {
+    {
+        SettingsApp app;
+        app.Init();
+        EXPECT_EQ(Stored("InProgress"), 1) << "the marker is set while the program runs";
+        app.SetMusicVolume(0.42);
+        app.SetSfxVolume(0.29);
+        app.mWindowed = false;
+        app.mWSStretch = true;
+        app.mPreferredX = 120;
+        app.mPreferredY = 80;
+        app.mPreferredWidth = 1000;
+        app.mPreferredHeight = 750;
+        app.mCustomCursors = true;
+        app.mWaitForVSync = true;
+        app.Shutdown();
+        EXPECT_EQ(Stored("InProgress"), 0) << "an orderly save clears the marker";
+    }
+
+    LoadSavedRegistry();
+    EXPECT_EQ(Stored("MusicVolume"), 42);
+    EXPECT_EQ(Stored("SfxVolume"), 29) << "a percentage read back is saved unchanged";
+    EXPECT_EQ(Stored("ScreenMode"), 1);
+    EXPECT_EQ(Stored("InProgress"), 0);
+    RegistryResetForTesting();
+
+    SettingsApp app;
+    app.Init();
+    EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.42);
+    EXPECT_DOUBLE_EQ(app.GetSfxVolume(), 0.29);
+    EXPECT_FALSE(app.mWindowed);
+    EXPECT_TRUE(app.mWSStretch);
+    EXPECT_EQ(app.mPreferredX, 120);
+    EXPECT_EQ(app.mPreferredY, 80);
+    EXPECT_EQ(app.mPreferredWidth, 1000);
+    EXPECT_EQ(app.mPreferredHeight, 750);
+    EXPECT_TRUE(app.mCustomCursors);
+    EXPECT_TRUE(app.mWaitForVSync);
+    EXPECT_EQ(Stored("InProgress"), 1);
+}
+
+struct StoredSetting {
+    const char* name;
+    const char* value; // stored as a number, or as text when it starts with '"'
+    double (*field)(LumoAppBase&);
+    double expected;
+};
+
+double MusicVolume(LumoAppBase& app) {
+    return app.mMusicVolume;
+}
+double Windowed(LumoAppBase& app) {
+    return app.mWindowed;
+}
+double Stretch(LumoAppBase& app) {
+    return app.mWSStretch;
+}
+double PreferredX(LumoAppBase& app) {
+    return app.mPreferredX;
+}
+double CustomCursors(LumoAppBase& app) {
+    return app.mCustomCursors;
+}
+double WaitForVSync(LumoAppBase& app) {
+    return app.mWaitForVSync;
+}
+
+class StoredSettingTest : public SettingsTest, public ::testing::WithParamInterface<StoredSetting> {};
+
+TEST_P(StoredSettingTest, ReadFromRegistryTakesTheStoredNumber) {
+    const StoredSetting& c = GetParam();
+    SettingsApp app;
+    app.mPlatform->Init();
+    if (c.value[0] == '"')
+        RegistryWriteString(kKey, c.name, c.value + 1);
+    else
+        RegistryWriteInt(kKey, c.name, std::atoi(c.value));
+    app.ReadFromRegistry();
+    EXPECT_DOUBLE_EQ(c.field(app), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StoredSettingTest,
+                         ::testing::Values(StoredSetting{"MusicVolume", "42", MusicVolume, 0.42},
+                                           StoredSetting{"MusicVolume", "250", MusicVolume, 2.5},
+                                           StoredSetting{"MusicVolume", "\"42", MusicVolume, 0.85},
+                                           StoredSetting{"ScreenMode", "0", Windowed, 1},
+                                           StoredSetting{"ScreenMode", "1", Windowed, 0},
+                                           StoredSetting{"ScreenMode", "7", Windowed, 0},
+                                           StoredSetting{"WSStretch", "3", Stretch, 1},
+                                           StoredSetting{"PreferredX", "-20", PreferredX, -20},
+                                           StoredSetting{"PreferredX", "\"5", PreferredX, -1},
+                                           StoredSetting{"CustomCursors", "1", CustomCursors, 1},
+                                           StoredSetting{"WaitForVSync", "1", WaitForVSync, 1}),
+                         [](const ::testing::TestParamInfo<StoredSetting>& info) {
+                             return std::string(info.param.name) + "_" + std::to_string(info.index);
+                         });
+
+TEST_F(SettingsTest, VolumesAreStoredAsTruncatedPercentages) {
+    const struct {
+        double volume;
+        int32_t stored;
+    } cases[] = {{0.85, 85}, {0.29, 29}, {0.57, 57}, {0.58, 58}, {0.427, 42}, {0.0, 0}, {1.0, 100}};
+    SettingsApp app;
+    app.mPlatform->Init();
+    for (const auto& c : cases) {
+        app.mMusicVolume = c.volume;
+        app.WriteToRegistry();
+        EXPECT_EQ(Stored("MusicVolume"), c.stored) << c.volume;
+    }
+}
+
+TEST_F(SettingsTest, InProgressMarker) {
+    const struct {
+        bool screenSaver;
+        int32_t before;
+        int32_t whileRunning;
+    } cases[] = {{false, 0, 1}, {true, 0, 0}, {true, 1, 1}};
+    for (const auto& c : cases) {
+        SettingsApp app;
+        app.mPlatform->Init();
+        RegistryWriteInt(kKey, "InProgress", c.before);
+        app.mScreenSaver = c.screenSaver;
+        app.ReadFromRegistry();
+        EXPECT_EQ(Stored("InProgress"), c.whileRunning) << c.screenSaver << c.before;
+    }
+}
+
+TEST_F(SettingsTest, RegistryKeyPropertyMovesTheSettings) {
+    SettingsApp app;
+    app.mPlatform->Init();
+    RegistryWriteInt("SOFTWARE\\Elsewhere", "MusicVolume", 10);
+    app.SetString("RegistryKey", UniString("Elsewhere"));
+    app.ReadFromRegistry();
+    EXPECT_EQ(app.mRegKey, "Elsewhere");
+    EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.1);
+    int32_t marker = 0;
+    EXPECT_TRUE(RegistryReadInt("SOFTWARE\\Elsewhere", "InProgress", marker));
+    EXPECT_EQ(Stored("InProgress"), -12345);
+}
+
+class RegistryReadTest : public SettingsTest {
+protected:
+    RegistryReadTest() { app.mPlatform->Init(); }
+    SettingsApp app;
+};
+
+TEST_F(RegistryReadTest, TextReadsStopAtTheirCapacity) {
+    const struct {
+        size_t length;
+        bool ok;
+    } cases[] = {{0, true}, {1022, true}, {1023, false}};
+    for (const auto& c : cases) {
+        const std::string text(c.length, 'x');
+        RegistryWriteString(kKey, "Text", text);
+        std::string read = "unchanged";
+        EXPECT_EQ(app.RegistryReadString("Text", read), c.ok) << c.length;
+        EXPECT_EQ(read, c.ok ? text : std::string("unchanged")) << c.length;
+    }
+}
+
+TEST_F(RegistryReadTest, TypedReadsTakeOnlyTheirTypes) {
+    const uint8_t units[6] = {'A', 0, 0x13, 0x20, 'z', 0};
+    RegistryWrite(kKey, "Wide", kRegBinary, units, 6);
+    RegistryWriteString(kKey, "Name", "Ann");
+    RegistryWriteInt(kKey, "Number", -7);
+
+    UniString text;
+    ASSERT_TRUE(app.RegistryReadUniString("Wide", text));
+    EXPECT_TRUE(text.IsWide());
+    EXPECT_EQ(text.Length(), 3);
+    EXPECT_EQ(text.CharAt(1), 0x2013);
+    ASSERT_TRUE(app.RegistryReadUniString("Name", text));
+    EXPECT_FALSE(text.IsWide());
+    EXPECT_EQ(text, "Ann");
+    EXPECT_FALSE(app.RegistryReadUniString("Number", text));
+
+    int number = 99;
+    EXPECT_FALSE(app.RegistryReadInteger("Name", number));
+    EXPECT_EQ(number, 99);
+    EXPECT_TRUE(app.RegistryReadInteger("Number", number));
+    EXPECT_EQ(number, -7);
+    bool flag = false;
+    EXPECT_TRUE(app.RegistryReadBoolean("Number", flag));
+    EXPECT_TRUE(flag);
+
+    uint8_t bytes[8] = {};
+    uint32_t length = sizeof bytes;
+    EXPECT_FALSE(app.RegistryReadBinary("Name", bytes, &length));
+    length = sizeof bytes;
+    EXPECT_TRUE(app.RegistryReadBinary("Wide", bytes, &length));
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(bytes[2], 0x13);
+    std::string narrow;
+    EXPECT_FALSE(app.RegistryReadString("Wide", narrow));
+}
+
+TEST_F(RegistryReadTest, ValuePathsNameValuesOfSubKeys) {
+    RegistryWriteInt(std::string(kKey) + "\\Players\\Ann", "Level", 4);
+    RegistryWriteInt(std::string(kKey) + "\\Players\\Bo", "Level", 2);
+    int level = 0;
+    EXPECT_TRUE(app.RegistryReadInteger("Players\\Ann\\Level", level));
+    EXPECT_EQ(level, 4);
+
+    std::vector<std::string> names = {"stale"};
+    EXPECT_TRUE(app.RegistryGetSubKeys("Players\\", names));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bo"}));
+    EXPECT_FALSE(app.RegistryGetSubKeys("Nobody", names));
+    EXPECT_TRUE(names.empty());
+
+    app.RegistryEraseValue(UniString("Players\\Bo\\Level"));
+    EXPECT_FALSE(app.RegistryReadInteger("Players\\Bo\\Level", level));
+    EXPECT_TRUE(app.RegistryEraseKey(UniString("Players\\Ann")));
+    EXPECT_FALSE(app.RegistryReadInteger("Players\\Ann\\Level", level));
+    EXPECT_FALSE(app.RegistryEraseKey(UniString("Players\\Ann")));
+}
+
+TEST_F(RegistryReadTest, WithoutARegistryKeyEveryAccessFails) {
+    RegistryWriteInt("SOFTWARE", "Level", 3);
+    RegistryWriteInt("SOFTWARE\\Sub", "Level", 3);
+    app.mRegKey.clear();
+    int level = 0;
+    std::vector<std::string> names;
+    std::string text;
+    EXPECT_FALSE(app.RegistryReadInteger("Level", level));
+    EXPECT_FALSE(app.RegistryReadString("Level", text));
+    EXPECT_FALSE(app.RegistryGetSubKeys("", names));
+    EXPECT_FALSE(app.RegistryEraseKey(UniString("Sub")));
+    app.RegistryEraseValue(UniString("Level"));
+    EXPECT_TRUE(RegistryReadInt("SOFTWARE", "Level", level));
+    app.ReadFromRegistry();
+    EXPECT_FALSE(RegistryReadInt("SOFTWARE", "InProgress", level));
+}
+
+class FileOpsTest : public SettingsTest {
+protected:
+    FileOpsTest() { app.mPlatform->Init(); }
+    SettingsApp app;
+    TestUtil::TempDir dir;
+};
+
+TEST_F(FileOpsTest, WritesCreateFoldersAndReplaceWholeFiles) {
+    const std::string path = dir / "a/b/c.dat";
+    ASSERT_TRUE(app.WriteBytesToFile(path, "first version", 13, true));
+    ASSERT_TRUE(app.WriteBytesToFile(path, "second", 6, false));
+    EXPECT_EQ(TestUtil::ReadFileBytes(path), std::vector<unsigned char>({'s', 'e', 'c', 'o', 'n', 'd'}));
+    // Nothing of the temporary files the atomic writes went through is left behind.
+    std::vector<std::string> names;
+    ListFolder(dir / "a/b", names, true);
+    EXPECT_EQ(names, std::vector<std::string>{"c.dat"});
+
+    Buffer buffer;
+    EXPECT_TRUE(app.ReadBufferFromFile(path, buffer, false));
+    EXPECT_EQ(buffer.ByteLength(), 6);
+    EXPECT_TRUE(app.FileExists(path, true));
+    EXPECT_TRUE(app.EraseFile(path));
+    EXPECT_FALSE(app.FileExists(path, true));
+    EXPECT_FALSE(app.ReadBufferFromFile(path, buffer, false));
+}
+
+TEST_F(FileOpsTest, WriteCutShortKeepsTheOldFile) {
+    const std::string path = dir / "save.dat";
+    ASSERT_TRUE(app.WriteBytesToFile(path, "old", 3, true));
+    const std::string longer(4096, 'n');
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(app.WriteBytesToFile(path, longer.data(), int(longer.size()), true));
+    }
+    EXPECT_EQ(TestUtil::ReadFileBytes(path), std::vector<unsigned char>({'o', 'l', 'd'}));
+    std::vector<std::string> names;
+    ListFolder(dir.Path(), names, true);
+    EXPECT_EQ(names, std::vector<std::string>{"save.dat"});
+}
+
+TEST_F(FileOpsTest, FailedWritesReportFailureAndKeepWhatWasThere) {
+    TestUtil::WriteFileText(dir / "plain", "keep");
+    CreateFolders(dir / "folder/");
+    const struct {
+        const char* name;
+        std::string path;
+        int length;
+    } cases[] = {
+        {"TargetIsAFolder", dir / "folder", 4},
+        {"FolderIsAFile", dir / "plain/inside.dat", 4},
+        {"NegativeLength", dir / "plain", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(app.WriteBytesToFile(c.path, "data", c.length, true)) << c.name;
+    }
+    EXPECT_EQ(TestUtil::ReadFileBytes(dir / "plain"), std::vector<unsigned char>({'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(PathExists(dir / "folder"));
+}
+
+} // namespace
