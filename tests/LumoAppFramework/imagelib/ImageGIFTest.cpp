@@ -45,6 +45,8 @@ TEST(ReadGIF, DecodesIndicesAndPalette) {
         // Codes for twice the pixels: the output stops at width x height.
         {"gif_excess_codes.gif", 2, 2, {0, 1, 2, 3}, Table4()},
         {"gif_repeated_clears.gif", 4, 1, {1, 2, 3, 0}, Table4()},
+        // The stream's start counts as just after a clear code.
+        {"gif_no_leading_clear.gif", 4, 1, {1, 2, 3, 0}, Table4()},
         // A first code that is not a single byte ends decoding: the pixels stay 0.
         {"gif_bad_first_code.gif", 4, 1, {0, 0, 0, 0}, Table4()},
     };
@@ -84,6 +86,15 @@ TEST(ReadGIF, FullCodeTableEndsDecoding) {
     for (size_t i = 0; i < indices.size(); ++i) {
         ASSERT_EQ(indices[i], i < decoded ? uint8_t(1 + i % 200) : 0) << "pixel " << i;
     }
+}
+
+TEST(ReadGIF, ClearCodeAfterAFullTableStartsAgain) {
+    ImagePtr image = Read(ReadGIF, "gif_table_full_then_clear.gif");
+    ASSERT_TRUE(image);
+    const std::vector<uint8_t> indices = Indices(*image);
+    ASSERT_EQ(indices.size(), 64u * 64u);
+    for (size_t i = 0; i < indices.size(); ++i)
+        ASSERT_EQ(indices[i], uint8_t(1 + i % 200)) << "pixel " << i;
 }
 
 TEST(ReadGIF, DataCutShortKeepsWhatWasDecoded) {

@@ -66,6 +66,12 @@ TEST(ReadJPEG, TrailerAlphaMergesFromTheEmbeddedPng) {
     ExpectBlocks(*image, 0xFFC81E28, 0x801428DC);
 }
 
+TEST(ReadJPEG, LibraryErrorAfterTheRowsKeepsThemAndSkipsTheTrailer) {
+    ImagePtr image = Read(ReadJPEG, "jpeg_error_after_rows.jpg");
+    ASSERT_TRUE(image);
+    ExpectBlocks(*image, 0xFFC81E28, 0xFF1428DC);
+}
+
 TEST(ReadJPEG, DimensionsOnlyReadsTheHeaderAlone) {
     WatchingPak* pak = new WatchingPak;
     InstallPakInterface(pak);

@@ -1,0 +1,68 @@
+// Shared by the image reader harnesses: the fuzz input served as the one file every path opens, and a check that
+// a decoded image is consistent with its size.
+#pragma once
+
+#include "PFile.h"
+#include "imagelib/ImageLibImage.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace FuzzImage {
+
+class InputPak : public PakInterface {
+public:
+    PFILE* FOpen(const char*, const char* mode, bool) override {
+        uint8_t* block = new uint8_t[size > 0 ? size : 1];
+        if (size > 0)
+            std::memcpy(block, data, size);
+        return Lumo::MemFile::New(block, static_cast<int32_t>(size), mode, true);
+    }
+    int32_t GetFileDate(const char*) override { return 1; }
+    bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+inline void Serve(const uint8_t* data, size_t size) {
+    static InputPak* pak = [] {
+        InputPak* p = new InputPak;
+        InstallPakInterface(p);
+        return p;
+    }();
+    pak->data = data;
+    pak->size = size;
+}
+
+// Decodes bigger than this are skipped after the size read: they only make the run slow.
+constexpr int64_t kMaxFuzzPixels = 1 << 20;
+
+inline bool SmallEnough(const Lumo::ImageLib::Image* size) {
+    return size && int64_t(size->mWidth) * int64_t(size->mHeight) <= kMaxFuzzPixels;
+}
+
+// Touches every pixel so that the sanitizers see any buffer that is too small or not initialised.
+inline void CheckImage(const Lumo::ImageLib::Image* image) {
+    if (!image)
+        return;
+    if (image->mWidth < 0 || image->mHeight < 0 || image->mWidth > Lumo::ImageLib::kMaxImageSide ||
+        image->mHeight > Lumo::ImageLib::kMaxImageSide)
+        std::abort();
+    const size_t n = size_t(image->mWidth) * size_t(image->mHeight);
+    uint32_t sum = 0;
+    if (image->mBits) {
+        for (size_t i = 0; i < n; ++i)
+            sum += image->mBits[i];
+    }
+    if (image->mIndices) {
+        if (!image->mPalette)
+            std::abort();
+        for (size_t i = 0; i < n; ++i)
+            sum += image->mPalette[image->mIndices[i]];
+    }
+    if (sum == 0x12345678)
+        std::abort();
+}
+
+} // namespace FuzzImage
