@@ -10,6 +10,7 @@
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TriangleRasterizer.h"
 #include "imagelib/ImageLib.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
@@ -19,10 +20,11 @@ namespace Lumo {
 
 namespace {
 
-// The image file readers are installed here and the image library shut down. The software rasteriser's
-// variant table is filled here too once the rasteriser exists.
+// The image file readers are installed here and the image library shut down; the software rasteriser's
+// member table is filled right after the readers, before anything can be drawn.
 void InstallImageModules() {
     ImageLib::InstallReaders();
+    InitTriangleRasterizers();
 }
 
 void ShutdownImageModules() {

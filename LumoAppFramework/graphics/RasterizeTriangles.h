@@ -49,9 +49,7 @@ void RasterizeTriangles(const TriangleVertex* vertices, int count, const RasterT
                         int destPitch, int formatCode, bool smooth, bool perVertexColor, const RasterEnvironment& env,
                         const TriangleRasterizerTable& table = gTriangleRasterizerTable);
 
-// The images draw through an overload that takes a MemoryImage texture, a Color and a Rect; it belongs beside
-// MemoryImage (this file depends on no image): it commits the texture's pixels, describes the texture as a
-// RasterTextureSource (getWords asking the image for its words), takes the environment from the application
-// object once per call, and calls the function above with the process's table.
+// The images draw through the overload of ImageRasterizer.h, which takes a MemoryImage texture, a Color and a
+// Rect, and calls this one with the process's table and the application's environment.
 
 } // namespace Lumo

@@ -7,6 +7,7 @@
 #include "TestPlatform.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "graphics/TriangleRasterizer.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
 #include <algorithm>
@@ -447,6 +448,13 @@ TEST_F(StartupTest, StringTableHasItsDefaultsAndReplacesEntries) {
     EXPECT_EQ(app.mSaturationTable[511], 255);
     EXPECT_EQ(app.mDemoFileName, "lumoapp.dmo");
     EXPECT_EQ(app.mVersion, "test-version 1.0");
+}
+
+TEST_F(StartupTest, ConstructionFillsTheRasteriserTableBeforeAnythingIsDrawn) {
+    gTriangleRasterizerTable = TriangleRasterizerTable();
+    RecordingApp app;
+    for (int i = 0; i < kTriangleRasterizerCount; ++i)
+        EXPECT_NE(gTriangleRasterizerTable.entry[i], nullptr) << i;
 }
 
 TEST_F(StartupTest, ALinkAlreadyPendingIsNotRequestedAgain) {

@@ -3,6 +3,7 @@
 // which must still stay inside the clip window; and every palettised member against its 32-bit twin drawing the
 // same texture expanded to ARGB words.
 #include "RasterTestSupport.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -307,12 +308,18 @@ TEST_P(PaletteExpansion, DrawsWhatTheExpandedTextureDraws) {
         Generator gen(seed);
         Case c = gen.Next(true);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        // The expanded texture is built on its own, word by word from the index buffer and the palette.
-        std::vector<uint32_t> expanded(c.indices.size());
-        for (size_t i = 0; i < expanded.size(); ++i)
-            expanded[i] = c.palette[c.indices[i]];
+        // The expanded texture is built on its own: a palettised image with copies of the indices and the
+        // palette converts them to 32-bit words when asked for its pixels.
+        MemoryImage image;
+        uint8_t* ownIndices = new uint8_t[c.indices.size()];
+        std::copy(c.indices.begin(), c.indices.end(), ownIndices);
+        uint32_t* ownPalette = new uint32_t[256];
+        std::copy(c.palette.begin(), c.palette.begin() + 256, ownPalette);
+        image.SetPalettised(ownIndices, c.texWidth, c.texHeight, ownPalette);
+        const uint32_t* expanded = image.GetBits();
+        ASSERT_EQ(image.mPalette, nullptr);
         const RasterTexture palettised = TextureOf(c, kTexturePalettised);
-        const RasterTexture words = {expanded.data(), nullptr, c.texWidth, c.texHeight, palettised.texelCount};
+        const RasterTexture words = {expanded, nullptr, c.texWidth, c.texHeight, palettised.texelCount};
         const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(params.destFormat, c.layout16));
 
         Canvas mine(c.width, c.height, bytes, 2, 0, 0x3C3C3C3Cu);
