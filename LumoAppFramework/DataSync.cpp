@@ -395,6 +395,9 @@ int32_t DataSync::SyncVectorSize(size_t size, int64_t minElementBits) {
 }
 
 void DataSync::SyncBoolVector(std::vector<bool>& values) {
+    if (mReader != nullptr) {
+        values.clear();
+    }
     int32_t count = SyncVectorSize(values.size(), 1);
     if (mReader != nullptr) {
         values.assign(static_cast<size_t>(count), false);
@@ -455,6 +458,9 @@ namespace {
 // without a call per element. The count has been checked against the bytes left, so the block is there.
 template <class T, class Encode, class Decode>
 void SyncFixedVector(DataSync& sync, std::vector<T>& values, int width, Encode encode, Decode decode) {
+    if (sync.IsReading()) {
+        values.clear();
+    }
     int32_t count = sync.SyncVectorSize(values.size(), 8 * width);
     if (count > std::numeric_limits<int32_t>::max() / width) {
         throw KivException("DataWriter: Write past end of memory.");
@@ -469,7 +475,6 @@ void SyncFixedVector(DataSync& sync, std::vector<T>& values, int width, Encode e
         return;
     }
     const uint8_t* p = sync.GetReader()->SkipBytes(bytes);
-    values.clear();
     values.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         values[size_t(i)] = decode(p + i * width);
