@@ -1,6 +1,7 @@
 #include "DataSync.h"
 
 #include "Buffer.h"
+#include "ByteOrder.h"
 #include "DataReader.h"
 #include "DataWriter.h"
 #include "UniString.h"
@@ -481,22 +482,12 @@ void SyncFixedVector(DataSync& sync, std::vector<T>& values, int width, Encode e
     }
 }
 
-void PutLong(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-uint32_t GetLong(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 } // namespace
 
 void SyncIntVector(DataSync& sync, std::vector<int32_t>& values) {
     SyncFixedVector(
-        sync, values, 4, [](uint8_t* p, int32_t v) { PutLong(p, static_cast<uint32_t>(v)); },
-        [](const uint8_t* p) { return static_cast<int32_t>(GetLong(p)); });
+        sync, values, 4, [](uint8_t* p, int32_t v) { StoreLE32(p, static_cast<uint32_t>(v)); },
+        [](const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); });
 }
 
 void SyncCharVector(DataSync& sync, std::vector<char>& values) {
@@ -516,10 +507,10 @@ void SyncFloatVector(DataSync& sync, std::vector<float>& values) {
         [](uint8_t* p, float v) {
             uint32_t bits;
             std::memcpy(&bits, &v, sizeof bits);
-            PutLong(p, bits);
+            StoreLE32(p, bits);
         },
         [](const uint8_t* p) {
-            uint32_t bits = GetLong(p);
+            uint32_t bits = LoadLE32(p);
             float v;
             std::memcpy(&v, &bits, sizeof v);
             return v;
