@@ -1,5 +1,6 @@
 #include "DataReader.h"
 
+#include "ByteOrder.h"
 #include "KivException.h"
 #include "UniString.h"
 
@@ -75,8 +76,7 @@ uint16_t DataReader::ReadShortBE() {
 }
 
 int32_t DataReader::ReadLong() {
-    const uint8_t* p = SkipBytes(4);
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return static_cast<int32_t>(LoadLE32(SkipBytes(4)));
 }
 
 int32_t DataReader::ReadLongBE() {

@@ -1,6 +1,7 @@
 #include "DataSync.h"
 
 #include "Buffer.h"
+#include "ByteOrder.h"
 #include "DataReader.h"
 #include "DataWriter.h"
 #include "UniString.h"
@@ -395,6 +396,9 @@ int32_t DataSync::SyncVectorSize(size_t size, int64_t minElementBits) {
 }
 
 void DataSync::SyncBoolVector(std::vector<bool>& values) {
+    if (mReader != nullptr) {
+        values.clear();
+    }
     int32_t count = SyncVectorSize(values.size(), 1);
     if (mReader != nullptr) {
         values.assign(static_cast<size_t>(count), false);
@@ -455,6 +459,9 @@ namespace {
 // without a call per element. The count has been checked against the bytes left, so the block is there.
 template <class T, class Encode, class Decode>
 void SyncFixedVector(DataSync& sync, std::vector<T>& values, int width, Encode encode, Decode decode) {
+    if (sync.IsReading()) {
+        values.clear();
+    }
     int32_t count = sync.SyncVectorSize(values.size(), 8 * width);
     if (count > std::numeric_limits<int32_t>::max() / width) {
         throw KivException("DataWriter: Write past end of memory.");
@@ -469,29 +476,18 @@ void SyncFixedVector(DataSync& sync, std::vector<T>& values, int width, Encode e
         return;
     }
     const uint8_t* p = sync.GetReader()->SkipBytes(bytes);
-    values.clear();
     values.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         values[size_t(i)] = decode(p + i * width);
     }
 }
 
-void PutLong(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-uint32_t GetLong(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 } // namespace
 
 void SyncIntVector(DataSync& sync, std::vector<int32_t>& values) {
     SyncFixedVector(
-        sync, values, 4, [](uint8_t* p, int32_t v) { PutLong(p, static_cast<uint32_t>(v)); },
-        [](const uint8_t* p) { return static_cast<int32_t>(GetLong(p)); });
+        sync, values, 4, [](uint8_t* p, int32_t v) { StoreLE32(p, static_cast<uint32_t>(v)); },
+        [](const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); });
 }
 
 void SyncCharVector(DataSync& sync, std::vector<char>& values) {
@@ -511,10 +507,10 @@ void SyncFloatVector(DataSync& sync, std::vector<float>& values) {
         [](uint8_t* p, float v) {
             uint32_t bits;
             std::memcpy(&bits, &v, sizeof bits);
-            PutLong(p, bits);
+            StoreLE32(p, bits);
         },
         [](const uint8_t* p) {
-            uint32_t bits = GetLong(p);
+            uint32_t bits = LoadLE32(p);
             float v;
             std::memcpy(&v, &bits, sizeof v);
             return v;

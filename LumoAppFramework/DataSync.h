@@ -131,13 +131,16 @@ private:
 
 [[noreturn]] void ThrowObjectTypeMismatch(int32_t id);
 
-// Generic vector form: the count, then each element through syncElement. Loading empties the vector first and
-// builds every element from a zero value before syncing it.
+// Generic vector form: the count, then each element through syncElement. Loading empties the vector before it
+// reads the count (also when the count is then refused) and builds every element from a zero value before
+// syncing it.
 template <class T, class SyncElement>
 void SyncVector(DataSync& sync, std::vector<T>& values, int64_t minElementBits, SyncElement syncElement) {
-    int32_t count = sync.SyncVectorSize(values.size(), minElementBits);
     if (sync.IsReading()) {
         values.clear();
+    }
+    int32_t count = sync.SyncVectorSize(values.size(), minElementBits);
+    if (sync.IsReading()) {
         values.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
             values.emplace_back();

@@ -1,5 +1,6 @@
 #include "DataWriter.h"
 
+#include "ByteOrder.h"
 #include "KivException.h"
 #include "UniString.h"
 
@@ -157,8 +158,8 @@ void DataWriter::WriteShortBE(uint16_t value) {
 }
 
 void DataWriter::WriteLong(int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    uint8_t b[4];
+    StoreLE32(b, static_cast<uint32_t>(value));
     WriteBytes(b, 4);
 }
 

@@ -60,7 +60,7 @@ void KivParser::SetExitHook(ExitHook hook) {
 
 KivParser::KivParser()
     : mElement(true), mCurrentReader(nullptr), mHadError(false), mElementStartDepth(0), mReplayedUnits(0),
-      mDefSubNesting(0) {}
+      mDefSubNesting(0), mIncludeCount(0) {}
 
 KivParser::~KivParser() = default;
 
@@ -116,6 +116,7 @@ void KivParser::ClearParseState() {
     mTextMacros.clear();
     mReplayedUnits = 0;
     mDefSubNesting = 0;
+    mIncludeCount = 0;
 }
 
 bool KivParser::DoParseFile(const std::string& path) {
@@ -290,8 +291,15 @@ void KivParser::HandleInclude() {
     std::string resolved = ResolveRelativePath(path, folder);
     ExpectElement(XMLElement::TYPE_END, true);
     bool added = mIncludedFiles.insert(resolved).second;
-    if (added || !once)
-        PushFile(resolved);
+    if (!added && once)
+        return;
+    // The outermost file is not an include.
+    if (mIncludeStack.size() > static_cast<size_t>(kMaxIncludeDepth))
+        ThrowKivException("Includes nested more than %d deep (a file that includes itself?): %s", kMaxIncludeDepth,
+                          resolved.c_str());
+    if (++mIncludeCount > kMaxIncludes)
+        ThrowKivException("More than %d includes: %s", kMaxIncludes, resolved.c_str());
+    PushFile(resolved);
 }
 
 bool KivParser::EvalIfDef() {

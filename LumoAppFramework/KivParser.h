@@ -42,6 +42,11 @@ public:
     static constexpr int64_t kMaxReplayUnits = int64_t(1) << 20;
     // "DefSub" elements waiting for their text inside one another.
     static constexpr int kMaxDefSubNesting = 64;
+    // Included files open inside one another: a file that includes itself (without "once") reaches it.
+    static constexpr int kMaxIncludeDepth = 64;
+    // Includes one parse may open in all, so that files including one another several times over cannot make a
+    // parse run without end.
+    static constexpr int kMaxIncludes = 1024;
 
     KivParser();
     virtual ~KivParser();
@@ -89,7 +94,8 @@ protected:
 
     // Opens a file as the new innermost include; throws the reader's error when it cannot be opened.
     void PushFile(const std::string& path);
-    // The current element is an include ("path", optional "once"): reading goes on in that file.
+    // The current element is an include ("path", optional "once"): reading goes on in that file. Throws when the
+    // include would pass kMaxIncludeDepth or kMaxIncludes.
     void HandleInclude();
     void PushIfDef();
     void PopIfDef();
@@ -136,6 +142,7 @@ private:
     size_t mElementStartDepth;
     int64_t mReplayedUnits;
     int mDefSubNesting;
+    int mIncludeCount;
 };
 
 } // namespace Lumo

@@ -1,6 +1,7 @@
 // MD5 (RFC 1321) over a streaming context, HMAC-MD5 on top of it, and the program's data signature.
 #include "Md5.h"
 
+#include "ByteOrder.h"
 #include "SignatureKey.h"
 
 #include <cstdio>
@@ -12,17 +13,6 @@ namespace {
 
 inline uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
-}
-
-inline uint32_t LoadLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreLE32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
 }
 
 // The per-step sine constants and rotations of RFC 1321, in step order.

@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "ByteOrder.h"
 #include "DataReader.h"
 #include "DataSync.h"
 #include "DataWriter.h"
@@ -135,9 +136,7 @@ bool FRegVal::Set(int32_t newType, const void* data, uint32_t length) {
         bytes.assign(static_cast<const char*>(data), length);
         number = 0;
     } else if (newType == kRegNumber && length == 4) {
-        const uint8_t* b = static_cast<const uint8_t*>(data);
-        number =
-            static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        number = static_cast<int32_t>(LoadLE32(static_cast<const uint8_t*>(data)));
         bytes.clear();
     } else {
         return false;
@@ -443,8 +442,7 @@ bool RegistryReadInt(const std::string& keyPath, const std::string& valueName, i
     if (!RegistryRead(keyPath, valueName, &type, buffer, length) || type != kRegNumber) {
         return false;
     }
-    value = static_cast<int32_t>(uint32_t(buffer[0]) | uint32_t(buffer[1]) << 8 | uint32_t(buffer[2]) << 16 |
-                                 uint32_t(buffer[3]) << 24);
+    value = static_cast<int32_t>(LoadLE32(buffer));
     return true;
 }
 
@@ -469,9 +467,8 @@ bool RegistryReadString(const std::string& keyPath, const std::string& valueName
 }
 
 bool RegistryWriteInt(const std::string& keyPath, const std::string& valueName, int32_t value) {
-    uint32_t u = static_cast<uint32_t>(value);
-    uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                        static_cast<uint8_t>(u >> 24)};
+    uint8_t bytes[4];
+    StoreLE32(bytes, static_cast<uint32_t>(value));
     return RegistryWrite(keyPath, valueName, kRegNumber, bytes, sizeof bytes);
 }
 

@@ -372,6 +372,9 @@ void DecodeXmlEntities(UniString& text) {
     static const Entity kEntities[] = {{"lt", '<'}, {"amp", '&'}, {"gt", '>'},    {"quot", '"'},  {"apos", '\''},
                                        {"sp", ' '}, {"cr", '\n'}, {"crlf", '\n'}, {"nbsp", 160u}, {"ndash", 1u}};
     int length = text.Length();
+    // An '&' after the last ';' has none to close it; knowing where that is keeps a long run of them from making
+    // every '&' search the rest of the text.
+    int lastSemicolon = text.FindLastChar(';');
     // The result keeps the text's width: a 16-bit text stays 16-bit, as with every other edit.
     UniString result(static_cast<const void*>(nullptr), 0, text.Width());
     result += text.Substr(0, ampersand);
@@ -383,7 +386,7 @@ void DecodeXmlEntities(UniString& text) {
             ++i;
             continue;
         }
-        int semicolon = text.FindChar(';', i + 1);
+        int semicolon = i < lastSemicolon ? text.FindChar(';', i + 1) : -1;
         if (semicolon < 0) {
             result.PushBack('&');
             ++i;

@@ -1,7 +1,9 @@
 // The XML pull parser over about 1 MB of generated XML (levels-like elements with attributes and text, served as a
-// file from memory), beside a plain byte scan of the same bytes that counts '<'. Compare the two times of one run
-// to read off the parser's cost per byte.
+// file from memory) and the entity decoding of texts of that length, beside a plain byte scan of the same bytes
+// that counts '<'. Compare the times of one run to read off the cost per byte.
 #include "PFile.h"
+#include "StringUtils.h"
+#include "UniString.h"
 #include "XMLElement.h"
 #include "XMLParser.h"
 
@@ -75,7 +77,20 @@ void BM_ByteScan(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
 }
 
+// Entity decoding of a text as long as the document: the document itself, and a run of '&' without any ';'
+// (each of which stays as it is), which must cost per byte about what the document does.
+void BM_DecodeXmlEntities(benchmark::State& state) {
+    const Lumo::UniString text(state.range(0) == 0 ? Document() : std::string(Document().size(), '&'));
+    for (auto _ : state) {
+        Lumo::UniString decoded = text;
+        Lumo::DecodeXmlEntities(decoded);
+        benchmark::DoNotOptimize(decoded.Data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
+}
+
 BENCHMARK(BM_XmlParser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeXmlEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 // Harness for the XML reader, the preprocessing reader and the string table. The input is the only file there is:
 // it is served as "input.xml" (read as text in whatever encoding its first bytes choose) and as the binary twin of
 // "twin.xml" (whose text file does not exist). Every element is pulled with the directives applied; includes may
-// only name the input itself, a few times over.
+// only name the input itself, one more time than the include depth allows.
+#include "FuzzInputPak.h"
 #include "KivException.h"
 #include "KivParser.h"
 #include "Localizer.h"
@@ -16,25 +17,6 @@
 
 namespace {
 
-class InputPak : public PakInterface {
-public:
-    static bool Serves(const char* path) {
-        return std::strcmp(path, "input.xml") == 0 || std::strcmp(path, "twin.xml.bin") == 0;
-    }
-    PFILE* FOpen(const char* path, const char* mode, bool) override {
-        if (!Serves(path))
-            return nullptr;
-        uint8_t* block = new uint8_t[size > 0 ? size : 1];
-        if (size > 0)
-            std::memcpy(block, data, size);
-        return Lumo::MemFile::New(block, static_cast<int32_t>(size), mode, true);
-    }
-    int32_t GetFileDate(const char* path) override { return Serves(path) ? 1 : 0; }
-    bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-};
-
 class PullEverything : public Lumo::KivParser {
 protected:
     void HandleDocument() override {
@@ -46,7 +28,7 @@ protected:
                     HandleIfDef();
                     continue;
                 }
-                if (e.value == "IncludeFile" && includes < 3) {
+                if (e.value == "IncludeFile" && includes <= Lumo::KivParser::kMaxIncludeDepth) {
                     ++includes;
                     HandleInclude();
                     continue;
@@ -73,13 +55,7 @@ protected:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))
         return 0;
-    static InputPak* pak = [] {
-        InputPak* p = new InputPak;
-        InstallPakInterface(p);
-        return p;
-    }();
-    pak->data = data;
-    pak->size = size;
+    FuzzInputPak::Install({"input.xml", "twin.xml.bin"}).SetInput(data, size);
 
     // The plain reader with both switches on; every element takes at least one input character, except the end
     // elements of self-closing tags.

@@ -1,5 +1,6 @@
 #include "ArchiveWriter.h"
 
+#include "ByteOrder.h"
 #include "FileUtils.h"
 #include "ImageHeader.h"
 #include "Md5.h"
@@ -34,8 +35,7 @@ int32_t EntryFileTime(const std::vector<uint8_t>& bytes) {
         Lumo::MD5Update(&context, bytes.data() + at, static_cast<int>(n));
     }
     Lumo::MD5Final(&context, digest);
-    uint32_t hash =
-        uint32_t(digest[0]) | uint32_t(digest[1]) << 8 | uint32_t(digest[2]) << 16 | uint32_t(digest[3]) << 24;
+    uint32_t hash = Lumo::LoadLE32(digest);
     return kFileTimeBase + static_cast<int32_t>(hash % kFileTimeSpan);
 }
 

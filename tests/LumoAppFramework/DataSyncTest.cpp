@@ -452,37 +452,55 @@ TEST(DataSyncTest, VectorsAboveFiftyCarryTheTag) {
     }
 }
 
+// The vector is emptied before its count is read, so a refused count leaves no old elements behind.
 TEST(DataSyncTest, CountsOfFiftyOneOrMoreRequireTheTag) {
     Bytes noTag = Concat({LongBytes(51), Bytes(204, 0)});
+    bool emptied = false;
+    auto loadInto = [&emptied](auto& values, const auto& sync) {
+        try {
+            sync();
+        } catch (...) {
+            emptied = values.empty();
+            throw;
+        }
+    };
     const std::function<void(DataSync&)> loaders[] = {
-        [](DataSync& s) {
-            std::vector<int32_t> v;
-            SyncIntVector(s, v);
+        [&](DataSync& s) {
+            std::vector<int32_t> v = {7, 8};
+            loadInto(v, [&] { SyncIntVector(s, v); });
         },
-        [](DataSync& s) {
-            std::vector<char> v;
-            SyncCharVector(s, v);
+        [&](DataSync& s) {
+            std::vector<char> v = {'a'};
+            loadInto(v, [&] { SyncCharVector(s, v); });
         },
-        [](DataSync& s) {
-            std::vector<uint8_t> v;
-            SyncCharVector(s, v);
+        [&](DataSync& s) {
+            std::vector<uint8_t> v = {1};
+            loadInto(v, [&] { SyncCharVector(s, v); });
         },
-        [](DataSync& s) {
-            std::vector<float> v;
-            SyncFloatVector(s, v);
+        [&](DataSync& s) {
+            std::vector<float> v = {1.5f};
+            loadInto(v, [&] { SyncFloatVector(s, v); });
         },
-        [](DataSync& s) {
-            std::vector<bool> v;
-            s.SyncBoolVector(v);
+        [&](DataSync& s) {
+            std::vector<bool> v = {true};
+            loadInto(v, [&] { s.SyncBoolVector(v); });
+        },
+        [&](DataSync& s) {
+            std::vector<std::string> v = {"old"};
+            loadInto(v, [&] { SyncVector(s, v, 16, [&s](std::string& e) { s.SyncString(e); }); });
         },
     };
     for (const auto& load : loaders) {
+        emptied = false;
         EXPECT_EQ(MessageOf([&] { Load(noTag, load); }), "DataSync: Invalid stl vector");
+        EXPECT_TRUE(emptied);
+        emptied = false;
         EXPECT_EQ(MessageOf([&] {
                       Load(Concat({LongBytes(-1), Bytes(8, 0)}), load);
                   }),
                   "DataSync: Invalid stl vector")
             << "a negative count is a large unsigned one";
+        EXPECT_TRUE(emptied);
     }
 }
 

@@ -295,6 +295,61 @@ TEST(KivParserTest, IncludesResolveAgainstTheIncludingFile) {
     EXPECT_EQ(reader.seen, (std::vector<std::string>{"S:first", "S:second", "S:first"}));
 }
 
+// Includes without "once" that lead back to themselves, or that fan out, end the parse with a clear message
+// instead of opening files until the process runs out of them (or of time).
+TEST(KivParserTest, IncludeDepthAndCountAreBounded) {
+    const std::string deep = "Includes nested more than 64 deep (a file that includes itself?): ";
+    const std::string many = "More than 1024 includes: ";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        bool ok;
+        std::string errorStart;
+    };
+    // Twelve files each including the next one twice: 2^12 includes, none nested more than 12 deep.
+    std::vector<std::pair<std::string, std::string>> fan;
+    for (int i = 0; i < 12; ++i)
+        fan.push_back({"f" + std::to_string(i) + ".xml",
+                       Repeat("<IncludeFile path=\"f" + std::to_string(i + 1) + ".xml\"/>", 2)});
+    fan.push_back({"f12.xml", "<leaf/>"});
+    const Case cases[] = {
+        {"self", {{"f0.xml", "<a/><IncludeFile path=\"f0.xml\"/>"}}, false, deep + "f0.xml"},
+        {"self twice", {{"f0.xml", Repeat("<IncludeFile path=\"f0.xml\"/>", 2)}}, false, deep + "f0.xml"},
+        {"ping-pong",
+         {{"f0.xml", "<IncludeFile path=\"f1.xml\"/>"}, {"f1.xml", "<IncludeFile path=\"f0.xml\"/>"}},
+         false,
+         deep},
+        {"self once", {{"f0.xml", "<a/><IncludeFile path=\"f0.xml\" once=\"true\"/>"}}, true, ""},
+        {"fan", fan, false, many},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestUtil::TempDir dir;
+        for (const auto& file : c.files)
+            TestUtil::WriteFileText(dir / file.first, file.second);
+        TestReader reader;
+        EXPECT_EQ(reader.ParseFile(dir / "f0.xml", false), c.ok);
+        std::string error = reader.GetErrorText().ToUtf8();
+        for (size_t at; (at = error.find(dir.Path() + "/")) != std::string::npos;)
+            error.erase(at, dir.Path().size() + 1);
+        EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error.substr(0, 200);
+    }
+    // Exactly at the bounds the includes are read.
+    TestUtil::TempDir dir;
+    for (int i = 0; i < KivParser::kMaxIncludeDepth; ++i)
+        TestUtil::WriteFileText(dir / ("c" + std::to_string(i) + ".xml"),
+                                "<IncludeFile path=\"c" + std::to_string(i + 1) + ".xml\"/>");
+    TestUtil::WriteFileText(dir / ("c" + std::to_string(KivParser::kMaxIncludeDepth) + ".xml"), "<end/>");
+    TestReader deepest;
+    EXPECT_TRUE(deepest.ParseFile(dir / "c0.xml", false)) << deepest.GetErrorText().ToUtf8().substr(0, 200);
+    EXPECT_EQ(deepest.seen, (std::vector<std::string>{"S:end"}));
+    TestUtil::WriteFileText(dir / "leaf.xml", "<leaf/>");
+    TestUtil::WriteFileText(dir / "wide.xml", Repeat("<IncludeFile path=\"leaf.xml\"/>", KivParser::kMaxIncludes));
+    TestReader widest;
+    EXPECT_TRUE(widest.ParseFile(dir / "wide.xml", false)) << widest.GetErrorText().ToUtf8().substr(0, 200);
+    EXPECT_EQ(widest.seen.size(), size_t(KivParser::kMaxIncludes));
+}
+
 TEST(KivParserTest, MissingIncludeNamesTheIncluder) {
     Parsed parsed = ParseDocument("<a/>\n<IncludeFile path=\"absent.xml\"/>");
     EXPECT_FALSE(parsed.ok);

@@ -280,6 +280,8 @@ TEST(XmlEntities, Decode) {
         {"&amp;lt;", "&lt;"},
         {"plain", "plain"},
         {"tail&", "tail&"},
+        {"&&&;&&", "&&&"},
+        {"&lt;&&gt;&", "<&&"},
     };
     for (const Case& c : cases) {
         UniString text(c.text);
