@@ -319,6 +319,12 @@ int32_t StdioFilePiece::GetChar() {
     return std::fgetc(mStream);
 }
 
+int32_t StdioFilePiece::UngetChar(int32_t ch) {
+    if (!mStream || Tell() <= 0)
+        return -1;
+    return StdioFile::UngetChar(ch);
+}
+
 int32_t StdioFilePieceAscii::GetChar() {
     int32_t ch;
     do {

@@ -144,6 +144,8 @@ public:
     int32_t Tell() override;
     int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) override;
     int32_t GetChar() override;
+    // Nothing can be stepped back over at the start of the window (the byte before it is not ours).
+    int32_t UngetChar(int32_t ch) override;
     char* GetLine(char* buffer, int32_t bufferSize) override;
     int32_t AtEnd() override;
 

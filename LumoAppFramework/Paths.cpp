@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include <mutex>
+
 #include <unistd.h>
 
 namespace Lumo {
@@ -52,7 +54,14 @@ void SetAppStorageFolder(const std::string& path) {
     Folders().appStorage = WithTrailingSlash(path, false);
 }
 
+// The cache folder is filled on first use, which may be on the loading thread while the main thread asks too.
+std::mutex& CacheFolderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 const std::string& GetCacheFolder() {
+    std::lock_guard<std::mutex> lock(CacheFolderMutex());
     FolderSettings& folders = Folders();
     if (folders.cache.empty())
         folders.cache = folders.appStorage + "cached/";
@@ -60,6 +69,7 @@ const std::string& GetCacheFolder() {
 }
 
 void SetCacheFolder(const std::string& path) {
+    std::lock_guard<std::mutex> lock(CacheFolderMutex());
     Folders().cache = WithTrailingSlash(path, false);
 }
 

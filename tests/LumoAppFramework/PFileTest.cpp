@@ -304,6 +304,21 @@ TEST(StdioFilePieceTest, UnknownOriginDoesNotMove) {
     EXPECT_EQ(file->GetChar(), '4');
 }
 
+TEST(StdioFilePieceTest, UngetCharAtTheStartOfTheWindowKeepsReadsInside) {
+    TestUtil::TempDir dir;
+    std::string path = dir / "a";
+    TestUtil::WriteFileText(path, "xAB");
+    FilePtr file(StdioFilePiece::Open(path.c_str(), 1, 2, "rb"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->UngetChar('x'), -1);
+    EXPECT_EQ(file->Tell(), 0);
+    char bytes[4] = {};
+    EXPECT_EQ(file->Read(bytes, 1, 4), 2);
+    EXPECT_STREQ(bytes, "AB");
+    EXPECT_EQ(file->UngetChar('B'), 'B');
+    EXPECT_EQ(file->GetChar(), 'B');
+}
+
 TEST(StdioFilePieceTest, PiecesOfOneFileReadIndependently) {
     TestUtil::TempDir dir;
     std::string path = dir / "a";
