@@ -61,6 +61,9 @@ class DemoTest : public ::testing::Test {
 protected:
     DemoTest() {
         app.mRegKey = "Wexal\\Mervale";
+        // A test that ends while recording writes its demo file when the application goes: into the
+        // temporary home, never the working folder.
+        app.mDemoFileName = env.Home() + "/left-over.dmo";
         app.mPlatform->Init();
         widget.Resize(0, 0, 800, 600);
         app.mWidgetManager->AddWidget(&widget);
