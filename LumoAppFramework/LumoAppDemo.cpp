@@ -508,9 +508,13 @@ void LumoAppBase::DemoPlaybackKey(int character) {
     case '6':
     case '7':
     case '8':
-    case '9':
-        mSkipTarget = mDemoFinalUpdate - kSkipBackMs[character - '4'] / (mFrameTime > 0 ? mFrameTime : 1);
+    case '9': {
+        // The final update count comes from the file: the difference is held to the int range.
+        const int64_t target =
+            int64_t(mDemoFinalUpdate) - kSkipBackMs[character - '4'] / (mFrameTime > 0 ? mFrameTime : 1);
+        mSkipTarget = int32_t(std::max<int64_t>(target, INT32_MIN));
         break;
+    }
     case 'M':
     case 'm':
         mSkipToNextMarker = true;

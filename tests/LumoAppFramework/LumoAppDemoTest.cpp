@@ -668,6 +668,16 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"OtherKey", 'x', 2.0, 0, false, false, false, 0.5}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DemoTest, SkipBackFromADamagedFinalCountStaysInRange) {
+    // The final update count comes from the file; one near the bottom of the int range must not wrap around
+    // into a skip far ahead.
+    app.mPlaying = true;
+    app.mDemoFinalUpdate = INT32_MIN + 5;
+    app.DemoPlaybackKey('4');
+    EXPECT_EQ(app.mSkipTarget, INT32_MIN);
+    EXPECT_FALSE(app.DemoFastForward());
+}
+
 TEST_F(DemoTest, SoundToggleRestoresTheVolumes) {
     app.SetMusicVolume(0.6);
     app.SetSfxVolume(0.3);
