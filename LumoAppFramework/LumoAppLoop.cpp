@@ -95,8 +95,13 @@ bool LumoAppBase::Process() {
         Popup(message, false);
     if (pendingShutdown) {
         Shutdown();
-        if (mPendingFatal)
-            TerminateApp(1);
+        // A fatal one ends the process only once the saves have run; a platform that put the shut-down off
+        // is asked again at the next pass.
+        if (mPendingFatal) {
+            if (mShutdown)
+                TerminateApp(1);
+            mPendingShutdown = true;
+        }
     }
 
     if (mPlaying && DemoFastForward()) {
