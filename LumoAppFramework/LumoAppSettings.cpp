@@ -59,7 +59,8 @@ bool LumoAppBase::RegistryRead(const std::string& name, int* type, uint8_t* buff
             std::memcpy(buffer, bytes.data(), std::min<size_t>(bytes.size(), capacity));
         if (length)
             *length = uint32_t(bytes.size());
-        return true;
+        // As the registry itself answers: a value that does not fit the caller's buffer is not read.
+        return !buffer || bytes.size() <= capacity;
     }
 
     std::string key;

@@ -563,6 +563,24 @@ TEST_F(DemoTest, PlaybackAnswersFileAndRegistryAccessFromTheRecording) {
     EXPECT_FALSE(RegistryReadInt("SOFTWARE\\Wexal\\Mervale", "AfterTheEnd", score));
 }
 
+TEST_F(DemoTest, ReplayedValueLongerThanTheCallersBufferFailsAsTheRealReadWould) {
+    // A recording only ever holds values that fitted; a damaged one may not. The caller's buffer is never
+    // overrun and the read fails with the size it would need, as a read of the registry itself does.
+    app.mRecording = true;
+    DemoRecordStream stream(app);
+    stream.Begin(false, DEMO_REG_READ);
+    stream.WriteBit(true);
+    stream.WriteLong(kRegBinary);
+    const uint8_t recorded[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    stream.WriteBytes(recorded, sizeof recorded);
+    StartPlayback();
+    uint8_t bytes[6] = {};
+    uint32_t length = 4;
+    EXPECT_FALSE(app.RegistryReadBinary("Blob", bytes, &length));
+    EXPECT_EQ(length, 10u);
+    EXPECT_EQ(bytes[4], 0) << "nothing is written past the capacity";
+}
+
 TEST_F(DemoTest, AfterTheReplayedCloseOperationsAnswerWithoutTheRecording) {
     app.mRecording = true;
     EXPECT_FALSE(app.FileExists("/nonexistent/file", true));
