@@ -23,10 +23,6 @@ private:
     bool* mFreed;
 };
 
-bool Contains(const Strings& calls, const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 } // namespace
 
 TEST(LumoAppDialogs, UnsizedDialogIsCentredAtHalfTheWidth) {

@@ -11,10 +11,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-bool Contains(const Strings& calls, const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 // The platform calls of a mode change, without the rest.
 Strings ModeCalls(RecordingPlatform& platform) {
     Strings calls;
