@@ -1,9 +1,6 @@
 #include "LumoAppBase.h"
-#include "DemoRecordStream.h"
 #include "NativeDisplay.h"
-#include "Paths.h"
 #include "Platform.h"
-#include "Registry.h"
 #include "StringUtils.h"
 #include "SystemServices.h"
 #include "UserDataMgr.h"
@@ -218,67 +215,6 @@ void LumoAppBase::PlaySample(int id, int pan) {
         instance->SetPan(pan);
         instance->Play(false, true);
     }
-}
-
-// Registry values.
-
-bool LumoAppBase::RegistryWrite(const std::string& name, int type, const uint8_t* bytes, int length) {
-    if (mRegKey.empty())
-        return false;
-    if (mPlaying) {
-        // A replay never writes: the answer is the one the recording got, or true once it has run out.
-        DemoRecordStream demo(*this);
-        if (!demo.TakeRecord())
-            return true;
-        return demo.ReadBit();
-    }
-    std::string keyPath = StripTrailingSlash("SOFTWARE\\" + mRegKey);
-    std::string valueName = name;
-    const size_t slash = name.rfind('\\');
-    if (slash != std::string::npos) {
-        keyPath += "\\" + name.substr(0, slash);
-        valueName = name.substr(slash + 1);
-    }
-    const bool result = length >= 0 && Lumo::RegistryWrite(keyPath, valueName, type, bytes, uint32_t(length));
-    if (mRecording) {
-        DemoRecordStream demo(*this);
-        demo.Begin(false, 12);
-        demo.WriteBit(result);
-    }
-    return result;
-}
-
-bool LumoAppBase::RegistryWriteString(const std::string& name, const std::string& value) {
-    return RegistryWrite(name, 1, reinterpret_cast<const uint8_t*>(value.data()), int(value.size()));
-}
-
-bool LumoAppBase::RegistryWriteUniString(const std::string& name, const UniString& value) {
-    // A wide text's bytes are its 16-bit units, low byte first.
-    const std::string& bytes = value.Bytes();
-    return RegistryWrite(name, value.IsWide() && !value.IsEmpty() ? 3 : 1,
-                         reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
-}
-
-bool LumoAppBase::RegistryWriteBinary(const std::string& name, const uint8_t* bytes, int length) {
-    return RegistryWrite(name, 3, bytes, length);
-}
-
-bool LumoAppBase::RegistryWriteInteger(const std::string& name, int value) {
-    const uint32_t v = uint32_t(value);
-    const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    return RegistryWrite(name, 4, bytes, 4);
-}
-
-bool LumoAppBase::RegistryWriteBoolean(const std::string& name, bool value) {
-    return RegistryWriteInteger(name, value ? 1 : 0);
-}
-
-bool LumoAppBase::RegistryReadBoolean(const std::string& name, bool& value) {
-    int number = 0;
-    if (!RegistryReadInteger(name, number))
-        return false;
-    value = number != 0;
-    return true;
 }
 
 // The string table.

@@ -101,6 +101,10 @@ enum AppEventType {
     EVENT_POINTER = 22
 };
 
+// The click code of a button event, EVENT_LBUTTON_DOWN to EVENT_MBUTTON_UP: 1 left, -1 right, 3 middle,
+// 2 left double, -2 right double.
+int ClickCodeOfEvent(int type);
+
 // Ends the process with the code (after Platform::QuitSystem). The default flushes the standard streams and
 // exits without running static destructors, since the loading thread may still be using them. Tests install
 // a function that does not return normally (for instance one that throws). Null restores the default.
@@ -601,6 +605,11 @@ void PostAppEvent(int type, AppEventData& data);
 
 // The number added when demo file names are made from numbers; 0 here.
 int DemoNumberOffset(const std::string& baseName, int count, int flag);
+
+// Milliseconds from then to now on the wrapping 32-bit millisecond clock; negative when now is the earlier.
+inline int32_t MsSince(uint32_t now, uint32_t then) {
+    return int32_t(now - then);
+}
 
 // Process-wide values of the loop and the display.
 extern int32_t gFrameNumber;      // the update count at the last draw

@@ -261,11 +261,9 @@ void LumoAppBase::RecordDemoEvent(int type, int value, int x, int y) {
             mDemoBuffer.WriteBits(uint32_t(dy), 6);
         }
         if (type != EVENT_MOUSE_MOVE) {
-            // Click codes by event type, from left button down to middle button up.
-            static const int kClickCodes[] = {1, -1, 3, 2, -2, 1, -1, 3};
             DemoRecordStream(*this).Begin(true, DEMO_SHORT_MOUSE_BUTTON);
             mDemoBuffer.WriteBits(type <= EVENT_RBUTTON_DOUBLE ? 1 : 0, 1);
-            mDemoBuffer.WriteBits(uint32_t(kClickCodes[type - EVENT_LBUTTON_DOWN]), 3);
+            mDemoBuffer.WriteBits(uint32_t(ClickCodeOfEvent(type)), 3);
         }
         mLastDemoMouseX = x;
         mLastDemoMouseY = y;
@@ -508,9 +506,13 @@ void LumoAppBase::DemoPlaybackKey(int character) {
     case '6':
     case '7':
     case '8':
-    case '9':
-        mSkipTarget = mDemoFinalUpdate - kSkipBackMs[character - '4'] / (mFrameTime > 0 ? mFrameTime : 1);
+    case '9': {
+        // The final update count comes from the file: the difference is held to the int range.
+        const int64_t target =
+            int64_t(mDemoFinalUpdate) - kSkipBackMs[character - '4'] / (mFrameTime > 0 ? mFrameTime : 1);
+        mSkipTarget = int32_t(std::max<int64_t>(target, INT32_MIN));
         break;
+    }
     case 'M':
     case 'm':
         mSkipToNextMarker = true;
@@ -577,7 +579,7 @@ bool LumoAppBase::DemoFastForward() {
         UpdateFramesF(1.0f);
         const uint32_t now = GetTicksMs();
         // At least one frame a second shows how far the skip has come.
-        if (int32_t(now - mLastSkipRedrawTime) > 999 || mRedrawDuringSkip) {
+        if (MsSince(now, mLastSkipRedrawTime) > 999 || mRedrawDuringSkip) {
             mRedrawDuringSkip = false;
             mLastSkipRedrawTime = now;
             Redraw(false);

@@ -26,6 +26,9 @@ Dialog* LumoAppBase::GetDialog(int id) {
 
 void LumoAppBase::AddDialog(int id, Dialog* dialog) {
     KillDialog(id);
+    // The dialog being added is open from here on: a deferred delete still waiting for it (it was open
+    // under this id, or killed and not yet freed) would free it under the application.
+    mDeferredDeletes.remove_if([dialog](const std::pair<int32_t, Widget*>& entry) { return entry.second == dialog; });
     if (dialog->width == 0) {
         // Half the screen wide, centred, its top at a fifth of the height.
         const int w = mWidth;

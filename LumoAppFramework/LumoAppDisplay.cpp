@@ -21,6 +21,15 @@ float Ratio(int32_t a, int32_t b) {
     return b != 0 ? float(a) / float(b) : 1.0f;
 }
 
+// A size truncated to an int, held to the int range: stored preferred sizes come from the settings file.
+int32_t TruncatedSize(double size) {
+    if (!(size > double(INT32_MIN)))
+        return INT32_MIN;
+    if (size >= double(INT32_MAX))
+        return INT32_MAX;
+    return int32_t(size);
+}
+
 } // namespace
 
 int LumoAppBase::ComputeWindowWidth() {
@@ -212,16 +221,16 @@ void LumoAppBase::ClampWindowSize() {
     const double aspect = minimum.y != 0 ? double(minimum.x) / double(minimum.y) : 1.0;
 
     if (mKeepAspectRatio)
-        mPreferredWidth = int32_t(mPreferredHeight * aspect);
+        mPreferredWidth = TruncatedSize(mPreferredHeight * aspect);
     if (mPreferredHeight >= desktop.y) {
         mPreferredHeight = desktop.y;
         if (mKeepAspectRatio)
-            mPreferredWidth = int32_t(desktop.y * aspect);
+            mPreferredWidth = TruncatedSize(desktop.y * aspect);
     }
     if (mPreferredWidth >= desktop.x) {
         mPreferredWidth = desktop.x;
         if (mKeepAspectRatio)
-            mPreferredHeight = int32_t(desktop.x / aspect);
+            mPreferredHeight = TruncatedSize(desktop.x / aspect);
     }
     mWindowWidth = mPreferredWidth;
     mWindowHeight = mPreferredHeight;

@@ -29,14 +29,6 @@ constexpr int32_t kLinkBurstMs = 5001;
 constexpr int32_t kLinkDecisionMs = 8001;
 constexpr int32_t kLinkFailMs = 12001;
 
-// Long-form demo record kinds of the pointer entering and leaving the window.
-constexpr uint32_t kDemoPointerEnter = 7;
-constexpr uint32_t kDemoPointerLeave = 8;
-
-int32_t MsSince(uint32_t now, uint32_t then) {
-    return int32_t(now - then);
-}
-
 // The low byte of a value read as a signed 8-bit number.
 int SignedByte(int value) {
     return int(int8_t(uint8_t(uint32_t(value) & 0xFFu)));
@@ -48,8 +40,13 @@ bool IsPointerEvent(int type) {
 
 } // namespace
 
+int ClickCodeOfEvent(int type) {
+    static const int kClickCodes[] = {1, -1, 3, 2, -2, 1, -1, 3};
+    return type >= EVENT_LBUTTON_DOWN && type <= EVENT_MBUTTON_UP ? kClickCodes[type - EVENT_LBUTTON_DOWN] : 0;
+}
+
 void LumoAppBase::RecordPointerPresence(bool entered) {
-    DemoRecordStream(*this).Begin(false, entered ? kDemoPointerEnter : kDemoPointerLeave);
+    DemoRecordStream(*this).Begin(false, entered ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE);
 }
 
 bool LumoAppBase::SubmitEvent(unsigned int type, int value, int x, int y, int* handled) {
@@ -179,22 +176,18 @@ void LumoAppBase::DispatchEvent(const AppEvent& event) {
         case EVENT_RBUTTON_DOWN:
         case EVENT_MBUTTON_DOWN:
         case EVENT_LBUTTON_DOUBLE:
-        case EVENT_RBUTTON_DOUBLE: {
-            static const int kClickCodes[] = {1, -1, 3, 2, -2};
+        case EVENT_RBUTTON_DOUBLE:
             mPlatform->OnMouseDown();
-            wm->MouseDown(gx, gy, kClickCodes[type - EVENT_LBUTTON_DOWN]);
+            wm->MouseDown(gx, gy, ClickCodeOfEvent(type));
             break;
-        }
         case EVENT_LBUTTON_UP:
         case EVENT_RBUTTON_UP:
         case EVENT_MBUTTON_UP: {
             // The button being released is still in the mask; any other held button keeps the press alive.
-            static const int kClickCodes[] = {1, -1, 3};
             static const int kButtonBits[] = {1, 2, 4};
-            const int index = type - EVENT_LBUTTON_UP;
-            if ((wm->heldButtons & ~kButtonBits[index]) == 0)
+            if ((wm->heldButtons & ~kButtonBits[type - EVENT_LBUTTON_UP]) == 0)
                 mPlatform->OnAllButtonsUp();
-            wm->MouseUp(gx, gy, kClickCodes[index]);
+            wm->MouseUp(gx, gy, ClickCodeOfEvent(type));
             break;
         }
         default:

@@ -25,11 +25,6 @@ constexpr int32_t kCatchUpHoldMs = 1000;
 // The longest the main thread yields to the loading thread after one pass.
 constexpr int32_t kMaxLoadingYieldMs = 250;
 
-// Signed difference of two wrapping millisecond counters.
-int32_t MsSince(uint32_t now, uint32_t then) {
-    return int32_t(now - then);
-}
-
 } // namespace
 
 void LumoAppBase::MainLoop() {
@@ -95,8 +90,13 @@ bool LumoAppBase::Process() {
         Popup(message, false);
     if (pendingShutdown) {
         Shutdown();
-        if (mPendingFatal)
-            TerminateApp(1);
+        // A fatal one ends the process only once the saves have run; a platform that put the shut-down off
+        // is asked again at the next pass.
+        if (mPendingFatal) {
+            if (mShutdown)
+                TerminateApp(1);
+            mPendingShutdown = true;
+        }
     }
 
     if (mPlaying && DemoFastForward()) {

@@ -41,6 +41,61 @@ void SplitValuePath(const std::string& registryKey, const std::string& path, std
 
 } // namespace
 
+bool LumoAppBase::RegistryWrite(const std::string& name, int type, const uint8_t* bytes, int length) {
+    if (mRegKey.empty())
+        return false;
+    if (mPlaying) {
+        // A replay never writes: the answer is the one the recording got, or true once it has run out.
+        DemoRecordStream demo(*this);
+        if (!demo.TakeRecord())
+            return true;
+        return demo.ReadBit();
+    }
+    std::string keyPath;
+    std::string valueName;
+    SplitValuePath(mRegKey, name, keyPath, valueName);
+    const bool result = length >= 0 && Lumo::RegistryWrite(keyPath, valueName, type, bytes, uint32_t(length));
+    if (mRecording) {
+        DemoRecordStream demo(*this);
+        demo.Begin(false, DEMO_REG_WRITE);
+        demo.WriteBit(result);
+    }
+    return result;
+}
+
+bool LumoAppBase::RegistryWriteString(const std::string& name, const std::string& value) {
+    return RegistryWrite(name, 1, reinterpret_cast<const uint8_t*>(value.data()), int(value.size()));
+}
+
+bool LumoAppBase::RegistryWriteUniString(const std::string& name, const UniString& value) {
+    // A wide text's bytes are its 16-bit units, low byte first.
+    const std::string& bytes = value.Bytes();
+    return RegistryWrite(name, value.IsWide() && !value.IsEmpty() ? 3 : 1,
+                         reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+}
+
+bool LumoAppBase::RegistryWriteBinary(const std::string& name, const uint8_t* bytes, int length) {
+    return RegistryWrite(name, 3, bytes, length);
+}
+
+bool LumoAppBase::RegistryWriteInteger(const std::string& name, int value) {
+    const uint32_t v = uint32_t(value);
+    const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    return RegistryWrite(name, 4, bytes, 4);
+}
+
+bool LumoAppBase::RegistryWriteBoolean(const std::string& name, bool value) {
+    return RegistryWriteInteger(name, value ? 1 : 0);
+}
+
+bool LumoAppBase::RegistryReadBoolean(const std::string& name, bool& value) {
+    int number = 0;
+    if (!RegistryReadInteger(name, number))
+        return false;
+    value = number != 0;
+    return true;
+}
+
 bool LumoAppBase::RegistryRead(const std::string& name, int* type, uint8_t* buffer, uint32_t* length) {
     if (mRegKey.empty())
         return false;
@@ -59,7 +114,8 @@ bool LumoAppBase::RegistryRead(const std::string& name, int* type, uint8_t* buff
             std::memcpy(buffer, bytes.data(), std::min<size_t>(bytes.size(), capacity));
         if (length)
             *length = uint32_t(bytes.size());
-        return true;
+        // As the registry itself answers: a value that does not fit the caller's buffer is not read.
+        return !buffer || bytes.size() <= capacity;
     }
 
     std::string key;

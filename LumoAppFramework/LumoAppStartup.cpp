@@ -155,7 +155,7 @@ void LumoAppBase::Start() {
 }
 
 void LumoAppBase::Shutdown() {
-    if (mMainThreadKnown && mPlatform->GetCurrentThreadId() != mMainThreadId) {
+    if (!IsMainThread()) {
         mPendingShutdown = true;
         return;
     }

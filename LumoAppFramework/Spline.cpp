@@ -359,6 +359,19 @@ template <class T> bool SaveThroughApp(T& object, const std::string& path) {
     return app->WriteBytesToFile(path, writer->GetData(), writer->GetLength(), true);
 }
 
+// Fills the object from the file's bytes; damaged contents leave it empty and give false.
+template <class T> bool SyncFromBuffer(T& object, Buffer& buffer) {
+    try {
+        DataSync sync;
+        sync.OpenRead(buffer);
+        object.Sync(sync);
+    } catch (const KivException&) {
+        object.Clear();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool SplineCurve::Save(const std::string& path) {
@@ -372,15 +385,7 @@ bool SplineCurve::Load(const std::string& path) {
     if (app == nullptr || !app->ReadBufferFromFile(path, buffer, true)) {
         return false;
     }
-    try {
-        DataSync sync;
-        sync.OpenRead(buffer);
-        Sync(sync);
-    } catch (const KivException&) {
-        Clear();
-        return false;
-    }
-    return true;
+    return SyncFromBuffer(*this, buffer);
 }
 
 void SplinePath::Clear() {
@@ -475,15 +480,7 @@ bool SplinePath::Load(const std::string& path) {
         return false;
     }
     Clear();
-    try {
-        DataSync sync;
-        sync.OpenRead(buffer);
-        Sync(sync);
-    } catch (const KivException&) {
-        Clear();
-        return false;
-    }
-    return true;
+    return SyncFromBuffer(*this, buffer);
 }
 
 } // namespace Lumo

@@ -54,6 +54,11 @@ void Access(Lumo::LumoAppBase& app, int which) {
     case 5:
         app.RegistryWriteInteger("Score", 1);
         break;
+    case 6:
+        // The skip keys count back from the file's final update count.
+        app.DemoPlaybackKey('4');
+        app.DemoPlaybackKey('0');
+        break;
     default: {
         std::string text;
         app.RegistryReadString("Name", text);
@@ -86,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every pass stands for one update: its records are fed, then one operation reads from the stream.
         for (int pass = 0; pass < 4096 && !app.mShutdown; ++pass) {
             app.ReadDemoRecords();
-            Access(app, pass % 7);
+            Access(app, pass % 8);
             if (Lumo::DemoRecordStream(app).Ended())
                 break;
             if (app.mUpdateCount != app.mDemoNextUpdate)

@@ -105,6 +105,8 @@ TEST_P(EffectTest, SetsTheApplicationValues) {
     EXPECT_EQ(app.mDemoFileName, c.absolute ? std::string(c.demoFile) : GetAppStorageFolder() + c.demoFile);
     EXPECT_EQ(app.mScreenSaver, c.screenSaver);
     EXPECT_EQ(app.mChangeDirTo, c.changeDir ? std::string(c.changeDir) : defaultChangeDir);
+    // A recording application writes its demo file when it goes: into the temporary home, not the working folder.
+    app.mDemoFileName = env.Home() + "/left-over.dmo";
 }
 
 INSTANTIATE_TEST_SUITE_P(

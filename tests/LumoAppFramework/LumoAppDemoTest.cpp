@@ -61,6 +61,9 @@ class DemoTest : public ::testing::Test {
 protected:
     DemoTest() {
         app.mRegKey = "Wexal\\Mervale";
+        // A test that ends while recording writes its demo file when the application goes: into the
+        // temporary home, never the working folder.
+        app.mDemoFileName = env.Home() + "/left-over.dmo";
         app.mPlatform->Init();
         widget.Resize(0, 0, 800, 600);
         app.mWidgetManager->AddWidget(&widget);
@@ -574,6 +577,24 @@ TEST_F(DemoTest, AnEmptyRecordedValueReplaysWithoutCopying) {
     EXPECT_EQ(buffer[0], 7);
 }
 
+TEST_F(DemoTest, ReplayedValueLongerThanTheCallersBufferFailsAsTheRealReadWould) {
+    // A recording only ever holds values that fitted; a damaged one may not. The caller's buffer is never
+    // overrun and the read fails with the size it would need, as a read of the registry itself does.
+    app.mRecording = true;
+    DemoRecordStream stream(app);
+    stream.Begin(false, DEMO_REG_READ);
+    stream.WriteBit(true);
+    stream.WriteLong(kRegBinary);
+    const uint8_t recorded[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    stream.WriteBytes(recorded, sizeof recorded);
+    StartPlayback();
+    uint8_t bytes[6] = {};
+    uint32_t length = 4;
+    EXPECT_FALSE(app.RegistryReadBinary("Blob", bytes, &length));
+    EXPECT_EQ(length, 10u);
+    EXPECT_EQ(bytes[4], 0) << "nothing is written past the capacity";
+}
+
 TEST_F(DemoTest, AfterTheReplayedCloseOperationsAnswerWithoutTheRecording) {
     app.mRecording = true;
     EXPECT_FALSE(app.FileExists("/nonexistent/file", true));
@@ -678,6 +699,16 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Sound", 'S', 2.0, 0, false, false, false, 0.0},
                       KeyCase{"OtherKey", 'x', 2.0, 0, false, false, false, 0.5}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DemoTest, SkipBackFromADamagedFinalCountStaysInRange) {
+    // The final update count comes from the file; one near the bottom of the int range must not wrap around
+    // into a skip far ahead.
+    app.mPlaying = true;
+    app.mDemoFinalUpdate = INT32_MIN + 5;
+    app.DemoPlaybackKey('4');
+    EXPECT_EQ(app.mSkipTarget, INT32_MIN);
+    EXPECT_FALSE(app.DemoFastForward());
+}
 
 TEST_F(DemoTest, SoundToggleRestoresTheVolumes) {
     app.SetMusicVolume(0.6);

@@ -23,10 +23,6 @@ private:
     bool* mFreed;
 };
 
-bool Contains(const Strings& calls, const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 } // namespace
 
 TEST(LumoAppDialogs, UnsizedDialogIsCentredAtHalfTheWidth) {
@@ -112,6 +108,28 @@ TEST(LumoAppDialogs, ReplacingADialogRemovesTheOldOneAndFreesItLater) {
     app.FlushDeletedWidgets();
     EXPECT_TRUE(oldFreed);
     EXPECT_FALSE(newFreed);
+}
+
+TEST(LumoAppDialogs, AddingADialogThatIsWaitingForItsDeleteKeepsItAlive) {
+    // Added again while open, or added again after a kill before the loop came round to deleting it: either
+    // way the dialog is open afterwards and must not be freed under the application.
+    for (bool killedFirst : {false, true}) {
+        SCOPED_TRACE(killedFirst);
+        AppHarness h;
+        RecordingApp& app = h.App();
+        bool freed = false;
+        auto* dialog = new WatchedDialog(9, true, &freed);
+        app.AddDialog(dialog);
+        if (killedFirst)
+            app.KillDialog(9);
+        app.AddDialog(dialog);
+        app.FlushDeletedWidgets();
+        EXPECT_FALSE(freed);
+        EXPECT_EQ(app.GetDialog(9), dialog);
+        EXPECT_EQ(app.mDialogList, std::list<Dialog*>{dialog});
+        EXPECT_TRUE(app.mWidgetManager->HasWidget(dialog));
+        EXPECT_EQ(app.mWidgetManager->baseModalWidget, dialog);
+    }
 }
 
 TEST(LumoAppDialogs, KillDialogByItsFlags) {

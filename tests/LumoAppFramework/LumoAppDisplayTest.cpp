@@ -11,10 +11,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-bool Contains(const Strings& calls, const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 // The platform calls of a mode change, without the rest.
 Strings ModeCalls(RecordingPlatform& platform) {
     Strings calls;
@@ -379,6 +375,8 @@ TEST(LumoAppDisplay, ClampWindowSizeFitsThePreferredSizeToTheDesktop) {
         {"free aspect", 1000, 700, 1920, 1080, false, 1000, 700},
         {"free aspect, too wide", 2500, 700, 1920, 1080, false, 1920, 700},
         {"exactly the desktop height", 900, 1080, 1920, 1080, true, 1440, 1080},
+        // A damaged settings file may hold any number: the aspect product must not overflow on the way.
+        {"far beyond any desktop", 2000000000, 2000000000, 1920, 1080, true, 1440, 1080},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

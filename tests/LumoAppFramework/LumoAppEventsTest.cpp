@@ -16,10 +16,6 @@ std::vector<int> QueuedTypes(LumoAppBase& app) {
     return types;
 }
 
-bool Contains(const Strings& calls, const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 } // namespace
 
 struct QueueCase {

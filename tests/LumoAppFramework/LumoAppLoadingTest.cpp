@@ -106,7 +106,8 @@ enum class ThreadAction { PopupThenShutdown, FatalPopup, ResourceErrorExit, Reso
 struct HandOverCase {
     const char* name;
     ThreadAction action;
-    int exitCode; // -1: the process goes on
+    int exitCode;              // -1: the process goes on
+    int deferredShutdowns = 0; // shut-downs the platform puts off (as in full screen)
 };
 
 class HandOverApp : public LumoAppBase {
@@ -151,6 +152,7 @@ TEST_P(HandOverTest, MessageAndShutDownAreCarriedOutOnTheMainThread) {
     HandOverApp app(c.action);
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     app.Init();
+    platform.mDeferShutdowns = c.deferredShutdowns;
 
     int exitCode = -1;
     try {
@@ -178,14 +180,14 @@ TEST_P(HandOverTest, MessageAndShutDownAreCarriedOutOnTheMainThread) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LoadingThread, HandOverTest,
-                         ::testing::Values(HandOverCase{"PopupThenShutdown", ThreadAction::PopupThenShutdown, -1},
-                                           HandOverCase{"FatalPopup", ThreadAction::FatalPopup, 1},
-                                           HandOverCase{"ResourceErrorExit", ThreadAction::ResourceErrorExit, 1},
-                                           HandOverCase{"ResourceErrorNoExit", ThreadAction::ResourceErrorNoExit, -1}),
-                         [](const ::testing::TestParamInfo<HandOverCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LoadingThread, HandOverTest,
+    ::testing::Values(HandOverCase{"PopupThenShutdown", ThreadAction::PopupThenShutdown, -1},
+                      HandOverCase{"FatalPopup", ThreadAction::FatalPopup, 1},
+                      HandOverCase{"FatalPopupWhileTheShutDownIsPutOff", ThreadAction::FatalPopup, 1, 1},
+                      HandOverCase{"ResourceErrorExit", ThreadAction::ResourceErrorExit, 1},
+                      HandOverCase{"ResourceErrorNoExit", ThreadAction::ResourceErrorNoExit, -1}),
+    [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
 TEST(ResourceError, OnTheMainThreadShowsTheTextAndEndsWithStatus1WhenAsked) {
     for (bool exit : {false, true}) {

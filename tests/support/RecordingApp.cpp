@@ -1,5 +1,6 @@
 #include "RecordingApp.h"
 #include "widget/WidgetManager.h"
+#include <algorithm>
 
 namespace TestSupport {
 
@@ -68,6 +69,10 @@ void RecordingApp::ScreenSaverMessage(const UniString& text) {
 
 void RecordingApp::WindowResized() {
     mHooks.push_back("WindowResized");
+}
+
+bool Contains(const std::vector<std::string>& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
 AppHarness::AppHarness(int width, int height) {

@@ -43,6 +43,9 @@ public:
     std::function<void(int id)> mOnClick;
 };
 
+// Whether the list of recorded calls holds the call.
+bool Contains(const std::vector<std::string>& calls, const std::string& call);
+
 class AppHarness {
 public:
     // The logical size is set before Init, as a game's constructor does.

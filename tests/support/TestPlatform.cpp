@@ -5,6 +5,7 @@
 #include "Registry.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "graphics/NativeImage.h"
 #include "widget/WidgetManager.h"
 #include <cstdlib>
 #include <pthread.h>
@@ -285,6 +286,10 @@ SoundManager* TestPlatform::NewSoundManager() {
     SoundManager* sound = mSoundToMake;
     mSoundToMake = nullptr;
     return sound;
+}
+
+NativeImage* TestPlatform::NewNativeImage() {
+    return new NativeImage(mApp->mDisplay);
 }
 
 void TestPlatform::WindowCreated() {

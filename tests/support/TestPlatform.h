@@ -97,6 +97,8 @@ public:
     void PumpEvents() override;
     Lumo::MusicInterface* NewMusicInterface() override;
     Lumo::SoundManager* NewSoundManager() override;
+    // A plain in-memory native image on the application's display (no surface of its own).
+    Lumo::NativeImage* NewNativeImage() override;
 
     // Calls in the order they happened, as short names ("Init", "CreateDisplay", ...). Thread-safe.
     std::vector<std::string> Calls() const;
