@@ -362,8 +362,13 @@ void MemoryImage::PurgeBits() {
         return;
     }
     FreeBits();
-    if (mTextureData)
+    if (mTextureData) {
+        // Native alpha data made from the palette holds one word per palette entry, not per pixel: without the
+        // palette it cannot rebuild the pixels, and the texture stays the only copy.
+        if (mPalette)
+            FreeNativeAlphaData();
         FreePalettised();
+    }
 }
 
 void MemoryImage::DeleteDerivedData() {

@@ -308,6 +308,27 @@ TEST_F(ImageRegistryTest, BitsAreReadBackFromATextureThatIsTheOnlyCopy) {
     EXPECT_NE(image.mTextureData, nullptr);
 }
 
+// A purge that gives up the palette of an image with a texture leaves the texture as the only copy: the native
+// alpha data made from the palette (one word per palette entry) cannot stand in for the pixels.
+TEST_F(ImageRegistryTest, APurgedPaletteLeavesTheTextureAsTheOnlyCopy) {
+    app->mDisplay = new NativeDisplay(app);
+    app->mDisplay->mX3DInterface = new FakeX3D();
+    constexpr int kSide = 20;
+    MemoryImage image;
+    uint32_t* palette = new uint32_t[256]();
+    palette[7] = 0x80402010;
+    image.SetPalettised(new uint8_t[kSide * kSide](), kSide, kSide, palette);
+    std::fill(image.mIndices, image.mIndices + kSide * kSide, uint8_t(7));
+    image.GetNativeAlphaData(app->mDisplay);
+    image.mTextureData = new TextureData();
+    image.PurgeBits();
+    EXPECT_EQ(image.mPalette, nullptr);
+    EXPECT_EQ(image.mNativeAlphaData, nullptr);
+    const uint32_t* bits = image.GetBits();
+    for (int i = 0; i < kSide * kSide; ++i)
+        ASSERT_EQ(bits[i], 0xFF000000u | uint32_t(i)) << i;
+}
+
 TEST_F(ImageRegistryTest, CrossfadeMixesEveryChannelAndRefusesRectanglesOutside) {
     MemoryImage a;
     MemoryImage b;
