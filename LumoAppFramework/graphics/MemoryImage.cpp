@@ -289,6 +289,9 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
     if (mNativeAlphaData)
         return mNativeAlphaData;
     CommitBits();
+    // Committing may have reloaded the pixels and re-applied a purge, which makes this data itself.
+    if (mNativeAlphaData)
+        return mNativeAlphaData;
     const PixelLayout layout = LayoutOf(display);
     const bool palettised = mPalette != nullptr;
     const uint32_t* source = palettised ? mPalette : GetBits();
