@@ -106,15 +106,6 @@ BlitArea ClipBlit(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight
     return {int(sx), int(sy), int(dx), int(dy), int(w), int(h)};
 }
 
-// Bytes of the run-length table: 0 transparent, 1 opaque, 2 translucent.
-int ClassOf(uint32_t p) {
-    if (p <= 0xFFFFFF)
-        return 0;
-    if (p >= 0xFF000000)
-        return 1;
-    return 2;
-}
-
 uint32_t NormalLinePixel(const Tint& t, uint32_t d) {
     if (t.a == 255)
         return 0xFF000000 | ((t.r * 255 + 127) >> 8) << 16 | ((t.g * 255 + 127) >> 8) << 8 | ((t.b * 255 + 127) >> 8);
@@ -172,7 +163,7 @@ void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const u
             const size_t si = srcRow + size_t(area.srcX + i);
             const int n = std::min<int>(runs[si], area.width - i);
             const uint32_t first = fetch(si);
-            switch (ClassOf(first)) {
+            switch (TransparencyClass(first)) {
             case 0:
                 break;
             case 1:
