@@ -151,6 +151,19 @@ bool StraightLineRect(double x1, double y1, double x2, double y2, Rect& rect) {
     return false;
 }
 
+// The part both line routines share: end points that cannot be drawn end the line, and a level or upright line is
+// a rectangle fill (which ignores the draw mode). True when nothing is left to step.
+bool DoneWithoutStepping(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color,
+                         int drawMode) {
+    if (!Drawable(x1, y1, x2, y2))
+        return true;
+    Rect straight;
+    if (!StraightLineRect(x1, y1, x2, y2, straight))
+        return false;
+    image.FillRect(straight, color, drawMode);
+    return true;
+}
+
 // Untinted blit onto an opaque destination: the source's run-length table lets whole runs be skipped or copied.
 template <typename Fetch>
 void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const uint8_t* runs, int srcPitch,
@@ -314,13 +327,8 @@ void MemoryImage::ClearRect(const Rect& rect) {
 }
 
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (!Drawable(x1, y1, x2, y2))
+    if (DoneWithoutStepping(*this, x1, y1, x2, y2, color, drawMode))
         return;
-    Rect straight;
-    if (StraightLineRect(x1, y1, x2, y2, straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
     const Tint tint(color);
     // The pixel formulas below would make an alpha-0 colour opaque; such a line changes nothing.
     if ((drawMode == DRAWMODE_NORMAL || drawMode == DRAWMODE_ADDITIVE) && tint.a != 0) {
@@ -375,13 +383,8 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 }
 
 void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (!Drawable(x1, y1, x2, y2))
+    if (DoneWithoutStepping(*this, x1, y1, x2, y2, color, drawMode))
         return;
-    Rect straight;
-    if (StraightLineRect(x1, y1, x2, y2, straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
     const Tint tint(color);
     if (drawMode == DRAWMODE_NORMAL && tint.a != 0) {
         uint32_t* bits = GetBits();
