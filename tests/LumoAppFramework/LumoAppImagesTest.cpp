@@ -2,6 +2,7 @@
 #include "NativeDisplay.h"
 #include "TestPlatform.h"
 #include "graphics/Font.h"
+#include "graphics/ImageAnimInfo.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/TextureData.h"
@@ -351,6 +352,32 @@ TEST_F(ImageRegistryTest, CrossfadeMixesEveryChannelAndRefusesRectanglesOutside)
         << "the second image must hold the first rectangle's size";
     Image plain;
     EXPECT_EQ(app->CreateCrossfadeImage(&plain, Rect(), &b, Rect(), 0.5), nullptr);
+}
+
+TEST_F(ImageRegistryTest, CopiesAreNewPlatformImagesOfTheRectangleWithTheSourceCelsAndAnimation) {
+    MemoryImage source;
+    source.Create(12, 8);
+    source.mRows = 2;
+    source.mColumns = 3;
+    source.mAnimInfo = new ImageAnimInfo();
+    source.mAnimInfo->mType = ANIM_PING_PONG;
+    source.mAnimInfo->Compute(3, 0, 0);
+    const Rect rects[] = {Rect(0, 0, 12, 8), Rect(4, 2, 5, 3)};
+    for (const Rect& rect : rects) {
+        const int made = gImagesMade;
+        MemoryImage* copy = rect.x == 0 ? app->CopyImage(&source) : app->CopyImage(&source, rect);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(gImagesMade, made + 1) << "the copy comes from the platform";
+        EXPECT_EQ(copy->GetWidth(), rect.width);
+        EXPECT_EQ(copy->GetHeight(), rect.height);
+        EXPECT_EQ(copy->mRows, 2);
+        EXPECT_EQ(copy->mColumns, 3);
+        ASSERT_NE(copy->mAnimInfo, nullptr);
+        EXPECT_NE(copy->mAnimInfo, source.mAnimInfo);
+        EXPECT_EQ(copy->mAnimInfo->mFrameMap, source.mAnimInfo->mFrameMap);
+        delete copy;
+    }
+    EXPECT_EQ(app->CopyImage(nullptr), nullptr);
 }
 
 TEST_F(ImageRegistryTest, ColorizeShiftsOrDividesByTheChannelRange) {
