@@ -151,7 +151,7 @@ bool StraightLineRect(double x1, double y1, double x2, double y2, Rect& rect) {
     return false;
 }
 
-// The part both line routines share: end points that cannot be drawn end the line, and a level or upright line is
+// What both line routines share: end points that cannot be drawn end the line, and a level or upright line is
 // a rectangle fill (which ignores the draw mode). True when nothing is left to step.
 bool DoneWithoutStepping(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color,
                          int drawMode) {
