@@ -61,6 +61,12 @@ void ColorizeWords(uint32_t* words, size_t count, const Color& color) {
         words[i] = ColorizeWord(words[i], k, shift);
 }
 
+// A new image from the platform. A platform without native images of its own still gets a working in-memory one.
+NativeImage* NewImageOrPlain(LumoAppBase& app) {
+    NativeImage* image = app.NewNativeImage();
+    return image ? image : new NativeImage(app.mDisplay);
+}
+
 } // namespace
 
 void LumoAppBase::AddMemoryImage(MemoryImage* image) {
@@ -130,10 +136,7 @@ MemoryImage* LumoAppBase::GetImage(ImageLoadRequest& request, bool commitBits, b
     }
     if (!loaded)
         return nullptr;
-    NativeImage* image = NewNativeImage();
-    // A platform without native images of its own still gets a working in-memory image.
-    if (!image)
-        image = new NativeImage(mDisplay);
+    NativeImage* image = NewImageOrPlain(*this);
     image->mPath = request.mFileName;
     image->SetFromImageLib(loaded, &request);
     if (commitBits)
@@ -180,9 +183,7 @@ SharedImageHandle LumoAppBase::GetSharedImage(ImageLoadRequest& request, const s
     } done{entry};
     Image* image = nullptr;
     if (!request.mFileName.empty() && request.mFileName[0] == '!') {
-        image = NewNativeImage();
-        if (!image)
-            image = new NativeImage(mDisplay);
+        image = NewImageOrPlain(*this);
     } else {
         image = GetImage(request, false, useCache);
     }
@@ -214,9 +215,7 @@ MemoryImage* LumoAppBase::CopyImage(Image* image) {
 MemoryImage* LumoAppBase::CopyImage(Image* image, const Rect& rect) {
     if (!image)
         return nullptr;
-    NativeImage* copy = NewNativeImage();
-    if (!copy)
-        copy = new NativeImage(mDisplay);
+    NativeImage* copy = NewImageOrPlain(*this);
     copy->Create(rect.width, rect.height);
     Graphics g(copy);
     g.DrawImage(image, -rect.x, -rect.y);
@@ -237,9 +236,7 @@ MemoryImage* LumoAppBase::CreateCrossfadeImage(Image* imageA, const Rect& rectA,
     // The pixels read from the second image span the first rectangle's size from the second one's corner.
     if (!RectInside(Rect(rectB.x, rectB.y, rectA.width, rectA.height), widthB, b->GetBufferHeight()))
         return nullptr;
-    NativeImage* result = NewNativeImage();
-    if (!result)
-        result = new NativeImage(mDisplay);
+    NativeImage* result = NewImageOrPlain(*this);
     result->Create(rectA.width, rectA.height);
     uint32_t* out = result->GetBits();
     const uint32_t* bitsA = a->GetBits();
@@ -279,9 +276,7 @@ MemoryImage* LumoAppBase::CreateColorizedImage(Image* image, const Color& color)
     MemoryImage* source = dynamic_cast<MemoryImage*>(image);
     if (!source)
         return nullptr;
-    NativeImage* result = NewNativeImage();
-    if (!result)
-        result = new NativeImage(mDisplay);
+    NativeImage* result = NewImageOrPlain(*this);
     const int w = source->GetBufferWidth();
     const int h = source->GetBufferHeight();
     const size_t n = PixelCount(w, h);
@@ -396,9 +391,7 @@ bool LumoAppBase::MakeOverlayFont(Font*& font) {
 }
 
 NativeImage* LumoAppBase::MakeOverlayImage(Font* font) {
-    NativeImage* image = NewNativeImage();
-    if (!image)
-        image = new NativeImage(mDisplay);
+    NativeImage* image = NewImageOrPlain(*this);
     image->Create(50, (font ? font->GetHeight() : 0) + 4);
     image->PresetAlphaFlags(false, false);
     image->SetPreferNativeSurface(true);

@@ -4,10 +4,13 @@
 
 #include "PFile.h"
 #include "imagelib/ImageLibImage.h"
+#include "imagelib/ImageLoadRequest.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace FuzzImage {
 
@@ -63,6 +66,26 @@ inline void CheckImage(const Lumo::ImageLib::Image* image) {
     }
     if (sum == 0x12345678)
         std::abort();
+}
+
+using Reader = Lumo::ImageLib::Image* (*)(const std::string& path, Lumo::ImageLoadRequest& request);
+
+// One input through one reader: read once for its size (which must come without pixels) and then, when that size
+// is small enough and decodeFully allows it, in full.
+inline void ReadSizeThenPixels(const uint8_t* data, size_t size, Reader reader, bool decodeFully = true) {
+    if (size > (1u << 20))
+        return;
+    Serve(data, size);
+    Lumo::ImageLoadRequest request("input", false);
+    request.mDimensionsOnly = true;
+    std::unique_ptr<Lumo::ImageLib::Image> dimensions(reader("input", request));
+    if (dimensions && (dimensions->mBits || dimensions->mIndices || dimensions->mPalette))
+        std::abort();
+    if ((dimensions && !SmallEnough(dimensions.get())) || !decodeFully)
+        return;
+    request.mDimensionsOnly = false;
+    std::unique_ptr<Lumo::ImageLib::Image> image(reader("input", request));
+    CheckImage(image.get());
 }
 
 } // namespace FuzzImage

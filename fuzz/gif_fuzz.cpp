@@ -3,8 +3,6 @@
 #include "ImageFuzzInput.h"
 #include "imagelib/ImageGIF.h"
 
-#include <memory>
-
 using namespace Lumo;
 
 namespace {
@@ -38,20 +36,7 @@ int64_t FirstImagePixels(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20))
-        return 0;
-    FuzzImage::Serve(data, size);
-    ImageLoadRequest request("input", false);
-    request.mDimensionsOnly = true;
-    std::unique_ptr<ImageLib::Image> dimensions(ImageLib::ReadGIF("input", request));
-    if (dimensions && (dimensions->mBits || dimensions->mIndices || dimensions->mPalette))
-        std::abort();
-    if (dimensions && !FuzzImage::SmallEnough(dimensions.get()))
-        return 0;
-    if (FirstImagePixels(data, size) > FuzzImage::kMaxFuzzPixels)
-        return 0;
-    request.mDimensionsOnly = false;
-    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadGIF("input", request));
-    FuzzImage::CheckImage(image.get());
+    FuzzImage::ReadSizeThenPixels(data, size, ImageLib::ReadGIF,
+                                  FirstImagePixels(data, size) <= FuzzImage::kMaxFuzzPixels);
     return 0;
 }

@@ -3,23 +3,9 @@
 #include "ImageFuzzInput.h"
 #include "imagelib/ImageJPEG.h"
 
-#include <memory>
-
 using namespace Lumo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20))
-        return 0;
-    FuzzImage::Serve(data, size);
-    ImageLoadRequest request("input", false);
-    request.mDimensionsOnly = true;
-    std::unique_ptr<ImageLib::Image> dimensions(ImageLib::ReadJPEG("input", request));
-    if (dimensions && (dimensions->mBits || dimensions->mIndices || dimensions->mPalette))
-        std::abort();
-    if (dimensions && !FuzzImage::SmallEnough(dimensions.get()))
-        return 0;
-    request.mDimensionsOnly = false;
-    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadJPEG("input", request));
-    FuzzImage::CheckImage(image.get());
+    FuzzImage::ReadSizeThenPixels(data, size, ImageLib::ReadJPEG);
     return 0;
 }

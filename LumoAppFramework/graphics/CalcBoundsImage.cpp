@@ -1,6 +1,7 @@
 #include "CalcBoundsImage.h"
 #include "LumoAppBase.h"
 #include "Matrix3.h"
+#include "PixelBlend.h"
 #include <algorithm>
 
 namespace Lumo {
@@ -8,11 +9,7 @@ namespace Lumo {
 namespace {
 
 int TruncToInt(float v) {
-    if (!(v > -2147483648.0f))
-        return v < 0 ? INT32_MIN : 0;
-    if (v >= 2147483648.0f)
-        return INT32_MAX;
-    return int(v);
+    return PixelBlend::TruncSat<int>(double(v));
 }
 
 } // namespace

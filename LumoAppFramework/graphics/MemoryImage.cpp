@@ -3,6 +3,7 @@
 #include "LumoAppBase.h"
 #include "NativeDisplay.h"
 #include "Paths.h"
+#include "PixelBlend.h"
 #include "TextureData.h"
 #include "X3DInterface.h"
 #include "imagelib/ImageLib.h"
@@ -84,15 +85,6 @@ uint32_t FromNativeWord(uint32_t word, const PixelLayout& layout) {
     return result;
 }
 
-// 0 transparent (alpha 0), 1 opaque, 2 translucent.
-int TransparencyClass(uint32_t word) {
-    if (word <= 0xFFFFFF)
-        return 0;
-    if (word >= 0xFF000000)
-        return 1;
-    return 2;
-}
-
 // Fills one row of a run-length table: each pixel gets the remaining length of its run, at most 255.
 template <typename ClassOf> void FillRunLengths(uint8_t* out, int width, ClassOf classOf) {
     int x = width - 1;
@@ -106,10 +98,16 @@ template <typename ClassOf> void FillRunLengths(uint8_t* out, int width, ClassOf
     }
 }
 
-int TruncToInt(double value) {
-    if (!(value > double(INT_MIN) - 1.0) || !(value < double(INT_MAX) + 1.0))
-        return value > 0 ? INT_MAX : (value < 0 ? INT_MIN : 0);
-    return int(value);
+// A rectangle of one picture mapped between two of its sizes: each edge scaled in single precision and rounded
+// by + 0.5, the far edges kept to the target size.
+Rect ScaleRect(const Rect& rect, float sx, float sy, int targetWidth, int targetHeight) {
+    const int x = PixelBlend::TruncSat<int>(double(float(rect.x) * sx + 0.5f));
+    const int y = PixelBlend::TruncSat<int>(double(float(rect.y) * sy + 0.5f));
+    const float farX = float(int64_t(rect.x) + rect.width) * sx + 0.5f;
+    const float farY = float(int64_t(rect.y) + rect.height) * sy + 0.5f;
+    const int right = PixelBlend::TruncSat<int>(std::min(double(targetWidth), double(farX)));
+    const int bottom = PixelBlend::TruncSat<int>(std::min(double(targetHeight), double(farY)));
+    return Rect(x, y, right - x, bottom - y);
 }
 
 std::string LastPathComponent(const std::string& path) {
@@ -289,6 +287,9 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
     if (mNativeAlphaData)
         return mNativeAlphaData;
     CommitBits();
+    // Committing may have reloaded the pixels and re-applied a purge, which makes this data itself.
+    if (mNativeAlphaData)
+        return mNativeAlphaData;
     const PixelLayout layout = LayoutOf(display);
     const bool palettised = mPalette != nullptr;
     const uint32_t* source = palettised ? mPalette : GetBits();
@@ -323,7 +324,7 @@ uint8_t* MemoryImage::GetRunLengthAlpha() {
         const size_t row = size_t(y) * size_t(w);
         FillRunLengths(table + row, w, [&](int x) {
             const size_t i = row + size_t(x);
-            return TransparencyClass(viaIndices ? words[mIndices[i]] : words[i]);
+            return PixelBlend::TransparencyClass(viaIndices ? words[mIndices[i]] : words[i]);
         });
     }
     mRunLengthAlpha = table;
@@ -362,8 +363,13 @@ void MemoryImage::PurgeBits() {
         return;
     }
     FreeBits();
-    if (mTextureData)
+    if (mTextureData) {
+        // Native alpha data made from the palette holds one word per palette entry, not per pixel: without the
+        // palette it cannot rebuild the pixels, and the texture stays the only copy.
+        if (mPalette)
+            FreeNativeAlphaData();
         FreePalettised();
+    }
 }
 
 void MemoryImage::DeleteDerivedData() {
@@ -685,31 +691,21 @@ Point MemoryImage::LogicalToStoredPoint(const Point& point) const {
         return point;
     const float sx = float(mStoredWidth) / float(mWidth);
     const float sy = float(mStoredHeight) / float(mHeight);
-    return Point(TruncToInt(double(float(point.x) * sx + 0.5f)), TruncToInt(double(sy * float(point.y) + 0.5f)));
+    return Point(PixelBlend::TruncSat<int>(double(float(point.x) * sx + 0.5f)),
+                 PixelBlend::TruncSat<int>(double(sy * float(point.y) + 0.5f)));
 }
 
 Rect MemoryImage::LogicalToStoredRect(const Rect& rect) const {
     if ((mStoredWidth == 0 && mStoredHeight == 0) || mWidth == 0 || mHeight == 0)
         return rect;
-    const float sx = float(mStoredWidth) / float(mWidth);
-    const float sy = float(mStoredHeight) / float(mHeight);
-    const int x = TruncToInt(double(float(rect.x) * sx + 0.5f));
-    const int y = TruncToInt(double(float(rect.y) * sy + 0.5f));
-    const int right = TruncToInt(std::min(double(mStoredWidth), double(float(rect.x + rect.width) * sx + 0.5f)));
-    const int bottom = TruncToInt(std::min(double(mStoredHeight), double(float(rect.y + rect.height) * sy + 0.5f)));
-    return Rect(x, y, right - x, bottom - y);
+    return ScaleRect(rect, float(mStoredWidth) / float(mWidth), float(mStoredHeight) / float(mHeight), mStoredWidth,
+                     mStoredHeight);
 }
 
 Rect MemoryImage::StoredToLogicalRect(const Rect& rect) const {
     if ((mStoredWidth == 0 && mStoredHeight == 0) || mStoredWidth == 0 || mStoredHeight == 0)
         return rect;
-    const float sx = float(mWidth) / float(mStoredWidth);
-    const float sy = float(mHeight) / float(mStoredHeight);
-    const int x = TruncToInt(double(float(rect.x) * sx + 0.5f));
-    const int y = TruncToInt(double(float(rect.y) * sy + 0.5f));
-    const int right = TruncToInt(std::min(double(mWidth), double(float(rect.x + rect.width) * sx + 0.5f)));
-    const int bottom = TruncToInt(std::min(double(mHeight), double(float(rect.y + rect.height) * sy + 0.5f)));
-    return Rect(x, y, right - x, bottom - y);
+    return ScaleRect(rect, float(mWidth) / float(mStoredWidth), float(mHeight) / float(mStoredHeight), mWidth, mHeight);
 }
 
 bool MemoryImage::ReloadIfPurged(bool applyOptions) {

@@ -106,15 +106,6 @@ BlitArea ClipBlit(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight
     return {int(sx), int(sy), int(dx), int(dy), int(w), int(h)};
 }
 
-// Bytes of the run-length table: 0 transparent, 1 opaque, 2 translucent.
-int ClassOf(uint32_t p) {
-    if (p <= 0xFFFFFF)
-        return 0;
-    if (p >= 0xFF000000)
-        return 1;
-    return 2;
-}
-
 uint32_t NormalLinePixel(const Tint& t, uint32_t d) {
     if (t.a == 255)
         return 0xFF000000 | ((t.r * 255 + 127) >> 8) << 16 | ((t.g * 255 + 127) >> 8) << 8 | ((t.b * 255 + 127) >> 8);
@@ -160,6 +151,19 @@ bool StraightLineRect(double x1, double y1, double x2, double y2, Rect& rect) {
     return false;
 }
 
+// What both line routines share: end points that cannot be drawn end the line, and a level or upright line is
+// a rectangle fill (which ignores the draw mode). True when nothing is left to step.
+bool DoneWithoutStepping(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color,
+                         int drawMode) {
+    if (!Drawable(x1, y1, x2, y2))
+        return true;
+    Rect straight;
+    if (!StraightLineRect(x1, y1, x2, y2, straight))
+        return false;
+    image.FillRect(straight, color, drawMode);
+    return true;
+}
+
 // Untinted blit onto an opaque destination: the source's run-length table lets whole runs be skipped or copied.
 template <typename Fetch>
 void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const uint8_t* runs, int srcPitch,
@@ -172,7 +176,7 @@ void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const u
             const size_t si = srcRow + size_t(area.srcX + i);
             const int n = std::min<int>(runs[si], area.width - i);
             const uint32_t first = fetch(si);
-            switch (ClassOf(first)) {
+            switch (TransparencyClass(first)) {
             case 0:
                 break;
             case 1:
@@ -323,13 +327,8 @@ void MemoryImage::ClearRect(const Rect& rect) {
 }
 
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (!Drawable(x1, y1, x2, y2))
+    if (DoneWithoutStepping(*this, x1, y1, x2, y2, color, drawMode))
         return;
-    Rect straight;
-    if (StraightLineRect(x1, y1, x2, y2, straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
     const Tint tint(color);
     // The pixel formulas below would make an alpha-0 colour opaque; such a line changes nothing.
     if ((drawMode == DRAWMODE_NORMAL || drawMode == DRAWMODE_ADDITIVE) && tint.a != 0) {
@@ -384,13 +383,8 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 }
 
 void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (!Drawable(x1, y1, x2, y2))
+    if (DoneWithoutStepping(*this, x1, y1, x2, y2, color, drawMode))
         return;
-    Rect straight;
-    if (StraightLineRect(x1, y1, x2, y2, straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
     const Tint tint(color);
     if (drawMode == DRAWMODE_NORMAL && tint.a != 0) {
         uint32_t* bits = GetBits();

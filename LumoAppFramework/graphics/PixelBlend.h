@@ -31,6 +31,15 @@ inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+// The class a run-length alpha table groups pixels by: 0 transparent (alpha 0), 1 opaque, 2 translucent.
+inline int TransparencyClass(uint32_t p) {
+    if (p <= 0xFFFFFF)
+        return 0;
+    if (p >= 0xFF000000)
+        return 1;
+    return 2;
+}
+
 // The output alpha and the colour weight of putting effective alpha a (1 to 255) over destination alpha ad.
 struct SourceOverWeights {
     uint32_t alpha;

@@ -21,6 +21,38 @@ constexpr HashConstants kHashConstants[] = {
     {1, 1664525u, 0x3C6EF35Fu}, {2, 0x15A4E35u, 1u}, {3, 0x41C64E6Du, 12345u}, {4, 0x8088405u, 1u}, {6, 69069u, 1u},
 };
 
+// The walk of both searches: from the start slot outward within [low, high], one slot down then one slot up per
+// round. A direction closes as soon as the gap of its next slot alone exceeds the best distance; a tie keeps the
+// slot met first. The answer is the best slot's palette index.
+template <typename Gap, typename Distance>
+int WalkOutward(const PaletteSlot* slots, int start, int low, int high, Gap gap, Distance distance) {
+    int best = start;
+    int bestDistance = distance(slots[best]);
+    const auto visit = [&](int& slot, bool& open, int step) {
+        const int g = gap(slots[slot]);
+        if (bestDistance < g * g) {
+            open = false;
+            return;
+        }
+        const int d = distance(slots[slot]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = slot;
+        }
+        slot += step;
+        open = slot >= low && slot <= high;
+    };
+    int down = best - 1, up = best + 1;
+    bool downOpen = down >= low, upOpen = up <= high;
+    while (downOpen || upOpen) {
+        if (downOpen)
+            visit(down, downOpen, -1);
+        if (upOpen)
+            visit(up, upOpen, 1);
+    }
+    return slots[best].index;
+}
+
 } // namespace
 
 ColorMapHash::ColorMapHash(int hashKind)
@@ -140,86 +172,23 @@ template <class Cache, bool kReserved> int GetClosestColorHelper<Cache, kReserve
     const int r = int((color >> 16) & 0xFF), g = int((color >> 8) & 0xFF), b = int(color & 0xFF);
     const int queryKey = mSortKey == 1 ? r : mSortKey == 2 ? g : b;
     const int querySquares = r * r + g * g + b * b;
-    auto distance = [&](const PaletteSlot& s) {
-        return querySquares + s.squares + r * s.minusTwoRed + g * s.minusTwoGreen + b * s.minusTwoBlue;
-    };
-    int best = mOpaqueTable[queryKey];
-    int bestDistance = distance(mSlots[best]);
-    int down = best - 1, up = best + 1;
-    bool downOpen = down >= mOpaqueStart, upOpen = up <= 255;
-    // One slot down, then one slot up, per round; a direction closes once the sort-component gap alone exceeds
-    // the best distance.
-    while (downOpen || upOpen) {
-        if (downOpen) {
-            const int gap = queryKey - SortComponent(mSlots[down]);
-            if (bestDistance < gap * gap) {
-                downOpen = false;
-            } else {
-                const int d = distance(mSlots[down]);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = down;
-                }
-                downOpen = --down >= mOpaqueStart;
-            }
-        }
-        if (upOpen) {
-            const int gap = queryKey - SortComponent(mSlots[up]);
-            if (bestDistance < gap * gap) {
-                upOpen = false;
-            } else {
-                const int d = distance(mSlots[up]);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = up;
-                }
-                upOpen = ++up <= 255;
-            }
-        }
-    }
-    return mSlots[best].index;
+    return WalkOutward(
+        mSlots, mOpaqueTable[queryKey], mOpaqueStart, 255,
+        [&](const PaletteSlot& s) { return queryKey - SortComponent(s); },
+        [&](const PaletteSlot& s) {
+            return querySquares + s.squares + r * s.minusTwoRed + g * s.minusTwoGreen + b * s.minusTwoBlue;
+        });
 }
 
 template <class Cache, bool kReserved> int GetClosestColorHelper<Cache, kReserved>::SearchTranslucent(uint32_t color) {
     const int a = int(color >> 24), r = int((color >> 16) & 0xFF), g = int((color >> 8) & 0xFF), b = int(color & 0xFF);
     const int querySquares = a * a + r * r + g * g + b * b;
-    auto distance = [&](const PaletteSlot& s) {
-        return querySquares + s.squares + a * s.minusTwoAlpha + r * s.minusTwoRed + g * s.minusTwoGreen +
-               b * s.minusTwoBlue;
-    };
-    int best = mAlphaStart[a];
-    int bestDistance = distance(mSlots[best]);
-    int down = best - 1, up = best + 1;
-    bool downOpen = down >= mLastTransparent, upOpen = up < mOpaqueStart;
-    while (downOpen || upOpen) {
-        if (downOpen) {
-            const int gap = a - mSlots[down].alpha;
-            if (bestDistance < gap * gap) {
-                downOpen = false;
-            } else {
-                const int d = distance(mSlots[down]);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = down;
-                }
-                downOpen = --down >= mLastTransparent;
-            }
-        }
-        if (upOpen) {
-            const int gap = a - mSlots[up].alpha;
-            if (bestDistance < gap * gap) {
-                upOpen = false;
-            } else {
-                const int d = distance(mSlots[up]);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = up;
-                }
-                upOpen = ++up < mOpaqueStart;
-            }
-        }
-    }
-    return mSlots[best].index;
+    return WalkOutward(
+        mSlots, mAlphaStart[a], mLastTransparent, mOpaqueStart - 1, [&](const PaletteSlot& s) { return a - s.alpha; },
+        [&](const PaletteSlot& s) {
+            return querySquares + s.squares + a * s.minusTwoAlpha + r * s.minusTwoRed + g * s.minusTwoGreen +
+                   b * s.minusTwoBlue;
+        });
 }
 
 template <class Cache, bool kReserved> int GetClosestColorHelper<Cache, kReserved>::SearchAll(uint32_t color) const {

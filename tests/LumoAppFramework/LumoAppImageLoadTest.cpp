@@ -98,6 +98,25 @@ TEST_F(ImageLoadTest, APurgedImageReloadsThroughItsKeptRequestAndReappliesItsOpt
     delete image;
 }
 
+// The reload that asking a purged image for its native alpha data starts re-applies the purge, which makes that
+// data itself: the data is made once, and the 32-bit pixels stay purged.
+TEST_F(ImageLoadTest, NativeDataOfAPurgedImageIsMadeOnceByTheReappliedPurge) {
+    ImageLoadRequest request("images/a.tga", false);
+    MemoryImage* image = app.GetImage(request, true, false);
+    ASSERT_NE(image, nullptr);
+    image->PurgeBits();
+    const std::vector<uint32_t> native(image->mNativeAlphaData, image->mNativeAlphaData + 4);
+    image->ReleaseMemory();
+    ASSERT_FALSE(image->HasAnyBuffer());
+
+    const uint32_t* data = image->GetNativeAlphaData(app.mDisplay);
+    EXPECT_EQ(gCalls.size(), 2u);
+    EXPECT_EQ(data, image->mNativeAlphaData);
+    EXPECT_EQ(std::vector<uint32_t>(data, data + 4), native);
+    EXPECT_EQ(image->mBits, nullptr) << "the purge is applied again after the reload";
+    delete image;
+}
+
 TEST_F(ImageLoadTest, LazyLoadingReadsTheSizeNowAndThePixelsOnFirstUse) {
     struct Case {
         bool lazyApp, loadOnFirstUse, dimensionsOnly;

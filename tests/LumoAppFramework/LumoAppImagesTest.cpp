@@ -2,6 +2,7 @@
 #include "NativeDisplay.h"
 #include "TestPlatform.h"
 #include "graphics/Font.h"
+#include "graphics/ImageAnimInfo.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/TextureData.h"
@@ -308,6 +309,27 @@ TEST_F(ImageRegistryTest, BitsAreReadBackFromATextureThatIsTheOnlyCopy) {
     EXPECT_NE(image.mTextureData, nullptr);
 }
 
+// A purge that gives up the palette of an image with a texture leaves the texture as the only copy: the native
+// alpha data made from the palette (one word per palette entry) cannot stand in for the pixels.
+TEST_F(ImageRegistryTest, APurgedPaletteLeavesTheTextureAsTheOnlyCopy) {
+    app->mDisplay = new NativeDisplay(app);
+    app->mDisplay->mX3DInterface = new FakeX3D();
+    constexpr int kSide = 20;
+    MemoryImage image;
+    uint32_t* palette = new uint32_t[256]();
+    palette[7] = 0x80402010;
+    image.SetPalettised(new uint8_t[kSide * kSide](), kSide, kSide, palette);
+    std::fill(image.mIndices, image.mIndices + kSide * kSide, uint8_t(7));
+    image.GetNativeAlphaData(app->mDisplay);
+    image.mTextureData = new TextureData();
+    image.PurgeBits();
+    EXPECT_EQ(image.mPalette, nullptr);
+    EXPECT_EQ(image.mNativeAlphaData, nullptr);
+    const uint32_t* bits = image.GetBits();
+    for (int i = 0; i < kSide * kSide; ++i)
+        ASSERT_EQ(bits[i], 0xFF000000u | uint32_t(i)) << i;
+}
+
 TEST_F(ImageRegistryTest, CrossfadeMixesEveryChannelAndRefusesRectanglesOutside) {
     MemoryImage a;
     MemoryImage b;
@@ -330,6 +352,32 @@ TEST_F(ImageRegistryTest, CrossfadeMixesEveryChannelAndRefusesRectanglesOutside)
         << "the second image must hold the first rectangle's size";
     Image plain;
     EXPECT_EQ(app->CreateCrossfadeImage(&plain, Rect(), &b, Rect(), 0.5), nullptr);
+}
+
+TEST_F(ImageRegistryTest, CopiesAreNewPlatformImagesOfTheRectangleWithTheSourceCelsAndAnimation) {
+    MemoryImage source;
+    source.Create(12, 8);
+    source.mRows = 2;
+    source.mColumns = 3;
+    source.mAnimInfo = new ImageAnimInfo();
+    source.mAnimInfo->mType = ANIM_PING_PONG;
+    source.mAnimInfo->Compute(3, 0, 0);
+    const Rect rects[] = {Rect(0, 0, 12, 8), Rect(4, 2, 5, 3)};
+    for (const Rect& rect : rects) {
+        const int made = gImagesMade;
+        MemoryImage* copy = rect.x == 0 ? app->CopyImage(&source) : app->CopyImage(&source, rect);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(gImagesMade, made + 1) << "the copy comes from the platform";
+        EXPECT_EQ(copy->GetWidth(), rect.width);
+        EXPECT_EQ(copy->GetHeight(), rect.height);
+        EXPECT_EQ(copy->mRows, 2);
+        EXPECT_EQ(copy->mColumns, 3);
+        ASSERT_NE(copy->mAnimInfo, nullptr);
+        EXPECT_NE(copy->mAnimInfo, source.mAnimInfo);
+        EXPECT_EQ(copy->mAnimInfo->mFrameMap, source.mAnimInfo->mFrameMap);
+        delete copy;
+    }
+    EXPECT_EQ(app->CopyImage(nullptr), nullptr);
 }
 
 TEST_F(ImageRegistryTest, ColorizeShiftsOrDividesByTheChannelRange) {
