@@ -612,7 +612,7 @@ inline int32_t MsSince(uint32_t now, uint32_t then) {
 }
 
 // Process-wide values of the loop and the display.
-extern int32_t gFrameNumber;      // the update count at the last draw
+extern std::atomic<int32_t> gFrameNumber;      // the update count at the last draw
 extern bool gDisplayLost;         // the last present failed
 extern uint32_t gLastRestoreTime; // ms, the last display restore attempt
 extern uint32_t gLastSecondTick;  // ms, the last Platform::OnSecondTick

@@ -329,8 +329,8 @@ void LumoAppBase::RotateImageHue(Image* image, int delta) {
     MemoryImage* memory = dynamic_cast<MemoryImage*>(image);
     if (!memory)
         return;
-    if (delta < 0)
-        delta += ((-delta + 255) / 256) * 256;
+    // Hues run 0..255 around the wheel; any delta is taken modulo one turn.
+    delta = ((delta % 256) + 256) % 256;
     uint32_t* bits = memory->GetBits();
     const size_t n = PixelCount(memory->GetBufferWidth(), memory->GetBufferHeight());
     for (size_t i = 0; i < n; ++i) {
