@@ -221,6 +221,17 @@ Setup& Shared() {
     return setup;
 }
 
+// Megapixels per second of the scene's covered pixels and draws per second; a scene of one triangle a draw also
+// gives the time per triangle (printed with its unit, such as "85ns").
+void SetCounters(benchmark::State& state, const Scene& scene) {
+    state.counters["MPix/s"] = benchmark::Counter(scene.pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["draws/s"] =
+        benchmark::Counter(double(scene.draws.size()), benchmark::Counter::kIsIterationInvariantRate);
+    if (scene.triangles)
+        state.counters["time/triangle"] = benchmark::Counter(
+            double(scene.draws.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 struct Variant {
     int colorMode, drawMode, alphaMode;
 };
@@ -246,9 +257,7 @@ void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference,
                                v.alphaMode == kAlphaSmooth, v.colorMode == kColorPerVertex, *s.env, table);
         benchmark::ClobberMemory();
     }
-    state.counters["MPix/s"] = benchmark::Counter(scene.pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["draws/s"] =
-        benchmark::Counter(double(scene.draws.size()), benchmark::Counter::kIsIterationInvariantRate);
+    SetCounters(state, scene);
 }
 
 pixman_fixed_t Fixed(float f) {
@@ -295,9 +304,7 @@ void RunPixman(benchmark::State& state, int sceneIndex, Variant v) {
     }
     if (mask)
         pixman_image_unref(mask);
-    state.counters["MPix/s"] = benchmark::Counter(scene.pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["draws/s"] =
-        benchmark::Counter(double(scene.draws.size()), benchmark::Counter::kIsIterationInvariantRate);
+    SetCounters(state, scene);
 }
 
 void RegisterAll() {

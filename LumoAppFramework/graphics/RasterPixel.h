@@ -228,26 +228,26 @@ struct DisplayLayout {
     LUMO_PIXEL_OP uint32_t Field(int c, uint32_t v8) const { return v8 >> drop[c]; }
     // The field value in its place.
     LUMO_PIXEL_OP uint32_t Placed(int c, uint32_t v8) const { return Field(c, v8) << shift[c]; }
-    // PackDisplayPixel.
-    LUMO_PIXEL_OP uint32_t Pack(uint32_t r8, uint32_t g8, uint32_t b8) const {
+    // Three 8-bit channel values as a display pixel: each reduced to its field and placed.
+    LUMO_PIXEL_OP uint32_t PackDisplayPixel(uint32_t r8, uint32_t g8, uint32_t b8) const {
         return Placed(0, r8) | Placed(1, g8) | Placed(2, b8);
     }
-    // BlendDisplayPixel: placed values weighted by a over the fields weighted by 256 - a, each term truncated.
-    LUMO_PIXEL_OP uint32_t Blend(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb, uint32_t a) const {
+    // Placed values weighted by a over the fields weighted by 256 - a, each term truncated.
+    LUMO_PIXEL_OP uint32_t BlendDisplayPixel(uint32_t d, uint32_t pr, uint32_t pg, uint32_t pb, uint32_t a) const {
         const uint32_t keep = 256u - a;
         return (((((d & mask[0]) * keep) >> 8) + ((pr * a) >> 8)) & mask[0]) |
                (((((d & mask[1]) * keep) >> 8) + ((pg * a) >> 8)) & mask[1]) |
                (((((d & mask[2]) * keep) >> 8) + ((pb * a) >> 8)) & mask[2]);
     }
-    // BlendPremultipliedDisplayPixel: placed values that already carry their weight, over the fields weighted by
-    // 256 - a.
-    LUMO_PIXEL_OP uint32_t BlendPremultiplied(uint32_t d, uint32_t qr, uint32_t qg, uint32_t qb, uint32_t a) const {
+    // Placed values that already carry their weight, over the fields weighted by 256 - a.
+    LUMO_PIXEL_OP uint32_t BlendPremultipliedDisplayPixel(uint32_t d, uint32_t qr, uint32_t qg, uint32_t qb,
+                                                          uint32_t a) const {
         const uint32_t keep = 256u - a;
         return (((((d & mask[0]) * keep) >> 8) + qr) & mask[0]) | (((((d & mask[1]) * keep) >> 8) + qg) & mask[1]) |
                (((((d & mask[2]) * keep) >> 8) + qb) & mask[2]);
     }
-    // AddDisplayPixel: field values raised by amounts of at most the field's maximum, saturated by the tables.
-    LUMO_PIXEL_OP uint32_t Add(uint32_t d, uint32_t xr, uint32_t xg, uint32_t xb) const {
+    // Field values raised by amounts of at most the field's maximum, saturated by the tables.
+    LUMO_PIXEL_OP uint32_t AddDisplayPixel(uint32_t d, uint32_t xr, uint32_t xg, uint32_t xb) const {
         return uint32_t(table[0][((d & mask[0]) >> shift[0]) + xr]) << shift[0] |
                uint32_t(table[1][((d & mask[1]) >> shift[1]) + xg]) << shift[1] |
                uint32_t(table[2][((d & mask[2]) >> shift[2]) + xb]) << shift[2];
@@ -304,22 +304,24 @@ template <class PixelType> struct DisplayTarget {
                 xg = (xg * w) >> 8;
                 xb = (xb * w) >> 8;
             }
-            d = static_cast<Pixel>(layout.Add(d, xr, xg, xb));
+            d = static_cast<Pixel>(layout.AddDisplayPixel(d, xr, xg, xb));
         } else if (opaque) {
-            d = static_cast<Pixel>(layout.Pack(r, g, b));
+            d = static_cast<Pixel>(layout.PackDisplayPixel(r, g, b));
         } else {
-            d = static_cast<Pixel>(layout.Blend(d, layout.Placed(0, r), layout.Placed(1, g), layout.Placed(2, b), w));
+            d = static_cast<Pixel>(
+                layout.BlendDisplayPixel(d, layout.Placed(0, r), layout.Placed(1, g), layout.Placed(2, b), w));
         }
     }
     template <bool kAdditive>
     LUMO_PIXEL_OP void Premultiplied(Pixel& d, bool opaque, uint32_t w, uint32_t r, uint32_t g, uint32_t b) const {
         if (kAdditive)
-            d = static_cast<Pixel>(layout.Add(d, layout.Field(0, r), layout.Field(1, g), layout.Field(2, b)));
-        else if (opaque)
-            d = static_cast<Pixel>(layout.Pack(r, g, b));
-        else
             d = static_cast<Pixel>(
-                layout.BlendPremultiplied(d, layout.Placed(0, r), layout.Placed(1, g), layout.Placed(2, b), w));
+                layout.AddDisplayPixel(d, layout.Field(0, r), layout.Field(1, g), layout.Field(2, b)));
+        else if (opaque)
+            d = static_cast<Pixel>(layout.PackDisplayPixel(r, g, b));
+        else
+            d = static_cast<Pixel>(layout.BlendPremultipliedDisplayPixel(d, layout.Placed(0, r), layout.Placed(1, g),
+                                                                         layout.Placed(2, b), w));
     }
 };
 

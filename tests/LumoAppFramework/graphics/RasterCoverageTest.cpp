@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <utility>
@@ -90,6 +91,34 @@ TEST_F(RasterCoverage, TwoTrianglesOfRotatedQuadsWriteEachPixelOnce) {
         const RasterVertex first[3] = {q[0], q[1], q[2]}, second[3] = {q[1], q[3], q[2]};
         Count(canvas, first, {0, 0, 64, 64});
         Count(canvas, second, {0, 0, 64, 64});
+        // Every pixel whose corner lies clearly inside the quad is written exactly once, those along the shared
+        // diagonal included, and none clearly outside is written. "Clearly" leaves a band of 1/256 pixel along the
+        // outline, where the fill rule and the truncated edge slopes decide.
+        const RasterVertex outline[4] = {q[0], q[1], q[3], q[2]};
+        int64_t area2 = 0;
+        for (int k = 0; k < 4; ++k)
+            area2 += int64_t(outline[k].x) * outline[(k + 1) % 4].y - int64_t(outline[(k + 1) % 4].x) * outline[k].y;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                bool inside = true, outside = false;
+                for (int k = 0; k < 4; ++k) {
+                    const RasterVertex& a = outline[k];
+                    const RasterVertex& b = outline[(k + 1) % 4];
+                    const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+                    const double cross = ex * (double(y) * 65536.0 - a.y) - ey * (double(x) * 65536.0 - a.x);
+                    // Distance from the edge in 16.16 units, positive on the inner side.
+                    const double distance = (area2 > 0 ? cross : -cross) / std::hypot(ex, ey);
+                    inside = inside && distance > 256.0;
+                    outside = outside || distance < -256.0;
+                }
+                const uint32_t writes = (canvas.Get(x, y) >> 16) & 0xFF;
+                if (inside) {
+                    ASSERT_EQ(writes, 1u) << "quad " << n << " pixel " << x << "," << y;
+                }
+                if (outside) {
+                    ASSERT_EQ(writes, 0u) << "quad " << n << " pixel " << x << "," << y;
+                }
+            }
         // A convex quad: every row holds one run of pixels written exactly once, so no gap and no overlap lies
         // along the shared diagonal.
         int covered = 0;

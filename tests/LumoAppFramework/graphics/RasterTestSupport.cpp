@@ -707,4 +707,26 @@ void ReferenceMember(int index, const RasterVertex* tri, void* dest, int32_t pit
         });
 }
 
+FadeDraw DrawFade(const TriangleRasterizerTable& table, int member, Layout layout, const RasterTexture& texture,
+                  uint32_t top, uint32_t bottom, std::mt19937& rng) {
+    const TestEnvironment env(layout);
+    const int bytes = layout == Layout::k565 || layout == Layout::k555 ? 2 : 4;
+    std::uniform_real_distribution<double> x(0, 48), y(0, 10);
+    RasterVertex tri[3] = {Vertex(x(rng), y(rng), 32768, 32768), Vertex(x(rng), 40, 32768, 32768),
+                           Vertex(x(rng), 40, 32768, 32768)};
+    tri[1].y = tri[2].y = tri[1].y + 1 + int32_t(rng() % 3);
+    SetColor(tri[0], top);
+    SetColor(tri[1], bottom);
+    SetColor(tri[2], bottom);
+    const RasterClip clip = {0, 0, 48, 48};
+    const RasterColor white = {255, 255, 255, 255};
+    const uint32_t background = bytes == 4 ? 0x00204060u : 0x1234u;
+    FadeDraw out = {Canvas(48, 48, bytes, 2, background), Canvas(48, 48, bytes, 2, background), 0};
+    table.entry[member](tri, out.mine.Origin(), out.mine.Pitch(), &texture, &white, &clip, env.Get());
+    ReferenceOutcome outcome;
+    ReferenceMember(member, tri, out.reference.Origin(), out.reference.Pitch(), texture, white, clip, *env, &outcome);
+    out.negativeChannels = outcome.negativeChannels;
+    return out;
+}
+
 } // namespace RasterTest

@@ -4,6 +4,7 @@
 #include "graphics/TriangleRasterizer.h"
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,5 +102,19 @@ std::vector<LiteralSpan> ReferenceSpans(const Lumo::RasterVertex* triangle);
 void ReferenceMember(int index, const Lumo::RasterVertex* triangle, void* dest, int32_t pitch,
                      const Lumo::RasterTexture& texture, const Lumo::RasterColor& color, const Lumo::RasterClip& clip,
                      const Lumo::RasterEnvironment& env, ReferenceOutcome* outcome = nullptr);
+
+// One triangle that fades a vertex colour out toward its lower edge, drawn by a member and by the reference over
+// 48 x 48 pixels of the member's layout (background 0x00204060, or 0x1234 for 16-bit pixels), with the texture
+// coordinates of every vertex on the centre of texel (0, 0). The apex has the colour top and lies in rows 0 to
+// 10; the lower edge has the colour bottom and lies one to three 65536ths below row 40, where the stepping
+// leaves the values smallest and carries some of them a little below zero.
+struct FadeDraw {
+    Canvas mine;
+    Canvas reference;
+    // Pixels at which the reference stepped a channel below zero.
+    int negativeChannels;
+};
+FadeDraw DrawFade(const Lumo::TriangleRasterizerTable& table, int member, Layout layout,
+                  const Lumo::RasterTexture& texture, uint32_t top, uint32_t bottom, std::mt19937& rng);
 
 } // namespace RasterTest

@@ -396,31 +396,16 @@ TEST_F(RasterValues, ChannelsSteppedBelowZeroReadAsZero) {
     std::mt19937 rng(7);
     for (const Fade& f : fades) {
         SCOPED_TRACE(RasterTest::MemberName(f.member));
-        const RasterTest::TestEnvironment env(f.layout);
-        const int bytes = f.layout == Layout::kArgb || f.layout == Layout::k888 ? 4 : 2;
         int reached = 0;
         for (int n = 0; n < 40; ++n) {
-            std::uniform_real_distribution<double> x(0, 48), y(0, 10);
-            // The faded edge lies one to three 65536ths below row 40, where the values left are smallest.
-            RasterVertex tri[3] = {Vertex(x(rng), y(rng), 32768, 32768), Vertex(x(rng), 40, 32768, 32768),
-                                   Vertex(x(rng), 40, 32768, 32768)};
-            tri[1].y = tri[2].y = tri[1].y + 1 + int32_t(rng() % 3);
-            RasterTest::SetColor(tri[0], f.top);
-            RasterTest::SetColor(tri[1], f.bottom);
-            RasterTest::SetColor(tri[2], f.bottom);
-            const RasterClip clip = {0, 0, 48, 48};
-            const uint32_t background = bytes == 4 ? 0x00204060u : 0x1234u;
-            Canvas mine(48, 48, bytes, 2, background), reference(48, 48, bytes, 2, background);
-            mTable.entry[f.member](tri, mine.Origin(), mine.Pitch(), &rt, &kWhite, &clip, env.Get());
-            RasterTest::ReferenceOutcome outcome;
-            RasterTest::ReferenceMember(f.member, tri, reference.Origin(), reference.Pitch(), rt, kWhite, clip, *env,
-                                        &outcome);
-            reached += outcome.negativeChannels;
-            ASSERT_EQ(mine.Bytes(), reference.Bytes()) << "triangle " << n;
+            const RasterTest::FadeDraw drawn =
+                RasterTest::DrawFade(mTable, f.member, f.layout, rt, f.top, f.bottom, rng);
+            reached += drawn.negativeChannels;
+            ASSERT_EQ(drawn.mine.Bytes(), drawn.reference.Bytes()) << "triangle " << n;
             // Along the faded lower edge nothing bright or newly opaque appears.
             for (int yy = 40; yy < 48; ++yy)
                 for (int xx = 0; xx < 48; ++xx) {
-                    const uint32_t p = mine.Get(xx, yy);
+                    const uint32_t p = drawn.mine.Get(xx, yy);
                     if (f.member == 4 && f.top == 0xFFFF0000) {
                         EXPECT_LT((p >> 16) & 0xFF, 128u) << xx << "," << yy;
                     }

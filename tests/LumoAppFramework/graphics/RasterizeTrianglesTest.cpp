@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -443,17 +444,38 @@ TEST_F(FrontEnd, OverflowingSlopesStayInsideTheClip) {
             spills |= s.row == 350 && (s.firstColumn < 0 || s.firstColumn + s.count > width);
         EXPECT_TRUE(spills);
 
-        // Every member into an image of exactly its size, then through the front end with canaries around it.
+        // Every member into an image of exactly its size, whole and through a window around row 350, then
+        // through the front end with canaries around it.
         const std::vector<uint8_t> indices = {0, 1, 2, 3};
         const std::vector<uint32_t> palette(256, 0xC0FF8040u);
-        for (int member : {0, 2, 5, 8, 13, 72, 86, 101, 125}) {
-            const int bytes = RasterTest::ParamsOf(member).destFormat == kDestDisplay16 ? 2 : 4;
-            std::unique_ptr<uint8_t[]> image(new uint8_t[size_t(width) * height * bytes]());
-            const RasterTexture tex =
-                member < 18 ? RasterTexture{} : RasterTexture{indices.data(), palette.data(), 2, 2, 4};
-            const RasterClip clip = {0, 0, width, height};
+        const std::vector<uint32_t> words = {0xFF102030u, 0x80405060u, 0x00708090u, 0xC0A0B0C0u};
+        const RasterClip clips[] = {{0, 0, width, height}, {150, 340, 550, 360}};
+        const std::vector<uint8_t> blank(size_t(width) * 4, 0);
+        for (int member = 0; member < kTriangleRasterizerCount; ++member) {
+            SCOPED_TRACE(RasterTest::MemberName(member));
+            const RasterTest::MemberParams p = RasterTest::ParamsOf(member);
+            const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(p.destFormat));
+            const int bytes = p.destFormat == kDestDisplay16 ? 2 : 4;
+            const RasterTexture tex = p.textureKind == kTextureNone ? RasterTexture{}
+                                      : p.textureKind == kTextureArgb
+                                          ? RasterTexture{words.data(), nullptr, 2, 2, 4}
+                                          : RasterTexture{indices.data(), palette.data(), 2, 2, 4};
             const RasterColor color = {200, 10, 20, 30};
-            mMembers.entry[member](tri, image.get(), width * bytes, &tex, &color, &clip, mEnv.Get());
+            std::unique_ptr<uint8_t[]> image(new uint8_t[size_t(width) * height * bytes]);
+            for (const RasterClip& clip : clips) {
+                std::memset(image.get(), 0, size_t(width) * height * bytes);
+                mMembers.entry[member](tri, image.get(), width * bytes, &tex, &color, &clip, env.Get());
+                // The bytes of row y from column x0 up to column x1 are all still 0.
+                const auto zero = [&](int y, int x0, int x1) {
+                    return std::memcmp(image.get() + (size_t(y) * width + size_t(x0)) * bytes, blank.data(),
+                                       size_t(x1 - x0) * bytes) == 0;
+                };
+                for (int y = 0; y < height; ++y) {
+                    const bool clipRow = y >= clip.y0 && y < clip.y1;
+                    ASSERT_TRUE(clipRow ? zero(y, 0, clip.x0) && zero(y, clip.x1, width) : zero(y, 0, width))
+                        << "written outside the clip in row " << y;
+                }
+            }
         }
         Canvas canvas(width, height, 4, 2, 0, 0x77777777);
         RasterizeTriangles(input.data(), 3, nullptr, kWhite, 0, {0, 0, width, height}, canvas.Origin(), canvas.Pitch(),
