@@ -1,4 +1,5 @@
 #include "FileUtils.h"
+#include "KivParser.h"
 #include "LumoAppBase.h"
 #include "NativeDisplay.h"
 #include "PFile.h"
@@ -36,6 +37,10 @@ void ShutdownImageModules() {
 LumoAppBase::LumoAppBase() {
     mPlatform = CreatePlatform(this);
     gApp = this;
+    // A failed interactive parse asks through the application's message box and ends through its exit.
+    KivParser::SetMessageBoxHook(
+        [this](const UniString& text, const UniString& title, int style) { return MsgBox(text, title, style); });
+    KivParser::SetExitHook([this](int status) { TerminateApp(status); });
     mImageCache = nullptr;
     mImageCache2 = nullptr;
     mUserDataMgr = new UserDataMgr(this);
@@ -239,6 +244,8 @@ LumoAppBase::~LumoAppBase() {
     mPlatform->DestroyDisplay();
     WaitForLoadingThread();
     DetachImages();
+    KivParser::SetMessageBoxHook(nullptr);
+    KivParser::SetExitHook(nullptr);
     gApp = nullptr;
     WriteDemoFile();
     RemovePakInterface();

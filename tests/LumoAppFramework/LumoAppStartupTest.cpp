@@ -1,6 +1,7 @@
 // Construction, the start-up order of Init, Start, the orderly and idempotent shut-down, and the destruction
 // order, with the test platform recording what reaches it.
 #include "FileUtils.h"
+#include "Localizer.h"
 #include "LumoAppBase.h"
 #include "NativeDisplay.h"
 #include "Paths.h"
@@ -480,3 +481,27 @@ TEST(StartupExit, FatalEndsTheProcessWithTheGivenStatus) {
 }
 
 } // namespace
+
+TEST_F(StartupTest, AFailedInteractiveParseAsksThroughTheApplicationAndCancelEndsWithStatus1) {
+    TestUtil::TempDir dir;
+    const std::string path = dir / "strings.xml";
+    TestUtil::WriteFileText(path, "<a></b>");
+    RecordingApp app;
+    app.Init();
+    TestPlatform& platform = *TestEnvironment::PlatformOf(app);
+    platform.mMessageBoxAnswers = {1, 2};
+    Localizer strings;
+    int code = -1;
+    try {
+        strings.ParseFile(path, true);
+    } catch (const AppExit& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(platform.mMessageBoxes.size(), 2u) << "one retry, then the cancel";
+    for (const MessageBoxCall& box : platform.mMessageBoxes) {
+        EXPECT_EQ(box.title, "strings.xml error");
+        EXPECT_EQ(box.style, 5);
+        EXPECT_NE(box.text.find("(" + path + ":1)"), std::string::npos) << box.text;
+    }
+}
