@@ -1,5 +1,5 @@
-// Shared by the image reader harnesses: the fuzz input served as the one file every path opens, and a check that
-// a decoded image is consistent with its size.
+// Shared by the image reader harnesses: the fuzz input served as the one file every path opens (or cut into
+// several named files), and a check that a decoded image is consistent with its size.
 #pragma once
 
 #include "PFile.h"
@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace FuzzImage {
 
@@ -38,11 +40,65 @@ inline void Serve(const uint8_t* data, size_t size) {
     pak->size = size;
 }
 
+// Serves a set of named files and nothing else; every other path is missing.
+class NamedFilesPak : public PakInterface {
+public:
+    PFILE* FOpen(const char* path, const char* mode, bool) override {
+        auto it = files.find(path);
+        if (it == files.end())
+            return nullptr;
+        const std::vector<uint8_t>& bytes = it->second;
+        uint8_t* block = new uint8_t[bytes.empty() ? 1 : bytes.size()];
+        if (!bytes.empty())
+            std::memcpy(block, bytes.data(), bytes.size());
+        return Lumo::MemFile::New(block, static_cast<int32_t>(bytes.size()), mode, true);
+    }
+    int32_t GetFileDate(const char* path) override { return files.count(path) ? 1 : 0; }
+    bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
+    std::map<std::string, std::vector<uint8_t>> files;
+};
+
+inline NamedFilesPak& ServeNamed() {
+    static NamedFilesPak* pak = [] {
+        NamedFilesPak* p = new NamedFilesPak;
+        InstallPakInterface(p);
+        return p;
+    }();
+    pak->files.clear();
+    return *pak;
+}
+
 // Decodes bigger than this are skipped after the size read: they only make the run slow.
 constexpr int64_t kMaxFuzzPixels = 1 << 20;
 
 inline bool SmallEnough(const Lumo::ImageLib::Image* size) {
     return size && int64_t(size->mWidth) * int64_t(size->mHeight) <= kMaxFuzzPixels;
+}
+
+// The size the first image descriptor of a GIF states, found the way the reader walks the blocks. The screen
+// size that a dimensions-only read gives says nothing about it.
+inline int64_t GifFirstImagePixels(const uint8_t* data, size_t size) {
+    if (size < 13)
+        return 0;
+    size_t p = 13;
+    if (data[10] & 0x80)
+        p += 3 * (size_t(1) << ((data[10] & 7) + 1));
+    while (p < size) {
+        const uint8_t introducer = data[p++];
+        if (introducer == 0x3B)
+            return 0;
+        if (introducer == 0x21) {
+            ++p;
+            while (p < size && data[p] != 0)
+                p += size_t(data[p]) + 1;
+            ++p;
+        } else if (introducer == 0x2C) {
+            if (p + 8 > size)
+                return 0;
+            return int64_t(data[p + 4] | data[p + 5] << 8) * int64_t(data[p + 6] | data[p + 7] << 8);
+        }
+    }
+    return 0;
 }
 
 // Touches every pixel so that the sanitizers see any buffer that is too small or not initialised.

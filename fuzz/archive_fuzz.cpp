@@ -1,6 +1,10 @@
 // Fuzz harness for the packed archive: the input is written as an archive file and mounted; every entry is then
-// opened from the archive alone in binary and text mode and read by every means. Nothing may crash, leak or
-// read outside its buffers, whatever the table says.
+// opened from the archive alone in binary and text mode and read by every means, and read whole into a buffer and
+// a data stream. Nothing may crash, leak or read outside its buffers, whatever the table says.
+#include "Buffer.h"
+#include "DataReader.h"
+#include "DataSync.h"
+#include "FileUtils.h"
 #include "LumoFileTable.h"
 #include "LumoFileTablePak.h"
 #include "PFile.h"
@@ -63,6 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     ReadEverything(file);
                     PFileClose(file);
                 }
+            }
+            // The whole-file readers, which take over a member's memory block; only for present entries, since an
+            // absent one would be looked for on disk.
+            if (entry.second.present) {
+                Buffer buffer;
+                DataSync sync;
+                if (ReadFileToBuffer(name, buffer) && ReadFileToDataSync(name, sync) &&
+                    sync.GetReader()->GetSize() != buffer.ByteLength())
+                    std::abort();
             }
             std::string path;
             int32_t offset = 0, length = 0;

@@ -13,14 +13,20 @@
 
 namespace {
 
+char gScratchPath[] = "/tmp/demo_fuzz_XXXXXX";
+
+void RemoveScratchFile() {
+    std::remove(gScratchPath);
+}
+
 const std::string& ScratchFile() {
     static const std::string path = [] {
-        char name[] = "/tmp/demo_fuzz_XXXXXX";
-        const int fd = mkstemp(name);
+        const int fd = mkstemp(gScratchPath);
         if (fd < 0)
             std::abort();
         close(fd);
-        return std::string(name);
+        std::atexit(RemoveScratchFile);
+        return std::string(gScratchPath);
     }();
     return path;
 }
@@ -54,14 +60,53 @@ void Access(Lumo::LumoAppBase& app, int which) {
     case 5:
         app.RegistryWriteInteger("Score", 1);
         break;
-    case 6:
+    case 6: {
+        std::string text;
+        app.RegistryReadString("Name", text);
+        break;
+    }
+    case 7: {
+        std::string text = "level";
+        app.DemoSyncStdString(text);
+        break;
+    }
+    case 8: {
+        int value = 3;
+        app.DemoSyncInt(value);
+        bool flag = true;
+        app.DemoSyncBool(flag);
+        break;
+    }
+    case 9:
+        app.DemoRecordString("marker");
+        app.DemoRecordInt(7);
+        break;
+    case 10: {
+        // Smaller than many recorded values: the copy must stop at the caller's buffer.
+        uint8_t bytes[6];
+        uint32_t length = sizeof bytes;
+        app.RegistryReadBinary("Blob", bytes, &length);
+        break;
+    }
+    case 11: {
+        Lumo::UniString text;
+        app.RegistryReadUniString("Title", text);
+        bool flag = false;
+        app.RegistryReadBoolean("Windowed", flag);
+        break;
+    }
+    case 12:
         // The skip keys count back from the file's final update count.
         app.DemoPlaybackKey('4');
         app.DemoPlaybackKey('0');
         break;
     default: {
-        std::string text;
-        app.RegistryReadString("Name", text);
+        Lumo::Buffer buffer;
+        buffer.WriteLong(5);
+        app.DemoSyncBuffer(buffer);
+        app.RegistryEraseKey(Lumo::UniString("Players"));
+        // Synchronised during playback: the answer comes from the recording and nothing is written.
+        app.WriteBytesToFile(ScratchFile() + ".written", "x", 1, true);
         break;
     }
     }
@@ -91,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every pass stands for one update: its records are fed, then one operation reads from the stream.
         for (int pass = 0; pass < 4096 && !app.mShutdown; ++pass) {
             app.ReadDemoRecords();
-            Access(app, pass % 8);
+            if (!app.mPlaying)
+                break;
+            Access(app, pass % 14);
             if (Lumo::DemoRecordStream(app).Ended())
                 break;
             if (app.mUpdateCount != app.mDemoNextUpdate)

@@ -50,6 +50,12 @@ public:
     }
 };
 
+std::string gScratchPath;
+
+void RemoveScratchFile() {
+    std::remove(gScratchPath.c_str());
+}
+
 std::string ScratchFile() {
     char path[] = "/tmp/descparser-fuzz-XXXXXX";
     int fd = mkstemp(path);
@@ -57,6 +63,8 @@ std::string ScratchFile() {
         std::abort();
     }
     close(fd);
+    gScratchPath = path;
+    std::atexit(RemoveScratchFile);
     return path;
 }
 

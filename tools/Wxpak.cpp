@@ -263,12 +263,12 @@ bool ExtractArchive(const std::string& archive, const std::string& folder, std::
         }
         std::string path = folder + "/" + name;
         if (!MakeEntryFolders(folder, name, error)) {
-            err << "wxpak: skipped \"" << Printable(name) << "\": " << error << "\n";
+            err << "wxpak: skipped \"" << Printable(name) << "\": " << Printable(error) << "\n";
             ok = false;
             continue;
         }
         if (IsRealFolder(path) || !Lumo::AtomicWriteFile(path, bytes.data(), bytes.size())) {
-            err << "wxpak: cannot write \"" << path << "\"\n";
+            err << "wxpak: cannot write \"" << Printable(path) << "\"\n";
             ok = false;
             continue;
         }

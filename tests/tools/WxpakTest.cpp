@@ -298,6 +298,9 @@ TEST(WxpakTest, ExtractNeverWritesOutsideItsFolder) {
         "victim.txt",
         "a\\..\\evil7.txt",
         "esc\x1b[2J.txt",
+        // Failures whose messages name the entry: below a file, and a name too long for the file system.
+        "esc\x1b[2J.txt/inner.txt",
+        "esc\x1b[2J" + std::string(300, 'n'),
     };
     LumoFileTable table(true);
     std::string data;

@@ -1,0 +1,93 @@
+// Harness for the archive packer's list and extract commands over any archive. Extraction goes into a folder
+// two levels below a private temporary folder: whatever the table names, nothing may appear beside the target
+// folder or above it, and nothing the commands print may hold a control byte taken from the archive.
+#include "Wxpak.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <ftw.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string gRoot;
+
+int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
+    std::remove(path);
+    return 0;
+}
+
+void RemoveTree(const std::string& path) {
+    ::nftw(path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void RemoveRoot() {
+    RemoveTree(gRoot);
+}
+
+std::set<std::string> Listing(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// Only line ends: names are shown with their control bytes escaped.
+void CheckPrintable(const std::string& text) {
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\n') || c == 0x7F)
+            std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20))
+        return 0;
+    if (gRoot.empty()) {
+        const char* folder = std::getenv("TMPDIR");
+        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/wxpak_fuzz_XXXXXX";
+        if (!::mkdtemp(&pattern[0]))
+            std::abort();
+        gRoot = pattern;
+        std::atexit(RemoveRoot);
+    }
+    const std::string archive = gRoot + "/archive.pak";
+    const std::string target = gRoot + "/a/b/out";
+    FILE* out = std::fopen(archive.c_str(), "wb");
+    if (!out)
+        std::abort();
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+
+    std::ostringstream listed, listErrors, extracted, extractErrors;
+    Wxpak::ListArchive(archive, listed, listErrors);
+    Wxpak::ExtractArchive(archive, target, extracted, extractErrors);
+    CheckPrintable(listed.str());
+    CheckPrintable(listErrors.str());
+    CheckPrintable(extracted.str());
+    CheckPrintable(extractErrors.str());
+
+    const std::set<std::string> aboveTarget[3] = {{"archive.pak", "a"}, {"b"}, {"out"}};
+    const std::string levels[3] = {gRoot, gRoot + "/a", gRoot + "/a/b"};
+    for (int i = 0; i < 3; ++i) {
+        std::set<std::string> found = Listing(levels[i]);
+        // A failed extraction may stop before making the target folder.
+        if (i == 0)
+            found.insert("a");
+        if (found != aboveTarget[i] && !(i > 0 && found.empty()))
+            std::abort();
+    }
+    RemoveTree(gRoot + "/a");
+    return 0;
+}
