@@ -51,8 +51,13 @@ public:
     using TestPlatform::TestPlatform;
     void PumpEvents() override {
         const std::vector<ScriptedEvent>& script = mApp->mPlaying ? kStrayInput : kSession;
-        for (size_t i = mNext; i < script.size() && script[i].update <= mApp->mUpdateCount; ++i, ++mNext)
+        for (size_t i = mNext; i < script.size() && script[i].update <= mApp->mUpdateCount; ++i, ++mNext) {
+            // The loading thread runs in real time: the player closes the window only once it has been seen to
+            // finish, so that the session always holds that moment.
+            if (script[i].type == EVENT_CLOSE && !mApp->mLoadingCompletionNoticed)
+                break;
             mApp->SubmitEvent(unsigned(script[i].type), script[i].value, script[i].x, script[i].y, nullptr);
+        }
     }
 
 private:
