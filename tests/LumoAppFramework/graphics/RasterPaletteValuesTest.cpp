@@ -10,9 +10,7 @@
 #include <vector>
 
 using namespace Lumo;
-using RasterTest::Canvas;
 using RasterTest::Layout;
-using RasterTest::Vertex;
 
 namespace {
 
@@ -52,26 +50,16 @@ RasterColor Argb(int a, int r, int g, int b) {
 }
 
 uint32_t DrawOne(const TriangleRasterizerTable& table, const ValueCase& c) {
-    const RasterTest::TestEnvironment env(c.layout);
-    const int bytes = c.layout == Layout::k565 || c.layout == Layout::k555 ? 2 : 4;
-    Canvas canvas(4, 4, bytes);
-    canvas.Fill(c.before);
-    RasterVertex tri[3] = {Vertex(0, 0), Vertex(4, 0), Vertex(0, 4)};
-    for (RasterVertex& r : tri) {
-        r.u = int32_t(c.u * 65536.0);
-        r.v = int32_t(c.v * 65536.0);
-        RasterTest::SetColor(r, c.vertexColor);
-    }
     // Every other palette entry holds a colour that no case expects.
     std::vector<uint32_t> palette(256, 0x80C01020u);
     palette[77] = c.texture.word;
     const std::vector<uint8_t> indices(size_t(c.texture.width) * size_t(c.texture.height), 77);
     const uint32_t count = c.texture.texelCount >= 0 ? uint32_t(c.texture.texelCount) : uint32_t(indices.size());
     const RasterTexture tex = {indices.data(), palette.data(), c.texture.width, c.texture.height, count};
-    const RasterClip clip = {0, 0, 4, 4};
-    table.entry[c.member](tri, canvas.Origin(), canvas.Pitch(), &tex, &c.color, &clip, env.Get());
-    EXPECT_TRUE(canvas.BorderIntact());
-    return canvas.Get(0, 0);
+    const RasterTest::CornerPixel drawn =
+        RasterTest::DrawCornerPixel(table, c.member, c.layout, tex, c.color, c.before, c.u, c.v, c.vertexColor);
+    EXPECT_TRUE(drawn.borderIntact);
+    return drawn.pixel;
 }
 
 class PaletteValues : public testing::Test {

@@ -52,6 +52,23 @@ Layout LayoutForDest(int destFormat, Layout layout16) {
     return destFormat == kDestDisplay32 ? Layout::k888 : layout16;
 }
 
+CornerPixel DrawCornerPixel(const TriangleRasterizerTable& table, int index, Layout layout,
+                            const RasterTexture& texture, const RasterColor& color, uint32_t before, double u, double v,
+                            uint32_t vertexColor) {
+    const TestEnvironment env(layout);
+    Canvas canvas(4, 4, layout == Layout::k565 || layout == Layout::k555 ? 2 : 4);
+    canvas.Fill(before);
+    RasterVertex tri[3] = {Vertex(0, 0), Vertex(4, 0), Vertex(0, 4)};
+    for (RasterVertex& r : tri) {
+        r.u = int32_t(u * 65536.0);
+        r.v = int32_t(v * 65536.0);
+        SetColor(r, vertexColor);
+    }
+    const RasterClip clip = {0, 0, 4, 4};
+    table.entry[index](tri, canvas.Origin(), canvas.Pitch(), &texture, &color, &clip, env.Get());
+    return {canvas.Get(0, 0), canvas.BorderIntact()};
+}
+
 MemberParams ParamsOf(int index) {
     if (index < 18)
         return {0, index / 6, (index % 6) / 2, index % 2, 0};

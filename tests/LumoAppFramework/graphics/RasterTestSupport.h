@@ -80,6 +80,16 @@ private:
     std::vector<uint8_t> mBytes;
 };
 
+// Draws member `index` over a 4 x 4 destination of the layout filled with `before`: one triangle covering its
+// top-left corner, every vertex with the texture coordinates (u, v) in texels and the colour vertexColor.
+struct CornerPixel {
+    uint32_t pixel; // pixel (0, 0) afterwards
+    bool borderIntact;
+};
+CornerPixel DrawCornerPixel(const Lumo::TriangleRasterizerTable& table, int index, Layout layout,
+                            const Lumo::RasterTexture& texture, const Lumo::RasterColor& color, uint32_t before,
+                            double u, double v, uint32_t vertexColor);
+
 // What the reference found about a triangle's arithmetic.
 struct ReferenceOutcome {
     // The span bounds or counts left the 32-bit range: the members' own bounds may then differ.

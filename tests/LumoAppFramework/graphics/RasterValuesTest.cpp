@@ -55,23 +55,13 @@ RasterColor Argb(int a, int r, int g, int b) {
 
 // Draws the member over a small destination and returns pixel (0, 0).
 uint32_t DrawOne(const TriangleRasterizerTable& table, const ValueCase& c) {
-    const RasterTest::TestEnvironment env(c.layout);
-    const int bytes = c.layout == Layout::k565 || c.layout == Layout::k555 ? 2 : 4;
-    Canvas canvas(4, 4, bytes);
-    canvas.Fill(c.before);
-    RasterVertex tri[3] = {Vertex(0, 0), Vertex(4, 0), Vertex(0, 4)};
-    for (RasterVertex& r : tri) {
-        r.u = int32_t(c.u * 65536.0);
-        r.v = int32_t(c.v * 65536.0);
-        RasterTest::SetColor(r, c.vertexColor);
-    }
     const RasterTexture tex = {
         c.texture.texels.empty() ? nullptr : c.texture.texels.data(), nullptr, c.texture.width, c.texture.height,
         c.texture.texelCount >= 0 ? uint32_t(c.texture.texelCount) : uint32_t(c.texture.width * c.texture.height)};
-    const RasterClip clip = {0, 0, 4, 4};
-    table.entry[c.member](tri, canvas.Origin(), canvas.Pitch(), &tex, &c.color, &clip, env.Get());
-    EXPECT_TRUE(canvas.BorderIntact());
-    return canvas.Get(0, 0);
+    const RasterTest::CornerPixel drawn =
+        RasterTest::DrawCornerPixel(table, c.member, c.layout, tex, c.color, c.before, c.u, c.v, c.vertexColor);
+    EXPECT_TRUE(drawn.borderIntact);
+    return drawn.pixel;
 }
 
 class RasterValues : public testing::Test {
