@@ -1,8 +1,8 @@
 // The application's main loop with an empty widget tree: the processor time one fixed update costs (time moves
 // only when the loop sleeps, so no real waiting), and, on the real clock, the processor seconds used per wall
 // second while the game is idle (nothing due, not paused). The second figure is the "cpu_per_wall" counter.
-#include "LumoAppBase.h"
-#include "SystemServices.h"
+#include "app/LumoAppBase.h"
+#include "base/SystemServices.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Opening and reading archive members beside their plain references in the same run: a stored member against
 // fread of the same bytes from a loose file, a compressed member against zlib's uncompress of the same stream.
 // The difference is what the archive layer itself costs (table lookup, own stream per member, the memory file).
-#include "FileUtils.h"
-#include "LumoFileTable.h"
-#include "LumoFileTablePak.h"
-#include "PFile.h"
+#include "base/FileUtils.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/PFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // DataSync round trips (save, then load back) beside plain references over the same bytes: a memcpy of the
 // encoded block and a hand-written little-endian loop. Compare the times of one run to read off the ratio.
-#include "DataSync.h"
-#include "DataWriter.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
 
 #include <benchmark/benchmark.h>
 

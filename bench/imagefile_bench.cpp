@@ -1,6 +1,6 @@
 // PNG decoding by the image library's reader beside libpng's own simplified API on the same file bytes, both from
 // memory into 32-bit BGRA (ARGB words): the reader's overhead over the library is the ratio of the two times.
-#include "PFile.h"
+#include "base/PFile.h"
 #include "imagelib/ImagePNG.h"
 
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 // The XML pull parser over about 1 MB of generated XML (levels-like elements with attributes and text, served as a
 // file from memory) and the entity decoding of texts of that length, beside a plain byte scan of the same bytes
 // that counts '<'. Compare the times of one run to read off the cost per byte.
-#include "PFile.h"
-#include "StringUtils.h"
-#include "UniString.h"
-#include "XMLElement.h"
-#include "XMLParser.h"
+#include "base/PFile.h"
+#include "base/StringUtils.h"
+#include "base/UniString.h"
+#include "base/XMLElement.h"
+#include "base/XMLParser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,10 +15,3 @@ if(MERVALE_FUZZ)
   target_link_options(mervale_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Adds every source file of the given folders (not recursive) to a target.
-function(mervale_glob_sources target)
-  foreach(dir IN LISTS ARGN)
-    file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
-    target_sources(${target} PRIVATE ${_src})
-  endforeach()
-endfunction()

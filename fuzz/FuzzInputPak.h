@@ -2,7 +2,7 @@
 // (or only of the paths it is given), each open getting its own copy as a memory file, text or binary by mode.
 #pragma once
 
-#include "PFile.h"
+#include "base/PFile.h"
 
 #include <cstdint>
 #include <cstring>

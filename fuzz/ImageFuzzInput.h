@@ -2,7 +2,7 @@
 // several named files), and a check that a decoded image is consistent with its size.
 #pragma once
 
-#include "PFile.h"
+#include "base/PFile.h"
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImageLoadRequest.h"
 

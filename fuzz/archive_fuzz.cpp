@@ -1,13 +1,13 @@
 // Fuzz harness for the packed archive: the input is written as an archive file and mounted; every entry is then
 // opened from the archive alone in binary and text mode and read by every means, and read whole into a buffer and
 // a data stream. Nothing may crash, leak or read outside its buffers, whatever the table says.
-#include "Buffer.h"
-#include "DataReader.h"
-#include "DataSync.h"
-#include "FileUtils.h"
-#include "LumoFileTable.h"
-#include "LumoFileTablePak.h"
-#include "PFile.h"
+#include "base/Buffer.h"
+#include "base/DataReader.h"
+#include "base/DataSync.h"
+#include "base/FileUtils.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/PFile.h"
 
 #include <cstdint>
 #include <cstdio>

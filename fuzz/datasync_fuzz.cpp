@@ -1,10 +1,10 @@
 // Fuzz harness for DataSync loading: one record that uses every sync form (flags, numbers, strings, texts,
 // vectors with their tag, shared object references, a nested stream, tags and a version). Whatever loads must
 // save and load again to the same bytes; anything else must end in KivException.
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "KivException.h"
-#include "UniString.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/KivException.h"
+#include "base/UniString.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Fuzz harness for the descriptor command language: the input is written to a file and parsed with either
 // flag setting; every command may define a name, and every argument goes through every conversion.
-#include "DescParser.h"
-#include "StringUtils.h"
+#include "base/DescParser.h"
+#include "base/StringUtils.h"
 
 #include <cstdint>
 #include <cstdio>

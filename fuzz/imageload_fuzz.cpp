@@ -9,7 +9,7 @@
 // 2-3), loading on first use (bit 4) and palettising (bit 5). Bytes 2-3 are the picture's length, low byte first;
 // the picture follows and the alpha file is the rest.
 #include "ImageFuzzInput.h"
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
 #include "imagelib/ImageGIF.h"
 #include "imagelib/ImageJPEG.h"

@@ -1,5 +1,5 @@
 // Differential harness for MD5 and HMAC-MD5: any split of the input into updates must give the one-shot digest.
-#include "Md5.h"
+#include "base/Md5.h"
 
 #include <cstdint>
 #include <cstdlib>

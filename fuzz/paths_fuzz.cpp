@@ -1,6 +1,6 @@
 // Harness for the path text operations, which take include and resource paths from data files: the input is
 // split at its first zero byte into a path and a base folder.
-#include "Paths.h"
+#include "base/Paths.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The properties reader over any bytes: it either stores values or keeps one error text, and never fails
 // otherwise.
-#include "Buffer.h"
-#include "LumoAppBase.h"
-#include "PropertiesParser.h"
+#include "base/Buffer.h"
+#include "app/LumoAppBase.h"
+#include "base/PropertiesParser.h"
 
 #include <cstdint>
 #include <cstdlib>

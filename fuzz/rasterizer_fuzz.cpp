@@ -2,8 +2,8 @@
 // triangles straight into the members, with 32-bit and palettised textures, over destinations of exactly their
 // size: any write outside the clip, any read outside the texture or the palette and any undefined arithmetic is
 // reported by the sanitizers.
-#include "graphics/RasterizeTriangles.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/RasterizeTriangles.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Fuzz harness for the settings file: RegistrySync over the input into a fresh key (RegistryLoad reads only once
 // per process). A tree that loads must answer lookups and save and load again to the same bytes; anything else
 // must end in KivException.
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "KivException.h"
-#include "Registry.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/KivException.h"
+#include "base/Registry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 // Fuzz harness for curve and path files: the bytes are loaded as a curve and as a path. A curve that loads is
 // fitted, measured, sampled and resampled, which must all end; whatever loads must save to bytes that load
 // to the same values. Anything else must end in KivException.
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "KivException.h"
-#include "Spline.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/KivException.h"
+#include "base/Spline.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Fuzzes the parsers of the text utilities: strict numbers, booleans, XML entities and trimming.
-#include "StringUtils.h"
-#include "UniString.h"
+#include "base/StringUtils.h"
+#include "base/UniString.h"
 #include <cstdlib>
 #include <string>
 

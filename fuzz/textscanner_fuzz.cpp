@@ -1,6 +1,6 @@
 // Fuzzes the text scanner over attribute-like texts: any sequence of reads must keep the position inside the
 // text and terminate.
-#include "TextScanner.h"
+#include "base/TextScanner.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // Fuzzes UTF-8 decoding: no sequence may read past the bytes given, and decoded text that holds only encodable
 // units must survive encoding and decoding again unchanged.
-#include "UniString.h"
-#include "Utf8.h"
+#include "base/UniString.h"
+#include "base/Utf8.h"
 #include <cstdlib>
 #include <string>
 

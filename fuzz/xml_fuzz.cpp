@@ -3,12 +3,12 @@
 // "twin.xml" (whose text file does not exist). Every element is pulled with the directives applied; includes may
 // only name the input itself, one more time than the include depth allows.
 #include "FuzzInputPak.h"
-#include "KivException.h"
-#include "KivParser.h"
-#include "Localizer.h"
-#include "PFile.h"
-#include "XMLElement.h"
-#include "XMLParser.h"
+#include "base/KivException.h"
+#include "base/KivParser.h"
+#include "base/Localizer.h"
+#include "base/PFile.h"
+#include "base/XMLElement.h"
+#include "base/XMLParser.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "ArchiveWriter.h"
 
-#include "ByteOrder.h"
-#include "FileUtils.h"
+#include "base/ByteOrder.h"
+#include "base/FileUtils.h"
 #include "ImageHeader.h"
-#include "Md5.h"
-#include "Paths.h"
+#include "base/Md5.h"
+#include "base/Paths.h"
 
 #include <climits>
 #include <zlib.h>

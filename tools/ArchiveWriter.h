@@ -2,8 +2,8 @@
 // writing side that the framework itself never needs.
 #pragma once
 
-#include "LumoFileTable.h"
-#include "StringUtils.h"
+#include "base/LumoFileTable.h"
+#include "base/StringUtils.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
 #include "Wxpak.h"
 
-#include "FileUtils.h"
-#include "LumoFileTable.h"
-#include "LumoFileTablePak.h"
-#include "PFile.h"
+#include "base/FileUtils.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/PFile.h"
 
 #include <algorithm>
 #include <cerrno>

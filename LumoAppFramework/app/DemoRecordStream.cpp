@@ -1,7 +1,7 @@
-#include "DemoRecordStream.h"
-#include "Buffer.h"
-#include "KivException.h"
-#include "LumoAppBase.h"
+#include "app/DemoRecordStream.h"
+#include "base/Buffer.h"
+#include "base/KivException.h"
+#include "app/LumoAppBase.h"
 
 namespace Lumo {
 

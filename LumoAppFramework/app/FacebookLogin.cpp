@@ -1,6 +1,6 @@
-#include "FacebookLogin.h"
-#include "LumoAppBase.h"
-#include "Platform.h"
+#include "app/FacebookLogin.h"
+#include "app/LumoAppBase.h"
+#include "platform/Platform.h"
 
 namespace Lumo {
 

@@ -3,7 +3,7 @@
 // 11 logged out). This platform supports none of the requests; without an application id they fail at once.
 #pragma once
 
-#include "UniString.h"
+#include "base/UniString.h"
 #include <cstdint>
 
 namespace Lumo {

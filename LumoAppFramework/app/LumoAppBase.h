@@ -3,12 +3,14 @@
 // demos, the loading thread and shut-down; and offers the hooks the game overrides.
 #pragma once
 
-#include "Buffer.h"
-#include "Color.h"
-#include "Point.h"
-#include "Rect.h"
-#include "RecursiveMutex.h"
-#include "UniString.h"
+#include "base/Buffer.h"
+#include "base/Color.h"
+#include "base/FileUtils.h"
+#include "base/Point.h"
+#include "base/PropertiesParser.h"
+#include "base/Rect.h"
+#include "base/RecursiveMutex.h"
+#include "base/UniString.h"
 #include "graphics/SharedImageHandle.h"
 #include "widget/ButtonListener.h"
 #include "widget/DialogListener.h"
@@ -111,7 +113,7 @@ int ClickCodeOfEvent(int type);
 using ExitFunction = void (*)(int code);
 ExitFunction SetExitFunction(ExitFunction function);
 
-class LumoAppBase : public ButtonListener, public DialogListener {
+class LumoAppBase : public ButtonListener, public DialogListener, public PropertyStore, public AppFileAccess {
 public:
     LumoAppBase();
     LumoAppBase(const LumoAppBase&) = delete;
@@ -255,25 +257,25 @@ public:
     void SetCustomCursors(bool enabled);
 
     // Files, demo-synchronised as the flags say (synchronise: takes part; bypass: stays out).
-    bool WriteBytesToFile(const std::string& path, const void* bytes, int length, bool synchronise);
+    bool WriteBytesToFile(const std::string& path, const void* bytes, int length, bool synchronise) override;
     bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
-    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool bypass);
+    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool bypass) override;
     bool FileExists(const std::string& path, bool synchronise);
     bool EraseFile(const std::string& path);
     bool ReadUserDataFile(const std::string& name, Buffer& buffer, bool bypassDemo);
     bool WriteUserDataFile(const std::string& name, const void* bytes, int length, bool demoSync);
 
     // The string table and the typed property maps.
-    void SetString(const std::string& id, const UniString& text);
+    void SetString(const std::string& id, const UniString& text) override;
     UniString GetString(const std::string& id, const UniString& defaultText);
     UniString GetString(const std::string& id);
     std::string GetNarrowString(const std::string& id, const std::string& defaultText = std::string());
     bool GetBoolean(const std::string& id, bool defaultValue = false);
     int GetInteger(const std::string& id, int defaultValue = 0);
     double GetDouble(const std::string& id, double defaultValue = 0.0);
-    void SetBoolean(const std::string& id, bool value);
-    void SetInteger(const std::string& id, int value);
-    void SetDouble(const std::string& id, double value);
+    void SetBoolean(const std::string& id, bool value) override;
+    void SetInteger(const std::string& id, int value) override;
+    void SetDouble(const std::string& id, double value) override;
     bool LoadProperties(const std::string& path, bool required, bool checkSignature, bool bypassDemo);
     void LoadResourceManifest();
     void ShowResourceError(bool exit);

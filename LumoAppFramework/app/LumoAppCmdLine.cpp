@@ -1,6 +1,6 @@
-#include "LumoAppBase.h"
-#include "Paths.h"
-#include "Platform.h"
+#include "app/LumoAppBase.h"
+#include "base/Paths.h"
+#include "platform/Platform.h"
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

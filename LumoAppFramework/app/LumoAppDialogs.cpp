@@ -1,6 +1,6 @@
-#include "DebugTrace.h"
-#include "LumoAppBase.h"
-#include "Platform.h"
+#include "base/DebugTrace.h"
+#include "app/LumoAppBase.h"
+#include "platform/Platform.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
 

@@ -1,6 +1,6 @@
-#include "LumoAppBase.h"
-#include "NativeDisplay.h"
-#include "Platform.h"
+#include "app/LumoAppBase.h"
+#include "platform/NativeDisplay.h"
+#include "platform/Platform.h"
 #include "widget/WidgetManager.h"
 #include <algorithm>
 #include <cstdint>

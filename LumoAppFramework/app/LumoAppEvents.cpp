@@ -1,7 +1,7 @@
-#include "DemoRecordStream.h"
-#include "LumoAppBase.h"
-#include "Platform.h"
-#include "SystemServices.h"
+#include "app/DemoRecordStream.h"
+#include "app/LumoAppBase.h"
+#include "platform/Platform.h"
+#include "base/SystemServices.h"
 #include "widget/WidgetManager.h"
 #include <cstdint>
 #include <cstring>

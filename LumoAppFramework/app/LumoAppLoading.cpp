@@ -1,7 +1,7 @@
-#include "DebugTrace.h"
-#include "LumoAppBase.h"
-#include "Platform.h"
-#include "ResourceManager.h"
+#include "base/DebugTrace.h"
+#include "app/LumoAppBase.h"
+#include "platform/Platform.h"
+#include "resources/ResourceManager.h"
 #include "audio/SoundManager.h"
 #include "graphics/MemoryImage.h"
 #include <algorithm>

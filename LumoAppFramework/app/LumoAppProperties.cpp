@@ -1,5 +1,5 @@
-#include "LumoAppBase.h"
-#include "PropertiesParser.h"
+#include "app/LumoAppBase.h"
+#include "base/PropertiesParser.h"
 #include <cstring>
 
 namespace Lumo {

@@ -1,17 +1,17 @@
-#include "FileUtils.h"
-#include "KivParser.h"
-#include "LumoAppBase.h"
-#include "NativeDisplay.h"
-#include "PFile.h"
-#include "Paths.h"
-#include "Platform.h"
-#include "ResourceManager.h"
-#include "SystemServices.h"
-#include "UserDataMgr.h"
+#include "base/FileUtils.h"
+#include "base/KivParser.h"
+#include "app/LumoAppBase.h"
+#include "platform/NativeDisplay.h"
+#include "base/PFile.h"
+#include "base/Paths.h"
+#include "platform/Platform.h"
+#include "resources/ResourceManager.h"
+#include "base/SystemServices.h"
+#include "app/UserDataMgr.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 #include "imagelib/ImageLib.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
@@ -37,6 +37,7 @@ void ShutdownImageModules() {
 LumoAppBase::LumoAppBase() {
     mPlatform = CreatePlatform(this);
     gApp = this;
+    SetAppFileAccess(this);
     // A failed interactive parse asks through the application's message box and ends through its exit.
     KivParser::SetMessageBoxHook(
         [this](const UniString& text, const UniString& title, int style) { return MsgBox(text, title, style); });
@@ -246,6 +247,7 @@ LumoAppBase::~LumoAppBase() {
     DetachImages();
     KivParser::SetMessageBoxHook(nullptr);
     KivParser::SetExitHook(nullptr);
+    SetAppFileAccess(nullptr);
     gApp = nullptr;
     WriteDemoFile();
     RemovePakInterface();

@@ -1,6 +1,6 @@
-#include "UserDataMgr.h"
-#include "LumoAppBase.h"
-#include "Paths.h"
+#include "app/UserDataMgr.h"
+#include "app/LumoAppBase.h"
+#include "base/Paths.h"
 
 namespace Lumo {
 

@@ -1,4 +1,4 @@
-#include "DefMusicInterface.h"
+#include "audio/DefMusicInterface.h"
 
 #include <algorithm>
 

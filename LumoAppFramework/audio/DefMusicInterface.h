@@ -3,7 +3,7 @@
 // class opens the songs (NewMusicInfo) and hands the volumes on to the output.
 #pragma once
 
-#include "MusicInterface.h"
+#include "audio/MusicInterface.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "MusicInterface.h"
+#include "audio/MusicInterface.h"
 
 namespace Lumo {
 

@@ -1,4 +1,4 @@
-#include "SoundManager.h"
+#include "audio/SoundManager.h"
 
 namespace Lumo {
 

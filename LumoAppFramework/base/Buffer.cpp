@@ -1,8 +1,8 @@
-#include "Buffer.h"
+#include "base/Buffer.h"
 
-#include "Md5.h"
-#include "UniString.h"
-#include "Utf8.h"
+#include "base/Md5.h"
+#include "base/UniString.h"
+#include "base/Utf8.h"
 
 #include <cstdio>
 #include <cstring>

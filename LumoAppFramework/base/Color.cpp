@@ -1,7 +1,7 @@
 // Colour construction from memory and packed forms, and the packed and indexed views.
-#include "Color.h"
+#include "base/Color.h"
 
-#include "DataSync.h"
+#include "base/DataSync.h"
 
 namespace Lumo {
 

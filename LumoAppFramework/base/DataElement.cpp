@@ -1,4 +1,4 @@
-#include "DataElement.h"
+#include "base/DataElement.h"
 
 namespace Lumo {
 

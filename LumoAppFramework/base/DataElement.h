@@ -1,7 +1,7 @@
 // Values of the descriptor command language: one word (SingleDataElement) or a parenthesised list of values
 // (ListDataElement), which owns its items; lists nest.
 #pragma once
-#include "UniString.h"
+#include "base/UniString.h"
 
 #include <vector>
 

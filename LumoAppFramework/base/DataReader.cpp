@@ -1,8 +1,8 @@
-#include "DataReader.h"
+#include "base/DataReader.h"
 
-#include "ByteOrder.h"
-#include "KivException.h"
-#include "UniString.h"
+#include "base/ByteOrder.h"
+#include "base/KivException.h"
+#include "base/UniString.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "DataSync.h"
+#include "base/DataSync.h"
 
-#include "Buffer.h"
-#include "ByteOrder.h"
-#include "DataReader.h"
-#include "DataWriter.h"
-#include "UniString.h"
+#include "base/Buffer.h"
+#include "base/ByteOrder.h"
+#include "base/DataReader.h"
+#include "base/DataWriter.h"
+#include "base/UniString.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The two-way serialiser: one sync routine per record loads when a DataReader is set and saves when a
 // DataWriter is set. Shared counted objects are stored once and referred to by id afterwards.
 #pragma once
-#include "KivException.h"
-#include "RefCount.h"
+#include "base/KivException.h"
+#include "base/RefCount.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
-#include "DebugTrace.h"
+#include "base/DebugTrace.h"
 
-#include "Paths.h"
-#include "StringUtils.h"
+#include "base/Paths.h"
+#include "base/StringUtils.h"
 
 #include <cstdarg>
 #include <cstdio>

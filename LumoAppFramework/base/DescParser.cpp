@@ -1,7 +1,7 @@
-#include "DescParser.h"
+#include "base/DescParser.h"
 
-#include "FileReader.h"
-#include "StringUtils.h"
+#include "base/FileReader.h"
+#include "base/StringUtils.h"
 
 namespace Lumo {
 

@@ -2,8 +2,8 @@
 // and parenthesised list arguments, names defined earlier standing for values, and '#' comment lines.
 // A subclass says what each command does (RunCommand) and fills the defines.
 #pragma once
-#include "DataElement.h"
-#include "UniString.h"
+#include "base/DataElement.h"
+#include "base/UniString.h"
 
 #include <map>
 #include <string>

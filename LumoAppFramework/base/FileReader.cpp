@@ -1,6 +1,6 @@
-#include "FileReader.h"
+#include "base/FileReader.h"
 
-#include "PFile.h"
+#include "base/PFile.h"
 
 namespace Lumo {
 

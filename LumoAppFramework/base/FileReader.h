@@ -3,7 +3,7 @@
 // byte-order mark are decoded as UTF-8 or UTF-16; files without one are read as bytes.
 #pragma once
 
-#include "UniString.h"
+#include "base/UniString.h"
 
 #include <cstdint>
 #include <string>

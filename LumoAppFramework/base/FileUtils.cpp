@@ -1,9 +1,9 @@
-#include "FileUtils.h"
+#include "base/FileUtils.h"
 
-#include "Buffer.h"
-#include "DataSync.h"
-#include "PFile.h"
-#include "Paths.h"
+#include "base/Buffer.h"
+#include "base/DataSync.h"
+#include "base/PFile.h"
+#include "base/Paths.h"
 
 #include <atomic>
 #include <cerrno>
@@ -17,6 +17,20 @@
 #include <utime.h>
 
 namespace Lumo {
+
+namespace {
+AppFileAccess* gAppFileAccess = nullptr;
+}
+
+AppFileAccess::~AppFileAccess() = default;
+
+AppFileAccess* GetAppFileAccess() {
+    return gAppFileAccess;
+}
+
+void SetAppFileAccess(AppFileAccess* access) {
+    gAppFileAccess = access;
+}
 
 namespace {
 

@@ -19,6 +19,21 @@ bool ReadFileToBuffer(const std::string& path, Buffer& buffer);
 // over without a copy. False only when the file cannot be opened.
 bool ReadFileToDataSync(const std::string& path, DataSync& sync);
 
+// The application's own file reads and writes, which take part in demo recording and playback. The application
+// object installs itself while it exists, so that readers of this layer (spline files) load and save through it;
+// with nothing installed those readers fail.
+class AppFileAccess {
+public:
+    virtual ~AppFileAccess();
+    // bypass: the read stays out of the demo stream.
+    virtual bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool bypass) = 0;
+    // synchronise: the write takes part in the demo stream.
+    virtual bool WriteBytesToFile(const std::string& path, const void* bytes, int length, bool synchronise) = 0;
+};
+// Null when no application is running. Installed and removed on the main thread.
+AppFileAccess* GetAppFileAccess();
+void SetAppFileAccess(AppFileAccess* access);
+
 // Writes a whole file so that a reader never sees it half written: missing folders are created, the bytes go to
 // a uniquely named temporary file in the same folder, which is flushed, synced and renamed over the target, and
 // the folder is synced. On any failure the old file (if any) is left as it was and false is returned.

@@ -1,5 +1,5 @@
-#include "KivException.h"
-#include "StringUtils.h"
+#include "base/KivException.h"
+#include "base/StringUtils.h"
 #include <cstdarg>
 
 namespace Lumo {

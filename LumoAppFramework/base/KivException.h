@@ -1,6 +1,6 @@
 // KivException: the one exception type of the framework's parsers and serialisers, carrying a message text.
 #pragma once
-#include "UniString.h"
+#include "base/UniString.h"
 #include <exception>
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "KivParser.h"
+#include "base/KivParser.h"
 
-#include "KivException.h"
-#include "Paths.h"
-#include "XMLParser.h"
+#include "base/KivException.h"
+#include "base/Paths.h"
+#include "base/XMLParser.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // "DoSub", defines tested by "IfDef", and errors reported with the file and line of every open include.
 #pragma once
 
-#include "StringUtils.h"
-#include "UniString.h"
-#include "XMLElement.h"
+#include "base/StringUtils.h"
+#include "base/UniString.h"
+#include "base/XMLElement.h"
 
 #include <cstddef>
 #include <cstdint>

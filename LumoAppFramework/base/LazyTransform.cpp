@@ -1,5 +1,5 @@
 // Deferred 2-D transform: parts while they can represent the transform exactly, a full matrix after that.
-#include "LazyTransform.h"
+#include "base/LazyTransform.h"
 
 namespace Lumo {
 

@@ -1,7 +1,7 @@
 // A 2-D transform kept as parts (T2 x (R or S) x T1) and built into a Matrix3 only when asked for.
 // Drawing reads the parts directly to choose plain, mirrored, stretched or rotated paths.
 #pragma once
-#include "Matrix3.h"
+#include "base/Matrix3.h"
 
 namespace Lumo {
 

@@ -1,4 +1,4 @@
-#include "Lerp.h"
+#include "base/Lerp.h"
 
 namespace Lumo {
 

@@ -1,8 +1,8 @@
-#include "Localizer.h"
+#include "base/Localizer.h"
 
-#include "KivException.h"
-#include "XMLElement.h"
-#include "XMLParser.h"
+#include "base/KivException.h"
+#include "base/XMLElement.h"
+#include "base/XMLParser.h"
 
 #include <climits>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // named values, and the numbered placeholders "%s1" to "%s4" that fill texts with arguments.
 #pragma once
 
-#include "KivParser.h"
-#include "RefCount.h"
-#include "StringUtils.h"
-#include "UniString.h"
+#include "base/KivParser.h"
+#include "base/RefCount.h"
+#include "base/StringUtils.h"
+#include "base/UniString.h"
 
 #include <cstdint>
 #include <map>

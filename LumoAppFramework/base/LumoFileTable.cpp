@@ -1,10 +1,10 @@
-#include "LumoFileTable.h"
+#include "base/LumoFileTable.h"
 
-#include "DataReader.h"
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "FileUtils.h"
-#include "KivException.h"
+#include "base/DataReader.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/FileUtils.h"
+#include "base/KivException.h"
 
 #include <climits>
 #include <memory>

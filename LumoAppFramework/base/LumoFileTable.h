@@ -2,7 +2,7 @@
 // and written as a DataSync stream ("WXPK", version 2), and the one process-wide mounted table.
 #pragma once
 
-#include "StringUtils.h"
+#include "base/StringUtils.h"
 
 #include <cstdint>
 #include <cstdio>

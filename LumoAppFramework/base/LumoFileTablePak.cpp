@@ -1,7 +1,7 @@
-#include "LumoFileTablePak.h"
+#include "base/LumoFileTablePak.h"
 
-#include "FileUtils.h"
-#include "LumoFileTable.h"
+#include "base/FileUtils.h"
+#include "base/LumoFileTable.h"
 
 #include <climits>
 #include <cstring>

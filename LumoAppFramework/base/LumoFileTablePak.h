@@ -2,7 +2,7 @@
 // (stored ones through a window on the file, compressed ones inflated into memory) and everything else from disk.
 #pragma once
 
-#include "PFile.h"
+#include "base/PFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // Matrix arithmetic and the transform operations of TransformMatrix.
-#include "Matrix3.h"
+#include "base/Matrix3.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // 3x3 row-major float matrix for 2-D transforms of column vectors (translation in the third column),
 // and TransformMatrix, which builds one up from translations, rotations and scales.
 #pragma once
-#include "Vector.h"
+#include "base/Vector.h"
 
 namespace Lumo {
 

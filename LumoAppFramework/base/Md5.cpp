@@ -1,8 +1,8 @@
 // MD5 (RFC 1321) over a streaming context, HMAC-MD5 on top of it, and the program's data signature.
-#include "Md5.h"
+#include "base/Md5.h"
 
-#include "ByteOrder.h"
-#include "SignatureKey.h"
+#include "base/ByteOrder.h"
+#include "base/SignatureKey.h"
 
 #include <cstdio>
 #include <cstring>

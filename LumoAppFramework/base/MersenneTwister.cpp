@@ -1,5 +1,5 @@
 // MT19937 as the framework uses it: outputs have their top bit cleared, not shifted out.
-#include "MersenneTwister.h"
+#include "base/MersenneTwister.h"
 
 namespace Lumo {
 

@@ -1,6 +1,6 @@
-#include "Profiler.h"
+#include "base/Profiler.h"
 
-#include "StringUtils.h"
+#include "base/StringUtils.h"
 
 #include <cstdio>
 #include <map>

@@ -1,14 +1,15 @@
-#include "PropertiesParser.h"
-#include "Buffer.h"
-#include "LumoAppBase.h"
-#include "StringUtils.h"
-#include "XMLElement.h"
-#include "XMLParser.h"
+#include "base/PropertiesParser.h"
+#include "base/Buffer.h"
+#include "base/StringUtils.h"
+#include "base/XMLElement.h"
+#include "base/XMLParser.h"
 #include <cstdio>
 
 namespace Lumo {
 
-PropertiesParser::PropertiesParser(LumoAppBase* app) : mApp(app) {}
+PropertyStore::~PropertyStore() = default;
+
+PropertiesParser::PropertiesParser(PropertyStore* app) : mApp(app) {}
 
 PropertiesParser::~PropertiesParser() = default;
 

@@ -3,19 +3,28 @@
 // line and the file it happened in.
 #pragma once
 
-#include "UniString.h"
+#include "base/UniString.h"
 #include <memory>
 #include <string>
 
 namespace Lumo {
 
 class Buffer;
-class LumoAppBase;
 class XMLParser;
+
+// Where parsed values go: the application object's property maps.
+class PropertyStore {
+public:
+    virtual ~PropertyStore();
+    virtual void SetString(const std::string& id, const UniString& text) = 0;
+    virtual void SetBoolean(const std::string& id, bool value) = 0;
+    virtual void SetInteger(const std::string& id, int value) = 0;
+    virtual void SetDouble(const std::string& id, double value) = 0;
+};
 
 class PropertiesParser {
 public:
-    explicit PropertiesParser(LumoAppBase* app);
+    explicit PropertiesParser(PropertyStore* app);
     virtual ~PropertiesParser();
     PropertiesParser(const PropertiesParser&) = delete;
     PropertiesParser& operator=(const PropertiesParser&) = delete;
@@ -32,7 +41,7 @@ private:
     bool ReadElementText(UniString& text);
     void Fail(const UniString& message);
 
-    LumoAppBase* mApp;
+    PropertyStore* mApp;
     // Lives for one parse.
     std::unique_ptr<XMLParser> mXMLParser;
     UniString mErrorText;

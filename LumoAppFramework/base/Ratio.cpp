@@ -1,5 +1,5 @@
 // Reduction of a fraction by Euclid's algorithm.
-#include "Ratio.h"
+#include "base/Ratio.h"
 
 namespace Lumo {
 

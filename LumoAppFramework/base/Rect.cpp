@@ -1,5 +1,5 @@
 // Rectangle intersection.
-#include "Rect.h"
+#include "base/Rect.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "RecursiveMutex.h"
+#include "base/RecursiveMutex.h"
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
-#include "RefCount.h"
-#include "RecursiveMutex.h"
+#include "base/RefCount.h"
+#include "base/RecursiveMutex.h"
 #include <new>
 
 namespace Lumo {

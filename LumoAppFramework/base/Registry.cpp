@@ -1,13 +1,13 @@
-#include "Registry.h"
+#include "base/Registry.h"
 
-#include "ByteOrder.h"
-#include "DataReader.h"
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "DebugTrace.h"
-#include "FileUtils.h"
-#include "KivException.h"
-#include "RecursiveMutex.h"
+#include "base/ByteOrder.h"
+#include "base/DataReader.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/DebugTrace.h"
+#include "base/FileUtils.h"
+#include "base/KivException.h"
+#include "base/RecursiveMutex.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,8 +2,8 @@
 // 32-bit number), addressed by backslash-separated key paths, read once from the settings file "registry.bin"
 // and written back whole. Every operation holds the registry's own recursive mutex.
 #pragma once
-#include "RefCount.h"
-#include "StringUtils.h"
+#include "base/RefCount.h"
+#include "base/StringUtils.h"
 
 #include <cstdint>
 #include <map>

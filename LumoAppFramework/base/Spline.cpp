@@ -1,10 +1,10 @@
-#include "Spline.h"
+#include "base/Spline.h"
 
-#include "Buffer.h"
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "KivException.h"
-#include "LumoAppBase.h"
+#include "base/Buffer.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/KivException.h"
+#include "base/FileUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,7 +348,7 @@ void SplineCurve::Sync(DataSync& sync) {
 namespace {
 
 template <class T> bool SaveThroughApp(T& object, const std::string& path) {
-    LumoAppBase* app = gApp;
+    AppFileAccess* app = GetAppFileAccess();
     if (app == nullptr) {
         return false;
     }
@@ -380,7 +380,7 @@ bool SplineCurve::Save(const std::string& path) {
 
 bool SplineCurve::Load(const std::string& path) {
     Clear();
-    LumoAppBase* app = gApp;
+    AppFileAccess* app = GetAppFileAccess();
     Buffer buffer;
     if (app == nullptr || !app->ReadBufferFromFile(path, buffer, true)) {
         return false;
@@ -474,7 +474,7 @@ bool SplinePath::Save(const std::string& path) {
 }
 
 bool SplinePath::Load(const std::string& path) {
-    LumoAppBase* app = gApp;
+    AppFileAccess* app = GetAppFileAccess();
     Buffer buffer;
     if (app == nullptr || !app->ReadBufferFromFile(path, buffer, false)) {
         return false;

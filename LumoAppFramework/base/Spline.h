@@ -1,7 +1,7 @@
 // Smooth paths: a natural cubic spline of one coordinate, a 2-D curve of two splines with segment arc lengths,
 // and the polyline sampled about one unit apart along a curve. Curves and paths are stored as DataSync streams.
 #pragma once
-#include "Vector.h"
+#include "base/Vector.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-#include "StringUtils.h"
-#include "Utf8.h"
+#include "base/StringUtils.h"
+#include "base/Utf8.h"
 #include <atomic>
 #include <cstdio>
 #include <cstring>

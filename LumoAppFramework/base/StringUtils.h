@@ -2,7 +2,7 @@
 // parsing, printf-style formatting, grouped numbers, XML entities and the shared empty values.
 // Functions ending in "Std" work on byte strings; their partners without it on UniStrings.
 #pragma once
-#include "UniString.h"
+#include "base/UniString.h"
 #include <cstdarg>
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
-#include "SystemServices.h"
+#include "base/SystemServices.h"
 
-#include "MersenneTwister.h"
-#include "StringUtils.h"
+#include "base/MersenneTwister.h"
+#include "base/StringUtils.h"
 
-#include <SDL.h>
+#include <chrono>
 #include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,16 +15,24 @@ namespace Lumo {
 
 namespace {
 
-class SdlClock : public Clock {
+// The monotonic clock of the C++ library, counted from the clock's first use. The SDL platform installs SDL's
+// counter over it.
+class MonotonicClock : public Clock {
 public:
-    uint32_t GetTicksMs() override { return SDL_GetTicks(); }
-    void SleepMs(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+    uint32_t GetTicksMs() override {
+        auto elapsed = std::chrono::steady_clock::now() - mStart;
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    }
+    void SleepMs(uint32_t milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
     int64_t GetTimeSeconds() override { return static_cast<int64_t>(std::time(nullptr)); }
+
+private:
+    std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
 };
 
 // Built on first use, so that the clock works even for other static initialisers.
 Clock& DefaultClock() {
-    static SdlClock clock;
+    static MonotonicClock clock;
     return clock;
 }
 

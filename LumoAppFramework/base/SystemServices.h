@@ -10,7 +10,7 @@ namespace Lumo {
 
 class MersenneTwister;
 
-// Where time comes from. The default clock is SDL's millisecond counter and SDL_Delay.
+// Where time comes from. The default clock is the C library's monotonic clock; the SDL platform installs SDL's.
 class Clock {
 public:
     virtual ~Clock();

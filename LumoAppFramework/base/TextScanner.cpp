@@ -1,5 +1,5 @@
-#include "TextScanner.h"
-#include "StringUtils.h"
+#include "base/TextScanner.h"
+#include "base/StringUtils.h"
 #include <cstdio>
 #include <cstring>
 

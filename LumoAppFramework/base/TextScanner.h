@@ -1,7 +1,7 @@
 // TextScanner: a cursor over a zero-terminated byte text that reads numbers, words, tokens and delimited
 // fields out of attribute values. It never throws; a failed read returns the caller's default.
 #pragma once
-#include "UniString.h"
+#include "base/UniString.h"
 #include <string>
 
 namespace Lumo {

@@ -1,6 +1,6 @@
-#include "UniString.h"
-#include "StringUtils.h"
-#include "Utf8.h"
+#include "base/UniString.h"
+#include "base/StringUtils.h"
+#include "base/Utf8.h"
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "Utf8.h"
-#include "UniString.h"
+#include "base/Utf8.h"
+#include "base/UniString.h"
 
 namespace Lumo {
 

@@ -1,8 +1,8 @@
-#include "XMLElement.h"
+#include "base/XMLElement.h"
 
-#include "DataReader.h"
-#include "DataSync.h"
-#include "KivException.h"
+#include "base/DataReader.h"
+#include "base/DataSync.h"
+#include "base/KivException.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,8 +2,8 @@
 // their conversion to int, float and bool, and the "$(name)" substitution of named values.
 #pragma once
 
-#include "StringUtils.h"
-#include "UniString.h"
+#include "base/StringUtils.h"
+#include "base/UniString.h"
 
 #include <cstdint>
 #include <map>

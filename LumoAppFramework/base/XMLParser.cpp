@@ -1,12 +1,12 @@
-#include "XMLParser.h"
+#include "base/XMLParser.h"
 
-#include "DataReader.h"
-#include "DataSync.h"
-#include "FileUtils.h"
-#include "KivException.h"
-#include "LumoFileTable.h"
-#include "PFile.h"
-#include "StringUtils.h"
+#include "base/DataReader.h"
+#include "base/DataSync.h"
+#include "base/FileUtils.h"
+#include "base/KivException.h"
+#include "base/LumoFileTable.h"
+#include "base/PFile.h"
+#include "base/StringUtils.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // call, from text in UTF-8, UTF-16 or bytes, or from a file's binary twin (the path with ".bin" appended).
 #pragma once
 
-#include "FileReader.h"
-#include "UniString.h"
-#include "XMLElement.h"
+#include "base/FileReader.h"
+#include "base/UniString.h"
+#include "base/XMLElement.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "CalcBoundsImage.h"
-#include "LumoAppBase.h"
-#include "Matrix3.h"
-#include "PixelBlend.h"
+#include "graphics/CalcBoundsImage.h"
+#include "app/LumoAppBase.h"
+#include "base/Matrix3.h"
+#include "graphics/PixelBlend.h"
 #include <algorithm>
 
 namespace Lumo {

@@ -1,4 +1,4 @@
-#include "Font.h"
+#include "graphics/Font.h"
 
 namespace Lumo {
 

@@ -1,5 +1,5 @@
-#include "Graphics.h"
-#include "Image.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
 
 namespace Lumo {
 

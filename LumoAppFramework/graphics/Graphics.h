@@ -2,9 +2,9 @@
 // nothing until the drawing module fills them in.
 #pragma once
 
-#include "Color.h"
-#include "Rect.h"
-#include "UniString.h"
+#include "base/Color.h"
+#include "base/Rect.h"
+#include "base/UniString.h"
 
 namespace Lumo {
 

@@ -1,7 +1,7 @@
-#include "Image.h"
-#include "Graphics.h"
-#include "ImageAnimInfo.h"
-#include "LumoAppBase.h"
+#include "graphics/Image.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageAnimInfo.h"
+#include "app/LumoAppBase.h"
 
 namespace Lumo {
 

@@ -2,9 +2,9 @@
 // the drawing primitives that a drawing context calls on its destination (the base draws almost nothing).
 #pragma once
 
-#include "Color.h"
-#include "Point.h"
-#include "Rect.h"
+#include "base/Color.h"
+#include "base/Point.h"
+#include "base/Rect.h"
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ImageAnimInfo.h"
+#include "graphics/ImageAnimInfo.h"
 #include <cstddef>
 
 namespace Lumo {

@@ -1,9 +1,9 @@
-#include "ImageRasterizer.h"
-#include "LumoAppBase.h"
-#include "MemoryImage.h"
-#include "NativeDisplay.h"
-#include "PixelBlend.h"
-#include "RasterizeTriangles.h"
+#include "graphics/ImageRasterizer.h"
+#include "app/LumoAppBase.h"
+#include "graphics/MemoryImage.h"
+#include "platform/NativeDisplay.h"
+#include "graphics/PixelBlend.h"
+#include "graphics/raster/RasterizeTriangles.h"
 
 namespace Lumo {
 

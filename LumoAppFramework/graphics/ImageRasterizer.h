@@ -2,9 +2,9 @@
 // triangles of stored-size sources, tinted stretches, matrix and triangle draws and draws into outside pixels.
 #pragma once
 
-#include "Color.h"
-#include "Rect.h"
-#include "TriangleRasterizer.h"
+#include "base/Color.h"
+#include "base/Rect.h"
+#include "graphics/raster/TriangleRasterizer.h"
 #include <cstdint>
 
 namespace Lumo {

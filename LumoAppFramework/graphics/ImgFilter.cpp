@@ -1,6 +1,6 @@
-#include "ImgFilter.h"
+#include "graphics/ImgFilter.h"
 
-#include "MemoryImage.h"
+#include "graphics/MemoryImage.h"
 
 #include <algorithm>
 #include <cmath>

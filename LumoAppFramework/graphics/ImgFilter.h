@@ -2,7 +2,7 @@
 // 255 scale with the HSL adjustments of in-memory images, the colour filter classes, and floating-point HSV.
 #pragma once
 
-#include "Color.h"
+#include "base/Color.h"
 
 #include <cstdint>
 

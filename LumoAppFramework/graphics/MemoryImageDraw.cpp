@@ -1,9 +1,9 @@
 // Software drawing of in-memory images into their own 32-bit pixels: fills, clears, lines, coverage spans and
 // the normal and additive blits.
-#include "ImageRasterizer.h"
-#include "LumoAppBase.h"
-#include "MemoryImage.h"
-#include "PixelBlend.h"
+#include "graphics/ImageRasterizer.h"
+#include "app/LumoAppBase.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

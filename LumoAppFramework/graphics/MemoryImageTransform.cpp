@@ -1,10 +1,10 @@
 // Transformed drawing of in-memory images: float positions and rotation with 16.16 bilinear sampling, nearest and
 // smooth stretching, and the matrix, triangle and outside-memory draws that go to the triangle rasteriser.
-#include "ImageRasterizer.h"
-#include "LumoAppBase.h"
-#include "Matrix3.h"
-#include "MemoryImage.h"
-#include "PixelBlend.h"
+#include "graphics/ImageRasterizer.h"
+#include "app/LumoAppBase.h"
+#include "base/Matrix3.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>

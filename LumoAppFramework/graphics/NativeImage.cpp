@@ -1,4 +1,4 @@
-#include "NativeImage.h"
+#include "graphics/NativeImage.h"
 
 namespace Lumo {
 

@@ -2,7 +2,7 @@
 // the flags other modules set on it; the surface itself belongs to the platform's image class.
 #pragma once
 
-#include "MemoryImage.h"
+#include "graphics/MemoryImage.h"
 
 namespace Lumo {
 

@@ -2,7 +2,7 @@
 // blend in its two rounding forms, tint colours and reading a source image's pixels.
 #pragma once
 
-#include "Color.h"
+#include "base/Color.h"
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

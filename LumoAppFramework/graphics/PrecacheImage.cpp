@@ -1,7 +1,7 @@
-#include "PrecacheImage.h"
-#include "CalcBoundsImage.h"
-#include "LumoAppBase.h"
-#include "MemoryImage.h"
+#include "graphics/PrecacheImage.h"
+#include "graphics/CalcBoundsImage.h"
+#include "app/LumoAppBase.h"
+#include "graphics/MemoryImage.h"
 #include "widget/Widget.h"
 
 namespace Lumo {

@@ -2,8 +2,8 @@
 // application for its 3-D texture, so that the first real frame does not stall on uploads.
 #pragma once
 
-#include "Graphics.h"
-#include "Image.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
 
 namespace Lumo {
 

@@ -1,6 +1,6 @@
-#include "SharedImageHandle.h"
-#include "LumoAppBase.h"
-#include "MemoryImage.h"
+#include "graphics/SharedImageHandle.h"
+#include "app/LumoAppBase.h"
+#include "graphics/MemoryImage.h"
 
 namespace Lumo {
 

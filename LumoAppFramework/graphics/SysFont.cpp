@@ -1,4 +1,4 @@
-#include "SysFont.h"
+#include "graphics/SysFont.h"
 
 namespace Lumo {
 

@@ -2,8 +2,8 @@
 // but not used.
 #pragma once
 
-#include "Color.h"
-#include "Font.h"
+#include "base/Color.h"
+#include "graphics/Font.h"
 #include <string>
 
 namespace Lumo {

@@ -1,4 +1,4 @@
-#include "TextureData.h"
+#include "graphics/TextureData.h"
 
 namespace Lumo {
 

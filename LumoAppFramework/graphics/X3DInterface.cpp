@@ -1,4 +1,4 @@
-#include "X3DInterface.h"
+#include "graphics/X3DInterface.h"
 
 namespace Lumo {
 

@@ -1,4 +1,4 @@
-#include "GetClosestColorHelper.h"
+#include "imagelib/GetClosestColorHelper.h"
 
 #include <algorithm>
 

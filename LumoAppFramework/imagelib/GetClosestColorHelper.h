@@ -3,7 +3,7 @@
 // hash cache of earlier answers. The 5-6-5 variant folds nearby colours together first.
 #pragma once
 
-#include "PaletteBlock.h"
+#include "imagelib/PaletteBlock.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "ImageGIF.h"
+#include "imagelib/ImageGIF.h"
 
-#include "PFile.h"
+#include "base/PFile.h"
 
 #include <cstring>
 #include <memory>

@@ -2,8 +2,8 @@
 // table, with the graphic control's transparent index and the alpha tail "!gifalpha_wexal_version1!".
 #pragma once
 
-#include "ImageLibImage.h"
-#include "ImageLoadRequest.h"
+#include "imagelib/ImageLibImage.h"
+#include "imagelib/ImageLoadRequest.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "ImageJPEG.h"
+#include "imagelib/ImageJPEG.h"
 
-#include "DataReader.h"
-#include "DebugTrace.h"
-#include "ImagePNG.h"
-#include "KivException.h"
-#include "PFile.h"
-#include "PaletteBlock.h"
+#include "base/DataReader.h"
+#include "base/DebugTrace.h"
+#include "imagelib/ImagePNG.h"
+#include "base/KivException.h"
+#include "base/PFile.h"
+#include "imagelib/PaletteBlock.h"
 
 #include <csetjmp>
 #include <cstdio>

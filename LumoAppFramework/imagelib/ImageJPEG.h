@@ -2,8 +2,8 @@
 // the alpha channel and at a stored palette that turns the picture into palette indices.
 #pragma once
 
-#include "ImageLibImage.h"
-#include "ImageLoadRequest.h"
+#include "imagelib/ImageLibImage.h"
+#include "imagelib/ImageLoadRequest.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "ImageLib.h"
+#include "imagelib/ImageLib.h"
 
-#include "DebugTrace.h"
-#include "ImageGIF.h"
-#include "ImageJPEG.h"
-#include "ImagePNG.h"
-#include "LumoFileTable.h"
-#include "Paths.h"
-#include "StringUtils.h"
+#include "base/DebugTrace.h"
+#include "imagelib/ImageGIF.h"
+#include "imagelib/ImageJPEG.h"
+#include "imagelib/ImagePNG.h"
+#include "base/LumoFileTable.h"
+#include "base/Paths.h"
+#include "base/StringUtils.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,8 +3,8 @@
 // alpha companion. It returns new images owned by the caller and reports problems in the request.
 #pragma once
 
-#include "ImageLibImage.h"
-#include "ImageLoadRequest.h"
+#include "imagelib/ImageLibImage.h"
+#include "imagelib/ImageLoadRequest.h"
 #include <string>
 
 namespace Lumo {

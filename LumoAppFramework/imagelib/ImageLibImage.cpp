@@ -1,4 +1,4 @@
-#include "ImageLibImage.h"
+#include "imagelib/ImageLibImage.h"
 #include <cstddef>
 
 namespace Lumo {

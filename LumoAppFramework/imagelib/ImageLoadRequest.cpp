@@ -1,4 +1,4 @@
-#include "ImageLoadRequest.h"
+#include "imagelib/ImageLoadRequest.h"
 
 namespace Lumo {
 

@@ -1,7 +1,7 @@
-#include "ImagePNG.h"
+#include "imagelib/ImagePNG.h"
 
-#include "FileUtils.h"
-#include "PFile.h"
+#include "base/FileUtils.h"
+#include "base/PFile.h"
 
 #include <png.h>
 

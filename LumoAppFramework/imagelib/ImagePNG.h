@@ -2,8 +2,8 @@
 // trailer) and the writer that saves a decoded image as grey, palette or RGBA PNG.
 #pragma once
 
-#include "ImageLibImage.h"
-#include "ImageLoadRequest.h"
+#include "imagelib/ImageLibImage.h"
+#include "imagelib/ImageLoadRequest.h"
 
 #include <string>
 

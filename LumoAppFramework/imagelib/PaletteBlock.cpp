@@ -1,8 +1,8 @@
-#include "PaletteBlock.h"
+#include "imagelib/PaletteBlock.h"
 
-#include "DataReader.h"
-#include "GetClosestColorHelper.h"
-#include "ImageLibImage.h"
+#include "base/DataReader.h"
+#include "imagelib/GetClosestColorHelper.h"
+#include "imagelib/ImageLibImage.h"
 
 #include <atomic>
 #include <memory>

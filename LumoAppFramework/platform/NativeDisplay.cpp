@@ -1,5 +1,5 @@
-#include "NativeDisplay.h"
-#include "LumoAppBase.h"
+#include "platform/NativeDisplay.h"
+#include "app/LumoAppBase.h"
 #include "graphics/X3DInterface.h"
 
 namespace Lumo {

@@ -2,7 +2,7 @@
 // presentation rectangle the game's screen is shown in, the 3-D flags and interface, and the result codes.
 #pragma once
 
-#include "Rect.h"
+#include "base/Rect.h"
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "Platform.h"
-#include "NativeDisplay.h"
+#include "platform/Platform.h"
+#include "platform/NativeDisplay.h"
 
 namespace Lumo {
 

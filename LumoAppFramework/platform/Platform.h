@@ -3,8 +3,8 @@
 // Every operation has a harmless default, so a platform overrides only what it supports.
 #pragma once
 
-#include "Point.h"
-#include "UniString.h"
+#include "base/Point.h"
+#include "base/UniString.h"
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ResourceManager.h"
+#include "resources/ResourceManager.h"
 
 namespace Lumo {
 

@@ -1,6 +1,6 @@
-#include "Dialog.h"
-#include "DialogListener.h"
-#include "LumoAppBase.h"
+#include "widget/Dialog.h"
+#include "widget/DialogListener.h"
+#include "app/LumoAppBase.h"
 
 namespace Lumo {
 

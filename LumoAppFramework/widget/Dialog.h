@@ -2,9 +2,9 @@
 // chosen button to its DialogListener together with its own id; callers may also wait for the result.
 #pragma once
 
-#include "ButtonListener.h"
-#include "UniString.h"
-#include "Widget.h"
+#include "widget/ButtonListener.h"
+#include "base/UniString.h"
+#include "widget/Widget.h"
 #include <climits>
 
 namespace Lumo {

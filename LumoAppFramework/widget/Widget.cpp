@@ -1,4 +1,4 @@
-#include "Widget.h"
+#include "widget/Widget.h"
 
 namespace Lumo {
 

@@ -2,7 +2,7 @@
 // calls, with positions relative to the parent.
 #pragma once
 
-#include "WidgetContainer.h"
+#include "widget/WidgetContainer.h"
 
 namespace Lumo {
 

@@ -1,6 +1,6 @@
-#include "WidgetContainer.h"
-#include "Widget.h"
-#include "WidgetManager.h"
+#include "widget/WidgetContainer.h"
+#include "widget/Widget.h"
+#include "widget/WidgetManager.h"
 #include "graphics/Graphics.h"
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // marking, the update and draw walks and the broadcasts. Containers never own their children.
 #pragma once
 
-#include "Rect.h"
+#include "base/Rect.h"
 #include <list>
 
 namespace Lumo {

@@ -1,6 +1,6 @@
-#include "WidgetManager.h"
-#include "LumoAppBase.h"
-#include "Widget.h"
+#include "widget/WidgetManager.h"
+#include "app/LumoAppBase.h"
+#include "widget/Widget.h"
 #include "graphics/Graphics.h"
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // the dirty top-level widgets into the screen image.
 #pragma once
 
-#include "Rect.h"
-#include "WidgetContainer.h"
+#include "base/Rect.h"
+#include "widget/WidgetContainer.h"
 #include <list>
 
 namespace Lumo {

@@ -1,6 +1,6 @@
 // Reads the game's string table through Localizer, as the game does at start (with the platform define "mac"),
 // and walks the expectations of StringTableExpectations.h.
-#include "Localizer.h"
+#include "base/Localizer.h"
 
 #include "StringTableExpectations.h"
 

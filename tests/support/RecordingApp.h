@@ -4,7 +4,7 @@
 // puts a full-screen recording widget with the focus on top.
 #pragma once
 
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "RecordingPlatform.h"
 #include "RecordingWidget.h"
 #include "TestPlatform.h"

@@ -1,5 +1,5 @@
 #include "RecordingPlatform.h"
-#include "NativeDisplay.h"
+#include "platform/NativeDisplay.h"
 
 namespace TestSupport {
 

@@ -3,9 +3,9 @@
 // the default format), a clock tests drive by hand, and an exit that returns control to the test.
 #pragma once
 
-#include "LumoAppBase.h"
-#include "Platform.h"
-#include "SystemServices.h"
+#include "app/LumoAppBase.h"
+#include "platform/Platform.h"
+#include "base/SystemServices.h"
 #include "TestUtil.h"
 #include <atomic>
 #include <deque>

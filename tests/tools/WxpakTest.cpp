@@ -1,10 +1,10 @@
 #include "Wxpak.h"
 
 #include "ArchiveWriter.h"
-#include "FileUtils.h"
-#include "LumoFileTable.h"
-#include "LumoFileTablePak.h"
-#include "PFile.h"
+#include "base/FileUtils.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/PFile.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The TriangleRasterizer members with a palettised texture into ARGB words in memory (table entries 72 to 89).
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 namespace RasterMembers {

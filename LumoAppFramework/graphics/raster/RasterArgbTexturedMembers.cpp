@@ -1,5 +1,5 @@
 // The TriangleRasterizer members with a 32-bit texture into ARGB words in memory (table entries 18 to 35).
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 namespace RasterMembers {

@@ -1,5 +1,5 @@
 // The TriangleRasterizer members with a palettised texture into the display's 16-bit pixels (table entries 108 to 125).
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 namespace RasterMembers {

@@ -1,5 +1,5 @@
 // The TriangleRasterizer members with a 32-bit texture into 16-bit display pixels (table entries 54 to 71).
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 namespace RasterMembers {

@@ -1,5 +1,5 @@
 // The TriangleRasterizer members with a palettised texture into the display's 32-bit pixels (table entries 90 to 107).
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 namespace RasterMembers {

@@ -1,5 +1,5 @@
 // The TriangleRasterizer members with a 32-bit texture into 32-bit display pixels (table entries 36 to 53).
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 namespace RasterMembers {

@@ -2,9 +2,9 @@
 // palettised), written once as a template over the table index. Internal to the rasteriser: each member file
 // instantiates a range.
 #pragma once
-#include "RasterPixel.h"
-#include "RasterScan.h"
-#include "TriangleRasterizer.h"
+#include "graphics/raster/RasterPixel.h"
+#include "graphics/raster/RasterScan.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <cstddef>
 #include <cstdint>

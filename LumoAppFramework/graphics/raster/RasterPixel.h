@@ -3,7 +3,7 @@
 // and into display-format pixels (PackDisplayPixel, BlendDisplayPixel, BlendPremultipliedDisplayPixel,
 // AddDisplayPixel). Internal to the rasteriser's member files. All colour arithmetic is unsigned 32-bit and truncating.
 #pragma once
-#include "TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
 #include <array>

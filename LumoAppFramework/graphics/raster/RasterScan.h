@@ -2,7 +2,7 @@
 // the fill convention, the interpolation of values along the long edge and across spans, and the clip window.
 // Internal to the rasteriser's member files.
 #pragma once
-#include "TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The TriangleRasterizer untextured members into every destination format (table entries 0 to 17).
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 namespace RasterMembers {

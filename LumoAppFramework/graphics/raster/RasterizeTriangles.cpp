@@ -1,6 +1,6 @@
 // The triangle front end. Built without fast-math and without floating-point contraction, so that clipped
 // vertices come out the same on every machine.
-#include "RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // rectangle, converts them to 16.16 fixed point, fans the clipped polygon and hands each triangle to the member
 // that the call's five parameters name.
 #pragma once
-#include "TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <cstdint>
 

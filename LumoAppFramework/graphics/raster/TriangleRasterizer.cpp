@@ -1,7 +1,7 @@
 // The member table, its filling and the dispatcher of the TriangleRasterizer family.
-#include "TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
-#include "RasterMembers.h"
+#include "graphics/raster/RasterMembers.h"
 
 namespace Lumo {
 

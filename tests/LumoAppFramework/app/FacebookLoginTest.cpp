@@ -1,5 +1,5 @@
-#include "FacebookLogin.h"
-#include "Platform.h"
+#include "app/FacebookLogin.h"
+#include "platform/Platform.h"
 #include "RecordingApp.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LumoAppBase.h"
-#include "NativeDisplay.h"
+#include "app/LumoAppBase.h"
+#include "platform/NativeDisplay.h"
 #include "RecordingApp.h"
 #include "graphics/Image.h"
 #include "widget/WidgetManager.h"

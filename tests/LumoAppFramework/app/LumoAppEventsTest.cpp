@@ -1,4 +1,4 @@
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "RecordingApp.h"
 #include "widget/WidgetManager.h"
 #include <gtest/gtest.h>

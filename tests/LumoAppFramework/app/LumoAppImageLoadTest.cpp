@@ -1,4 +1,4 @@
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "graphics/MemoryImage.h"
 #include "imagelib/ImageLib.h"

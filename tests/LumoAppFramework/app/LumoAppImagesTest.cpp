@@ -1,5 +1,5 @@
-#include "LumoAppBase.h"
-#include "NativeDisplay.h"
+#include "app/LumoAppBase.h"
+#include "platform/NativeDisplay.h"
 #include "TestPlatform.h"
 #include "graphics/Font.h"
 #include "graphics/ImageAnimInfo.h"

@@ -1,7 +1,7 @@
 // The loading thread on real threads: progress, a single start, the completion noticed once on the main thread,
 // and errors and shut-downs handed from the loading thread to the main loop.
-#include "LumoAppBase.h"
-#include "ResourceManager.h"
+#include "app/LumoAppBase.h"
+#include "resources/ResourceManager.h"
 #include "TestPlatform.h"
 #include <gtest/gtest.h>
 #include <thread>

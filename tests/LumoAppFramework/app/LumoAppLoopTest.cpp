@@ -1,6 +1,6 @@
 // The fixed-step main loop driven by a hand-moved clock: catch-up after a stall, the forced draw, the catch-up
 // hold, speed and pause, sleeping when idle, presents and deferred widget deletion.
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "widget/Widget.h"
 #include "widget/WidgetManager.h"

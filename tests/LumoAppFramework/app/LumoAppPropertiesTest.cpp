@@ -1,7 +1,7 @@
 // Loading properties files into the application: optional and required files, the signature check that stores
 // nothing on a mismatch, parse errors shown with their line, and the typed getters and setters.
-#include "Buffer.h"
-#include "LumoAppBase.h"
+#include "base/Buffer.h"
+#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // Construction, the start-up order of Init, Start, the orderly and idempotent shut-down, and the destruction
 // order, with the test platform recording what reaches it.
-#include "FileUtils.h"
-#include "Localizer.h"
-#include "LumoAppBase.h"
-#include "NativeDisplay.h"
-#include "Paths.h"
+#include "base/FileUtils.h"
+#include "base/Localizer.h"
+#include "app/LumoAppBase.h"
+#include "platform/NativeDisplay.h"
+#include "base/Paths.h"
 #include "TestPlatform.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "MemoryPurge.h"
-#include "LumoAppBase.h"
+#include "app/MemoryPurge.h"
+#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "audio/SoundManager.h"
 #include "graphics/MemoryImage.h"

@@ -1,6 +1,6 @@
 // The silent sound manager: what the application runs with when sound is off or no audio device opens.
 #include "audio/SoundManager.h"
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "audio/MusicInterface.h"
 

@@ -1,7 +1,7 @@
 // Buffer: bit-level layout, reads past the end, UTF-8 texts, the printable text form, CRC-32 and signatures.
-#include "Buffer.h"
-#include "Md5.h"
-#include "UniString.h"
+#include "base/Buffer.h"
+#include "base/Md5.h"
+#include "base/UniString.h"
 
 #include <gtest/gtest.h>
 

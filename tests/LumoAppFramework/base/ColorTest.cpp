@@ -1,6 +1,6 @@
-#include "Color.h"
-#include "DataSync.h"
-#include "DataWriter.h"
+#include "base/Color.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Descriptor values: deep copies are independent trees, and assignment replaces the items without losing them
 // when the source is the list itself or lies inside it. The sanitizer build catches double frees and leaks.
-#include "DataElement.h"
-#include "DescParser.h"
+#include "base/DataElement.h"
+#include "base/DescParser.h"
 
 #include <gtest/gtest.h>
 

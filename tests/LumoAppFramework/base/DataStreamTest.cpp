@@ -1,8 +1,8 @@
 // DataReader and DataWriter: the byte forms of every encoding, bit fields, growth and the end-of-block checks.
-#include "DataReader.h"
-#include "DataWriter.h"
-#include "KivException.h"
-#include "UniString.h"
+#include "base/DataReader.h"
+#include "base/DataWriter.h"
+#include "base/KivException.h"
+#include "base/UniString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DebugTrace.h"
+#include "base/DebugTrace.h"
 
-#include "Paths.h"
+#include "base/Paths.h"
 #include "TestUtil.h"
 
 #include <cstdio>

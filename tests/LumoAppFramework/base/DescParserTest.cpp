@@ -1,8 +1,8 @@
 // The descriptor command language: splitting a file into commands (';', new lines under flag 2, comments,
 // quotes, escapes), tokenising into words and lists, the error texts, and the conversions with defines.
-#include "DescParser.h"
+#include "base/DescParser.h"
 
-#include "StringUtils.h"
+#include "base/StringUtils.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "FileUtils.h"
+#include "base/FileUtils.h"
 
-#include "Buffer.h"
-#include "DataReader.h"
-#include "DataSync.h"
-#include "PFile.h"
+#include "base/Buffer.h"
+#include "base/DataReader.h"
+#include "base/DataSync.h"
+#include "base/PFile.h"
 #include "TestUtil.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
-#include "KivParser.h"
+#include "base/KivParser.h"
 
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "FileUtils.h"
-#include "KivException.h"
-#include "LumoFileTable.h"
-#include "LumoFileTablePak.h"
-#include "PFile.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/FileUtils.h"
+#include "base/KivException.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/PFile.h"
 #include "TestUtil.h"
-#include "XMLElement.h"
+#include "base/XMLElement.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "LazyTransform.h"
+#include "base/LazyTransform.h"
 
 #include <gtest/gtest.h>
 

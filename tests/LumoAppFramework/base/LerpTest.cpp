@@ -1,5 +1,5 @@
 // LerpFloat: held at its ends outside the duration, linear inside it.
-#include "Lerp.h"
+#include "base/Lerp.h"
 
 #include <gtest/gtest.h>
 

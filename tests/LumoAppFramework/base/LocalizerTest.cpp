@@ -1,10 +1,10 @@
-#include "Localizer.h"
+#include "base/Localizer.h"
 
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "StringUtils.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/StringUtils.h"
 #include "TestUtil.h"
-#include "XMLElement.h"
+#include "base/XMLElement.h"
 
 #include <gtest/gtest.h>
 #include <string>

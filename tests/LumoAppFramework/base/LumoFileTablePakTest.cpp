@@ -1,9 +1,9 @@
-#include "LumoFileTablePak.h"
+#include "base/LumoFileTablePak.h"
 
-#include "FileUtils.h"
-#include "LumoFileTable.h"
-#include "PFile.h"
-#include "Paths.h"
+#include "base/FileUtils.h"
+#include "base/LumoFileTable.h"
+#include "base/PFile.h"
+#include "base/Paths.h"
 #include "TestUtil.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "LumoFileTable.h"
+#include "base/LumoFileTable.h"
 
-#include "DataSync.h"
-#include "DataWriter.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
 #include "TestUtil.h"
 
 #include <cstring>

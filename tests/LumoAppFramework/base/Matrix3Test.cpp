@@ -1,4 +1,4 @@
-#include "Matrix3.h"
+#include "base/Matrix3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Md5.h"
-#include "SignatureKey.h"
+#include "base/Md5.h"
+#include "base/SignatureKey.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "MersenneTwister.h"
+#include "base/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PFile.h"
+#include "base/PFile.h"
 
 #include "TestUtil.h"
 

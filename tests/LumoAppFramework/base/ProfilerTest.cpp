@@ -1,4 +1,4 @@
-#include "Profiler.h"
+#include "base/Profiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Ratio.h"
+#include "base/Ratio.h"
 
 #include <gtest/gtest.h>
 

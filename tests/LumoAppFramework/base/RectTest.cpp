@@ -1,4 +1,4 @@
-#include "Rect.h"
+#include "base/Rect.h"
 
 #include <gtest/gtest.h>
 

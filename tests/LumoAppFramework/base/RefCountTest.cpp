@@ -1,6 +1,6 @@
 // Tests of intrusive reference counting, the counted pointer and the recursive mutex under it.
-#include "RefCount.h"
-#include "RecursiveMutex.h"
+#include "base/RefCount.h"
+#include "base/RecursiveMutex.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>

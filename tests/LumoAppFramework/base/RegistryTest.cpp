@@ -1,9 +1,9 @@
 // The emulated registry: values and their read rules, key paths without regard to case, erasing, the settings
 // file's exact bytes, loading back what was saved, and damaged files that must load as an empty registry.
-#include "Registry.h"
+#include "base/Registry.h"
 
-#include "DataSync.h"
-#include "KivException.h"
+#include "base/DataSync.h"
+#include "base/KivException.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Tests of the text utilities: strict parsing, formatting, grouping, case-insensitive comparison, entities and
 // the parser exception.
-#include "StringUtils.h"
-#include "KivException.h"
+#include "base/StringUtils.h"
+#include "base/KivException.h"
 #include <cmath>
 #include <cstdarg>
 #include <gtest/gtest.h>

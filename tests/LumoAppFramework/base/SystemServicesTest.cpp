@@ -1,6 +1,6 @@
-#include "SystemServices.h"
+#include "base/SystemServices.h"
 
-#include "MersenneTwister.h"
+#include "base/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 #include <string>

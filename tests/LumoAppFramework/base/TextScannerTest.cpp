@@ -1,5 +1,5 @@
 // Tests of the text scanner: numbers, tokens, fields and words, and where each read leaves the position.
-#include "TextScanner.h"
+#include "base/TextScanner.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "TickTimer.h"
+#include "base/TickTimer.h"
 
-#include "SystemServices.h"
+#include "base/SystemServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the text value: its two stored forms, when it changes between them, conversions and comparisons.
-#include "UniString.h"
+#include "base/UniString.h"
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>

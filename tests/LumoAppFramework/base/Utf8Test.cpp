@@ -1,7 +1,7 @@
 // Tests of UTF-8 decoding and encoding of 16-bit units.
-#include "Utf8.h"
-#include "StringUtils.h"
-#include "UniString.h"
+#include "base/Utf8.h"
+#include "base/StringUtils.h"
+#include "base/UniString.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

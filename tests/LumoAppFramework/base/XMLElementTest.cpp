@@ -1,7 +1,7 @@
-#include "XMLElement.h"
+#include "base/XMLElement.h"
 
-#include "DataSync.h"
-#include "KivException.h"
+#include "base/DataSync.h"
+#include "base/KivException.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,12 +1,12 @@
-#include "XMLParser.h"
+#include "base/XMLParser.h"
 
-#include "DataSync.h"
-#include "DataWriter.h"
-#include "LumoFileTable.h"
-#include "LumoFileTablePak.h"
-#include "PFile.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/PFile.h"
 #include "TestUtil.h"
-#include "XMLElement.h"
+#include "base/XMLElement.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,9 +1,9 @@
 // The bounds image: what each drawing operation adds to the box, the rounding of the box into a rectangle, and
 // drawing through a context translated or copied into the image's own context.
 #include "graphics/CalcBoundsImage.h"
-#include "LumoAppBase.h"
-#include "Matrix3.h"
-#include "NativeDisplay.h"
+#include "app/LumoAppBase.h"
+#include "base/Matrix3.h"
+#include "platform/NativeDisplay.h"
 #include "TestPlatform.h"
 #include "graphics/MemoryImage.h"
 #include <cmath>

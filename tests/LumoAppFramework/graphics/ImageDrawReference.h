@@ -2,8 +2,8 @@
 // helpers to build images and compare pixels. The drawing tests hold the fast routines against these.
 #pragma once
 
-#include "Color.h"
-#include "Rect.h"
+#include "base/Color.h"
+#include "base/Rect.h"
 #include "graphics/MemoryImage.h"
 #include <cstdint>
 #include <random>

@@ -1,6 +1,6 @@
 #include "graphics/MemoryImage.h"
-#include "LumoAppBase.h"
-#include "NativeDisplay.h"
+#include "app/LumoAppBase.h"
+#include "platform/NativeDisplay.h"
 #include "graphics/TextureData.h"
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImageLoadRequest.h"

@@ -1,5 +1,5 @@
 #include "graphics/SharedImageHandle.h"
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "graphics/MemoryImage.h"
 #include <gtest/gtest.h>

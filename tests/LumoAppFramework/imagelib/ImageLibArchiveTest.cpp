@@ -1,9 +1,9 @@
 #include "ArchiveWriter.h"
-#include "FileUtils.h"
+#include "base/FileUtils.h"
 #include "ImageTestSupport.h"
-#include "LumoFileTable.h"
-#include "LumoFileTablePak.h"
-#include "Paths.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/Paths.h"
 
 #include <gtest/gtest.h>
 

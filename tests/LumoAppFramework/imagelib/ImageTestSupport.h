@@ -2,7 +2,7 @@
 // opener that serves disk files while recording how far each was read.
 #pragma once
 
-#include "PFile.h"
+#include "base/PFile.h"
 #include "TestUtil.h"
 #include "imagelib/ImageLib.h"
 

@@ -1,8 +1,8 @@
 #include "imagelib/PaletteBlock.h"
-#include "DataReader.h"
+#include "base/DataReader.h"
 #include "ImageTestSupport.h"
-#include "KivException.h"
-#include "MersenneTwister.h"
+#include "base/KivException.h"
+#include "base/MersenneTwister.h"
 #include "imagelib/GetClosestColorHelper.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "NativeDisplay.h"
-#include "LumoAppBase.h"
+#include "platform/NativeDisplay.h"
+#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include <gtest/gtest.h>
 

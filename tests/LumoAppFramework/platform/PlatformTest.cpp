@@ -1,7 +1,7 @@
 // The plain platform: what an application gets from a platform that overrides nothing.
-#include "Platform.h"
-#include "LumoAppBase.h"
-#include "NativeDisplay.h"
+#include "platform/Platform.h"
+#include "app/LumoAppBase.h"
+#include "platform/NativeDisplay.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "widget/WidgetManager.h"
-#include "LumoAppBase.h"
+#include "app/LumoAppBase.h"
 #include "RecordingWidget.h"
 #include "TestPlatform.h"
 #include <climits>

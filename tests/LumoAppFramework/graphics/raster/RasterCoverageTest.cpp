@@ -1,7 +1,7 @@
 // Which pixels a member covers: the fill convention, degenerate triangles, shared edges, vertex order and the
 // clip window.
 #include "RasterTestSupport.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // same texture expanded to ARGB words.
 #include "RasterTestSupport.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // multiple of the pixel size, the four-texel sample with its weights and edge clamping, the tint operations, and
 // texture coordinates far outside small textures.
 #include "RasterTestSupport.h"
-#include "graphics/RasterPixel.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/RasterPixel.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 

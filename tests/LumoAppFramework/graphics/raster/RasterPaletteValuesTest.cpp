@@ -2,7 +2,7 @@
 // write, the display-format write and the per-vertex colour, with the mended rules for weight 0, saturated
 // blends and negative interpolated channels; and the colour alpha that stops a member.
 #include "RasterTestSupport.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 

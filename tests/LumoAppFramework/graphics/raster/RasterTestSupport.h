@@ -1,7 +1,7 @@
 // Shared helpers of the rasteriser tests: environments with the application's saturation table and the display
 // layouts in use, destinations with a canary border, and a straightforward reference of every member.
 #pragma once
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <cstdint>
 #include <random>

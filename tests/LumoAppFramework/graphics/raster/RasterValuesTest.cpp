@@ -1,7 +1,7 @@
 // What the members write: worked values for every family in the layout it names, the mended rules for weight 0,
 // negative interpolated channels and saturated blends, and the identities between families.
 #include "RasterTestSupport.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 

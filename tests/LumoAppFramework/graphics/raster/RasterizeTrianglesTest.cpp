@@ -1,8 +1,8 @@
 // The triangle front end: strips, clipping, fixed-point conversion, the five parameters, the records handed to
 // the members, and triangles whose arithmetic overflows or whose coordinates are not numbers.
-#include "graphics/RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangles.h"
 #include "RasterTestSupport.h"
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The member table and the dispatcher: index computation, out-of-range and empty entries, and the filling.
-#include "graphics/TriangleRasterizer.h"
+#include "graphics/raster/TriangleRasterizer.h"
 #include "RasterTestSupport.h"
 
 #include <gtest/gtest.h>
