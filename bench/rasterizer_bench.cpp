@@ -2,10 +2,10 @@
 // and beside pixman, for three scenes: one full-screen quad, 300 rotated and scaled sprites, and small triangles.
 // The rasteriser draws the sprite texture as 32-bit texels and, beside that, as a palettised texture of the same
 // size. Every implementation is credited with the same pixels: those the fill rule covers, counted once per scene.
-#include "raster/RasterTestSupport.h"
 #include "graphics/raster/RasterScan.h"
 #include "graphics/raster/RasterizeTriangles.h"
 #include "graphics/raster/TriangleRasterizer.h"
+#include "raster/RasterTestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>

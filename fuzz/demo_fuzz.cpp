@@ -1,8 +1,8 @@
 // The demo reader: any file handed to playback is read by the header reader and then replayed record by record,
 // with the operations that take their answers from the recording called in between, as a game would.
 #include "app/DemoRecordStream.h"
-#include "base/KivException.h"
 #include "app/LumoAppBase.h"
+#include "base/KivException.h"
 
 #include <cstdint>
 #include <cstdio>

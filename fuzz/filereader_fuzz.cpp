@@ -1,7 +1,7 @@
 // Harness for the character source and the memory file's text reads: the input is served as an archive member,
 // so every decoder (bytes, UTF-8, UTF-16 in both orders) and the carriage-return filter see arbitrary bytes.
-#include "base/FileReader.h"
 #include "FuzzInputPak.h"
+#include "base/FileReader.h"
 #include "base/PFile.h"
 
 #include <cstdint>

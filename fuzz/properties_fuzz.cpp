@@ -1,7 +1,7 @@
 // The properties reader over any bytes: it either stores values or keeps one error text, and never fails
 // otherwise.
-#include "base/Buffer.h"
 #include "app/LumoAppBase.h"
+#include "base/Buffer.h"
 #include "base/PropertiesParser.h"
 
 #include <cstdint>

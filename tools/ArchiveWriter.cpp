@@ -1,8 +1,8 @@
 #include "ArchiveWriter.h"
 
+#include "ImageHeader.h"
 #include "base/ByteOrder.h"
 #include "base/FileUtils.h"
-#include "ImageHeader.h"
 #include "base/Md5.h"
 #include "base/Paths.h"
 

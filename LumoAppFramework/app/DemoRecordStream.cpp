@@ -1,7 +1,7 @@
 #include "app/DemoRecordStream.h"
+#include "app/LumoAppBase.h"
 #include "base/Buffer.h"
 #include "base/KivException.h"
-#include "app/LumoAppBase.h"
 
 namespace Lumo {
 

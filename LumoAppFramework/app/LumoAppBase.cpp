@@ -1,12 +1,12 @@
 #include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
-#include "platform/Platform.h"
-#include "base/StringUtils.h"
-#include "base/SystemServices.h"
 #include "app/UserDataMgr.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "base/StringUtils.h"
+#include "base/SystemServices.h"
 #include "graphics/NativeImage.h"
+#include "platform/NativeDisplay.h"
+#include "platform/Platform.h"
 #include "widget/WidgetManager.h"
 #include <cstdio>
 #include <cstdlib>

@@ -614,11 +614,11 @@ inline int32_t MsSince(uint32_t now, uint32_t then) {
 }
 
 // Process-wide values of the loop and the display.
-extern std::atomic<int32_t> gFrameNumber;      // the update count at the last draw
-extern bool gDisplayLost;         // the last present failed
-extern uint32_t gLastRestoreTime; // ms, the last display restore attempt
-extern uint32_t gLastSecondTick;  // ms, the last Platform::OnSecondTick
-extern int32_t gSurfaceWidth;     // the drawing-surface size set by ApplyDisplayMode
+extern std::atomic<int32_t> gFrameNumber; // the update count at the last draw
+extern bool gDisplayLost;                 // the last present failed
+extern uint32_t gLastRestoreTime;         // ms, the last display restore attempt
+extern uint32_t gLastSecondTick;          // ms, the last Platform::OnSecondTick
+extern int32_t gSurfaceWidth;             // the drawing-surface size set by ApplyDisplayMode
 extern int32_t gSurfaceHeight;
 extern float gSurfaceOverLogicalX; // surface width / logical width
 extern float gSurfaceOverLogicalY; // surface height / logical height

@@ -1,10 +1,10 @@
-#include "base/DebugTrace.h"
 #include "app/DemoRecordStream.h"
-#include "base/FileUtils.h"
 #include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
-#include "base/SystemServices.h"
 #include "audio/SoundManager.h"
+#include "base/DebugTrace.h"
+#include "base/FileUtils.h"
+#include "base/SystemServices.h"
+#include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
 #include <algorithm>
 #include <climits>

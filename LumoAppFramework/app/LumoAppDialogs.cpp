@@ -1,5 +1,5 @@
-#include "base/DebugTrace.h"
 #include "app/LumoAppBase.h"
+#include "base/DebugTrace.h"
 #include "platform/Platform.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"

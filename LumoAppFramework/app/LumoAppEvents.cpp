@@ -1,7 +1,7 @@
 #include "app/DemoRecordStream.h"
 #include "app/LumoAppBase.h"
-#include "platform/Platform.h"
 #include "base/SystemServices.h"
+#include "platform/Platform.h"
 #include "widget/WidgetManager.h"
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,6 @@
 #include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
-#include "platform/Platform.h"
-#include "base/StringUtils.h"
 #include "audio/SoundManager.h"
+#include "base/StringUtils.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImgFilter.h"
@@ -12,6 +10,8 @@
 #include "graphics/TextureData.h"
 #include "graphics/X3DInterface.h"
 #include "imagelib/ImageLib.h"
+#include "platform/NativeDisplay.h"
+#include "platform/Platform.h"
 #include <algorithm>
 #include <climits>
 #include <condition_variable>

@@ -1,9 +1,9 @@
-#include "base/DebugTrace.h"
 #include "app/LumoAppBase.h"
+#include "audio/SoundManager.h"
+#include "base/DebugTrace.h"
+#include "graphics/MemoryImage.h"
 #include "platform/Platform.h"
 #include "resources/ResourceManager.h"
-#include "audio/SoundManager.h"
-#include "graphics/MemoryImage.h"
 #include <algorithm>
 
 namespace Lumo {

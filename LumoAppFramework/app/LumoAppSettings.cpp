@@ -1,11 +1,11 @@
 #include "app/DemoRecordStream.h"
-#include "base/FileUtils.h"
 #include "app/LumoAppBase.h"
+#include "app/UserDataMgr.h"
+#include "base/FileUtils.h"
 #include "base/PFile.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
 #include "base/SystemServices.h"
-#include "app/UserDataMgr.h"
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "base/Buffer.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
-#include "base/KivException.h"
 #include "base/FileUtils.h"
+#include "base/KivException.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,9 @@ public:
         auto elapsed = std::chrono::steady_clock::now() - mStart;
         return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     }
-    void SleepMs(uint32_t milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    void SleepMs(uint32_t milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
     int64_t GetTimeSeconds() override { return static_cast<int64_t>(std::time(nullptr)); }
 
 private:

@@ -2,9 +2,9 @@
 // that a drawing tells the exact area it would cover.
 #pragma once
 
+#include "base/Vector.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "base/Vector.h"
 
 namespace Lumo {
 

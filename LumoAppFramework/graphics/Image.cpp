@@ -1,7 +1,7 @@
 #include "graphics/Image.h"
+#include "app/LumoAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageAnimInfo.h"
-#include "app/LumoAppBase.h"
 
 namespace Lumo {
 

@@ -1,9 +1,9 @@
 #include "graphics/ImageRasterizer.h"
 #include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
-#include "platform/NativeDisplay.h"
 #include "graphics/PixelBlend.h"
 #include "graphics/raster/RasterizeTriangles.h"
+#include "platform/NativeDisplay.h"
 
 namespace Lumo {
 

@@ -1,12 +1,12 @@
 #include "graphics/MemoryImage.h"
-#include "graphics/ImgFilter.h"
 #include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
 #include "base/Paths.h"
+#include "graphics/ImgFilter.h"
 #include "graphics/PixelBlend.h"
 #include "graphics/TextureData.h"
 #include "graphics/X3DInterface.h"
 #include "imagelib/ImageLib.h"
+#include "platform/NativeDisplay.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>

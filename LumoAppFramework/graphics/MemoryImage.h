@@ -4,8 +4,8 @@
 // give memory back and get its pixels again on demand. Every instance registers with the application.
 #pragma once
 
-#include "graphics/Image.h"
 #include "app/MemoryPurge.h"
+#include "graphics/Image.h"
 #include <cstdint>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Software drawing of in-memory images into their own 32-bit pixels: fills, clears, lines, coverage spans and
 // the normal and additive blits.
-#include "graphics/ImageRasterizer.h"
 #include "app/LumoAppBase.h"
+#include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "graphics/PrecacheImage.h"
-#include "graphics/CalcBoundsImage.h"
 #include "app/LumoAppBase.h"
+#include "graphics/CalcBoundsImage.h"
 #include "graphics/MemoryImage.h"
 #include "widget/Widget.h"
 

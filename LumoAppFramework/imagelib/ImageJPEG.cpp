@@ -2,9 +2,9 @@
 
 #include "base/DataReader.h"
 #include "base/DebugTrace.h"
-#include "imagelib/ImagePNG.h"
 #include "base/KivException.h"
 #include "base/PFile.h"
+#include "imagelib/ImagePNG.h"
 #include "imagelib/PaletteBlock.h"
 
 #include <csetjmp>

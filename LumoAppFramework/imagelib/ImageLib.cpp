@@ -1,12 +1,12 @@
 #include "imagelib/ImageLib.h"
 
 #include "base/DebugTrace.h"
-#include "imagelib/ImageGIF.h"
-#include "imagelib/ImageJPEG.h"
-#include "imagelib/ImagePNG.h"
 #include "base/LumoFileTable.h"
 #include "base/Paths.h"
 #include "base/StringUtils.h"
+#include "imagelib/ImageGIF.h"
+#include "imagelib/ImageJPEG.h"
+#include "imagelib/ImagePNG.h"
 
 #include <algorithm>
 #include <memory>

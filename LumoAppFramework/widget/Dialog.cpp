@@ -1,6 +1,6 @@
 #include "widget/Dialog.h"
-#include "widget/DialogListener.h"
 #include "app/LumoAppBase.h"
+#include "widget/DialogListener.h"
 
 namespace Lumo {
 

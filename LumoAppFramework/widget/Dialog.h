@@ -2,8 +2,8 @@
 // chosen button to its DialogListener together with its own id; callers may also wait for the result.
 #pragma once
 
-#include "widget/ButtonListener.h"
 #include "base/UniString.h"
+#include "widget/ButtonListener.h"
 #include "widget/Widget.h"
 #include <climits>
 

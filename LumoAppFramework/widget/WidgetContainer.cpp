@@ -1,7 +1,7 @@
 #include "widget/WidgetContainer.h"
+#include "graphics/Graphics.h"
 #include "widget/Widget.h"
 #include "widget/WidgetManager.h"
-#include "graphics/Graphics.h"
 #include <algorithm>
 #include <vector>
 

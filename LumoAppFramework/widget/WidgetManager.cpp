@@ -1,7 +1,7 @@
 #include "widget/WidgetManager.h"
 #include "app/LumoAppBase.h"
-#include "widget/Widget.h"
 #include "graphics/Graphics.h"
+#include "widget/Widget.h"
 #include <algorithm>
 
 namespace Lumo {

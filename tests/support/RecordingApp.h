@@ -4,10 +4,10 @@
 // puts a full-screen recording widget with the focus on top.
 #pragma once
 
-#include "app/LumoAppBase.h"
 #include "RecordingPlatform.h"
 #include "RecordingWidget.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include <functional>
 #include <memory>
 #include <set>

@@ -1,11 +1,11 @@
 #include "TestPlatform.h"
-#include "base/FileUtils.h"
-#include "platform/NativeDisplay.h"
-#include "base/Paths.h"
-#include "base/Registry.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "base/FileUtils.h"
+#include "base/Paths.h"
+#include "base/Registry.h"
 #include "graphics/NativeImage.h"
+#include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
 #include <cstdlib>
 #include <pthread.h>

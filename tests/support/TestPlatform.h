@@ -3,10 +3,10 @@
 // the default format), a clock tests drive by hand, and an exit that returns control to the test.
 #pragma once
 
-#include "app/LumoAppBase.h"
-#include "platform/Platform.h"
-#include "base/SystemServices.h"
 #include "TestUtil.h"
+#include "app/LumoAppBase.h"
+#include "base/SystemServices.h"
+#include "platform/Platform.h"
 #include <atomic>
 #include <deque>
 #include <mutex>

@@ -8,7 +8,9 @@
 
 namespace TestUtil {
 
-std::string FixturePath(const std::string& name) { return std::string(MERVALE_FIXTURES_DIR) + "/" + name; }
+std::string FixturePath(const std::string& name) {
+    return std::string(MERVALE_FIXTURES_DIR) + "/" + name;
+}
 
 TempDir::TempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "mervale-test-XXXXXX").string();

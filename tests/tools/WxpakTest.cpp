@@ -1,11 +1,11 @@
 #include "Wxpak.h"
 
 #include "ArchiveWriter.h"
+#include "TestUtil.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"
-#include "TestUtil.h"
 
 #include <gtest/gtest.h>
 #include <memory>

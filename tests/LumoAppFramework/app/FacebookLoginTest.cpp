@@ -1,6 +1,6 @@
 #include "app/FacebookLogin.h"
-#include "platform/Platform.h"
 #include "RecordingApp.h"
+#include "platform/Platform.h"
 #include <gtest/gtest.h>
 
 using namespace Lumo;

@@ -1,9 +1,9 @@
 // The command line: skipping the program path, splitting into names and values (quotes, equals signs), the
 // effect of each parameter, the demo file names made from numbers, and the exit on an unknown parameter.
+#include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
-#include "TestPlatform.h"
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>

@@ -1,12 +1,12 @@
 // A whole session recorded to a demo file through the real loop, events and settings, then replayed from the
 // file by a second application: the widgets see the same calls at the same update counts, the registry and
 // file reads answer as in the recording, and the replay writes nothing to the settings or the files.
-#include "base/FileUtils.h"
-#include "app/LumoAppBase.h"
-#include "base/Registry.h"
-#include "base/SystemServices.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
+#include "app/LumoAppBase.h"
+#include "base/FileUtils.h"
+#include "base/Registry.h"
+#include "base/SystemServices.h"
 #include "widget/Widget.h"
 #include "widget/WidgetManager.h"
 #include <algorithm>

@@ -1,16 +1,16 @@
 // Demo recording and playback at the record level: the bit layout of the records, the file header and its
 // errors, the value synchronisation, the playback keys, the fast-forward, the answers of the registry and file
 // operations during playback, and damaged counts in the record stream.
-#include "app/DemoRecordStream.h"
 #include "FileSizeLimit.h"
+#include "TestPlatform.h"
+#include "TestUtil.h"
+#include "app/DemoRecordStream.h"
+#include "app/LumoAppBase.h"
 #include "base/FileUtils.h"
 #include "base/KivException.h"
-#include "app/LumoAppBase.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
 #include "base/SystemServices.h"
-#include "TestPlatform.h"
-#include "TestUtil.h"
 #include "widget/Widget.h"
 #include "widget/WidgetManager.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/LumoAppBase.h"
 #include "RecordingApp.h"
+#include "app/LumoAppBase.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
 #include "RecordingApp.h"
+#include "app/LumoAppBase.h"
 #include "graphics/Image.h"
+#include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
 #include <gtest/gtest.h>
 

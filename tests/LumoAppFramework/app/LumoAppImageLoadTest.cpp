@@ -1,5 +1,5 @@
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
 #include "imagelib/ImageLib.h"
 #include <gtest/gtest.h>

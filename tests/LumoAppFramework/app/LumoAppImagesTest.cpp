@@ -1,6 +1,5 @@
-#include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "graphics/Font.h"
 #include "graphics/ImageAnimInfo.h"
 #include "graphics/MemoryImage.h"
@@ -8,6 +7,7 @@
 #include "graphics/TextureData.h"
 #include "graphics/X3DInterface.h"
 #include "imagelib/ImageLoadRequest.h"
+#include "platform/NativeDisplay.h"
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The loading thread on real threads: progress, a single start, the completion noticed once on the main thread,
 // and errors and shut-downs handed from the loading thread to the main loop.
+#include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "resources/ResourceManager.h"
-#include "TestPlatform.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -1,7 +1,7 @@
 // The fixed-step main loop driven by a hand-moved clock: catch-up after a stall, the forced draw, the catch-up
 // hold, speed and pause, sleeping when idle, presents and deferred widget deletion.
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "widget/Widget.h"
 #include "widget/WidgetManager.h"
 #include <algorithm>

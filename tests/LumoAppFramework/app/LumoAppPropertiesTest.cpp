@@ -1,9 +1,9 @@
 // Loading properties files into the application: optional and required files, the signature check that stores
 // nothing on a mismatch, parse errors shown with their line, and the typed getters and setters.
-#include "base/Buffer.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
+#include "app/LumoAppBase.h"
+#include "base/Buffer.h"
 #include <gtest/gtest.h>
 
 using namespace Lumo;

@@ -1,9 +1,9 @@
 // What the application writes into the emulated registry and what reaches "registry.bin": registry value
 // paths and types, the save hooks of the shut-down, and the 3-D confirmation of the destructor.
-#include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
-#include "base/Registry.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
+#include "base/Registry.h"
+#include "platform/NativeDisplay.h"
 #include <fstream>
 #include <gtest/gtest.h>
 

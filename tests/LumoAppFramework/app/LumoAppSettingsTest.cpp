@@ -1,11 +1,11 @@
 // The application's settings in the registry across two lifetimes, the typed reads and their path rule, the
 // "InProgress" marker, and the application's file operations.
 #include "FileSizeLimit.h"
-#include "base/FileUtils.h"
-#include "app/LumoAppBase.h"
-#include "base/Registry.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
+#include "app/LumoAppBase.h"
+#include "base/FileUtils.h"
+#include "base/Registry.h"
 #include <gtest/gtest.h>
 
 using namespace Lumo;

@@ -1,14 +1,14 @@
 // Construction, the start-up order of Init, Start, the orderly and idempotent shut-down, and the destruction
 // order, with the test platform recording what reaches it.
-#include "base/FileUtils.h"
-#include "base/Localizer.h"
-#include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
-#include "base/Paths.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "base/FileUtils.h"
+#include "base/Localizer.h"
+#include "base/Paths.h"
 #include "graphics/raster/TriangleRasterizer.h"
+#include "platform/NativeDisplay.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
 #include <algorithm>

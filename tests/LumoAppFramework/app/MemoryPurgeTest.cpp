@@ -1,6 +1,6 @@
 #include "app/MemoryPurge.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "audio/SoundManager.h"
 #include "graphics/MemoryImage.h"
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The user-data store: files by bare name in the application-data folder, written, read and erased through the
 // application's file operations, with no list file of its own.
 #include "app/UserDataMgr.h"
-#include "base/Buffer.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
+#include "app/LumoAppBase.h"
+#include "base/Buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The silent sound manager: what the application runs with when sound is off or no audio device opens.
 #include "audio/SoundManager.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "audio/MusicInterface.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // DataSync: the saved bytes of each sync form, loading them back, vectors and their tag, object references,
 // versions, nested streams, and the refusal of damaged counts before anything is allocated.
 #include "base/DataSync.h"
+#include "TestUtil.h"
 #include "base/Buffer.h"
 #include "base/DataReader.h"
 #include "base/DataWriter.h"
 #include "base/KivException.h"
-#include "TestUtil.h"
 #include "base/UniString.h"
 
 #include <gtest/gtest.h>

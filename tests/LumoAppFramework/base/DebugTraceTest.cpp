@@ -1,7 +1,7 @@
 #include "base/DebugTrace.h"
 
-#include "base/Paths.h"
 #include "TestUtil.h"
+#include "base/Paths.h"
 
 #include <cstdio>
 #include <fcntl.h>

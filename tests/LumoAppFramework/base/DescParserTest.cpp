@@ -2,8 +2,8 @@
 // quotes, escapes), tokenising into words and lists, the error texts, and the conversions with defines.
 #include "base/DescParser.h"
 
-#include "base/StringUtils.h"
 #include "TestUtil.h"
+#include "base/StringUtils.h"
 
 #include <gtest/gtest.h>
 

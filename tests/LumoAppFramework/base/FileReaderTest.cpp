@@ -1,7 +1,7 @@
 #include "base/FileReader.h"
 
-#include "base/PFile.h"
 #include "TestUtil.h"
+#include "base/PFile.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "base/FileUtils.h"
 
+#include "TestUtil.h"
 #include "base/Buffer.h"
 #include "base/DataReader.h"
 #include "base/DataSync.h"
 #include "base/PFile.h"
-#include "TestUtil.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,5 +1,6 @@
 #include "base/KivParser.h"
 
+#include "TestUtil.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
 #include "base/FileUtils.h"
@@ -7,7 +8,6 @@
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"
-#include "TestUtil.h"
 #include "base/XMLElement.h"
 
 #include <functional>

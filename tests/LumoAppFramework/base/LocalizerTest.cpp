@@ -1,9 +1,9 @@
 #include "base/Localizer.h"
 
+#include "TestUtil.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
 #include "base/StringUtils.h"
-#include "TestUtil.h"
 #include "base/XMLElement.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "base/LumoFileTablePak.h"
 
+#include "TestUtil.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/PFile.h"
 #include "base/Paths.h"
-#include "TestUtil.h"
 
 #include <cstring>
 #include <functional>

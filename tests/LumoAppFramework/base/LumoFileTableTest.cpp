@@ -1,8 +1,8 @@
 #include "base/LumoFileTable.h"
 
+#include "TestUtil.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
-#include "TestUtil.h"
 
 #include <cstring>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "base/Md5.h"
-#include "base/SignatureKey.h"
 #include "TestUtil.h"
+#include "base/SignatureKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The properties reader: every typed value of a parameters file reaches the application's maps, and each kind
 // of error stops the parse with its message, the line and (for files) the file name.
 #include "base/PropertiesParser.h"
-#include "base/Buffer.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
+#include "app/LumoAppBase.h"
+#include "base/Buffer.h"
 #include <gtest/gtest.h>
 
 using namespace Lumo;

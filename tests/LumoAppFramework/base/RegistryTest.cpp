@@ -2,9 +2,9 @@
 // file's exact bytes, loading back what was saved, and damaged files that must load as an empty registry.
 #include "base/Registry.h"
 
+#include "TestUtil.h"
 #include "base/DataSync.h"
 #include "base/KivException.h"
-#include "TestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Splines and curves: fitted coefficients, the shape properties of a natural spline, Bezier segments, arc
 // lengths, resampling, the sampled path, the stored forms, and damaged values that must not hang the sampling.
 #include "base/Spline.h"
+#include "TestPlatform.h"
+#include "TestUtil.h"
+#include "app/LumoAppBase.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
 #include "base/KivException.h"
-#include "app/LumoAppBase.h"
-#include "TestPlatform.h"
-#include "TestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "base/XMLParser.h"
 
+#include "TestUtil.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"
-#include "TestUtil.h"
 #include "base/XMLElement.h"
 
 #include <gtest/gtest.h>

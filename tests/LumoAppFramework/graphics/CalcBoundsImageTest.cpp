@@ -1,11 +1,11 @@
 // The bounds image: what each drawing operation adds to the box, the rounding of the box into a rectangle, and
 // drawing through a context translated or copied into the image's own context.
 #include "graphics/CalcBoundsImage.h"
+#include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
-#include "platform/NativeDisplay.h"
-#include "TestPlatform.h"
 #include "graphics/MemoryImage.h"
+#include "platform/NativeDisplay.h"
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>

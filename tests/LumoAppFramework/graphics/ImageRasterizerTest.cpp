@@ -3,14 +3,14 @@
 // drawn through the matrix path against a direct front-end call on the same quad.
 #include "graphics/ImageRasterizer.h"
 #include "ImageDrawReference.h"
+#include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
-#include "platform/NativeDisplay.h"
-#include "raster/RasterTestSupport.h"
-#include "TestPlatform.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/raster/RasterizeTriangles.h"
 #include "graphics/raster/TriangleRasterizer.h"
+#include "platform/NativeDisplay.h"
+#include "raster/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

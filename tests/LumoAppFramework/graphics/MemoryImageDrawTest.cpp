@@ -2,8 +2,8 @@
 // content against the per-pixel reference, the two blit routes and palettised sources against 32-bit ones, and
 // the invariants every routine keeps.
 #include "ImageDrawReference.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
 #include <cmath>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "graphics/MemoryImage.h"
 #include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
 #include "graphics/TextureData.h"
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImageLoadRequest.h"
+#include "platform/NativeDisplay.h"
 #include <gtest/gtest.h>
 #include <vector>
 

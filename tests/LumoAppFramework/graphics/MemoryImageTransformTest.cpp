@@ -1,9 +1,9 @@
 // Float-position, rotated and stretched drawing of in-memory images: worked values, random content against the
 // per-pixel reference, the bounds and clip mapping helpers, and the quads handed to the triangle rasteriser.
 #include "ImageDrawReference.h"
+#include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
-#include "TestPlatform.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
 #include <cmath>

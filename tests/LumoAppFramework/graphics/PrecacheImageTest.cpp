@@ -1,11 +1,11 @@
 // The precache image: which drawing operations hand their image over, its 3-D answer, and the widget walk that
 // draws a whole widget tree into one.
 #include "graphics/PrecacheImage.h"
+#include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
-#include "platform/NativeDisplay.h"
-#include "TestPlatform.h"
 #include "graphics/MemoryImage.h"
+#include "platform/NativeDisplay.h"
 #include "widget/Widget.h"
 #include <functional>
 #include <gtest/gtest.h>

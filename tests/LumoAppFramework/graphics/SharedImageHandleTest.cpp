@@ -1,6 +1,6 @@
 #include "graphics/SharedImageHandle.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
 #include <gtest/gtest.h>
 

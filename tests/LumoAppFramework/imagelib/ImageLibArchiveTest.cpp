@@ -1,6 +1,6 @@
 #include "ArchiveWriter.h"
-#include "base/FileUtils.h"
 #include "ImageTestSupport.h"
+#include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/Paths.h"

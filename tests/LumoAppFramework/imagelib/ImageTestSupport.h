@@ -2,8 +2,8 @@
 // opener that serves disk files while recording how far each was read.
 #pragma once
 
-#include "base/PFile.h"
 #include "TestUtil.h"
+#include "base/PFile.h"
 #include "imagelib/ImageLib.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "imagelib/PaletteBlock.h"
-#include "base/DataReader.h"
 #include "ImageTestSupport.h"
+#include "base/DataReader.h"
 #include "base/KivException.h"
 #include "base/MersenneTwister.h"
 #include "imagelib/GetClosestColorHelper.h"

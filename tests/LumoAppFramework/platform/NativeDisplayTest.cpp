@@ -1,6 +1,6 @@
 #include "platform/NativeDisplay.h"
-#include "app/LumoAppBase.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include <gtest/gtest.h>
 
 using namespace Lumo;

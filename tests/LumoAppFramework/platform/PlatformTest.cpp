@@ -1,9 +1,9 @@
 // The plain platform: what an application gets from a platform that overrides nothing.
 #include "platform/Platform.h"
 #include "app/LumoAppBase.h"
-#include "platform/NativeDisplay.h"
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "platform/NativeDisplay.h"
 #include <gtest/gtest.h>
 #include <typeinfo>
 

@@ -1,7 +1,7 @@
 #include "widget/WidgetManager.h"
-#include "app/LumoAppBase.h"
 #include "RecordingWidget.h"
 #include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 #include <climits>
 #include <gtest/gtest.h>
 
