@@ -1,6 +1,6 @@
 # Compiler flags shared by every target of the project.
 add_library(mervale_flags INTERFACE)
-target_compile_options(mervale_flags INTERFACE -Wall -Wextra)
+target_compile_options(mervale_flags INTERFACE -Wall -Wextra -Wshadow -Woverloaded-virtual -Wnon-virtual-dtor)
 if(MERVALE_WERROR)
   target_compile_options(mervale_flags INTERFACE -Werror)
 endif()

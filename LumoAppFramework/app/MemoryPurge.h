@@ -13,8 +13,8 @@ class MemoryImage;
 using PurgeCallback = uint32_t (*)(void* data);
 
 struct PurgeCandidate {
-    PurgeCandidate(int32_t priority, void* data, PurgeCallback callback)
-        : data(data), priority(priority), callback(callback) {}
+    PurgeCandidate(int32_t priorityValue, void* candidateData, PurgeCallback purge)
+        : data(candidateData), priority(priorityValue), callback(purge) {}
 
     // Lower priorities (older last-use frame numbers) go first.
     bool operator<(const PurgeCandidate& other) const { return priority < other.priority; }

@@ -154,9 +154,9 @@ TEST_P(PackModeTest, APackedTreeReadsBackThroughTheFileLayer) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, PackModeTest,
                          ::testing::Values(Compression::Auto, Compression::Store, Compression::Compress),
-                         [](const ::testing::TestParamInfo<Compression>& info) {
-                             return info.param == Compression::Auto    ? "Auto"
-                                    : info.param == Compression::Store ? "Store"
+                         [](const ::testing::TestParamInfo<Compression>& test) {
+                             return test.param == Compression::Auto    ? "Auto"
+                                    : test.param == Compression::Store ? "Store"
                                                                        : "Compress";
                          });
 

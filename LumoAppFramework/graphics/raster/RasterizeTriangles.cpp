@@ -204,11 +204,11 @@ void RasterizeTriangles(const TriangleVertex* vertices, int count, const RasterT
             // Fields the call's mode does not use are set to 0; no member reads them.
             r.u = textured ? SaturatingInt((v.u * texWidth) * 65536.0f) : 0;
             r.v = textured ? SaturatingInt((v.v * texHeight) * 65536.0f) : 0;
-            const uint32_t color = perVertexColor ? v.color : 0;
-            r.alpha = int32_t(((color >> 24) & 0xFF) << 16);
-            r.red = int32_t(((color >> 16) & 0xFF) << 16);
-            r.green = int32_t(((color >> 8) & 0xFF) << 16);
-            r.blue = int32_t((color & 0xFF) << 16);
+            const uint32_t vertexColor = perVertexColor ? v.color : 0;
+            r.alpha = int32_t(((vertexColor >> 24) & 0xFF) << 16);
+            r.red = int32_t(((vertexColor >> 16) & 0xFF) << 16);
+            r.green = int32_t(((vertexColor >> 8) & 0xFF) << 16);
+            r.blue = int32_t((vertexColor & 0xFF) << 16);
         }
         if (textureKind == kTextureArgb) {
             rasterTexture.texels = texture->getWords ? texture->getWords(texture->getWordsContext) : texture->words;

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"SecondEqualsJoinsValues", "mervale -changedir=a=b", {{"-changedir", "ab"}}},
                       SplitCase{"ValueWithoutNameIsDropped", "mervale =lost -play", {{"-play", ""}}},
                       SplitCase{"RunsOfBlanks", "mervale   -play    -record  ", {{"-play", ""}, {"-record", ""}}}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SplitCase>& test) { return std::string(test.param.name); });
 
 struct EffectCase {
     const char* name;
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, nullptr},
         EffectCase{"ScreenSaverAndFolder", "m -screensaver -changedir=/srv/game", false, false, -1, -1, "lumoapp.dmo",
                    true, true, "/srv/game"}),
-    [](const ::testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EffectCase>& test) { return std::string(test.param.name); });
 
 struct UnknownCase {
     const char* name;
@@ -160,8 +160,8 @@ TEST_P(UnknownParamTest, ShowsTheNameAndExitsWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(CmdLine, UnknownParamTest,
                          ::testing::Values(UnknownCase{"DefaultText", false, "Invalid command line parameter: -bogus"},
                                            UnknownCase{"TextFromProperties", true, "Unknown switch -bogus"}),
-                         [](const ::testing::TestParamInfo<UnknownCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<UnknownCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(CmdLineTest, DemoFileNamesFromNumbers) {

@@ -73,16 +73,16 @@ class SessionWidget : public Widget {
 public:
     explicit SessionWidget(const std::string& folder) : mFolder(folder) {}
 
-    void MouseMove(int x, int y) override {
+    void MouseMove(int px, int py) override {
         // A click first moves the pointer to where it already is; only real moves are worth comparing.
-        if (x == mLastX && y == mLastY)
+        if (px == mLastX && py == mLastY)
             return;
-        mLastX = x;
-        mLastY = y;
-        Log("move " + std::to_string(x) + "," + std::to_string(y));
+        mLastX = px;
+        mLastY = py;
+        Log("move " + std::to_string(px) + "," + std::to_string(py));
     }
-    void MouseDown(int x, int y, int code) override { Log(Input("down", x, y, code)); }
-    void MouseUp(int x, int y, int code) override { Log(Input("up", x, y, code)); }
+    void MouseDown(int px, int py, int code) override { Log(Input("down", px, py, code)); }
+    void MouseUp(int px, int py, int code) override { Log(Input("up", px, py, code)); }
     void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
     void KeyDown(int key) override { Log("key down " + std::to_string(key)); }
     void KeyUp(int key) override { Log("key up " + std::to_string(key)); }

@@ -43,9 +43,9 @@ std::string Dump(const Buffer& buffer) {
 // Logs what the widget manager hands to the screen.
 class LogWidget : public Widget {
 public:
-    void MouseMove(int x, int y) override { Log("move", x, y); }
-    void MouseDown(int x, int y, int code) override { Log("down", x, y, code); }
-    void MouseUp(int x, int y, int code) override { Log("up", x, y, code); }
+    void MouseMove(int px, int py) override { Log("move", px, py); }
+    void MouseDown(int px, int py, int code) override { Log("down", px, py, code); }
+    void MouseUp(int px, int py, int code) override { Log("up", px, py, code); }
     void MouseWheel(int delta) override { Log("wheel", delta); }
     void KeyDown(int key) override { Log("keydown", key); }
     void KeyUp(int key) override { Log("keyup", key); }
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"FocusLost", {{0, EVENT_FOCUS, 0, 0, 0}}, {{0, 4}, {0, 1}, {1, 5}, {0, 1}}},
         EncodingCase{"Close", {{3, EVENT_CLOSE, 0, 0, 0}}, {{3, 4}, {0, 1}, {6, 5}}},
         EncodingCase{"TimerIsNotRecorded", {{3, EVENT_TIMER, 0, 0, 0}}, {}}),
-    [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EncodingCase>& test) { return std::string(test.param.name); });
 
 TEST_F(DemoTest, FeedReplaysEveryInputRecordAtItsUpdate) {
     const std::vector<RecordedEvent> events = {
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.versionLength = 9;
                    }),
                    "This demo file appears to be for ''"}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HeaderCase>& test) { return std::string(test.param.name); });
 
 TEST_F(DemoTest, VersionTextLongerThan255BytesNeverMatches) {
     TestUtil::TempDir dir;
@@ -648,8 +648,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, DamagedCountTest,
                                                            a.DemoSyncInt(value);
                                                            return true;
                                                        }}),
-                         [](const ::testing::TestParamInfo<DamagedCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<DamagedCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 struct KeyCase {
@@ -698,7 +698,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Pause", 'p', 2.0, 0, false, false, true, 0.5},
                       KeyCase{"Sound", 'S', 2.0, 0, false, false, false, 0.0},
                       KeyCase{"OtherKey", 'x', 2.0, 0, false, false, false, 0.5}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
 
 TEST_F(DemoTest, SkipBackFromADamagedFinalCountStaysInRange) {
     // The final update count comes from the file; one near the bottom of the int range must not wrap around

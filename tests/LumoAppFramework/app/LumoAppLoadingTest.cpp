@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverCase{"FatalPopupWhileTheShutDownIsPutOff", ThreadAction::FatalPopup, 1, 1},
                       HandOverCase{"ResourceErrorExit", ThreadAction::ResourceErrorExit, 1},
                       HandOverCase{"ResourceErrorNoExit", ThreadAction::ResourceErrorNoExit, -1}),
-    [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HandOverCase>& test) { return std::string(test.param.name); });
 
 TEST(ResourceError, OnTheMainThreadShowsTheTextAndEndsWithStatus1WhenAsked) {
     for (bool exit : {false, true}) {

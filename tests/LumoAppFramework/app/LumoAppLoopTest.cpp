@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         StallCase{"LoadingRunning", false, 1.0, 20, 20},
         // Double speed: 5 ms steps, up to 20 updates per draw.
         StallCase{"DoubleSpeed", true, 2.0, 40, 19}),
-    [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StallCase>& test) { return std::string(test.param.name); });
 
 TEST_F(LoopTest, ResetUpdateTimerWithHoldDropsCatchUpForOneSecond) {
     app.mLoadingThreadCompleted = true;
@@ -167,7 +167,7 @@ TEST_P(StopTest, NoUpdatesButEventsAreStillPumped) {
 INSTANTIATE_TEST_SUITE_P(Loop, StopTest,
                          ::testing::Values(StopCase{"Paused", true, 1.0}, StopCase{"SpeedZero", false, 0.0},
                                            StopCase{"SpeedNegative", false, -1.0}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StopCase>& test) { return std::string(test.param.name); });
 
 TEST_F(LoopTest, ResumingAfterPauseDoesNotCatchUpThePausedTime) {
     app.mLoadingThreadCompleted = true;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SignatureCase{"Exact", 16, false, true}, SignatureCase{"Missing", -1, false, false},
                       SignatureCase{"Empty", 0, false, false}, SignatureCase{"FifteenBytes", 15, false, false},
                       SignatureCase{"SeventeenBytes", 17, false, false}, SignatureCase{"WrongBytes", 16, true, false}),
-    [](const ::testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SignatureCase>& test) { return std::string(test.param.name); });
 
 TEST_F(LoadPropertiesTest, UncheckedFileIgnoresItsSignature) {
     TestUtil::WriteFileText(path, kParams);

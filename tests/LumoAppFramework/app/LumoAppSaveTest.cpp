@@ -181,6 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AccelCase{"SwitchedOffNothingToAsk", true, false, false, false, 6, false, -1, false},
                       AccelCase{"AskedYes", true, false, false, true, 6, true, 1, false},
                       AccelCase{"AskedNo", true, false, false, true, 7, true, -1, false}),
-    [](const ::testing::TestParamInfo<AccelCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AccelCase>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, StoredSettingTest,
                                            StoredSetting{"PreferredX", "\"5", PreferredX, -1},
                                            StoredSetting{"CustomCursors", "1", CustomCursors, 1},
                                            StoredSetting{"WaitForVSync", "1", WaitForVSync, 1}),
-                         [](const ::testing::TestParamInfo<StoredSetting>& info) {
-                             return std::string(info.param.name) + "_" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<StoredSetting>& test) {
+                             return std::string(test.param.name) + "_" + std::to_string(test.index);
                          });
 
 TEST_F(SettingsTest, VolumesAreStoredAsTruncatedPercentages) {

@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, SoundSetupTest,
                                            SoundCase{"DeviceDidNotStart", false, false, 1, true, false, true},
                                            SoundCase{"NoSound", true, false, 2, true, false, false},
                                            SoundCase{"NoMusic", false, true, 2, true, true, false}),
-                         [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SoundCase>& test) { return std::string(test.param.name); });
 
 TEST_F(StartupTest, MutingCountsAndReappliesTheVolumes) {
     std::vector<std::string> log;

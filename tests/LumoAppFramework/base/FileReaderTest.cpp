@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"SixByteLead", Utf8({0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}), {-1, -1, -1, -1, -1, -1}, true},
         DecodeCase{"TruncatedSequence", Utf8({0xE2, 0x82}), {-1}, true},
         DecodeCase{"BadContinuation", Utf8({0xC3, 'A', 'B'}), {-1, 'B'}, true}),
-    [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DecodeCase>& test) { return test.param.name; });
 
 TEST(FileReaderTest, PushBackTextIsReadBeforeTheStack) {
     FileReader reader;

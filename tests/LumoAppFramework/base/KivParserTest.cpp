@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Repeat("<DefSub id=\"a\">", 100000),
                       {},
                       "DefSub nested too deeply: a (doc.xml:1)"}),
-    [](const ::testing::TestParamInfo<DirectiveCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DirectiveCase>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, KivParserDirectiveTest,
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Repeat("<IfDef val=\"D\">", 20000) + "<x/>" + Repeat("</IfDef>", 20000) + "<after/>",
                       {"S:x", "S:after"},
                       ""}),
-    [](const ::testing::TestParamInfo<DirectiveCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DirectiveCase>& test) { return test.param.name; });
 
 TEST(KivParserTest, IfDefEndWithoutBlock) {
     // A reader that does not handle "IfDef" start tags sees them as plain elements; their end tags still close

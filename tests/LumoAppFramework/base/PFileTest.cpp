@@ -192,7 +192,7 @@ TEST_P(WindowedFileTest, CloseTwiceAndUseAfterClose) {
 INSTANTIATE_TEST_SUITE_P(Sources, WindowedFileTest,
                          ::testing::Values(SourceCase{"Memory", [] { return std::make_unique<MemorySource>(); }},
                                            SourceCase{"Piece", [] { return std::make_unique<PieceSource>(); }}),
-                         [](const ::testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SourceCase>& test) { return test.param.name; });
 
 TEST(MemFileTest, UngetCharStepsBackWithoutChangingTheBlock) {
     const uint8_t bytes[] = {'x', 'y'};

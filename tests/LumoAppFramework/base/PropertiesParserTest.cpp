@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Invalid Double Value: '2,5' on Line 1"},
                       DocumentCase{"MalformedXml", "<Properties>\n<String id=\"a\">x</Strung></Properties>", false,
                                    "End 'Strung' Doesn't Match Start 'String' on Line 2"}),
-    [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DocumentCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PropertiesParserTest, ValuesBeforeTheErrorStay) {
     EXPECT_FALSE(Parse("<Properties><Integer id=\"a\">1</Integer><Integer id=\"b\">x</Integer>"

@@ -243,7 +243,7 @@ const FormCase kForms[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Golden, UniStringForms, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FormCase>& test) { return std::string(test.param.name); });
 
 TEST(UniString, NarrowingConversionsReplaceWideCodes) {
     UniString text("ab");

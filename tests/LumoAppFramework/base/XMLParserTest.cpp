@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"EndOfFileInComment", "<!-- open", {"ERROR:Unexpected End of File"}},
         TokenCase{"EndOfFileInInstruction", "<?x ?", {"ERROR:Unexpected End of File"}},
         TokenCase{"UnclosedStartTagsAreNotReported", "<a><b>", {"S:a", "S:b", "END"}}),
-    [](const ::testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TokenCase>& test) { return test.param.name; });
 
 TEST(XMLParserTest, AnErrorStaysUntilTheNextReset) {
     XMLParser parser;
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"BadUtf8InsideText",
                      {0xEF, 0xBB, 0xBF, '<', 'a', '>', 'x', 0xED, 0xA0, 0x80, '<', '/', 'a', '>'},
                      {"S:a", "ERROR:Unexpected End of File"}}),
-    [](const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EncodingCase>& test) { return test.param.name; });
 
 TEST(XMLParserTest, MissingFileFailsWithItsPath) {
     TestUtil::TempDir dir;
@@ -392,6 +392,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveTwinCase{"UnlistedTwinLeavesTheTextFirst", true, false, false, true, true, {"S:text", "E:text", "END"}},
         ArchiveTwinCase{"UnlistedTwinStandsInForAMissingTextFile", true, false, false, true, false, {"S:disk", "END"}},
         ArchiveTwinCase{"LooseFileTableListsATwinOnDisk", false, true, false, true, true, {"S:disk", "END"}}),
-    [](const ::testing::TestParamInfo<ArchiveTwinCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ArchiveTwinCase>& test) { return test.param.name; });
 
 } // namespace

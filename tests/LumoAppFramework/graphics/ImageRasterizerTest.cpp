@@ -583,7 +583,7 @@ const MatrixRoute kMatrixRoutes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, MatrixAgainstDirect, testing::ValuesIn(kMatrixRoutes),
-                         [](const testing::TestParamInfo<MatrixRoute>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MatrixRoute>& test) { return test.param.name; });
 
 } // namespace
 

@@ -102,10 +102,10 @@ TEST_F(RasterCoverage, TwoTrianglesOfRotatedQuadsWriteEachPixelOnce) {
             for (int x = 0; x < 64; ++x) {
                 bool inside = true, outside = false;
                 for (int k = 0; k < 4; ++k) {
-                    const RasterVertex& a = outline[k];
-                    const RasterVertex& b = outline[(k + 1) % 4];
-                    const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
-                    const double cross = ex * (double(y) * 65536.0 - a.y) - ey * (double(x) * 65536.0 - a.x);
+                    const RasterVertex& from = outline[k];
+                    const RasterVertex& to = outline[(k + 1) % 4];
+                    const double ex = double(to.x) - from.x, ey = double(to.y) - from.y;
+                    const double cross = ex * (double(y) * 65536.0 - from.y) - ey * (double(x) * 65536.0 - from.x);
                     // Distance from the edge in 16.16 units, positive on the inner side.
                     const double distance = (area2 > 0 ? cross : -cross) / std::hypot(ex, ey);
                     inside = inside && distance > 256.0;

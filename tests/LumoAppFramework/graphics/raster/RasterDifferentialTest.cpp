@@ -292,7 +292,7 @@ TEST_P(RasterDifferential, MatchesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMembers, RasterDifferential, testing::Range(0, kTriangleRasterizerCount),
-                         [](const testing::TestParamInfo<int>& info) { return RasterTest::MemberName(info.param); });
+                         [](const testing::TestParamInfo<int>& test) { return RasterTest::MemberName(test.param); });
 
 // A palettised member draws exactly what the member of the same parameters for 32-bit textures (index - 54) draws
 // when the texture's indices are expanded to their palette words beforehand.
@@ -335,6 +335,6 @@ TEST_P(PaletteExpansion, DrawsWhatTheExpandedTextureDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PalettisedMembers, PaletteExpansion, testing::Range(72, kTriangleRasterizerCount),
-                         [](const testing::TestParamInfo<int>& info) { return RasterTest::MemberName(info.param); });
+                         [](const testing::TestParamInfo<int>& test) { return RasterTest::MemberName(test.param); });
 
 } // namespace

@@ -286,9 +286,9 @@ TEST_F(FrontEnd, WordsAreFetchedOncePerSurvivingTriangle) {
     tex.width = 2;
     tex.height = 2;
     tex.getWords = [](void* c) -> const uint32_t* {
-        Counter* counter = static_cast<Counter*>(c);
-        ++counter->calls;
-        return counter->words;
+        Counter* seen = static_cast<Counter*>(c);
+        ++seen->calls;
+        return seen->words;
     };
     tex.getWordsContext = &counter;
     gCalls.clear();
