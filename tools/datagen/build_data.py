@@ -23,6 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import art_table  # noqa: E402
+import manifest  # noqa: E402
 import resource_ids  # noqa: E402
 from resource_ids import DataError  # noqa: E402
 
@@ -45,29 +46,42 @@ def _init_worker(table):
     _TABLE[:] = table
 
 
-def _draw_one(job):
-    picture, path = job
-    import pictures
-    pictures.load_painters(_TABLE)
-    pictures.write(picture, path)
-    return picture.name
+def _make_one(job):
+    kind, item, path = job
+    if kind == "picture":
+        import pictures
+        pictures.load_painters(_TABLE)
+        pictures.write(item, path)
+    elif kind == "effect":
+        import sounds
+        sounds.render_effect(item, path)
+    else:
+        import music
+        music.render_track(item, path)
+    return item.name
 
 
-def draw_pictures(table, stage, jobs):
-    work = []
-    for picture in table:
-        path = os.path.join(stage, picture.file)
+def _cost(job):
+    kind, item, _ = job
+    if kind == "track":
+        return 10 ** 9
+    if kind == "effect":
+        return 10 ** 6
+    return item.width * item.height
+
+
+def make_files(jobs_list, table, jobs):
+    """Runs every job, the slowest first so that the workers finish together; the first failure stops all."""
+    for _, _, path in jobs_list:
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        work.append((picture, path))
+    jobs_list.sort(key=lambda job: -_cost(job))
     _init_worker(table)
-    # The largest pictures first, so that the workers finish together.
-    work.sort(key=lambda job: -job[0].width * job[0].height)
     if jobs <= 1:
-        for job in work:
-            _draw_one(job)
+        for job in jobs_list:
+            _make_one(job)
         return
     with multiprocessing.Pool(jobs, initializer=_init_worker, initargs=(table,)) as pool:
-        for _ in pool.imap_unordered(_draw_one, work, chunksize=4):
+        for _ in pool.imap_unordered(_make_one, jobs_list, chunksize=1):
             pass
 
 
@@ -109,11 +123,18 @@ def main(argv):
     parts = set(args.only or ["pictures", "sounds", "fonts", "manifest"])
     try:
         copy_hand_written(data_dir, stage)
+        work = []
         if "pictures" in parts:
-            draw_pictures(images, stage, args.jobs)
-    except Exception:
+            work += [("picture", p, os.path.join(stage, p.file)) for p in images]
+        if "sounds" in parts:
+            work += [("effect" if s.in_manifest else "track", s, os.path.join(stage, s.file)) for s in sounds]
+        make_files(work, images, args.jobs)
+        if "manifest" in parts:
+            manifest.write(ids, images, sounds, os.path.join(stage, "properties", "resources.xml"))
+    except Exception as e:
         shutil.rmtree(stage, ignore_errors=True)
-        raise
+        sys.stderr.write("error: %s\n" % e)
+        return 1
     replace_tree(stage, out)
     sys.stdout.write("data tree written to %s in %.1f s\n" % (out, time.time() - started))
     return 0
