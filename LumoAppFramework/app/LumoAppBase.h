@@ -401,10 +401,13 @@ public:
 
     // Ownership and links.
     RecursiveMutex mMutex;
+    // Bytes held by images, sounds and shared textures, and the limit past which the platform is told.
     int32_t mMemoryUsed = 0;
     int32_t mMemoryLimit = 1073741824;
-    int32_t mMemoryUsed2 = 0;
-    int32_t mMemoryLimit2 = 0;
+    // The memory in use as the platform counts it: its extra memory use when the statistics are recomputed, plus
+    // every change since. A limit above 0 is checked against it instead of mMemoryLimit against mMemoryUsed.
+    int32_t mPlatformMemoryUsed = 0;
+    int32_t mPlatformMemoryLimit = 0;
     Platform* mPlatform = nullptr;
     UserDataMgr* mUserDataMgr = nullptr;
     uint32_t mRandomSeed = 0;
@@ -587,8 +590,10 @@ public:
     std::map<std::pair<std::string, std::string>, SharedImageEntry> mSharedImages;
     bool mCleanupSharedImages = false;
     bool mLazyImageLoading = false;
+    // The outside cache GetImage asks before loading, and a further one the application only owns and deletes;
+    // neither is set by the framework.
     ImageCache* mImageCache = nullptr;
-    ImageCache* mImageCache2 = nullptr;
+    ImageCache* mExtraImageCache = nullptr;
 
     // The pending message is written by the loading thread and read by the main thread.
     std::string TakePendingMessage();
