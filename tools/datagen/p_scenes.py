@@ -314,6 +314,28 @@ def land(ctx, pts, colour=LAND):
     P.fill_outline(ctx, colour, P.darker(colour, 0.35), 2.5)
 
 
+LAND_SHAPES = [
+    [(215, 180), (310, 105), (515, 88), (745, 135), (775, 300), (750, 500), (610, 540), (455, 500), (345, 455),
+     (240, 390), (205, 285)],
+    [(0, 360), (50, 366), (110, 430), (140, 475), (130, 515), (50, 528), (0, 515)],
+    [(20, 172), (115, 180), (160, 225), (150, 270), (80, 288), (30, 270)],
+]
+
+
+def on_land(x, y):
+    """Whether a point lies on one of the map's green areas (their outlines taken as polygons)."""
+    for pts in LAND_SHAPES:
+        inside = False
+        n = len(pts)
+        for i in range(n):
+            (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % n]
+            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / float(y1 - y0):
+                inside = not inside
+        if inside:
+            return True
+    return False
+
+
 @painter("IMAGE_MAP_BACKGROUND")
 def map_background(ctx, c):
     w, h = c.w, c.h
@@ -327,12 +349,11 @@ def map_background(ctx, c):
     # the mainland and the islands
     land(ctx, [(190, 170), (300, 90), (520, 70), (760, 120), (795, 300), (770, 520), (600, 560), (440, 520),
                (330, 470), (220, 400), (180, 280)], SAND)
-    land(ctx, [(215, 180), (310, 105), (515, 88), (745, 135), (775, 300), (750, 500), (610, 540), (455, 500),
-               (345, 455), (240, 390), (205, 285)])
+    land(ctx, LAND_SHAPES[0])
     land(ctx, [(0, 340), (60, 350), (120, 420), (160, 470), (150, 530), (60, 545), (0, 530)], SAND)
-    land(ctx, [(0, 360), (50, 366), (110, 430), (140, 475), (130, 515), (50, 528), (0, 515)])
+    land(ctx, LAND_SHAPES[1])
     land(ctx, [(10, 160), (120, 170), (175, 220), (165, 280), (80, 300), (20, 280)], SAND)
-    land(ctx, [(20, 172), (115, 180), (160, 225), (150, 270), (80, 288), (30, 270)])
+    land(ctx, LAND_SHAPES[2])
     # the trail joining the markers in level order
     ctx.set_dash([2, 6])
     first = True
@@ -346,10 +367,32 @@ def map_background(ctx, c):
     P.stroke(ctx, rgb(0x8A5A2A), 3)
     ctx.set_dash([])
     # empty lots where the places of later stages will stand
-    for x, y, wd, ht in ((600, 300, 160, 100), (520, 110, 120, 80), (220, 220, 150, 100), (410, 205, 90, 70),
-                         (170, 455, 120, 80), (70, 285, 110, 70)):
+    for x, y, wd, ht in ((600, 300, 160, 100), (520, 110, 120, 80), (220, 220, 150, 100), (410, 205, 90, 70)):
         P.ellipse(ctx, x + wd / 2, y + ht / 2, wd / 2, ht / 2)
         P.fill_flat(ctx, rgb(0xC8A878), 0.5)
+    # trees on the land, clear of the trail, the places and the panels
+    keep_clear = [(x + 12, y + 7, 22) for stage in MARKERS for x, y in stage]
+    keep_clear += [(680, 350, 90), (580, 150, 70), (295, 270, 85), (455, 240, 55), (470, 430, 75), (715, 515, 90),
+                   (136, 317, 80), (233, 495, 80), (488, 45, 100)]
+    rng = P.Rng(23)
+    placed = 0
+    while placed < 70:
+        x, y = rng.uniform(10, w - 10), rng.uniform(80, h - 40)
+        if any((x - cx) ** 2 + (y - cy) ** 2 < r * r for cx, cy, r in keep_clear):
+            continue
+        if not on_land(x, y):
+            continue
+        P.ellipse(ctx, x, y + 6, 6, 2.5)
+        P.fill_flat(ctx, rgb(0x3A6A2A), 0.4)
+        P.ellipse(ctx, x, y, 6, 7)
+        P.fill_outline(ctx, rgb(0x3E9A4A), rgb(0x1A4A1A), 1.2)
+        placed += 1
+    for k in range(30):
+        x, y = rng.uniform(10, w - 10), rng.uniform(90, h - 10)
+        if on_land(x, y) or (x > 630 and y > 460):
+            continue
+        wave_path(x, x + 24, y, 2, 12)(ctx)
+        P.stroke(ctx, (1, 1, 1), 1.5, 0.6)
     # the home diner with its lit sign
     P.rounded_rect(ctx, 420, 398, 112, 66, 8)
     P.fill_outline(ctx, rgb(0xE8413A), rgb(0x6A1A14), 2.5)
