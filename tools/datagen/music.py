@@ -33,6 +33,17 @@ TRACKS = {
 }
 
 
+def _check_tracks():
+    """Every track in its own key and at its own tempo."""
+    keys = [(tonic % 12, tuple(mode)) for tonic, mode, _, _, _, _ in TRACKS.values()]
+    tempos = [bpm for _, _, bpm, _, _, _ in TRACKS.values()]
+    if len(set(keys)) != len(keys) or len(set(tempos)) != len(tempos):
+        raise ValueError("two music tracks share a key or a tempo")
+
+
+_check_tracks()
+
+
 def freq(n):
     return "%.2f" % (440.0 * 2 ** ((n - 69) / 12.0))
 
