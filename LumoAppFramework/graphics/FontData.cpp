@@ -23,6 +23,24 @@ namespace {
 // asking for memory before the stream runs out.
 constexpr int32_t kMinLayerRecordBytes = 40;
 
+// Values a command may hold once its define names are replaced. Defines are copied into the lists that name
+// them, so a chain of defines naming the one before could otherwise grow without end (each line multiplying the
+// size), and a descriptor is outside input.
+constexpr int64_t kMaxCommandValues = int64_t(1) << 20;
+
+// The number of values in an element as stored (every list item counted, the lists included).
+int64_t TreeSize(const DataElement* element, int64_t limit) {
+    if (!element->isList)
+        return 1;
+    int64_t total = 1;
+    for (const DataElement* item : static_cast<const ListDataElement*>(element)->elements) {
+        total += TreeSize(item, limit - total);
+        if (total > limit)
+            break;
+    }
+    return total;
+}
+
 std::string Upper(const UniString& text) {
     return ToUpperStd(text.ToStdString());
 }
@@ -154,7 +172,23 @@ FontData* FontData::Copy() const {
     return copy;
 }
 
+int64_t FontData::ExpandedSize(const DataElement* element, int64_t limit) {
+    if (!element->isList) {
+        const DataElement* defined = FindDefine(static_cast<const SingleDataElement*>(element)->value);
+        return defined ? TreeSize(defined, limit) : 1;
+    }
+    int64_t total = 1;
+    for (const DataElement* item : static_cast<const ListDataElement*>(element)->elements) {
+        total += ExpandedSize(item, limit - total);
+        if (total > limit)
+            break;
+    }
+    return total;
+}
+
 bool FontData::RunCommand(const ListDataElement& params) {
+    if (ExpandedSize(&params, kMaxCommandValues) > kMaxCommandValues)
+        return Error("Command Too Large");
     const std::vector<DataElement*>& p = params.elements;
     UniString word;
     if (p.empty() || p[0]->isList)

@@ -81,6 +81,8 @@ private:
     bool GlyphsInsideImages();
     FontLayer& AddLayer(const std::string& upperName, const FontLayer* copyOf);
     void DeleteDefines();
+    // The values an element holds once the define names in it are replaced, counted up to just past limit.
+    int64_t ExpandedSize(const DataElement* element, int64_t limit);
 };
 
 } // namespace Lumo

@@ -225,6 +225,22 @@ TEST(FontDescriptor, AnErrorOffTheMainThreadBecomesThePendingMessage) {
     EXPECT_NE(pending.find("on Line 1:\r\n\r\nLayerSetHeight Main 3"), std::string::npos) << pending;
 }
 
+TEST(FontDescriptor, DefinesThatMultiplyTheirSizeAreRefused) {
+    TempDir dir;
+    std::string text = "Define L0 (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1);\n";
+    for (int level = 1; level <= 6; ++level) {
+        text += "Define L" + std::to_string(level) + " (";
+        for (int i = 0; i < 16; ++i)
+            text += " L" + std::to_string(level - 1);
+        text += ");\n";
+    }
+    auto data = ParseText(dir, text);
+    EXPECT_FALSE(data->loaded);
+    EXPECT_EQ(data->GetErrorText().ToStdString(), "Command Too Large");
+    EXPECT_NE(data->FindDefine("L3"), nullptr) << "a define of about 70000 values is kept";
+    EXPECT_EQ(data->FindDefine("L4"), nullptr);
+}
+
 TEST(FontDescriptor, StripFontsReadTheirMetricsFile) {
     TempDir dir;
     TestUtil::WriteFileText(dir / "strip.txt", "8 20\nA 10 B 12\n");
@@ -338,6 +354,67 @@ TEST(FontCache, GlyphRecordsKeepSignsAndWideCodesAndTagLongTables) {
         ASSERT_TRUE(again.LoadCache(nullptr, path, ""));
         EXPECT_EQ(again.layers.front().chars.size(), size_t(count));
     }
+}
+
+// A cache of version 5: one height, glyph records of whole numbers, and kerning kept in the first character's
+// entry indexed by the second.
+std::vector<uint8_t> Version5Cache() {
+    DataSync sync;
+    sync.OpenWrite(1024);
+    int32_t version = 5, pointSize = 14, layerCount = 1;
+    sync.SyncLong(version);
+    sync.SyncLong(pointSize);
+    uint8_t map[256];
+    for (int i = 0; i < 256; ++i)
+        map[i] = uint8_t(i);
+    sync.SyncBytes(map, 256);
+    sync.SyncLong(layerCount);
+    std::string name = "MAIN";
+    sync.SyncString(name);
+    std::vector<std::string> none;
+    SyncVector(sync, none, 16, [&sync](std::string& t) { sync.SyncString(t); });
+    SyncVector(sync, none, 16, [&sync](std::string& t) { sync.SyncString(t); });
+    Color white = Color::White, clear(0, 0, 0, 0);
+    white.Sync(sync);
+    clear.Sync(sync);
+    for (int32_t v : {-1, 0, 0, 0, 0, 0, 0, 12, 0, 17, 0, 0})
+        sync.SyncLong(v);
+    std::vector<CharData> chars;
+    for (int code = 0; code <= 'V'; ++code)
+        chars.push_back(CharData(uint16_t(code)));
+    chars['A'].width = 9;
+    chars['A'].kerning.assign(size_t('V') + 1, 0);
+    chars['A'].kerning['V'] = -3;
+    SyncVector(sync, chars, 8, [&sync](CharData& c) {
+        std::vector<uint8_t> bytes(c.kerning.begin(), c.kerning.end());
+        SyncCharVector(sync, bytes);
+        sync.SyncByte(c.code);
+        int32_t values[8] = {0, 0, 0, 0, 0, 0, c.width, 0};
+        for (int32_t& v : values)
+            sync.SyncLong(v);
+    });
+    std::string image;
+    sync.SyncString(image);
+    const DataWriter* w = sync.GetWriter();
+    return std::vector<uint8_t>(w->GetData(), w->GetData() + w->GetLength());
+}
+
+TEST(FontCache, Version5CachesAreReadWithOneHeightAndTheirKerningMoved) {
+    TempDir dir;
+    TestUtil::WriteFileBytes(dir / "v5.bin", Version5Cache());
+    FontData data;
+    ASSERT_TRUE(data.LoadCache(nullptr, dir / "v5.bin", ""));
+    EXPECT_EQ(data.defaultPointSize, 14);
+    FontLayer* layer = data.FindLayer("MAIN");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->height, 17);
+    EXPECT_EQ(layer->defaultHeight, 17);
+    EXPECT_EQ(layer->ascent, 12);
+    EXPECT_TRUE(layer->denseChars);
+    EXPECT_EQ(layer->FindChar('A')->width, 9);
+    EXPECT_EQ(layer->FindChar('V')->GetKerning('A'), -3);
+    EXPECT_EQ(layer->FindChar('A')->GetKerning('V'), 0);
+    EXPECT_EQ(data.MapChar(160), 32);
 }
 
 TEST(FontCache, DamagedCachesAreRefused) {
