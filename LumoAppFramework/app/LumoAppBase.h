@@ -16,6 +16,7 @@
 // Every operation runs on the main thread unless its manual line says otherwise.
 #pragma once
 
+#include "app/AppGlobals.h"
 #include "base/Buffer.h"
 #include "base/Color.h"
 #include "base/FileUtils.h"
@@ -742,17 +743,5 @@ int DemoNumberOffset(const std::string& baseName, int count, int flag);
 inline int32_t MsSince(uint32_t now, uint32_t then) {
     return int32_t(now - then);
 }
-
-// Process-wide values of the loop and the display.
-extern std::atomic<int32_t> gFrameNumber; // the update count at the last draw
-extern bool gDisplayLost;                 // the last present failed
-extern uint32_t gLastRestoreTime;         // ms, the last display restore attempt
-extern uint32_t gLastSecondTick;          // ms, the last Platform::OnSecondTick
-extern int32_t gSurfaceWidth;             // the drawing-surface size set by ApplyDisplayMode
-extern int32_t gSurfaceHeight;
-extern float gSurfaceOverLogicalX; // surface width / logical width
-extern float gSurfaceOverLogicalY; // surface height / logical height
-extern float gLogicalOverSurfaceX; // logical width / surface width
-extern float gLogicalOverSurfaceY; // logical height / surface height
 
 } // namespace Lumo
