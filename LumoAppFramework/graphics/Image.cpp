@@ -1,5 +1,5 @@
 #include "graphics/Image.h"
-#include "app/LumoAppBase.h"
+#include "app/AppGlobals.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageAnimInfo.h"
 

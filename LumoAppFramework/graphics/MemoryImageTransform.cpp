@@ -1,6 +1,5 @@
 // Transformed drawing of in-memory images: float positions and rotation with 16.16 bilinear sampling, nearest and
 // smooth stretching, and the matrix, triangle and outside-memory draws that go to the triangle rasteriser.
-#include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
