@@ -4,7 +4,8 @@
 set(MERVALE_DATA_JOBS 4 CACHE STRING "Processes the data generators may use")
 set(MERVALE_DATA_DIR ${PROJECT_BINARY_DIR}/game/data)
 file(GLOB_RECURSE _data_sources CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/data/* ${PROJECT_SOURCE_DIR}/tools/datagen/*.py)
+     ${PROJECT_SOURCE_DIR}/data/* ${PROJECT_SOURCE_DIR}/tools/datagen/*.py
+     ${PROJECT_SOURCE_DIR}/tools/fontgen/*.py)
 list(FILTER _data_sources EXCLUDE REGEX "/__pycache__/")
 set(_data_stamp ${PROJECT_BINARY_DIR}/game/data.stamp)
 add_custom_command(

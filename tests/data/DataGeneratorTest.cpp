@@ -108,7 +108,8 @@ TEST_P(BadTables, StopTheGeneratorNamingTheRowAndKeepThePreviousTree) {
     TestUtil::TempDir source;
     ASSERT_EQ(::mkdir((source / "data").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((source / "data/art").c_str(), 0755), 0);
-    for (const char* table : {"data/resource-ids.txt", "data/art/images.txt", "data/art/sounds.txt"}) {
+    for (const char* table :
+         {"data/resource-ids.txt", "data/art/images.txt", "data/art/sounds.txt", "data/art/fonts.txt"}) {
         std::string text = ReadText(Source(table));
         if (std::string(table) == bad.file)
             text = Replace(text, bad.from, bad.to);
@@ -141,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"CelRuleBroken", "data/art/images.txt", "80   660  11 =11", "80   600  10 =11",
                "10 rows break the cel rule =11"},
         BadRow{"UnknownSoundId", "data/art/sounds.txt", "SOUND_GOAL ", "SOUND_GOALS ", "unknown id SOUND_GOALS"},
+        BadRow{"UnknownFontId", "data/art/fonts.txt", "FONT_TINY ", "FONT_TINIER ", "unknown id FONT_TINIER"},
+        BadRow{"FontOfAnotherKind", "data/art/fonts.txt", "FONT_CURRENCY ", "SOUND_GOAL ", "is a sound id"},
         BadRow{"IdEndingInUnderscore", "data/resource-ids.txt", "IMAGE_CURSOR_TEXT", "IMAGE_CURSOR_TEXT_",
                "is not an id name"},
         BadRow{"IdRepeated", "data/resource-ids.txt", "IMAGE_CURSOR_TEXT", "IMAGE_CURSOR_HAND", "repeats line"},

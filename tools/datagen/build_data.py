@@ -9,8 +9,9 @@ so a bad row in a table (reported with its file and line) leaves the previous tr
 
 What goes into the tree:
 - every subfolder of data/ except art/ (the generators' tables), copied as it is (strings, levels, properties);
-- pictures drawn from data/art/images.txt, sounds and music from data/art/sounds.txt, fonts, and the
-  resource manifest properties/resources.xml written from data/resource-ids.txt and the two tables.
+- pictures drawn from data/art/images.txt, sounds and music from data/art/sounds.txt, fonts rendered by the
+  font generator from data/art/fonts.txt, and the resource manifest properties/resources.xml written from
+  data/resource-ids.txt and the tables.
 """
 
 import argparse
@@ -23,6 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import art_table  # noqa: E402
+import fonts  # noqa: E402
 import manifest  # noqa: E402
 import resource_ids  # noqa: E402
 from resource_ids import DataError  # noqa: E402
@@ -52,6 +54,9 @@ def _make_one(job):
         import pictures
         pictures.load_painters(_TABLE)
         pictures.write(item, path)
+    elif kind == "font":
+        import fonts
+        fonts.render_font(item, path)
     elif kind == "effect":
         import sounds
         sounds.render_effect(item, path)
@@ -65,6 +70,8 @@ def _cost(job):
     kind, item, _ = job
     if kind == "track":
         return 10 ** 9
+    if kind == "font":
+        return 10 ** 7 * (4 if item.chars == "latin1" else 1)
     if kind == "effect":
         return 10 ** 6
     return item.width * item.height
@@ -72,8 +79,8 @@ def _cost(job):
 
 def make_files(jobs_list, table, jobs):
     """Runs every job, the slowest first so that the workers finish together; the first failure stops all."""
-    for _, _, path in jobs_list:
-        os.makedirs(os.path.dirname(path), exist_ok=True)
+    for kind, _, path in jobs_list:
+        os.makedirs(path if kind == "font" else os.path.dirname(path), exist_ok=True)
     jobs_list.sort(key=lambda job: -_cost(job))
     _init_worker(table)
     if jobs <= 1:
@@ -111,6 +118,7 @@ def main(argv):
         ids = resource_ids.read(os.path.join(data_dir, "resource-ids.txt"))
         images = art_table.read_images(os.path.join(data_dir, "art", "images.txt"), ids)
         sounds = art_table.read_sounds(os.path.join(data_dir, "art", "sounds.txt"), ids)
+        font_rows = fonts.read(os.path.join(data_dir, "art", "fonts.txt"), ids)
     except DataError as e:
         sys.stderr.write("error: %s\n" % e)
         return 1
@@ -126,6 +134,8 @@ def main(argv):
         work = []
         if "pictures" in parts:
             work += [("picture", p, os.path.join(stage, p.file)) for p in images]
+        if "fonts" in parts:
+            work += [("font", row, os.path.join(stage, "fonts")) for row in font_rows]
         if "sounds" in parts:
             work += [("effect" if s.in_manifest else "track", s, os.path.join(stage, s.file)) for s in sounds]
         make_files(work, images, args.jobs)
