@@ -1,0 +1,4 @@
+#include "model/CoordRecord.h"
+
+CoordRecord* ItemCoordTable = nullptr;
+CoordRecord* FlairCoordTable = nullptr;

@@ -1,0 +1,52 @@
+// Helpers shared by the game's test programs: the project's own data files and a coordinate table that tests
+// can fill by hand.
+#pragma once
+
+#include "data/CoordParser.h"
+#include "model/CoordRecord.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace GameTest {
+
+inline std::string DataPath(const std::string& name) {
+    return std::string(MERVALE_SOURCE_DIR) + "/data/" + name;
+}
+
+// Reads data/levels/Coords.xml once per process and installs its tables.
+inline CoordParser& RealCoords() {
+    static CoordParser* parser = [] {
+        auto* p = new CoordParser();
+        bool loaded = p->LoadFile(DataPath("levels/Coords.xml"), false);
+        EXPECT_TRUE(loaded) << p->GetErrorText().ToUtf8();
+        return p;
+    }();
+    parser->InstallTables();
+    return *parser;
+}
+
+// Coordinate tables of all-default records that a test changes as it needs; installed while it exists.
+class ScopedCoords {
+public:
+    ScopedCoords() {
+        ItemCoordTable = items;
+        FlairCoordTable = flairs;
+        for (CoordRecord& r : items) {
+            r.hotx = 0;
+            r.hoty = 0;
+        }
+    }
+    ~ScopedCoords() {
+        ItemCoordTable = nullptr;
+        FlairCoordTable = nullptr;
+    }
+    ScopedCoords(const ScopedCoords&) = delete;
+    ScopedCoords& operator=(const ScopedCoords&) = delete;
+
+    CoordRecord items[kItemTypeCount];
+    CoordRecord flairs[kFlairRecordCount];
+};
+
+} // namespace GameTest
