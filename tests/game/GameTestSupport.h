@@ -50,3 +50,20 @@ public:
 };
 
 } // namespace GameTest
+
+#include "data/PlayerProgress.h"
+
+namespace GameTest {
+
+// The game's player data with the profile's two flags as plain fields.
+class TestProgress : public PlayerProgress {
+public:
+    void SetNeedsSave(bool value) override { needsSave = value; }
+    bool GetNeedsSave() const override { return needsSave; }
+    void SetDigest(bool value) override { digest = value; }
+
+    bool needsSave = false;
+    bool digest = true;
+};
+
+} // namespace GameTest
