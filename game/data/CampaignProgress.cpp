@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace Mervale {
+
 namespace {
 
 int ClampToInt(int64_t value) {
@@ -60,3 +62,5 @@ void CampaignProgress::Sync(Lumo::DataSync& sync) {
     sync.SyncBool(newLevelReached);
     sync.FlushBits();
 }
+
+} // namespace Mervale

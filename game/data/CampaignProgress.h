@@ -9,6 +9,8 @@ namespace Lumo {
 class DataSync;
 }
 
+namespace Mervale {
+
 // Levels a campaign has; reaching this index completes it.
 constexpr int kCampaignLevels = 80;
 // Per-level lists never grow beyond this many entries, whatever a damaged file says the current level is.
@@ -44,3 +46,5 @@ struct CampaignProgress {
 inline bool IsValidLevelIndex(int level) {
     return level >= 0 && level <= kMaxLevelIndex;
 }
+
+} // namespace Mervale

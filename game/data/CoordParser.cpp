@@ -3,6 +3,8 @@
 #include "base/KivException.h"
 #include "model/GameNames.h"
 
+namespace Mervale {
+
 namespace {
 
 void ClearPlacement(CoordRecord& record) {
@@ -131,3 +133,5 @@ void CoordParser::ReadCoordRecord(CoordRecord& record) {
     if (record.hoty == -1000)
         record.hoty = record.oy;
 }
+
+} // namespace Mervale

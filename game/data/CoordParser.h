@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace Mervale {
+
 class CoordParser : public Lumo::KivParser {
 public:
     CoordParser();
@@ -33,3 +35,5 @@ private:
     CoordRecord mFlairRecords[kFlairRecordCount];
     CoordRecord mItemRecords[kItemTypeCount];
 };
+
+} // namespace Mervale

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace Mervale {
+
 ItemChooser gItemChooser;
 
 namespace {
@@ -455,3 +457,5 @@ const ItemChoice* ItemChooser::GetEntry(int id) const {
         return nullptr;
     return &Entries[id];
 }
+
+} // namespace Mervale

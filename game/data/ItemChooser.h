@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace Mervale {
+
 class PlayerProgress;
 
 // Codes of the special entries.
@@ -95,3 +97,5 @@ private:
 
 // The one chooser of the program.
 extern ItemChooser gItemChooser;
+
+} // namespace Mervale

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+namespace Mervale {
+
 namespace {
 
 // Counter places a level may ask for; more would stand off the screen.
@@ -243,3 +245,5 @@ bool LevelParser::GetStageAndNumber(int index, int* stage, int* number) const {
     *number = index - first + 1;
     return true;
 }
+
+} // namespace Mervale

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace Mervale {
+
 class Board;
 
 class LevelParser : public Lumo::KivParser {
@@ -59,3 +61,5 @@ private:
     // The element has an attribute whose name begins with the prefix written exactly so.
     bool HasAttributePrefix(const char* prefix) const;
 };
+
+} // namespace Mervale

@@ -1,5 +1,7 @@
 #include "data/LevelRecord.h"
 
+namespace Mervale {
+
 int LevelRecord::GetMedal(int money) const {
     if (money >= Medal_Gold)
         return 2;
@@ -15,3 +17,5 @@ void LevelRecord::CopyLookTo(LevelRecord& other) const {
     other.CounterImage = CounterImage;
     other.ShadowColor = ShadowColor;
 }
+
+} // namespace Mervale

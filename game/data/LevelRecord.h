@@ -10,6 +10,8 @@ namespace Lumo {
 class Image;
 }
 
+namespace Mervale {
+
 // Game modes.
 enum LevelMode : int32_t { MODE_STORY = 0, MODE_CHALLENGE = 1, MODE_RELAX = 2 };
 
@@ -76,3 +78,5 @@ struct LevelRecord {
     int32_t TipMeterFull = 1000;
     bool TrashDeduct = false;
 };
+
+} // namespace Mervale

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace Mervale {
+
 namespace {
 
 int ClampToInt(int64_t value) {
@@ -449,3 +451,5 @@ void PlayerProgress::SetFlags(int mask) {
     flags = changed;
     SetNeedsSave(true);
 }
+
+} // namespace Mervale

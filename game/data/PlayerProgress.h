@@ -13,6 +13,9 @@
 namespace Lumo {
 class DataSync;
 }
+
+namespace Mervale {
+
 class Item;
 
 // Challenge and relax levels are numbered 1 to 8.
@@ -129,3 +132,5 @@ public:
     int flags = 0;
     bool useTempItemChoices = false;
 };
+
+} // namespace Mervale

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace Mervale {
+
 class ComplexItem : public Item {
 public:
     ComplexItem(int itemType, const ItemTypeSet* typeSet);
@@ -58,3 +60,5 @@ protected:
     // Inserts the part before index (or appends at the end) and counts it.
     void InsertPartAt(size_t index, Item* part);
 };
+
+} // namespace Mervale

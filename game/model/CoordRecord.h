@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace Mervale {
+
 struct CoordRecord {
     // Grey level of the additive highlight copy drawn over a highlighted item.
     int32_t brightness = 64;
@@ -48,3 +50,5 @@ inline const CoordRecord& ItemCoord(int type) {
 inline int LayerOf(int type) {
     return ItemCoordTable[type].layer;
 }
+
+} // namespace Mervale

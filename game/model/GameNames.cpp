@@ -9,6 +9,8 @@
 
 #include <iterator>
 
+namespace Mervale {
+
 namespace {
 
 struct NamedValue {
@@ -209,3 +211,5 @@ void LoadDinerImage(Lumo::Image*& slot, const std::string& fileName) {
     Lumo::ImageLoadRequest request("images/diners/" + fileName, true);
     slot = Lumo::gApp->GetImage(request, true, true);
 }
+
+} // namespace Mervale

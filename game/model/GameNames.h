@@ -10,6 +10,9 @@
 namespace Lumo {
 class Image;
 }
+
+namespace Mervale {
+
 struct CoordRecord;
 
 // Whole words compared without regard to case. Unknown words give ITEM_NONE, 3 and -1: a flair word that
@@ -52,3 +55,5 @@ extern Lumo::Image* CounterImage;
 // Loads "images/diners/" + fileName into the slot, unless the slot already holds the picture of that name
 // (compared without folder and extension and without regard to case). A failed load leaves the slot null.
 void LoadDinerImage(Lumo::Image*& slot, const std::string& fileName);
+
+} // namespace Mervale

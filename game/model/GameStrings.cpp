@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iterator>
 
+namespace Mervale {
+
 namespace {
 
 struct TitleRow {
@@ -154,3 +156,5 @@ const Lumo::UniString& GetLevelGroupName(int group) {
 Lumo::UniString GetDeviceName() {
     return Lumo::UniString();
 }
+
+} // namespace Mervale

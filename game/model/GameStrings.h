@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace Mervale {
+
 // The global table; empty until LoadGameStrings has read it.
 Lumo::Localizer& GetGameStringTable();
 // Reads the table; a file that cannot be read or parsed is shown in an alert and ends the program (status 1).
@@ -46,3 +48,5 @@ const Lumo::UniString& GetMedalName(int medal);
 const Lumo::UniString& GetLevelGroupName(int group);
 // Empty on this platform.
 Lumo::UniString GetDeviceName();
+
+} // namespace Mervale

@@ -16,6 +16,9 @@ namespace Lumo {
 class Graphics;
 class Image;
 } // namespace Lumo
+
+namespace Mervale {
+
 class BubbleSystem;
 struct CoordRecord;
 
@@ -133,3 +136,5 @@ protected:
 // rendering of an item into its glow (power-up markers left out, the robot drawn as its body only).
 extern bool DrawPictureCopies;
 extern bool GlowRenderSwitch;
+
+} // namespace Mervale

@@ -2,6 +2,8 @@
 // numbers are stored in player files, served-item counts and saved challenges, so they never change.
 #pragma once
 
+namespace Mervale {
+
 enum ItemType : int {
     ITEM_BOTTOMBUN = 0,
     ITEM_BEEFPATTY = 1,
@@ -121,3 +123,5 @@ constexpr int kPowerUpKindCount = 4;
 // Customer types 0 to 14; the customer's picture is resource id kCustomerPictureBase + type.
 constexpr int kCustomerTypeCount = 15;
 constexpr int kCustomerPictureBase = 218;
+
+} // namespace Mervale

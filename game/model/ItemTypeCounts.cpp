@@ -3,6 +3,8 @@
 #include "model/GameNames.h"
 #include "model/Item.h"
 
+namespace Mervale {
+
 ItemTypeSet::ItemTypeSet(std::initializer_list<int> types) {
     for (int& slot : mSlotOfType)
         slot = -1;
@@ -101,3 +103,5 @@ bool ItemTypeCounts::AddRemainingToMissing(std::map<int, int>& missing) const {
     }
     return added;
 }
+
+} // namespace Mervale

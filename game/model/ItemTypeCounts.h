@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+namespace Mervale {
+
 class Item;
 
 class ItemTypeSet {
@@ -50,3 +52,5 @@ struct ItemTypeCounts {
     const ItemTypeSet* set;
     int firstMissing = ITEM_NONE;
 };
+
+} // namespace Mervale

@@ -16,9 +16,9 @@ inline std::string DataPath(const std::string& name) {
 }
 
 // Reads data/levels/Coords.xml once per process and installs its tables.
-inline CoordParser& RealCoords() {
-    static CoordParser* parser = [] {
-        auto* p = new CoordParser();
+inline Mervale::CoordParser& RealCoords() {
+    static Mervale::CoordParser* parser = [] {
+        auto* p = new Mervale::CoordParser();
         bool loaded = p->LoadFile(DataPath("levels/Coords.xml"), false);
         EXPECT_TRUE(loaded) << p->GetErrorText().ToUtf8();
         return p;
@@ -31,22 +31,22 @@ inline CoordParser& RealCoords() {
 class ScopedCoords {
 public:
     ScopedCoords() {
-        ItemCoordTable = items;
-        FlairCoordTable = flairs;
-        for (CoordRecord& r : items) {
+        Mervale::ItemCoordTable = items;
+        Mervale::FlairCoordTable = flairs;
+        for (Mervale::CoordRecord& r : items) {
             r.hotx = 0;
             r.hoty = 0;
         }
     }
     ~ScopedCoords() {
-        ItemCoordTable = nullptr;
-        FlairCoordTable = nullptr;
+        Mervale::ItemCoordTable = nullptr;
+        Mervale::FlairCoordTable = nullptr;
     }
     ScopedCoords(const ScopedCoords&) = delete;
     ScopedCoords& operator=(const ScopedCoords&) = delete;
 
-    CoordRecord items[kItemTypeCount];
-    CoordRecord flairs[kFlairRecordCount];
+    Mervale::CoordRecord items[Mervale::kItemTypeCount];
+    Mervale::CoordRecord flairs[Mervale::kFlairRecordCount];
 };
 
 } // namespace GameTest
@@ -56,7 +56,7 @@ public:
 namespace GameTest {
 
 // The game's player data with the profile's two flags as plain fields.
-class TestProgress : public PlayerProgress {
+class TestProgress : public Mervale::PlayerProgress {
 public:
     void SetNeedsSave(bool value) override { needsSave = value; }
     bool GetNeedsSave() const override { return needsSave; }

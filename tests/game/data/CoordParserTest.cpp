@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+using namespace Mervale;
+
 namespace {
 
 class CoordParserTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+using namespace Mervale;
+
 namespace {
 
 using GameTest::TestProgress;

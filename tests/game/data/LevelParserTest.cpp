@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+using namespace Mervale;
+
 namespace {
 
 const char* kLevelFiles = "LayoutFile=\"l.xml\" CustomerFile=\"c.xml\" CustomerId=\"C\"";

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace Mervale;
+
 namespace {
 
 using GameTest::TestProgress;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace Mervale;
+
 namespace {
 
 class GameStringsTest : public ::testing::Test {
