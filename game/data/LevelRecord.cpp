@@ -1,5 +1,7 @@
 #include "data/LevelRecord.h"
 
+#include "app/ResourceIds.h"
+
 namespace Mervale {
 
 int LevelRecord::GetMedal(int money) const {
@@ -10,6 +12,19 @@ int LevelRecord::GetMedal(int money) const {
     if (money >= Medal_Bronze)
         return 0;
     return -1;
+}
+
+Lumo::Image* LevelRecord::GetMedalImage(int money) const {
+    switch (GetMedal(money)) {
+    case 2:
+        return IMAGE_MODE_GOLDSTAR;
+    case 1:
+        return IMAGE_MODE_SILVERSTAR;
+    case 0:
+        return IMAGE_MODE_BRONZESTAR;
+    default:
+        return nullptr;
+    }
 }
 
 void LevelRecord::CopyLookTo(LevelRecord& other) const {

@@ -3,7 +3,14 @@
 
 #include "base/RefCount.h"
 
+#include <cstdint>
+
 namespace Mervale {
+
+// The hover glows of stations and items: their colour, and their radius in pixels, which is also how far up
+// and to the left of its picture a glow is drawn.
+constexpr uint32_t GlowColor = 0x00FF00;
+constexpr int GlowSize = 4;
 
 class Element : public Lumo::RefCount {
 public:

@@ -1,6 +1,7 @@
 #include "model/GameNames.h"
 
 #include "app/LumoAppBase.h"
+#include "app/ResourceIds.h"
 #include "base/Paths.h"
 #include "base/StringUtils.h"
 #include "graphics/MemoryImage.h"
@@ -191,6 +192,62 @@ int BitIndex(int mask) {
 
 CoordRecord& GetFlairCoordRecord(int flair) {
     return FlairCoordTable[BitIndex(flair)];
+}
+
+Lumo::Image* GetContainerFrontImage(int type) {
+    switch (type) {
+    case ITEM_SNACKTRAY:
+        return IMAGE_SNACKTRAY_FRONT;
+    case ITEM_SMALLSIDECONT:
+    case ITEM_SMALLFRIES:
+    case ITEM_SMALLONIONRINGS:
+    case ITEM_SMALLCURLYFRIES:
+        return IMAGE_CONT_SIDESFRONT_SM;
+    case ITEM_LARGESIDECONT:
+    case ITEM_LARGEFRIES:
+    case ITEM_LARGEONIONRINGS:
+    case ITEM_LARGECURLYFRIES:
+        return IMAGE_CONT_SIDESFRONT_LG;
+    case ITEM_SMALLSUNDAECONT:
+    case ITEM_SMALLVANILLASUNDAE:
+    case ITEM_SMALLCHOCOLATESUNDAE:
+    case ITEM_SMALLSTRAWBERRYSUNDAE:
+        return IMAGE_CONT_SUNDAEFRONT_SM;
+    case ITEM_LARGESUNDAECONT:
+    case ITEM_LARGEVANILLASUNDAE:
+    case ITEM_LARGECHOCOLATESUNDAE:
+    case ITEM_LARGESTRAWBERRYSUNDAE:
+        return IMAGE_CONT_SUNDAEFRONT_LG;
+    default:
+        break;
+    }
+    if (type == ITEM_SMALLDRINKCONT || ((IsSodaType(type) || IsShakePreType(type) || IsShakeType(type)) && type % 2))
+        return IMAGE_CONT_DRINKFRONT_SM;
+    if (type == ITEM_LARGEDRINKCONT || IsSodaType(type) || IsShakePreType(type) || IsShakeType(type))
+        return IMAGE_CONT_DRINKFRONT_LG;
+    return nullptr;
+}
+
+Lumo::Image* GetContainerBackImage(int type) {
+    switch (type) {
+    case ITEM_SMALLSUNDAECONT:
+    case ITEM_SMALLVANILLASUNDAE:
+    case ITEM_SMALLCHOCOLATESUNDAE:
+    case ITEM_SMALLSTRAWBERRYSUNDAE:
+        return IMAGE_CONT_SUNDAEBACK_SM;
+    case ITEM_LARGESUNDAECONT:
+    case ITEM_LARGEVANILLASUNDAE:
+    case ITEM_LARGECHOCOLATESUNDAE:
+    case ITEM_LARGESTRAWBERRYSUNDAE:
+        return IMAGE_CONT_SUNDAEBACK_LG;
+    default:
+        break;
+    }
+    if (type == ITEM_SMALLDRINKCONT || ((IsSodaType(type) || IsShakePreType(type) || IsShakeType(type)) && type % 2))
+        return IMAGE_CONT_DRINKBACK_SM;
+    if (type == ITEM_LARGEDRINKCONT || IsSodaType(type) || IsShakePreType(type) || IsShakeType(type))
+        return IMAGE_CONT_DRINKBACK_LG;
+    return nullptr;
 }
 
 const ItemTypeSet SandwichPartSet{0, 1, 2, 3, 4, 5, 6, 7};

@@ -67,3 +67,35 @@ public:
 };
 
 } // namespace GameTest
+
+#include "app/ResourceIds.h"
+#include "graphics/MemoryImage.h"
+
+namespace GameTest {
+
+// A picture of the given size filled with one ARGB colour, bound to a resource id while the object exists.
+class ScopedPicture {
+public:
+    ScopedPicture(int resourceId, int width, int height, uint32_t argb = 0xFF808080u, int rows = 1)
+        : mSlot(static_cast<Lumo::Image**>(Mervale::ResourceSlotTable[resourceId])), mPrevious(*mSlot) {
+        mImage.Create(width, height);
+        uint32_t* bits = mImage.GetBits();
+        for (int i = 0; i < width * height; ++i)
+            bits[i] = argb;
+        mImage.mRows = rows;
+        *mSlot = &mImage;
+    }
+    ~ScopedPicture() { *mSlot = mPrevious; }
+    ScopedPicture(const ScopedPicture&) = delete;
+    ScopedPicture& operator=(const ScopedPicture&) = delete;
+
+    Lumo::MemoryImage& Image() { return mImage; }
+    void SetPixel(int x, int y, uint32_t argb) { mImage.GetBits()[y * mImage.GetWidth() + x] = argb; }
+
+private:
+    Lumo::Image** mSlot;
+    Lumo::Image* mPrevious;
+    Lumo::MemoryImage mImage;
+};
+
+} // namespace GameTest
