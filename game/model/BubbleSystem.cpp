@@ -1,4 +1,6 @@
 #include "model/BubbleSystem.h"
+#include "app/ResourceIds.h"
+#include "graphics/Graphics.h"
 
 #include "base/SystemServices.h"
 #include "model/GameGlobals.h"
@@ -77,6 +79,23 @@ void BubbleSystem::Offset(int dx, int dy) {
         bubble.x += static_cast<float>(dx);
         bubble.y += static_cast<float>(dy);
     }
+}
+
+void BubbleSystem::Draw(Lumo::Graphics& g) {
+    g.PushState();
+    g.SetDrawMode(1);
+    g.SetColorizeImages(true);
+    for (const Bubble& bubble : bubbles) {
+        g.SetColor(Lumo::Color(bubble.brightness, bubble.brightness, bubble.brightness));
+        int side = bubble.secondKind ? 2 : 1;
+        if (g.mIs3D && IMAGE_SIMPLEBUBBLES != nullptr) {
+            Lumo::Rect piece = bubble.secondKind ? Lumo::Rect(1, 3, 2, 2) : Lumo::Rect(1, 1, 1, 1);
+            g.DrawImageF(IMAGE_SIMPLEBUBBLES, bubble.x, bubble.y, piece);
+        } else {
+            g.FillRect(static_cast<int>(bubble.x - side / 2), static_cast<int>(bubble.y - side / 2), side, side);
+        }
+    }
+    g.PopState();
 }
 
 } // namespace Mervale

@@ -1,4 +1,6 @@
 #include "model/ComplexItem.h"
+#include "graphics/Graphics.h"
+#include "model/DrawOps.h"
 
 #include <algorithm>
 
@@ -183,6 +185,47 @@ void ComplexItem::Update() {
     Item::Update();
     if (partFlashTimer > 0)
         partFlashTimer = highlighted ? 0 : partFlashTimer - 1;
+}
+
+void ComplexItem::Draw(Lumo::Graphics& g) {
+    int dx = static_cast<int>(x);
+    int dy = static_cast<int>(y);
+    g.Translate(dx, dy);
+    // The part a customer points at outlines itself in red during the lit phases of the flash.
+    Item* flashed = nullptr;
+    if (partFlashTimer > 0 && (partFlashTimer / 20) % 2 == 0) {
+        for (size_t i = parts.size(); i-- > 0;) {
+            if (parts[i]->type == partFlashType) {
+                flashed = parts[i].Get();
+                break;
+            }
+        }
+        if (flashed != nullptr) {
+            flashed->flashOn = true;
+            flashed->isPart = false;
+        }
+    }
+    bool lit = highlighted || (flashOn && flashFlairs == 0);
+    if (lit) {
+        if (EnsureCachedImage()) {
+            Lumo::Rect bounds = GetDrawBounds();
+            DrawGlow(g, glowImage.get(), bounds.x - dx, bounds.y - dy, GlowSize, flashOn, 255);
+        }
+        for (const Lumo::RefCountPtr<Item>& part : parts) {
+            bool wasHighlighted = part->highlighted;
+            part->highlighted = true;
+            part->Draw(g);
+            part->highlighted = wasHighlighted;
+        }
+    } else {
+        for (const Lumo::RefCountPtr<Item>& part : parts)
+            part->Draw(g);
+    }
+    if (flashed != nullptr) {
+        flashed->isPart = true;
+        flashed->flashOn = false;
+    }
+    g.Translate(-dx, -dy);
 }
 
 } // namespace Mervale

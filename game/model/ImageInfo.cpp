@@ -1,4 +1,5 @@
 #include "model/ImageInfo.h"
+#include "graphics/Graphics.h"
 
 #include "graphics/Image.h"
 #include "model/Interpolation.h"
@@ -58,6 +59,34 @@ void ImageInfo::AddToBounds(Lumo::Rect& bounds) const {
     int right = std::max(bounds.x + bounds.width, cel.x + cel.width);
     int bottom = std::max(bounds.y + bounds.height, cel.y + cel.height);
     bounds = Lumo::Rect(left, top, right - left, bottom - top);
+}
+
+void ImageInfo::Draw(Lumo::Graphics& g) {
+    if (image == nullptr)
+        return;
+    if (frames < 2)
+        g.DrawImage(image, x, y);
+    else
+        DrawCel(g, 0);
+}
+
+void ImageInfo::DrawCel(Lumo::Graphics& g, int cel) {
+    if (image == nullptr || cel < 0 || cel >= frames)
+        return;
+    g.DrawImage(image, x, y, image->GetCelRect(cel));
+}
+
+void ImageInfo::DrawFraction(Lumo::Graphics& g, float fraction) {
+    DrawCel(g, FractionCel(fraction));
+}
+
+void ImageInfo::DrawProgress(Lumo::Graphics& g, int elapsed, int duration) {
+    DrawCel(g, ProgressCel(elapsed, duration));
+}
+
+void ImageInfo::DrawClipped(Lumo::Graphics& g, const Lumo::Rect& source) {
+    if (image != nullptr)
+        g.DrawImage(image, x, y, source);
 }
 
 } // namespace Mervale

@@ -24,4 +24,14 @@ void ItemFlyMgr::Update() {
                   flights.end());
 }
 
+void ItemFlyMgr::Draw(Lumo::Graphics& g) {
+    for (Flight& flight : flights) {
+        float p = static_cast<float>(flight.elapsed) / static_cast<float>(flight.duration);
+        flight.item->SetPosition(flight.from.x + (flight.to.x - flight.from.x) * p,
+                                 flight.from.y + (flight.to.y - flight.from.y) * p);
+        flight.item->DrawWithHooks(g);
+        flight.item->SetPosition(flight.to.x, flight.to.y);
+    }
+}
+
 } // namespace Mervale

@@ -1,4 +1,7 @@
 #include "model/RobotItem.h"
+#include "graphics/Graphics.h"
+#include "model/DrawOps.h"
+#include "model/GameGlobals.h"
 
 #include "app/ResourceIds.h"
 #include "base/MersenneTwister.h"
@@ -65,6 +68,37 @@ bool RobotItem::EnsureCachedImage() {
         glowImage.reset(MakeGlowImage(body, Lumo::Color(GlowColor, 255), GlowSize, &cel));
     }
     return true;
+}
+
+void RobotItem::Draw(Lumo::Graphics& g) {
+    Lumo::Image* body = IMAGE_ASSEMBLYBOT_ROTATE;
+    int cx = static_cast<int>(x - kCornerX);
+    int cy = static_cast<int>(y - kCornerY);
+    if (!GlowRenderSwitch) {
+        Lumo::Image* exhaust = IMAGE_ASSEMBLYBOTBLAST_ROTATE;
+        if (exhaust != nullptr) {
+            Lumo::Rect cel = exhaust->GetCelRect(frame);
+            int ex = static_cast<int>(x - kCornerX + 3);
+            int ey = static_cast<int>(y - kCornerY + 50);
+            g.DrawImage(exhaust, ex, ey, cel);
+            // The exhaust flickers while play runs, from numbers drawn for painting only.
+            if (!IsBoardPaused()) {
+                int v = DrawingRandom() % 100;
+                g.SetColorizeImages(true);
+                g.SetColor(Lumo::Color(v, v, v));
+                g.SetDrawMode(1);
+                g.DrawImage(exhaust, ex, ey, cel);
+                g.SetColorizeImages(false);
+                g.SetDrawMode(0);
+            }
+        }
+        if (highlighted && EnsureCachedImage()) {
+            Lumo::Rect bounds = GetDrawBounds();
+            DrawGlow(g, glowImage.get(), bounds.x, bounds.y, GlowSize, flashOn, 255);
+        }
+    }
+    if (body != nullptr)
+        DrawCelLit(g, body, cx, cy, body->GetCelRect(frame), 96, highlighted);
 }
 
 } // namespace Mervale

@@ -1,4 +1,5 @@
 #include "model/SandwichItem.h"
+#include "graphics/Graphics.h"
 
 #include "model/CoordRecord.h"
 #include "model/GameNames.h"
@@ -120,6 +121,18 @@ void SandwichItem::LayoutParts() {
         offset -= record.height;
         previous = display;
     }
+}
+
+void SandwichItem::Draw(Lumo::Graphics& g) {
+    ComplexItem::Draw(g);
+    int dx = static_cast<int>(x);
+    int dy = static_cast<int>(y);
+    g.Translate(dx, dy);
+    if ((flairMask & kCondimentFlairs) && !parts.empty())
+        DrawCondimentIcons(*parts.back(), g, flairMask, highlighted, flashOn, flashFlairs);
+    if (powerUpCount > 0)
+        DrawPowerUps(g, 0, 10);
+    g.Translate(-dx, -dy);
 }
 
 } // namespace Mervale

@@ -1,4 +1,5 @@
 #include "model/Station.h"
+#include "model/DrawOps.h"
 
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -105,6 +106,10 @@ void Station::ApplyMove() {
     OnMoved();
     lastX = x;
     lastY = y;
+}
+
+void Station::DrawHighlight(Lumo::Graphics& g, Lumo::Image* glow, int px, int py) {
+    DrawGlow(g, glow, px, py, GlowSize, false, HighlightAlpha());
 }
 
 } // namespace Mervale

@@ -11,7 +11,7 @@ using namespace Mervale;
 namespace {
 
 TEST(KeyRowTest, TheNumberRowShiftedOrNot) {
-    const std::pair<int, int> cases[] = {{'1', 1}, {'9', 9},   {'0', 10}, {'!', 11}, {'@', 12}, {'#', 13},
+    const std::pair<int, int> cases[] = {{'1', 1},  {'9', 9},  {'0', 10}, {'!', 11}, {'@', 12}, {'#', 13},
                                          {'$', 14}, {'%', 15}, {'^', 16}, {'&', 17}, {'*', 18}, {'(', 19},
                                          {')', 20}, {'a', 0},  {' ', 0},  {0, 0},    {300, 0}};
     for (const auto& c : cases)
