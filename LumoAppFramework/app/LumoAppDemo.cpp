@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "base/DebugTrace.h"
 #include "base/FileUtils.h"
+#include "base/KivException.h"
 #include "base/SystemServices.h"
 #include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
@@ -393,6 +394,12 @@ void LumoAppBase::ReadDemoScreenModeRecord() {
     mDemoNeedsHeader = true;
     mWindowed = mDemoBuffer.ReadByte() != 0;
     mRefreshRate = mDemoBuffer.ReadByte();
+}
+
+void LumoAppBase::EndUnplayableDemo(const KivException& damage) {
+    mPlaying = false;
+    Popup(damage.GetMessage().ToStdString(), false);
+    TerminateApp(1);
 }
 
 void LumoAppBase::DemoRecordScreenMode() {
