@@ -128,7 +128,7 @@ int AlertPanel(const std::string& title, const std::string& text, const char* de
         buttons[i].text = utf8Labels[i].c_str();
 
     SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     data.window = nullptr;
     data.title = utf8Title.c_str();
     data.message = utf8Text.c_str();
