@@ -6,6 +6,7 @@
 #include "base/Rect.h"
 #include "base/SystemServices.h"
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSDLFactory.h"
 #include <SDL.h>
 #include <cstdint>
 #include <string>
@@ -142,9 +143,6 @@ private:
     bool mCanSave = true;
     std::string mInitError;
 };
-
-// The factory the program's entry hands to SetPlatformFactory.
-Platform* NewPlatformSDL(LumoAppBase* app);
 
 // SDL's key code as the application's key code (0 for a key without one).
 int TranslateKeyCode(SDL_Keycode key);

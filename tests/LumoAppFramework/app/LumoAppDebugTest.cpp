@@ -1,11 +1,14 @@
 // The developer keys and the image memory report: overlay switches, frame stepping, slow motion, demo pause and
 // step, the profiler, the 3-D switch and the layout of "_pal.txt".
+#include "FixedWidthFont.h"
+#include "RecordingImage.h"
 #include "RecordingPlatform.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "base/Paths.h"
 #include "base/Profiler.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/NativeImage.h"
 #include "graphics/SysFont.h"
 #include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
@@ -216,6 +219,118 @@ TEST_F(DebugKeysTest, F8AndF11ReachThePlatformsHooksAndAreConsumed) {
     EXPECT_TRUE(Press(kF8, false, false, true));
     EXPECT_TRUE(Platform().mMessageBoxes.empty());
     EXPECT_FALSE(Press('Q'));
+}
+
+// A display whose screen image writes down what is drawn on it.
+class RecordingDisplay : public NativeDisplay {
+public:
+    explicit RecordingDisplay(LumoAppBase* app) : NativeDisplay(app) {}
+    Image* GetScreenImage() override { return &mScreen; }
+    RecordingImage mScreen{800, 600};
+};
+
+class OverlayTest : public DebugKeysTest {
+protected:
+    OverlayTest() {
+        FixedWidthFont font(10, 15, 20);
+        app.SetOverlayFont(&font);
+    }
+    // The texts drawn with the overlay font since the last call.
+    std::vector<std::string> Texts() {
+        auto* font = dynamic_cast<FixedWidthFont*>(app.GetOverlayFont());
+        std::vector<std::string> texts;
+        for (const FontDraw& draw : font->mDraws)
+            texts.push_back(draw.text);
+        font->mDraws.clear();
+        return texts;
+    }
+    RecordingDisplay* UseRecordingDisplay() {
+        delete app.mDisplay;
+        auto* display = new RecordingDisplay(&app);
+        app.mDisplay = display;
+        app.mWidgetManager->screenImage = display->GetScreenImage();
+        return display;
+    }
+};
+
+TEST_F(OverlayTest, FrameRateIsMeasuredOverASecondOfRedraws) {
+    app.SetOverlayMode(true, 0, false);
+    app.Redraw(true);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"FPS: 0"})) << "the first measure starts the count";
+    for (int i = 0; i < 30; ++i) {
+        clock.Advance(33);
+        app.Redraw(true);
+    }
+    EXPECT_TRUE(Texts().empty()) << "no new figure before a second has passed";
+    clock.Advance(10);
+    app.Redraw(true);
+    // 31 redraws in 1000 ms.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"FPS: 31"}));
+    ASSERT_NE(app.mOverlayImage1, nullptr);
+    EXPECT_EQ(app.mOverlayImage1->GetWidth(), 50);
+    EXPECT_EQ(app.mOverlayImage1->GetHeight(), 24) << "the font's height + 4";
+}
+
+TEST_F(OverlayTest, PointerAndMemoryFigures) {
+    Platform().mMousePosition = Point(12, 345);
+    app.SetOverlayMode(true, 1, false);
+    app.RenderOverlays();
+    app.RenderOverlays();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"12,345", "12,345"})) << "the pointer on every redraw";
+
+    app.mMemoryUsed = 3 * 1048576 + 1048576 / 2 + 1000;
+    app.SetOverlayMode(true, 2, false);
+    app.RenderOverlays();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"3 . 50", "0 . 00"})) << "used memory, then the platform's extra";
+    app.RenderOverlays();
+    EXPECT_TRUE(Texts().empty());
+    clock.Advance(1000);
+    app.RenderOverlays();
+    EXPECT_EQ(Texts().size(), 2u) << "measured again after a second";
+}
+
+TEST_F(OverlayTest, TheDemosRemainingTime) {
+    app.mPlaying = true;
+    app.mUpdateCount = 1000;
+    app.mDemoFinalUpdate = 1000 + 123456;
+    app.RenderOverlays();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"00:20:34"}));
+    ASSERT_NE(app.mOverlayImage2, nullptr);
+    clock.Advance(999);
+    app.RenderOverlays();
+    EXPECT_TRUE(Texts().empty()) << "at most once a second";
+    app.mUpdateMultiplier = 2.0;
+    clock.Advance(1);
+    app.RenderOverlays();
+    EXPECT_EQ(Texts().size(), 1u);
+    clock.Advance(500);
+    app.RenderOverlays();
+    EXPECT_EQ(Texts().size(), 1u) << "twice as often at twice the speed";
+    app.mPlaying = false;
+}
+
+TEST_F(OverlayTest, ImagesLieAtTheBottomRightOfTheScreen) {
+    RecordingDisplay* display = UseRecordingDisplay();
+    app.SetOverlayMode(true, 2, false);
+    app.Redraw(true);
+    const std::vector<ImageCall> draws = display->mScreen.Calls("DrawImage");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].source, static_cast<Image*>(app.mOverlayImage1));
+    EXPECT_EQ(draws[0].x, 800 - 10 - 50);
+    EXPECT_EQ(draws[0].y, 600 - 24 - 10);
+    EXPECT_EQ(draws[1].source, static_cast<Image*>(app.mOverlayImage2));
+    EXPECT_EQ(draws[1].y, 600 - 24 - 24 - 10);
+
+    display->mScreen.Clear();
+    app.mPlaying = true;
+    app.DrawOverlays();
+    EXPECT_EQ(display->mScreen.Last("DrawImage").y, 600 - 24 - 24 - 15) << "the remaining time during playback";
+    app.mPlaying = false;
+
+    display->mScreen.Clear();
+    app.SetOverlayMode(false, 0, false);
+    app.Redraw(true);
+    EXPECT_EQ(display->mScreen.Count("DrawImage"), 0);
 }
 
 // Makes a registered image of the size, palettised or not, requested by the path.
