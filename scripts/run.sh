@@ -10,5 +10,5 @@ cmake --build --preset release -j "$(nproc)"
 if [ -x build/release/game/mervale ]; then
   exec build/release/game/mervale "$@"
 fi
-# Until the game exists, list the archive the build generated beside where the game will be.
-exec build/release/tools/wxpak list build/release/game/data/Mervale.pak
+# Until the game exists, the framework's demo: a window with text in a bitmap font and a moving picture.
+exec build/release/demo/lumo_demo
