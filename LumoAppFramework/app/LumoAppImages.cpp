@@ -99,10 +99,11 @@ void LumoAppBase::CreateImageTexture(MemoryImage*) {}
 
 void LumoAppBase::AddMemoryUsage(int delta) {
     mMemoryUsed += delta;
-    mMemoryUsed2 += delta;
+    mPlatformMemoryUsed += delta;
     if (delta <= 0)
         return;
-    const bool exceeded = mMemoryLimit2 > 0 ? mMemoryUsed2 > mMemoryLimit2 : mMemoryUsed > mMemoryLimit;
+    const bool exceeded =
+        mPlatformMemoryLimit > 0 ? mPlatformMemoryUsed > mPlatformMemoryLimit : mMemoryUsed > mMemoryLimit;
     if (exceeded && mPlatform)
         mPlatform->OnMemoryLimitExceeded();
 }

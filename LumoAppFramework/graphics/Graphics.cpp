@@ -792,8 +792,8 @@ void Graphics::DrawLazyTransform(Image* image, LazyTransform& t, const Rect& src
         return;
     }
     if (t.hasRotation) {
-        float cx = hw - t.transX1, cy = hh - t.transY1;
-        float px = x + t.transX2 - cx + 0.5f, py = y + t.transY2 - cy + 0.5f;
+        float cx = hw - t.transBeforeX, cy = hh - t.transBeforeY;
+        float px = x + t.transAfterX - cx + 0.5f, py = y + t.transAfterY - cy + 0.5f;
         if (snap) {
             px = std::trunc(px), py = std::trunc(py), cx = std::trunc(cx), cy = std::trunc(cy);
         }
@@ -801,7 +801,8 @@ void Graphics::DrawLazyTransform(Image* image, LazyTransform& t, const Rect& src
         return;
     }
     if (!t.hasScale) {
-        const float px = x + t.transX1 + t.transX2 - hw + 0.5f, py = y + t.transY1 + t.transY2 - hh + 0.5f;
+        const float px = x + t.transBeforeX + t.transAfterX - hw + 0.5f,
+                    py = y + t.transBeforeY + t.transAfterY - hh + 0.5f;
         if (snap)
             DrawImage(image, ToInt(px), ToInt(py), src);
         else
@@ -809,12 +810,12 @@ void Graphics::DrawLazyTransform(Image* image, LazyTransform& t, const Rect& src
         return;
     }
     if (t.scaleX == -1 && t.scaleY == 1) {
-        DrawImageMirror(image, ToInt(x + t.transX1 + t.transX2 - hw + 0.5f),
-                        ToInt(y + t.transY1 + t.transY2 - hh + 0.5f), src, true);
+        DrawImageMirror(image, ToInt(x + t.transBeforeX + t.transAfterX - hw + 0.5f),
+                        ToInt(y + t.transBeforeY + t.transAfterY - hh + 0.5f), src, true);
         return;
     }
     const int ax = std::abs(ToInt(hw * t.scaleX)), ay = std::abs(ToInt(hh * t.scaleY));
-    const Rect dest(ToInt(x + t.transX2 - float(ax)), ToInt(y + t.transY2 - float(ay)), 2 * ax, 2 * ay);
+    const Rect dest(ToInt(x + t.transAfterX - float(ax)), ToInt(y + t.transAfterY - float(ay)), 2 * ax, 2 * ay);
     DrawImageMirror(image, dest, src, t.scaleX == -1);
 }
 
