@@ -104,10 +104,11 @@ void LumoAppBase::CreateImageTexture(MemoryImage* image) {
 
 void LumoAppBase::AddMemoryUsage(int delta) {
     mMemoryUsed += delta;
-    mMemoryUsed2 += delta;
+    mPlatformMemoryUsed += delta;
     if (delta <= 0)
         return;
-    const bool exceeded = mMemoryLimit2 > 0 ? mMemoryUsed2 > mMemoryLimit2 : mMemoryUsed > mMemoryLimit;
+    const bool exceeded =
+        mPlatformMemoryLimit > 0 ? mPlatformMemoryUsed > mPlatformMemoryLimit : mMemoryUsed > mMemoryLimit;
     if (exceeded && mPlatform)
         mPlatform->OnMemoryLimitExceeded();
 }
@@ -222,8 +223,19 @@ MemoryImage* LumoAppBase::CopyImage(Image* image, const Rect& rect) {
         return nullptr;
     NativeImage* copy = NewImageOrPlain(*this);
     copy->Create(rect.width, rect.height);
-    Graphics g(copy);
-    g.DrawImage(image, -rect.x, -rect.y);
+    // Blending onto the fresh transparent pixels would round every colour: the pixels of an opaque source whose
+    // buffer has its logical size are copied as they are (the copy rescans its flags afterwards). Other sources
+    // are drawn.
+    MemoryImage* memory = dynamic_cast<MemoryImage*>(image);
+    if (memory)
+        memory->CommitBits();
+    if (memory && !memory->mHasAlpha && !memory->mHasTransparency && memory->GetBufferWidth() == memory->GetWidth() &&
+        memory->GetBufferHeight() == memory->GetHeight()) {
+        copy->CopyImageBits(memory, -rect.x, -rect.y);
+    } else {
+        Graphics g(copy);
+        g.DrawImage(image, -rect.x, -rect.y);
+    }
     copy->CopyAttributes(image);
     return copy;
 }

@@ -403,8 +403,8 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
                 T* d = rows.Row(y + j);
                 for (int64_t i = area.i0; i < area.i1; ++i) {
                     const uint32_t s = sp.At(int(srcRect.x + i), int(srcRect.y + j));
-                    const uint32_t alpha = A(s);
-                    const uint32_t c[3] = {R(s), G(s), B(s)};
+                    const uint32_t alpha = Alpha(s);
+                    const uint32_t c[3] = {Red(s), Green(s), Blue(s)};
                     const uint32_t old = d[x + i];
                     uint32_t out = 0;
                     for (int k = 0; k < 3; ++k) {
@@ -592,7 +592,7 @@ void NativeImage::RotateNative(MemoryImage* src, float x, float y, const Rect& s
                                             (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
                 uint32_t share[4], total = 0;
                 for (int t = 0; t < 4; ++t) {
-                    share[t] = (A(texel[t]) * weight[t]) >> 16;
+                    share[t] = (Alpha(texel[t]) * weight[t]) >> 16;
                     if (!tint.white)
                         share[t] = (share[t] * tint.a) >> 8;
                     total += share[t];

@@ -84,6 +84,8 @@ bool X3DInterface::NextRenderToTexturePiece() {
 }
 void X3DInterface::EndRenderToTexture(X3DImage*) {}
 
+void X3DInterface::DrawImageScaled(MemoryImage*, const RectD&, const Rect&, const Color&, int, bool) {}
+
 std::string& X3DLastErrorText() {
     static std::string text;
     return text;

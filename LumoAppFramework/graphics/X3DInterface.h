@@ -117,6 +117,10 @@ public:
     // Graphics, once the last piece is drawn: ends the render into target; the image's contents live in its
     // texture from then on.
     virtual void EndRenderToTexture(X3DImage* target);
+    // Graphics, for drawing laid out at a reference size: the source area in stored texels onto a destination
+    // rectangle of target pixels (translation and clip are not applied). Base: nothing; the batching layer draws.
+    virtual void DrawImageScaled(MemoryImage* image, const RectD& dest, const Rect& src, const Color& color,
+                                 int drawMode, bool linearFilter);
 
     // Whether a transform is on the stack.
     bool HasTransform() const { return !mTransforms.empty(); }

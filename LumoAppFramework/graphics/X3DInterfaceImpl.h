@@ -108,10 +108,9 @@ public:
     virtual void BindTexture(X3DTextureDataPiece* piece) = 0;
     // Texture addressing per axis; no drawing of this system depends on it.
     virtual void SetTextureAddressing(int u, int v) = 0;
-    // Graphics, for drawing laid out at a reference size: the source area in stored texels onto a destination
-    // rectangle of target pixels (translation and clip are not applied).
-    virtual void DrawImageScaled(MemoryImage* image, const RectD& dest, const Rect& src, const Color& color,
-                                 int drawMode, bool linearFilter);
+    // With a transform on the stack a stretched draw of the logical area, else the texture data's scaled blit.
+    void DrawImageScaled(MemoryImage* image, const RectD& dest, const Rect& src, const Color& color, int drawMode,
+                         bool linearFilter) override;
 
     // Application (pre-upload), the drawing operations and the render to texture: makes sure the image has
     // up-to-date texture data; false when it has none that can be drawn.
