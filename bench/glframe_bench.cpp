@@ -1,9 +1,12 @@
-// One game-like frame (an 800 x 600 background, 200 sprites cut from one sprite sheet) drawn through the OpenGL
+// One game-like frame (an 800 x 600 background, 200 sprites cut from one sprite sheet, four lines of text in the
+// committed test font) drawn through the OpenGL
 // device on llvmpipe under SDL's offscreen driver, timed to glFinish, with batching on and off (the "draw_calls"
 // counter gives the device calls per frame); beside it the same frame drawn in software into an 800 x 600
 // in-memory screen. Compare the times of one run.
 #include "LoadedLibraries.h"
 #include "app/LumoAppBase.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/X3DImage.h"
 #include "platform/sdl/GL3DInterface.h"
@@ -66,10 +69,18 @@ std::vector<Placement> Placements() {
     return out;
 }
 
-void DrawFrame(Image* screen, MemoryImage* background, MemoryImage* sheet, const std::vector<Placement>& sprites) {
+const char* const kFontPath = MERVALE_FIXTURES_DIR "/fonts/TestFont";
+
+void DrawFrame(Image* screen, MemoryImage* background, MemoryImage* sheet, const std::vector<Placement>& sprites,
+               Font* font) {
     screen->DrawImage(background, 0, 0, Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL);
     for (const Placement& p : sprites)
         screen->DrawImage(sheet, p.x, p.y, p.cel, Color::White, DRAWMODE_NORMAL);
+    Graphics g(screen);
+    g.SetFont(font);
+    g.SetColor(Color::White);
+    for (int line = 0; line < 4; ++line)
+        g.DrawString(UniString("Score 12345  Level 7  Customers served: 42  Tips: 1.250"), 20, 30 + 24 * line);
 }
 
 void BM_FrameOpenGL(benchmark::State& state) {
@@ -96,9 +107,10 @@ void BM_FrameOpenGL(benchmark::State& state) {
             background.SetBits(Background().data(), kScreenW, kScreenH, true);
             sheet.SetBits(SpriteSheet().data(), 256, 256, true);
             const std::vector<Placement> sprites = Placements();
+            ImageFont font(&app, kFontPath, false);
             Image* screen = display->GetScreenImage();
             for (auto _ : state) {
-                DrawFrame(screen, &background, &sheet, sprites);
+                DrawFrame(screen, &background, &sheet, sprites, &font);
                 device->EndScene();
                 glFinish();
             }
@@ -112,13 +124,15 @@ void BM_FrameOpenGL(benchmark::State& state) {
 BENCHMARK(BM_FrameOpenGL)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_FrameSoftware(benchmark::State& state) {
+    LumoAppBase app;
+    ImageFont font(&app, kFontPath, false);
     MemoryImage screen(nullptr), background(nullptr), sheet(nullptr);
     screen.Create(kScreenW, kScreenH);
     background.SetBits(Background().data(), kScreenW, kScreenH, true);
     sheet.SetBits(SpriteSheet().data(), 256, 256, true);
     const std::vector<Placement> sprites = Placements();
     for (auto _ : state) {
-        DrawFrame(&screen, &background, &sheet, sprites);
+        DrawFrame(&screen, &background, &sheet, sprites, &font);
         benchmark::DoNotOptimize(screen.mBits);
     }
 }

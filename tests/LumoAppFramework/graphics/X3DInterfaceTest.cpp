@@ -5,11 +5,14 @@
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryNativeImage.h"
 #include "graphics/TextureData.h"
 #include "graphics/X3DImage.h"
 #include "graphics/X3DSharedTexture.h"
 #include "platform/NativeDisplay.h"
+#include "widget/PrecacheWidgetImages.h"
+#include "widget/Widget.h"
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -413,6 +416,50 @@ TEST_F(X3DTest, ReferenceScaledDrawsLandAtTheScaledPlace) {
     EXPECT_FLOAT_EQ(device->mDraws[0].vertices[0].u, 4.0f / 64);
     EXPECT_FLOAT_EQ(device->mDraws[0].vertices[2].u, 5.0f / 64);
     EXPECT_FLOAT_EQ(device->mDraws[0].vertices[2].x, 8);
+}
+
+// Drawing laid out for a 400 x 300 screen lands at twice its position and size on the 800 x 600 screen, whatever
+// the context's translation and clip.
+TEST_F(X3DTest, ReferenceSizeDrawingThroughTheContextIgnoresTheTranslation) {
+    Start();
+    X3DImage screen(device, 800, 600);
+    auto image = Image(40, 30);
+    for (int translation : {0, 37}) {
+        Graphics g(&screen);
+        g.Translate(translation, translation / 2);
+        g.ClipRect(0, 0, 5, 5);
+        g.DrawImageAppScaled(image.get(), 15, 25, 400, 300);
+        device->EndScene();
+        ASSERT_EQ(device->mDraws.size(), 1u) << translation;
+        const auto& v = device->mDraws[0].vertices;
+        EXPECT_FLOAT_EQ(v[0].x, 30) << translation;
+        EXPECT_FLOAT_EQ(v[0].y, 50) << translation;
+        EXPECT_FLOAT_EQ(v[3].x, 110) << translation;
+        EXPECT_FLOAT_EQ(v[3].y, 110) << translation;
+        device->mDraws.clear();
+    }
+}
+
+// A widget that draws one image.
+class ImageWidget : public Widget {
+public:
+    explicit ImageWidget(Image* image) : mImage(image) {}
+    void Draw(Graphics* g) override { g->DrawImage(mImage, 2, 3); }
+    Image* mImage;
+};
+
+TEST_F(X3DTest, PrecachingAWidgetUploadsTheImagesItDrawsOnlyIn3D) {
+    Start();
+    auto image = Image(20, 10);
+    ImageWidget widget(image.get());
+    widget.Resize(0, 0, 50, 50);
+    display->mIs3D = false;
+    PrecacheWidgetImages(&widget);
+    EXPECT_EQ(image->mTextureData, nullptr);
+    display->mIs3D = true;
+    PrecacheWidgetImages(&widget);
+    EXPECT_NE(image->mTextureData, nullptr);
+    EXPECT_TRUE(device->mDraws.empty()) << "precaching draws nothing";
 }
 
 TEST_F(X3DTest, ClipsThatCoverTheScreenAreNoClipAndOthersCutPolygons) {

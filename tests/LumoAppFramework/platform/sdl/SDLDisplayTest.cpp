@@ -5,7 +5,11 @@
 #include "platform/sdl/SDLDisplay.h"
 #include "LoadedLibraries.h"
 #include "TestPlatform.h"
+#include "TestUtil.h"
 #include "app/LumoAppBase.h"
+#include "graphics/FontData.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/X3DImage.h"
 #include "platform/sdl/GL3DInterface.h"
@@ -37,21 +41,67 @@ public:
     bool mStarted;
 };
 
-// The largest difference between GL's blend of an 8-bit colour, round((a s + (255 - a) d) / 255), and the software
-// blend over an opaque pixel, floor((a s + (256 - a) d) / 256), over every colour, destination and alpha.
-int BlendFormulaBound() {
-    static const int bound = [] {
-        int worst = 0;
+// One channel (0 red, 1 green, 2 blue) of a texel s with alpha a drawn over the opaque d with a tint, as GL draws
+// it: texel times tint (texture environment modulate), each rounded to 8 bits, then blended with the product's
+// alpha.
+int GLChannel(int s, int a, int d, const Color& tint, int channel) {
+    const int t[3] = {tint.red, tint.green, tint.blue};
+    const int sm = (s * t[channel] + 127) / 255, am = (a * tint.alpha + 127) / 255;
+    return (am * sm + (255 - am) * d + 127) / 255;
+}
+
+// The same as the in-memory blit over an opaque pixel draws it: untinted, with weights a and 256 - a (blue's two
+// products rounded apart); tinted, with the weight A a / 255 and the tint multiplied in with shifts (a grey tint
+// scales red and blue before weighting).
+int SoftwareChannel(int s, int a, int d, const Color& tint, int channel) {
+    const bool white = tint == Color::White;
+    if (white) {
+        if (channel == 2)
+            return ((a * s) >> 8) + (((256 - a) * d) >> 8);
+        return (a * s + (256 - a) * d) >> 8;
+    }
+    const int e = tint.alpha * a;
+    if (e < 255)
+        return d;
+    const int w = e / 255;
+    const int t[3] = {tint.red, tint.green, tint.blue};
+    const bool grey = t[0] == t[1] && t[1] == t[2];
+    if (grey) {
+        const int scaled = (s * t[0]) >> 8;
+        if (channel == 0)
+            return (w * scaled + (256 - w) * d) >> 8;
+        if (channel == 2)
+            return ((w * scaled) >> 8) + (((256 - w) * d) >> 8);
+        return (((s * t[1] * w) >> 8) + (256 - w) * d) >> 8;
+    }
+    if (channel == 2)
+        return ((((s * t[2] * w) >> 16) + (((256 - w) * d) >> 8))) & 0xFF;
+    return (((s * t[channel] * w) >> 8) + (256 - w) * d) >> 8;
+}
+
+// The largest difference of the two over every colour and alpha (destinations in steps of 15) for the tint: the
+// bound of one blend, before the driver's own rounding.
+int BlendBound(const Color& tint) {
+    int worst = 0;
+    for (int channel = 0; channel < 3; ++channel)
         for (int a = 0; a < 256; ++a)
             for (int s = 0; s < 256; ++s)
-                for (int d = 0; d < 256; d += 5) {
-                    const int gl = (a * s + (255 - a) * d + 127) / 255;
-                    const int sw = (a * s + (256 - a) * d) >> 8;
-                    worst = std::max(worst, std::abs(gl - sw));
-                }
-        return worst;
-    }();
-    return bound;
+                for (int d = 0; d < 256; d += 15)
+                    worst = std::max(
+                        worst, std::abs(GLChannel(s, a, d, tint, channel) - SoftwareChannel(s, a, d, tint, channel)));
+    return worst;
+}
+
+// The largest channel difference between two frames over the area.
+int WorstDifference(const std::vector<uint32_t>& frame, const uint32_t* software, const Rect& area) {
+    int worst = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const uint32_t a = frame[size_t(y) * 800 + size_t(x)], b = software[y * 800 + x];
+            for (int s : {0, 8, 16})
+                worst = std::max(worst, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+        }
+    return worst;
 }
 
 class SDLDisplayGLTest : public ::testing::Test {
@@ -125,7 +175,8 @@ TEST_F(SDLDisplayGLTest, AWindowed800x600DisplayStartsIn3D) {
     EXPECT_EQ(display->mWindow, window);
 }
 
-// The frame of fills and whole-pixel blits, read back before the swap, against the software rendering.
+// The frame of fills, whole-pixel blits and white text (the test font: a black outline layer, then the white
+// letters), read back before the swap, against the software rendering.
 TEST_F(SDLDisplayGLTest, AFrameMatchesTheSoftwareRendering) {
     ASSERT_TRUE(video.mStarted) << SDL_GetError();
     ASSERT_EQ(Make(), RESULT_OK) << display->mErrorText;
@@ -143,32 +194,72 @@ TEST_F(SDLDisplayGLTest, AFrameMatchesTheSoftwareRendering) {
         p = (rng() % 256) << 24 | (rng() & 0xFFFFFF);
     sprite.SetBits(sp.data(), 70, 50, true);
 
+    ImageFont font(&app, TestUtil::FixturePath("fonts/TestFont"), false);
+    ASSERT_TRUE(font.fontData->loaded);
+    const Rect textArea(20, 480, 500, 40);
+
     for (Image* target : {screen, static_cast<Image*>(&software)}) {
         target->FillRect(Rect(0, 0, 800, 600), Color(30, 60, 90), DRAWMODE_NORMAL);
         target->FillRect(Rect(50, 50, 200, 100), Color(255, 128, 0, 100), DRAWMODE_NORMAL);
         target->DrawImage(&opaque, 300, 200, Rect(0, 0, 64, 64), Color::White, DRAWMODE_NORMAL);
         target->DrawImage(&sprite, 400, 300, Rect(0, 0, 70, 50), Color::White, DRAWMODE_NORMAL);
         target->DrawImage(&opaque, 560, 40, Rect(8, 8, 30, 20), Color::White, DRAWMODE_NORMAL);
+        Graphics g(target);
+        g.SetFont(&font);
+        g.SetColor(Color::White);
+        g.DrawString(UniString("The quick brown fox jumps over AV To. 0123"), textArea.x, textArea.y + 20);
     }
     display->mX3DInterface->EndScene();
     const std::vector<uint32_t> frame = ReadFrame(800, 600);
     EXPECT_TRUE(display->Present());
 
     const uint32_t* expected = software.GetBits();
-    const int bound = BlendFormulaBound() + 1; // + 1: the driver's own rounding of the blend
-    int worst = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const uint32_t a = frame[size_t(y) * 800 + size_t(x)], b = expected[y * 800 + x];
-            for (int s : {0, 8, 16})
-                worst = std::max(worst, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
-        }
-    EXPECT_LE(worst, bound) << "formula bound " << BlendFormulaBound();
+    // One blend differs by at most the formulas' bound, plus 1 for the driver's own rounding.
+    const int blend = BlendBound(Color::White) + 1;
+    EXPECT_LE(WorstDifference(frame, expected, Rect(0, 0, 800, 400)), blend);
+    // Text pixels take up to four blends (outline and letter layers, each where two glyph cells overlap), each
+    // carrying the difference of the one before.
+    const int text = 2 * (BlendBound(Color::White) + 1) + 2 * (BlendBound(Color(0, 0, 0)) + 1);
+    EXPECT_LE(WorstDifference(frame, expected, textArea), text);
+    int inked = 0;
+    for (int y = textArea.y; y < textArea.y + textArea.height; ++y)
+        for (int x = textArea.x; x < textArea.x + textArea.width; ++x)
+            inked += frame[size_t(y) * 800 + size_t(x)] != 0x1E3C5Au;
+    EXPECT_GT(inked, 1000) << "the text is drawn";
     // Opaque pixels are exact.
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(frame[size_t(200 + y) * 800 + size_t(300 + x)], px[size_t(y) * 64 + size_t(x)] & 0xFFFFFF);
     EXPECT_EQ(frame[0], 0x1E3C5Au);
+}
+
+// Tinted text: GL multiplies texel and tint (texture environment modulate), then blends with the product's alpha;
+// the software draws its tinted blend. Both agree within the bound of the two formulas for each layer's tint.
+TEST_F(SDLDisplayGLTest, TintedTextMatchesModulateThenBlend) {
+    ASSERT_TRUE(video.mStarted) << SDL_GetError();
+    ASSERT_EQ(Make(), RESULT_OK) << display->mErrorText;
+    ImageFont font(&app, TestUtil::FixturePath("fonts/TestFont"), false);
+    ASSERT_TRUE(font.fontData->loaded);
+    MemoryImage software;
+    software.Create(800, 600);
+    const Color tint(255, 200, 0, 200);
+    for (Image* target : {display->GetScreenImage(), static_cast<Image*>(&software)}) {
+        target->FillRect(Rect(0, 0, 800, 600), Color(40, 90, 160), DRAWMODE_NORMAL);
+        Graphics g(target);
+        g.SetFont(&font);
+        g.SetColor(tint);
+        g.DrawString(UniString("Tinted: The quick brown fox, AV To. 0123"), 30, 120);
+    }
+    display->mX3DInterface->EndScene();
+    const std::vector<uint32_t> frame = ReadFrame(800, 600);
+    // The outline layer multiplies the tint by black: (0, 0, 0) at the text's alpha.
+    const int bound = 2 * (BlendBound(tint) + 1) + 2 * (BlendBound(Color(0, 0, 0, tint.alpha)) + 1);
+    EXPECT_LE(WorstDifference(frame, software.GetBits(), Rect(0, 90, 800, 50)), bound);
+    int inked = 0;
+    for (int x = 0; x < 800; ++x)
+        for (int y = 95; y < 130; ++y)
+            inked += frame[size_t(y) * 800 + size_t(x)] != 0x285AA0u;
+    EXPECT_GT(inked, 500);
 }
 
 // A tinted blit: GL multiplies texel and tint (texture environment modulate), then blends with the product's
