@@ -5,10 +5,11 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImgFilter.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/MemoryNativeImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/SysFont.h"
-#include "graphics/TextureData.h"
-#include "graphics/X3DInterface.h"
+#include "graphics/X3DInterfaceImpl.h"
+#include "graphics/X3DSharedTexture.h"
 #include "imagelib/ImageLib.h"
 #include "platform/NativeDisplay.h"
 #include "platform/Platform.h"
@@ -61,10 +62,10 @@ void ColorizeWords(uint32_t* words, size_t count, const Color& color) {
         words[i] = ColorizeWord(words[i], k, shift);
 }
 
-// A new image from the platform. A platform without native images of its own still gets a working in-memory one.
+// A new image from the platform. A platform without native images of its own gets one whose surface is memory.
 NativeImage* NewImageOrPlain(LumoAppBase& app) {
     NativeImage* image = app.NewNativeImage();
-    return image ? image : new NativeImage(app.mDisplay);
+    return image ? image : new MemoryNativeImage(app.mDisplay);
 }
 
 } // namespace
@@ -94,8 +95,12 @@ void LumoAppBase::DeleteImageTexture(MemoryImage* image) {
         mDisplay->mX3DInterface->ReleaseImageTexture(image);
 }
 
-// Texture preparation belongs to the batching 3-D interface; until it exists no display uses it.
-void LumoAppBase::CreateImageTexture(MemoryImage*) {}
+void LumoAppBase::CreateImageTexture(MemoryImage* image) {
+    if (!image || !Is3DActive())
+        return;
+    if (X3DInterfaceImpl* device = dynamic_cast<X3DInterfaceImpl*>(mDisplay->mX3DInterface))
+        device->PrepareImageTexture(image);
+}
 
 void LumoAppBase::AddMemoryUsage(int delta) {
     mMemoryUsed += delta;
@@ -218,17 +223,19 @@ MemoryImage* LumoAppBase::CopyImage(Image* image, const Rect& rect) {
         return nullptr;
     NativeImage* copy = NewImageOrPlain(*this);
     copy->Create(rect.width, rect.height);
-    // Blending onto the fresh transparent pixels would round every colour; the pixels of an opaque source are
-    // drawn as onto an opaque canvas, which copies them unchanged. The draw rescans the flags afterwards.
-    if (MemoryImage* memory = dynamic_cast<MemoryImage*>(image)) {
+    // Blending onto the fresh transparent pixels would round every colour: the pixels of an opaque source whose
+    // buffer has its logical size are copied as they are (the copy rescans its flags afterwards). Other sources
+    // are drawn.
+    MemoryImage* memory = dynamic_cast<MemoryImage*>(image);
+    if (memory)
         memory->CommitBits();
-        if (!memory->mHasAlpha && !memory->mHasTransparency) {
-            copy->mHasAlpha = false;
-            copy->mHasTransparency = false;
-        }
+    if (memory && !memory->mHasAlpha && !memory->mHasTransparency && memory->GetBufferWidth() == memory->GetWidth() &&
+        memory->GetBufferHeight() == memory->GetHeight()) {
+        copy->CopyImageBits(memory, -rect.x, -rect.y);
+    } else {
+        Graphics g(copy);
+        g.DrawImage(image, -rect.x, -rect.y);
     }
-    Graphics g(copy);
-    g.DrawImage(image, -rect.x, -rect.y);
     copy->CopyAttributes(image);
     return copy;
 }

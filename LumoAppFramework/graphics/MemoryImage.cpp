@@ -270,7 +270,7 @@ void MemoryImage::ReleaseMemory() {
     // The derived data goes without first rebuilding the 32-bit pixels from it.
     FreeNativeAlphaData();
     FreeRunLengthTables();
-    const bool sharedPiece = mTextureShareMode > 0 && mTextureData && mTextureData->mMemorySize == 0;
+    const bool sharedPiece = mTextureShareMode > 0 && mTextureData && mTextureData->mTextureBytes == 0;
     if (!sharedPiece)
         DeleteTextureData();
     if (dropBits) {
@@ -417,7 +417,7 @@ int MemoryImage::GetMemorySize() {
     if (mRunLengthAdditive)
         size += n;
     if (mTextureData)
-        size += mTextureData->mMemorySize;
+        size += mTextureData->mTextureBytes;
     return int(std::min<int64_t>(size, INT_MAX));
 }
 
