@@ -20,6 +20,7 @@ using namespace TestSupport;
 namespace {
 
 TEST(AudioDevice, BothManagersShareOneDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     ScratchFolder folder;
     auto* sounds = new MixerSoundManager(nullptr);
     ASSERT_TRUE(sounds->Initialized());
