@@ -229,8 +229,13 @@ int DefSoundManager::LoadSound(const std::string& path) {
     OptionalLock lock(mApp);
     const int count = int(mSoundInfos.size());
     for (int id = 0; id < count; ++id) {
-        if (mSoundInfos[size_t(id)]->mPath == path)
-            return id;
+        DefSoundInfo* info = mSoundInfos[size_t(id)].get();
+        if (info->mPath != path)
+            continue;
+        // An id whose file never loaded is tried again, so that a failure is not handed out as a sound later.
+        if (!info->mLoaded && info->mLoadedPath.empty())
+            return LoadSoundFile(path, info) ? id : -1;
+        return id;
     }
     for (int id = count - 1; id >= 0; --id) {
         if (mSoundInfos[size_t(id)]->mPath.empty())

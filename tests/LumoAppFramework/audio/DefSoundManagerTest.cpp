@@ -76,6 +76,16 @@ TEST_F(DefSoundManagerTest, IdsAreHandedOutFromTheTopAndANameKeepsItsId) {
     EXPECT_FALSE(manager.SetBaseVolume(256, 0.5));
 }
 
+TEST_F(DefSoundManagerTest, ANameWhoseFileFailedIsTriedAgainNotHandedOut) {
+    MixerSoundManager manager(nullptr);
+    EXPECT_EQ(manager.LoadSound("sounds/late.wav"), -1);
+    EXPECT_EQ(manager.LoadSound("sounds/late.wav"), -1);
+    EXPECT_EQ(manager.GetNumSounds(), 1) << "the id stays assigned to the name";
+    mFolder.CopyFixture("tone1k.wav", "sounds/late.wav");
+    EXPECT_EQ(manager.LoadSound("sounds/late.wav"), 255);
+    EXPECT_NE(manager.GetSoundInstance(255), nullptr);
+}
+
 TEST_F(DefSoundManagerTest, ANameWithoutExtensionFindsTheOggBeforeTheWav) {
     mFolder.CopyFixture("tone1k.ogg", "sounds/click.ogg");
     mFolder.CopyFixture("tone1k.wav", "sounds/click.wav");
