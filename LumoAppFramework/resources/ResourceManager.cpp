@@ -18,6 +18,8 @@ bool gPalettiseResourceImages = false;
 
 namespace {
 
+constexpr int kMaxCelCount = 16384;
+
 // Whether the word occurs in the text, compared without regard to case.
 bool ContainsNoCase(const std::string& text, const char* word) {
     return ToLowerStd(text).find(word) != std::string::npos;
@@ -273,6 +275,10 @@ void ResourceManager::ParseImageResource() {
     record->mPurgeBits = mDefaultPurgeBits;
     record->mRows = mElement.GetAttributeInt("rows", 1);
     record->mCols = mElement.GetAttributeInt("cols", 1);
+    // No image is larger than 16384 pixels a side, so neither is its cel grid; a larger count would only make
+    // the animation tables ask for gigabytes.
+    if (record->mRows < 1 || record->mRows > kMaxCelCount || record->mCols < 1 || record->mCols > kMaxCelCount)
+        throw KivException("Invalid rows or cols.");
 
     bool onlyBasics = true;
     for (const auto& attribute : mElement.attributes) {

@@ -167,6 +167,7 @@ TEST(ResourceManifest, ErrorsNameTheirFileAndLine) {
         {"bad_anim.xml", "Invalid animation type.", 3},
         {"bad_sysfont_size.xml", "SysFont needs point size", 3},
         {"bad_int.xml", "Integer expected", 3},
+        {"bad_cels.xml", "Invalid rows or cols.", 3},
         {"missing.xml", "", 0},
     };
     for (const ErrorCase& c : cases) {
