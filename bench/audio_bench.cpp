@@ -3,6 +3,7 @@
 // in float and clips once). Loading: a 5-second effect decoded from its Ogg Vorbis file and from the WAVE file
 // the decoded-sound cache holds for it, beside a plain fread of that WAVE file.
 #include "audio/MixerSoundManager.h"
+#include "audio/backend/AudioDevice.h"
 #include "audio/backend/AudioMixer.h"
 #include "audio/backend/AudioSample.h"
 
@@ -109,6 +110,8 @@ const std::string& CachedEffect() {
         MixerSoundInfo info;
         if (!info.LoadFile(kEffect))
             std::abort();
+        // The manager only writes the file here: it needs no sound device.
+        SetManualAudioOutput(true);
         MixerSoundManager manager(nullptr);
         if (!manager.WriteWavCache(&info, path, 1262304000))
             std::abort();
