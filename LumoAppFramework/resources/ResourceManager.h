@@ -227,10 +227,6 @@ public:
     // A plain-text listing of the current group and the load cursor.
     void DumpCurrentGroup(std::string& out) const;
 
-    // The loading thread's progress: records of the current group done so far, and in all.
-    int GetCurrentGroupPosition() const { return int(mLoadCursor); }
-    int GetCurrentGroupSize() const { return mCurrentList ? int(mCurrentList->size()) : 0; }
-
     LumoAppBase* mApp;
 
 protected:
