@@ -1,6 +1,7 @@
 // Opening and reading archive members beside their plain references in the same run: a stored member against
 // fread of the same bytes from a loose file, a compressed member against zlib's uncompress of the same stream.
 // The difference is what the archive layer itself costs (table lookup, own stream per member, the memory file).
+#include "ScratchFile.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
@@ -49,8 +50,7 @@ struct Setup {
     std::vector<std::vector<uint8_t>> compressed;
 
     Setup() {
-        char name[] = "/tmp/archive-bench-XXXXXX";
-        folder = mkdtemp(name) ? name : ".";
+        folder = Scratch::MakeFolder("archive-bench-");
         LumoFileTable table(true);
         std::vector<std::pair<std::string, std::vector<uint8_t>>> stored;
         for (int64_t size : kSizes) {

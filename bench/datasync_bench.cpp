@@ -1,5 +1,6 @@
 // DataSync round trips (save, then load back) beside plain references over the same bytes: a memcpy of the
 // encoded block and a hand-written little-endian loop. Compare the times of one run to read off the ratio.
+#include "base/ByteOrder.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
 
@@ -23,15 +24,11 @@ std::vector<int32_t> MakeInts(int64_t n) {
 }
 
 void PutLong(uint8_t* p, int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    p[0] = uint8_t(u);
-    p[1] = uint8_t(u >> 8);
-    p[2] = uint8_t(u >> 16);
-    p[3] = uint8_t(u >> 24);
+    StoreLE32(p, static_cast<uint32_t>(v));
 }
 
 int32_t GetLong(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return static_cast<int32_t>(LoadLE32(p));
 }
 
 void BM_IntVector_DataSync(benchmark::State& state) {
@@ -145,12 +142,12 @@ void BM_Records_HandLoop(benchmark::State& state) {
         for (const Entry& e : entries) {
             uint8_t fixed[11];
             fixed[0] = uint8_t((e.active ? 1 : 0) | (e.locked ? 2 : 0));
-            fixed[1] = uint8_t(e.level);
-            fixed[2] = uint8_t(uint16_t(e.level) >> 8);
+            StoreLE16(fixed + 1, uint16_t(e.level));
             PutLong(fixed + 3, e.score);
             std::memcpy(fixed + 7, &e.time, 4);
             put(fixed, 11);
-            uint8_t length[2] = {uint8_t(e.name.size()), uint8_t(e.name.size() >> 8)};
+            uint8_t length[2];
+            StoreLE16(length, uint16_t(e.name.size()));
             put(length, 2);
             put(e.name.data(), e.name.size());
         }
@@ -163,10 +160,10 @@ void BM_Records_HandLoop(benchmark::State& state) {
             Entry e;
             e.active = (p[0] & 1) != 0;
             e.locked = (p[0] & 2) != 0;
-            e.level = static_cast<int16_t>(p[1] | p[2] << 8);
+            e.level = static_cast<int16_t>(LoadLE16(p + 1));
             e.score = GetLong(p + 3);
             std::memcpy(&e.time, p + 7, 4);
-            size_t n = size_t(p[11] | p[12] << 8);
+            size_t n = LoadLE16(p + 11);
             e.name.assign(reinterpret_cast<const char*>(p + 13), n);
             p += 13 + n;
             loaded.push_back(std::move(e));

@@ -1,5 +1,6 @@
 // PNG decoding by the image library's reader beside libpng's own simplified API on the same file bytes, both from
 // memory into 32-bit BGRA (ARGB words): the reader's overhead over the library is the ratio of the two times.
+#include "ScratchFile.h"
 #include "base/PFile.h"
 #include "imagelib/ImagePNG.h"
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Lumo;
@@ -44,22 +44,18 @@ std::vector<uint32_t> MakePicture(int width, int height) {
 std::vector<uint8_t> EncodedPicture(int width, int height) {
     std::vector<uint32_t> bits = MakePicture(width, height);
     ImageLib::Image image(bits.data(), width, height, false);
-    char path[] = "/tmp/imagefile_benchXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        std::abort();
-    close(fd);
+    const std::string path = Scratch::MakeFile("imagefile_bench");
     if (!ImageLib::WritePNG(path, &image))
         std::abort();
     std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
         uint8_t block[65536];
         size_t n;
         while ((n = std::fread(block, 1, sizeof block, f)) > 0)
             bytes.insert(bytes.end(), block, block + n);
         std::fclose(f);
     }
-    std::remove(path);
+    std::remove(path.c_str());
     return bytes;
 }
 

@@ -3,7 +3,7 @@
 // The rasteriser draws the sprite texture as 32-bit texels and, beside that, as a palettised texture of the same
 // size. Every implementation is credited with the same pixels: those the fill rule covers, counted once per scene.
 #include "graphics/raster/RasterScan.h"
-#include "graphics/raster/RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangleStrip.h"
 #include "graphics/raster/TriangleRasterizer.h"
 #include "raster/RasterTestSupport.h"
 
@@ -208,9 +208,9 @@ struct Setup {
         for (Scene& s : scenes) {
             gCounted = 0;
             for (const Draw& d : s.draws)
-                RasterizeTriangles(d.vertices.data(), int(d.vertices.size()), nullptr, {255, 255, 255, 255}, 0,
-                                   {0, 0, kWidth, kHeight}, dest.data(), kWidth * 4, kRasterFormatArgb, false, false,
-                                   *env, counting);
+                RasterizeTriangleStrip(d.vertices.data(), int(d.vertices.size()), nullptr, {255, 255, 255, 255}, 0,
+                                       {0, 0, kWidth, kHeight}, dest.data(), kWidth * 4, kRasterFormatArgb, false,
+                                       false, *env, counting);
             s.pixels = gCounted;
         }
     }
@@ -252,9 +252,9 @@ void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference,
     const TriangleRasterizerTable& table = reference ? s.reference : s.members;
     for (auto _ : state) {
         for (const Draw& d : scene.draws)
-            RasterizeTriangles(d.vertices.data(), int(d.vertices.size()), &tex, color, v.drawMode,
-                               {0, 0, kWidth, kHeight}, s.dest.data(), kWidth * 4, kRasterFormatArgb,
-                               v.alphaMode == kAlphaSmooth, v.colorMode == kColorPerVertex, *s.env, table);
+            RasterizeTriangleStrip(d.vertices.data(), int(d.vertices.size()), &tex, color, v.drawMode,
+                                   {0, 0, kWidth, kHeight}, s.dest.data(), kWidth * 4, kRasterFormatArgb,
+                                   v.alphaMode == kAlphaSmooth, v.colorMode == kColorPerVertex, *s.env, table);
         benchmark::ClobberMemory();
     }
     SetCounters(state, scene);

@@ -2,6 +2,7 @@
 // several named files), and a check that a decoded image is consistent with its size.
 #pragma once
 
+#include "base/ByteOrder.h"
 #include "base/PFile.h"
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImageLoadRequest.h"
@@ -95,7 +96,7 @@ inline int64_t GifFirstImagePixels(const uint8_t* data, size_t size) {
         } else if (introducer == 0x2C) {
             if (p + 8 > size)
                 return 0;
-            return int64_t(data[p + 4] | data[p + 5] << 8) * int64_t(data[p + 6] | data[p + 7] << 8);
+            return int64_t(Lumo::LoadLE16(data + p + 4)) * int64_t(Lumo::LoadLE16(data + p + 6));
         }
     }
     return 0;

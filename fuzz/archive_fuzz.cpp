@@ -1,6 +1,7 @@
 // Fuzz harness for the packed archive: the input is written as an archive file and mounted; every entry is then
 // opened from the archive alone in binary and text mode and read by every means, and read whole into a buffer and
 // a data stream. Nothing may crash, leak or read outside its buffers, whatever the table says.
+#include "ScratchFile.h"
 #include "base/Buffer.h"
 #include "base/DataReader.h"
 #include "base/DataSync.h"
@@ -13,17 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace Lumo;
 
 namespace {
 
 std::string gPath;
-
-void RemoveArchive() {
-    std::remove(gPath.c_str());
-}
 
 void ReadEverything(PFILE* file) {
     char buffer[257];
@@ -46,10 +42,7 @@ void ReadEverything(PFILE* file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (gPath.empty()) {
-        const char* folder = std::getenv("TMPDIR");
-        gPath =
-            std::string(folder && *folder ? folder : "/tmp") + "/archive_fuzz_" + std::to_string(::getpid()) + ".pak";
-        std::atexit(RemoveArchive);
+        gPath = Scratch::MakeFile("archive_fuzz_", ".pak");
     }
     FILE* out = std::fopen(gPath.c_str(), "wb");
     if (!out)

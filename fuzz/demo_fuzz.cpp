@@ -1,5 +1,6 @@
 // The demo reader: any file handed to playback is read by the header reader and then replayed record by record,
 // with the operations that take their answers from the recording called in between, as a game would.
+#include "ScratchFile.h"
 #include "app/DemoRecordStream.h"
 #include "app/LumoAppBase.h"
 #include "base/KivException.h"
@@ -8,26 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-char gScratchPath[] = "/tmp/demo_fuzz_XXXXXX";
-
-void RemoveScratchFile() {
-    std::remove(gScratchPath);
-}
-
 const std::string& ScratchFile() {
-    static const std::string path = [] {
-        const int fd = mkstemp(gScratchPath);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        std::atexit(RemoveScratchFile);
-        return std::string(gScratchPath);
-    }();
+    static const std::string path = Scratch::MakeFile("demo_fuzz_");
     return path;
 }
 

@@ -1,5 +1,6 @@
 // Fuzz harness for the descriptor command language: the input is written to a file and parsed with either
 // flag setting; every command may define a name, and every argument goes through every conversion.
+#include "ScratchFile.h"
 #include "base/DescParser.h"
 #include "base/StringUtils.h"
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Lumo;
@@ -50,28 +50,10 @@ public:
     }
 };
 
-std::string gScratchPath;
-
-void RemoveScratchFile() {
-    std::remove(gScratchPath.c_str());
-}
-
-std::string ScratchFile() {
-    char path[] = "/tmp/descparser-fuzz-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) {
-        std::abort();
-    }
-    close(fd);
-    gScratchPath = path;
-    std::atexit(RemoveScratchFile);
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = ScratchFile();
+    static const std::string path = Scratch::MakeFile("descparser-fuzz-");
     if (size < 1 || size > 1 << 16) {
         return 0;
     }

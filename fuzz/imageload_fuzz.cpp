@@ -10,6 +10,7 @@
 // the picture follows and the alpha file is the rest.
 #include "ImageFuzzInput.h"
 #include "app/LumoAppBase.h"
+#include "base/ByteOrder.h"
 #include "graphics/MemoryImage.h"
 #include "imagelib/ImageGIF.h"
 #include "imagelib/ImageJPEG.h"
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int rows = ((data[1] >> 2) & 3) + 1;
     const bool onFirstUse = (data[1] & 0x10) != 0;
     const bool palettise = (data[1] & 0x20) != 0;
-    const size_t pictureLength = std::min(size_t(data[2] | data[3] << 8), size - 4);
+    const size_t pictureLength = std::min(size_t(Lumo::LoadLE16(data + 2)), size - 4);
     const uint8_t* picture = data + 4;
     const uint8_t* alpha = picture + pictureLength;
     const size_t alphaLength = size - 4 - pictureLength;

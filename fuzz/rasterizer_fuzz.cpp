@@ -2,7 +2,7 @@
 // triangles straight into the members, with 32-bit and palettised textures, over destinations of exactly their
 // size: any write outside the clip, any read outside the texture or the palette and any undefined arithmetic is
 // reported by the sanitizers.
-#include "graphics/raster/RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangleStrip.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         static const int kFormats[4] = {kRasterFormatArgb, kRasterFormatDisplay888, kRasterFormatDisplay565,
                                         kRasterFormatDisplay555};
-        RasterizeTriangles(vertices.data(), count, (flags & 1) ? &tex : nullptr, color, (flags >> 1) & 3,
-                           {cx, cy, cw, ch}, dest.get(), pitch, kFormats[format], (flags >> 3) & 1, (flags >> 4) & 1,
-                           tables.env, tables.members);
+        RasterizeTriangleStrip(vertices.data(), count, (flags & 1) ? &tex : nullptr, color, (flags >> 1) & 3,
+                               {cx, cy, cw, ch}, dest.get(), pitch, kFormats[format], (flags >> 3) & 1,
+                               (flags >> 4) & 1, tables.env, tables.members);
     }
     // Nothing outside the clip changed.
     for (int y = 0; y < height; ++y)

@@ -1,6 +1,7 @@
 // Harness for the archive packer's list and extract commands over any archive. Extraction goes into a folder
 // two levels below a private temporary folder: whatever the table names, nothing may appear beside the target
 // folder or above it, and nothing the commands print may hold a control byte taken from the archive.
+#include "ScratchFile.h"
 #include "Wxpak.h"
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <ftw.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,19 +17,6 @@
 namespace {
 
 std::string gRoot;
-
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
-    std::remove(path);
-    return 0;
-}
-
-void RemoveTree(const std::string& path) {
-    ::nftw(path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-void RemoveRoot() {
-    RemoveTree(gRoot);
-}
 
 std::set<std::string> Listing(const std::string& folder) {
     std::set<std::string> names;
@@ -55,12 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
     if (gRoot.empty()) {
-        const char* folder = std::getenv("TMPDIR");
-        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/wxpak_fuzz_XXXXXX";
-        if (!::mkdtemp(&pattern[0]))
-            std::abort();
-        gRoot = pattern;
-        std::atexit(RemoveRoot);
+        gRoot = Scratch::MakeFolder("wxpak_fuzz_");
     }
     const std::string archive = gRoot + "/archive.pak";
     const std::string target = gRoot + "/a/b/out";
@@ -88,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (found != aboveTarget[i] && !(i > 0 && found.empty()))
             std::abort();
     }
-    RemoveTree(gRoot + "/a");
+    Scratch::RemoveTree(gRoot + "/a");
     return 0;
 }

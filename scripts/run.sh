@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh --bench-optional
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 

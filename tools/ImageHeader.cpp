@@ -1,4 +1,5 @@
 #include "ImageHeader.h"
+#include "base/ByteOrder.h"
 
 #include <cstring>
 
@@ -6,25 +7,13 @@ namespace Wxpak {
 
 namespace {
 
-uint32_t BigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-uint32_t BigEndian16(const uint8_t* p) {
-    return uint32_t(p[0]) << 8 | p[1];
-}
-
-uint32_t LittleEndian16(const uint8_t* p) {
-    return uint32_t(p[1]) << 8 | p[0];
-}
-
 bool PngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     // The signature, then the first chunk, which must be IHDR: length, type, width, height.
     if (size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
         return false;
-    width = BigEndian32(data + 16);
-    height = BigEndian32(data + 20);
+    width = Lumo::LoadBE32(data + 16);
+    height = Lumo::LoadBE32(data + 20);
     return true;
 }
 
@@ -32,8 +21,8 @@ bool GifSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height
     // The reader accepts "GIF87" and "GIF89" whatever the sixth byte, and uses the logical screen size.
     if (size < 10 || (std::memcmp(data, "GIF87", 5) != 0 && std::memcmp(data, "GIF89", 5) != 0))
         return false;
-    width = LittleEndian16(data + 6);
-    height = LittleEndian16(data + 8);
+    width = Lumo::LoadLE16(data + 6);
+    height = Lumo::LoadLE16(data + 8);
     return width <= 0x7FFF && height <= 0x7FFF;
 }
 
@@ -60,15 +49,15 @@ bool JpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& heigh
         // The frame header comes before the first scan; reaching a scan or the end without one is no JPEG.
         if (marker == 0xD9 || marker == 0xDA || at + 2 > size)
             return false;
-        uint32_t length = BigEndian16(data + at);
+        uint32_t length = Lumo::LoadBE16(data + at);
         if (length < 2)
             return false;
         if (IsStartOfFrame(marker)) {
             // Length, precision, height, width.
             if (length < 7 || at + 7 > size)
                 return false;
-            height = BigEndian16(data + at + 3);
-            width = BigEndian16(data + at + 5);
+            height = Lumo::LoadBE16(data + at + 3);
+            width = Lumo::LoadBE16(data + at + 5);
             return true;
         }
         at += length;

@@ -14,11 +14,6 @@
 namespace Lumo {
 
 LumoAppBase* gApp = nullptr;
-// Written by the main loop, read by images made on the loading thread.
-std::atomic<int32_t> gFrameNumber{0};
-bool gDisplayLost = false;
-uint32_t gLastRestoreTime = 0;
-uint32_t gLastSecondTick = 0;
 
 namespace {
 

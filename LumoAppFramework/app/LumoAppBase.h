@@ -1,8 +1,22 @@
 // The application object: one per process behind gApp. It owns the platform, widget manager, resource manager,
-// audio, user-data store and dialogs; runs start-up, the fixed-step main loop, events, settings, properties,
-// demos, the loading thread and shut-down; and offers the hooks the game overrides.
+// audio, user-data store and dialogs, runs the start-up, the fixed-step main loop and the shut-down, and offers the
+// hooks the game overrides. Its parts live in files of their own:
+//   LumoAppStartup.cpp     construction, Init, Start, Shutdown and destruction, in their fixed order
+//   LumoAppLoop.cpp        main loop and fixed-step timing, drawing and presenting, deferred widget deletes
+//   LumoAppEvents.cpp      event queue and dispatch, focus, minimising and muting by focus, keys, debug keys
+//   LumoAppDialogs.cpp     dialogs by id, system alerts and error popups
+//   LumoAppDisplay.cpp     window and screen modes, fall-backs, scale factors, cursors
+//   LumoAppLoading.cpp     loading thread, resource manifest and its errors, memory statistics
+//   LumoAppDemo.cpp        demo recording and playback
+//   LumoAppSettings.cpp    settings in the registry, demo-synchronised files and user-data files
+//   LumoAppProperties.cpp  properties files, the typed property maps, the signature check
+//   LumoAppCmdLine.cpp     command line and demo file names
+//   LumoAppImages.cpp      image registry, shared images, memory accounting, image utilities, program info
+//   LumoAppBase.cpp        sound and music, saving, string table, links, background, platform forwarders
+// Every operation runs on the main thread unless its manual line says otherwise.
 #pragma once
 
+#include "app/AppGlobals.h"
 #include "base/Buffer.h"
 #include "base/Color.h"
 #include "base/FileUtils.h"
@@ -119,118 +133,230 @@ public:
     LumoAppBase(const LumoAppBase&) = delete;
     LumoAppBase& operator=(const LumoAppBase&) = delete;
 
-    // Virtual operations, in the order of their slots (the listener operations come first).
+    // Virtual operations, in the order of their slots (the listener operations come first). "Hook" marks one
+    // that is empty or constant here and exists for the game to override; overrides of the others call the base.
+    // One timing pass of the loop (UpdateAppStep): accumulates time, runs an update, draws or sleeps; false when
+    // the caller owns the loop and must take control back instead of sleeping.
     virtual bool Process();
+    // One fixed update (10 ms of game time at multiplier 1): update count, widget tree, music fades, shared-image
+    // clean-up. The game calls the base first.
     virtual void UpdateFrames();
+    // Runs UpdateFrames unless paused or waiting for the demo, noticing the loading thread's end first; true when
+    // an update ran.
     virtual bool DoUpdateFrames();
+    // Fractional update for refresh-driven timing, which this framework never uses; does nothing.
     virtual void UpdateFramesF(float fraction);
+    // (Re)creates the display through the platform and sets the scale factors and the widget manager's rectangles;
+    // returns a display result code (NativeDisplay.h). MakeWindow, Set3DMode, CheckDisplay, WindowSizeChanged.
     virtual int ApplyDisplayMode(bool flag);
+    // Creates the window with fall-backs by result code (other mode, 2-D, fatal alert); Init and SwitchScreenMode.
     virtual void MakeWindow();
+    // Applies the wanted cursor (system or custom image) through the platform; after every cursor change.
     virtual void EnforceCursor();
+    // Re-applies deferred options of every registered image; the platform, after each successful display creation.
     virtual void ApplyDeferredImageWork();
+    // Frees the display-format data of every registered image; the platform, before each display creation.
     virtual void FreeImageAlphaTables();
+    // Drops derived data and textures of every registered image, under the mutex; when texture rules change.
     virtual void DropImageDeviceData();
+    // Hook: the loading thread's end was noticed, at the next update on the main thread, exactly once.
     virtual void LoadingThreadCompleted();
+    // Tears everything down in a fixed order (LumoAppStartup.cpp); the mutex goes last.
     virtual ~LumoAppBase();
+    // Makes the sound manager (silent when sound is off or the device fails) and the music interface; Init.
     virtual void InitSoundManager();
+    // The music interface: silent when sound or music is off, else the platform's; InitSoundManager.
     virtual MusicInterface* CreateMusicInterface();
+    // Hook: last step of Init (the game loads its first resources here); its result is Init's result. Base: 0.
     virtual int InitHook();
+    // Hook: the save step of the shut-down only, after SaveHook.
     virtual void ShutdownSaveHook();
+    // Hook: after the main loop returned, before the settings are written (Start).
     virtual void LoopEndHook();
+    // Hook: the body of the loading thread, run ON THE LOADING THREAD; errors go through SetPendingMessage.
     virtual void LoadingThreadProc();
+    // Hook: never called by the framework.
     virtual void PlatformHook();
+    // The application was sent to the background and came back; each posts application event 26 or 27.
     virtual void EnterBackground();
     virtual void LeaveBackground();
+    // Hook: first step of every save (SaveAll).
     virtual void SaveHook();
+    // Stores the settings (volumes, screen mode, window, cursors, "InProgress" 0); after the loop and at each save
+    // once they were read. The game extends both.
     virtual void WriteToRegistry();
+    // Reads the settings and marks the run "InProgress"; Init, before the window is made.
     virtual void ReadFromRegistry();
+    // Makes a dialog for DoDialog (header, lines, footer texts; buttonMode picks the buttons); the game overrides
+    // it for its skinned dialogs. The caller owns the result.
     virtual Dialog* NewDialog(int id, bool modal, const UniString& header, const UniString& lines,
                               const UniString& footer, int buttonMode);
+    // Hook: during Init, before the widget manager is sized and the window made.
     virtual void PreWindowHook();
+    // Hook: during Init, just before the demo set-up.
     virtual void PreDemoHook();
+    // Writes the image memory report "_pal.txt" into the working folder; debug key Ctrl+Shift+F11.
     virtual void DumpProgramInfo();
+    // Marks every widget dirty and broadcasts a display change.
     virtual void RedrawAll();
+    // An application event (focus 5, background 26 and 27, pause 1 and resume 2, social results 7 to 11): pauses
+    // or resumes, then hands it to every widget's AppMessage. The game extends it.
     virtual void HandleAppEvent(int type, AppEventData& data);
+    // Before and after a system alert: leaves full screen and blocks input; then unblocks, resets the update timer
+    // and clears key and button states.
     virtual void BeginPopup();
     virtual void EndPopup();
+    // A system message box (style bit 1, else 2, else 4: OK/Cancel, Abort/Retry/Ignore, Yes/No); the pressed
+    // button (MessageBoxResult). In screen-saver mode the text goes to ScreenSaverMessage and the answer is 1.
     virtual int MsgBox(const UniString& text, const UniString& title, int style);
+    // An error alert titled "FATAL_ERROR"; fatal ends the process with code 1. Main thread only: the loading
+    // thread leaves its message pending instead.
     virtual void Popup(const std::string& message, bool fatal);
+    // Deletes the widget once the loop is back at the nesting depth of this call; the one safe way to delete a
+    // widget that events or updates may still be walking.
     virtual void SafeDeleteWidget(Widget* widget);
+    // Hook: where alert texts go in screen-saver mode.
     virtual void ScreenSaverMessage(const UniString& text);
+    // A link asked for by OpenURL did not open, or opened (then shuts down when it asked for that); the timer
+    // tick decides from focus changes.
     virtual void URLOpenFailed(const std::string& url);
     virtual void URLOpenSucceeded(const std::string& url);
+    // Asks the system to open a link in the browser; false when the system did not take it (always here).
     virtual bool OpenURL(const std::string& url, bool shutdownAfter);
+    // Silences the music, tells the platform (state 0) and marks the application inactive.
     virtual void EnterInactiveState();
+    // Hook: the product's version text. Base: empty.
     virtual std::string GetProductVersion();
+    // Orderly shut-down, once: waits for the loading thread, stops the music, saves. From another thread it only
+    // asks the main loop to do it (any thread may call).
     virtual void Shutdown();
+    // Reads the command line from the platform and splits it (Init, once); SplitCmdLineParams hands each name
+    // and value to HandleCmdLineParam, which acts on "-play", "-record", "-demofile", "-screensaver" and the rest.
     virtual void ParseCommandLine();
     virtual void SplitCmdLineParams(const std::string& params);
     virtual void HandleCmdLineParam(const std::string& name, const std::string& value);
+    // The platform restored the application (flag 0): re-applies the active state and the mode.
     virtual void NotifyPlatformRestore(int flag);
+    // With single instance set: activates the other instance and ends this process with code 0.
     virtual void ExitIfOtherInstance();
+    // Starts the loading thread and runs the main loop; returns when the loop has ended.
     virtual void Start();
+    // The start-up sequence (platform, command line, hooks, settings, window, sound); returns InitHook's result.
     virtual int Init();
+    // Hooks: the platform is about to create the display, and has created it.
     virtual void PreDisplayCreate();
     virtual void PostDisplayCreate();
+    // Hook: during Init, before the working folder is changed to folder; true means handled (no change).
     virtual bool ChangeDirHook(const char* folder);
+    // Plays the sound id once (auto-release), with a pan of -10000 (left) to 10000 (right); an unknown id
+    // plays nothing.
     virtual void PlaySample(int id);
     virtual void PlaySample(int id, int pan);
+    // The stored music and sound-effect volumes, 0 to 1.
     virtual double GetMusicVolume();
     virtual double GetSfxVolume();
+    // Whether the mute count is above 0.
     virtual bool IsMuted();
+    // Stores a volume (0 to 1) and applies it, or 0 while muted.
     virtual void SetMusicVolume(double volume);
     virtual void SetSfxVolume(double volume);
+    // Counted mute and unmute; automatic ones come from focus loss and minimising. The first mute pauses and the
+    // last unmute resumes the music when pause music on mute is set.
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
+    // The loading thread's progress, 0 to 1 (1 once its end is noticed); the loading screen asks.
     virtual double GetLoadingThreadProgress();
+    // Loads an image file into a new image the caller owns (null on failure), asking the image cache first.
+    // Either thread may call.
     virtual MemoryImage* GetImage(ImageLoadRequest& request, bool commitBits, bool useCache);
+    // The image shared by (file name, variant), case-insensitive, loaded once; isNew tells whether this call made
+    // the entry. Either thread may call; the load runs outside the mutex.
     virtual SharedImageHandle GetSharedImage(ImageLoadRequest& request, const std::string& variant, bool* isNew,
                                              bool useCache);
+    // The drawing size (the logical size in this framework), its point form, and the desktop's work area.
     virtual int GetWindowWidth();
     virtual int GetWindowHeight();
     virtual Point GetWindowSize();
     virtual Point GetDesktopSize();
+    // Fits the preferred window size to the desktop keeping the aspect ratio; Init after the settings are read.
     virtual void ClampWindowSize();
+    // Enlarges a small resizable window to the set fraction of the desktop's shorter side.
     virtual void ScaleWindowToDesktop();
+    // Hook: whether a platform pause request (application event 1) pauses the game. Base: false.
     virtual bool PauseDuringAds();
+    // Switches the screen mode: re-applies the current one; to windowed or full screen; or to a windowed and 3-D
+    // choice, force re-applying an unchanged mode. Alt+Enter and the game's options.
     virtual void SwitchScreenMode();
     virtual void SwitchScreenMode(bool windowed);
     virtual void SwitchScreenMode(bool windowed, bool want3D, bool force);
+    // Replaces the dialog with this id by a new one from NewDialog and shows it.
     virtual Dialog* DoDialog(int id, bool modal, const UniString& header, const UniString& lines,
                              const UniString& footer, int buttonMode);
+    // The open dialog with this id, or null.
     virtual Dialog* GetDialog(int id);
+    // Shows a dialog under an id (closing one with the same id), sizing it when unsized; a modal one becomes the
+    // base modal widget. The application owns it from then on.
     virtual void AddDialog(int id, Dialog* dialog);
     virtual void AddDialog(Dialog* dialog);
+    // Closes the dialog with this id (remove from the widget manager, delete later); false when none has it.
     virtual bool KillDialog(int id, bool removeWidget, bool deleteDialog);
     virtual bool KillDialog(int id);
     virtual bool KillDialog(Dialog* dialog);
+    // The number of open dialogs.
     virtual int GetDialogCount();
+    // Hooks: a modal dialog became the base modal widget, and stopped being it.
     virtual void ModalOpen();
     virtual void ModalClose();
+    // A dialog's standard buttons, reported as OnPress and OnClick with id + 2000 (button 1000) or id + 3000
+    // (button 1001).
     void OnDialogPress(int dialogId, int buttonId) override;
     void OnDialogClick(int dialogId, int buttonId) override;
+    // Shuts down when force is set; nothing in the framework calls it.
     virtual void CloseRequest(bool force);
+    // The application got the focus (posts application event 5), and lost it (hook).
     virtual void GotFocus();
     virtual void LostFocus();
+    // Whether the key confirms a dialog: Enter (13) or the letter r in either case.
     virtual bool IsConfirmKey(int key);
+    // The debug keys (profiler, overlays, frame stepping, 3-D switches, memory report); true consumes the key.
+    // Offered every key press while the debug keys are on (Ctrl+Alt+D) and during demo playback.
     virtual bool DebugKeyDown(int key);
+    // Hook: a key press before it is queued; true consumes it. Base: false.
     virtual bool OnRawKeyDown(int key, bool ctrlDown, bool altDown);
+    // Hook: asked by the widget manager before its focus widget gets a key (character 0) or a character (key 0);
+    // true consumes it. Base: false.
     virtual bool HandleKey(int key, int character, bool down);
+    // Hook: a touch (phase 0 began) at (x, y); true consumes it before the widgets see it. Base: false.
     virtual bool HandleTouch(int phase, int touchId, int x, int y);
+    // Hook: a close request was submitted by the platform.
     virtual void OnCloseEvent();
+    // An empty text; nothing in the framework asks for it.
     virtual UniString GetExtraInfoText();
+    // Hook: a user resize of the window was applied.
     virtual void WindowResized();
+    // Switches to full screen unless full screen is not allowed or only a window works.
     virtual void GoFullScreenIfAllowed();
+    // Whether the file's ".sig" companion holds the data's signature; properties files with a signature check.
     virtual bool CheckSignature(const Buffer& data, const std::string& path);
+    // Draws the dirty widgets (all with force) and presents; true when it presented.
     virtual bool Redraw(bool force);
+    // Presents through the platform and restores a lost display; Redraw.
     virtual void CheckDisplay(bool flag);
+    // Hooks: before and after the widget manager draws the widgets of a frame, with its drawing context.
     virtual void PreDraw(Graphics* g);
     virtual void PostDraw(Graphics* g);
+    // Hook: during Init after the working folder is changed (the game mounts its archive here).
     virtual void PreCmdLineHook();
+    // Hook: during Init after the random seed (the game reads its parameters and strings here).
     virtual void PreRegistryHook();
+    // Runs UpdateApp until shut down; Start.
     virtual void MainLoop();
+    // One step of the loop (events, then timing); updated tells whether an update ran. False only once the loop
+    // must unwind (shut-down). Modal waits call it nested.
     virtual bool UpdateAppStep(bool* updated);
+    // Runs steps until one ran an update (true) or the loop must unwind (false).
     virtual bool UpdateApp();
+    // True in this framework.
     virtual bool IsActive();
 
     // Saving and ending.
@@ -401,10 +527,13 @@ public:
 
     // Ownership and links.
     RecursiveMutex mMutex;
+    // Bytes held by images, sounds and shared textures, and the limit past which the platform is told.
     int32_t mMemoryUsed = 0;
     int32_t mMemoryLimit = 1073741824;
-    int32_t mMemoryUsed2 = 0;
-    int32_t mMemoryLimit2 = 0;
+    // The memory in use as the platform counts it: its extra memory use when the statistics are recomputed, plus
+    // every change since. A limit above 0 is checked against it instead of mMemoryLimit against mMemoryUsed.
+    int32_t mPlatformMemoryUsed = 0;
+    int32_t mPlatformMemoryLimit = 0;
     Platform* mPlatform = nullptr;
     UserDataMgr* mUserDataMgr = nullptr;
     uint32_t mRandomSeed = 0;
@@ -587,8 +716,10 @@ public:
     std::map<std::pair<std::string, std::string>, SharedImageEntry> mSharedImages;
     bool mCleanupSharedImages = false;
     bool mLazyImageLoading = false;
+    // The outside cache GetImage asks before loading, and a further one the application only owns and deletes;
+    // neither is set by the framework.
     ImageCache* mImageCache = nullptr;
-    ImageCache* mImageCache2 = nullptr;
+    ImageCache* mExtraImageCache = nullptr;
 
     // The pending message is written by the loading thread and read by the main thread.
     std::string TakePendingMessage();
@@ -612,17 +743,5 @@ int DemoNumberOffset(const std::string& baseName, int count, int flag);
 inline int32_t MsSince(uint32_t now, uint32_t then) {
     return int32_t(now - then);
 }
-
-// Process-wide values of the loop and the display.
-extern std::atomic<int32_t> gFrameNumber; // the update count at the last draw
-extern bool gDisplayLost;                 // the last present failed
-extern uint32_t gLastRestoreTime;         // ms, the last display restore attempt
-extern uint32_t gLastSecondTick;          // ms, the last Platform::OnSecondTick
-extern int32_t gSurfaceWidth;             // the drawing-surface size set by ApplyDisplayMode
-extern int32_t gSurfaceHeight;
-extern float gSurfaceOverLogicalX; // surface width / logical width
-extern float gSurfaceOverLogicalY; // surface height / logical height
-extern float gLogicalOverSurfaceX; // logical width / surface width
-extern float gLogicalOverSurfaceY; // logical height / surface height
 
 } // namespace Lumo

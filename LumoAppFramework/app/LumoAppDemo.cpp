@@ -1,6 +1,7 @@
 #include "app/DemoRecordStream.h"
 #include "app/LumoAppBase.h"
 #include "audio/SoundManager.h"
+#include "base/ByteOrder.h"
 #include "base/DebugTrace.h"
 #include "base/FileUtils.h"
 #include "base/SystemServices.h"
@@ -43,16 +44,14 @@ public:
     bool Long(uint32_t& value) {
         if (Left() < 4)
             return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(mBytes[mPos + size_t(i)]) << (8 * i);
+        value = LoadLE32(Here());
         mPos += 4;
         return true;
     }
     bool Short(uint32_t& value) {
         if (Left() < 2)
             return false;
-        value = uint32_t(mBytes[mPos]) | uint32_t(mBytes[mPos + 1]) << 8;
+        value = LoadLE16(Here());
         mPos += 2;
         return true;
     }

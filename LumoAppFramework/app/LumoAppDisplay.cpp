@@ -7,13 +7,6 @@
 
 namespace Lumo {
 
-int32_t gSurfaceWidth = 0;
-int32_t gSurfaceHeight = 0;
-float gSurfaceOverLogicalX = 1.0f;
-float gSurfaceOverLogicalY = 1.0f;
-float gLogicalOverSurfaceX = 1.0f;
-float gLogicalOverSurfaceY = 1.0f;
-
 namespace {
 
 // a / b in single precision; 1 when b is 0, so that an unsized game keeps unit scale factors.

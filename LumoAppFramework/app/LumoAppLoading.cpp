@@ -63,7 +63,7 @@ int LumoAppBase::UpdateMemoryStatistics() {
     for (MemoryImage* image : mRegisteredImages)
         total += image->GetMemorySize();
     mMemoryUsed = int32_t(std::min<int64_t>(total, INT32_MAX));
-    mMemoryUsed2 = mPlatform->GetExtraMemoryUsage();
+    mPlatformMemoryUsed = mPlatform->GetExtraMemoryUsage();
     return mMemoryUsed;
 }
 

@@ -1,6 +1,7 @@
 #include "app/DemoRecordStream.h"
 #include "app/LumoAppBase.h"
 #include "app/UserDataMgr.h"
+#include "base/ByteOrder.h"
 #include "base/FileUtils.h"
 #include "base/PFile.h"
 #include "base/Paths.h"
@@ -17,10 +18,6 @@ namespace {
 // Capacities of the text reads: the text and its terminating zero byte.
 constexpr uint32_t kStringCapacity = 1023;
 constexpr uint32_t kUniStringCapacity = 2046;
-
-uint32_t LongAt(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
 
 // The key of the application's settings.
 std::string SettingsKey(const std::string& registryKey) {
@@ -79,8 +76,8 @@ bool LumoAppBase::RegistryWriteBinary(const std::string& name, const uint8_t* by
 }
 
 bool LumoAppBase::RegistryWriteInteger(const std::string& name, int value) {
-    const uint32_t v = uint32_t(value);
-    const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    uint8_t bytes[4];
+    StoreLE32(bytes, uint32_t(value));
     return RegistryWrite(name, 4, bytes, 4);
 }
 
@@ -187,7 +184,7 @@ bool LumoAppBase::RegistryReadInteger(const std::string& name, int& value) {
     int type = 0;
     if (!RegistryRead(name, &type, bytes, &length) || type != kRegNumber || length != 4)
         return false;
-    value = int(LongAt(bytes));
+    value = int(LoadLE32(bytes));
     return true;
 }
 

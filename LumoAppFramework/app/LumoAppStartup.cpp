@@ -7,8 +7,8 @@
 #include "base/PFile.h"
 #include "base/Paths.h"
 #include "base/SystemServices.h"
+#include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/raster/TriangleRasterizer.h"
 #include "imagelib/ImageLib.h"
 #include "platform/NativeDisplay.h"
 #include "platform/Platform.h"
@@ -43,7 +43,7 @@ LumoAppBase::LumoAppBase() {
         [this](const UniString& text, const UniString& title, int style) { return MsgBox(text, title, style); });
     KivParser::SetExitHook([this](int status) { TerminateApp(status); });
     mImageCache = nullptr;
-    mImageCache2 = nullptr;
+    mExtraImageCache = nullptr;
     mUserDataMgr = new UserDataMgr(this);
     InstallImageModules();
     mLoadingThreadHandle = nullptr;
@@ -228,8 +228,8 @@ LumoAppBase::~LumoAppBase() {
     mResourceManager = nullptr;
     delete mImageCache;
     mImageCache = nullptr;
-    delete mImageCache2;
-    mImageCache2 = nullptr;
+    delete mExtraImageCache;
+    mExtraImageCache = nullptr;
 
     {
         AutoLock lock(mMutex);

@@ -66,13 +66,11 @@ uint8_t DataReader::ReadByte() {
 }
 
 uint16_t DataReader::ReadShort() {
-    const uint8_t* p = SkipBytes(2);
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
+    return LoadLE16(SkipBytes(2));
 }
 
 uint16_t DataReader::ReadShortBE() {
-    const uint8_t* p = SkipBytes(2);
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+    return LoadBE16(SkipBytes(2));
 }
 
 int32_t DataReader::ReadLong() {
@@ -80,8 +78,7 @@ int32_t DataReader::ReadLong() {
 }
 
 int32_t DataReader::ReadLongBE() {
-    const uint8_t* p = SkipBytes(4);
-    return static_cast<int32_t>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]));
+    return static_cast<int32_t>(LoadBE32(SkipBytes(4)));
 }
 
 int64_t DataReader::ReadInt64() {

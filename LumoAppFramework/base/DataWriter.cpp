@@ -148,12 +148,14 @@ void DataWriter::WriteByte(uint8_t value) {
 }
 
 void DataWriter::WriteShort(uint16_t value) {
-    uint8_t b[2] = {uint8_t(value), uint8_t(value >> 8)};
+    uint8_t b[2];
+    StoreLE16(b, value);
     WriteBytes(b, 2);
 }
 
 void DataWriter::WriteShortBE(uint16_t value) {
-    uint8_t b[2] = {uint8_t(value >> 8), uint8_t(value)};
+    uint8_t b[2];
+    StoreBE16(b, value);
     WriteBytes(b, 2);
 }
 
@@ -164,8 +166,8 @@ void DataWriter::WriteLong(int32_t value) {
 }
 
 void DataWriter::WriteLongBE(int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    uint8_t b[4];
+    StoreBE32(b, static_cast<uint32_t>(value));
     WriteBytes(b, 4);
 }
 

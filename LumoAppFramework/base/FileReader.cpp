@@ -1,4 +1,5 @@
 #include "base/FileReader.h"
+#include "base/ByteOrder.h"
 
 #include "base/PFile.h"
 
@@ -186,14 +187,14 @@ int32_t FileReader::ReadUtf16LeChar() {
     uint8_t unit[2];
     if (!ReadUnit(unit))
         return -1;
-    return unit[0] | (unit[1] << 8);
+    return LoadLE16(unit);
 }
 
 int32_t FileReader::ReadUtf16BeChar() {
     uint8_t unit[2];
     if (!ReadUnit(unit))
         return -1;
-    return (unit[0] << 8) | unit[1];
+    return LoadBE16(unit);
 }
 
 } // namespace Lumo

@@ -4,8 +4,8 @@
 namespace Lumo {
 
 LazyTransform::LazyTransform()
-    : dirty(true), matrixMode(false), hasRotation(false), hasScale(false), transX1(0), transY1(0), transX2(0),
-      transY2(0), scaleX(1), scaleY(1), angle(0) {}
+    : dirty(true), matrixMode(false), hasRotation(false), hasScale(false), transBeforeX(0), transBeforeY(0),
+      transAfterX(0), transAfterY(0), scaleX(1), scaleY(1), angle(0) {}
 
 void LazyTransform::ApplyInMatrixMode(const Matrix3& op) {
     SwitchToMatrix();
@@ -21,18 +21,18 @@ void LazyTransform::Translate(float tx, float ty) {
     }
     dirty = true;
     if (hasRotation || hasScale) {
-        transX2 += tx;
-        transY2 += ty;
+        transAfterX += tx;
+        transAfterY += ty;
     } else {
-        transX1 += tx;
-        transY1 += ty;
+        transBeforeX += tx;
+        transBeforeY += ty;
     }
 }
 
 void LazyTransform::Rotate(float a) {
     // A rotation after a held second translation cannot be folded into the angle exactly, so it takes the
     // matrix path like a rotation after a scale.
-    if (!matrixMode && !hasScale && transX2 == 0 && transY2 == 0) {
+    if (!matrixMode && !hasScale && transAfterX == 0 && transAfterY == 0) {
         dirty = true;
         hasRotation = true;
         angle += a;
@@ -50,8 +50,8 @@ void LazyTransform::RotateDegrees(float degrees) {
 void LazyTransform::Scale(float sx, float sy) {
     // The drawing fast paths handle a stretch about the origin and a plain horizontal mirror; anything else,
     // including a scale after a held second translation (which the factors cannot absorb), becomes a matrix.
-    bool asParts = !matrixMode && !hasRotation && transX1 == 0 && transY1 == 0 && transX2 == 0 && transY2 == 0 &&
-                   sy >= 0 && (sx >= 0 || scaleX * sx == -1.0f);
+    bool asParts = !matrixMode && !hasRotation && transBeforeX == 0 && transBeforeY == 0 && transAfterX == 0 &&
+                   transAfterY == 0 && sy >= 0 && (sx >= 0 || scaleX * sx == -1.0f);
     if (asParts) {
         dirty = true;
         hasScale = true;
@@ -76,8 +76,8 @@ void LazyTransform::UpdateMatrix() {
         return;
     dirty = false;
     TransformMatrix built;
-    built.m[0][2] = transX1;
-    built.m[1][2] = transY1;
+    built.m[0][2] = transBeforeX;
+    built.m[1][2] = transBeforeY;
     if (hasScale) {
         built.m[0][0] = scaleX;
         built.m[1][1] = scaleY;
@@ -86,9 +86,9 @@ void LazyTransform::UpdateMatrix() {
         rotation.Rotate(angle);
         built.Matrix3::operator=(rotation* built);
     }
-    if (transX2 != 0 || transY2 != 0) {
+    if (transAfterX != 0 || transAfterY != 0) {
         TransformMatrix second;
-        second.Translate(transX2, transY2);
+        second.Translate(transAfterX, transAfterY);
         built.Matrix3::operator=(second* built);
     }
     matrix = built;

@@ -26,10 +26,10 @@ public:
     bool matrixMode; // once set never cleared
     bool hasRotation;
     bool hasScale;
-    float transX1; // translation before the rotation or scale
-    float transY1;
-    float transX2; // translation after the rotation or scale
-    float transY2;
+    float transBeforeX; // translation before the rotation or scale
+    float transBeforeY;
+    float transAfterX; // translation after the rotation or scale
+    float transAfterY;
     float scaleX;
     float scaleY;
     float angle; // radians

@@ -1,4 +1,5 @@
 #include "base/UniString.h"
+#include "base/ByteOrder.h"
 #include "base/StringUtils.h"
 #include "base/Utf8.h"
 #include <algorithm>
@@ -17,7 +18,7 @@ inline uint32_t UnitAt(const std::string& bytes, int width, size_t i) {
     const unsigned char* p = UBytes(bytes.data());
     if (width == 0)
         return p[i];
-    return p[2 * i] | (static_cast<uint32_t>(p[2 * i + 1]) << 8);
+    return LoadLE16(p + 2 * i);
 }
 
 // Unit-by-unit comparison of two sequences given as accessors; a common prefix orders by length.

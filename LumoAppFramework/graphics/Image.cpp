@@ -1,5 +1,5 @@
 #include "graphics/Image.h"
-#include "app/LumoAppBase.h"
+#include "app/AppGlobals.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageAnimInfo.h"
 
@@ -8,9 +8,9 @@ namespace Lumo {
 Image::Image() : mUseStamp(gFrameNumber) {}
 
 Image::Image(const Image& other)
-    : mUseStamp(gFrameNumber), mWidth(other.mWidth), mHeight(other.mHeight), mReserved1(other.mReserved1),
-      mReserved2(other.mReserved2), mRows(other.mRows), mColumns(other.mColumns),
-      mAnimInfo(other.mAnimInfo ? new ImageAnimInfo(*other.mAnimInfo) : nullptr) {}
+    : mUseStamp(gFrameNumber), mWidth(other.mWidth),
+      mHeight(other.mHeight), mReservedWords{other.mReservedWords[0], other.mReservedWords[1]}, mRows(other.mRows),
+      mColumns(other.mColumns), mAnimInfo(other.mAnimInfo ? new ImageAnimInfo(*other.mAnimInfo) : nullptr) {}
 
 Image::~Image() {
     delete mAnimInfo;

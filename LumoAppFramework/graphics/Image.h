@@ -109,8 +109,8 @@ public:
     std::string mAlphaFileName;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
-    uint32_t mReserved1 = 0;
-    uint32_t mReserved2 = 0;
+    // Two words with no role in the framework, kept zero and copied with the image.
+    uint32_t mReservedWords[2] = {};
     int32_t mRows = 1;
     int32_t mColumns = 1;
     // Owned; null without animation.

@@ -2,7 +2,7 @@
 #include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
-#include "graphics/raster/RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangleStrip.h"
 #include "platform/NativeDisplay.h"
 
 namespace Lumo {
@@ -77,8 +77,8 @@ void RasterizeTriangles(const TriangleVertex* vertices, int count, MemoryImage* 
     }
     const RasterColor rasterColor = {color.alpha, color.red, color.green, color.blue};
     const RasterClipRect rasterClip = {clip.x, clip.y, clip.width, clip.height};
-    RasterizeTriangles(vertices, count, texture ? &source : nullptr, rasterColor, drawMode, rasterClip, destBits,
-                       destPitch, formatCode, smooth, perVertexColor, env);
+    RasterizeTriangleStrip(vertices, count, texture ? &source : nullptr, rasterColor, drawMode, rasterClip, destBits,
+                           destPitch, formatCode, smooth, perVertexColor, env);
 }
 
 void RasterizeImageTriangles(const ImageVertex* vertices, int count, MemoryImage* texture, const Color& color,

@@ -1,5 +1,6 @@
 // The one door from in-memory image drawing into the software triangle rasteriser: the textured quads and
 // triangles of stored-size sources, tinted stretches, matrix and triangle draws and draws into outside pixels.
+// Through it the rest of the framework also reaches InitTriangleRasterizers, which the application runs once.
 #pragma once
 
 #include "base/Color.h"

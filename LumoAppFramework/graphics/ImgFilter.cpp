@@ -1,5 +1,6 @@
 #include "graphics/ImgFilter.h"
 
+#include "base/ArgbChannels.h"
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>
@@ -18,18 +19,13 @@ int Clamp255(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
-int Red(uint32_t word) {
-    return int((word >> 16) & 0xFF);
-}
-int Green(uint32_t word) {
-    return int((word >> 8) & 0xFF);
-}
-int Blue(uint32_t word) {
-    return int(word & 0xFF);
-}
+using Argb::Blue;
+using Argb::Green;
+using Argb::Red;
 
+// The word with its alpha kept and the three colour channels replaced.
 uint32_t Pack(uint32_t alphaWord, int red, int green, int blue) {
-    return (alphaWord & 0xFF000000) | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
+    return Argb::Pack(Argb::Alpha(alphaWord), uint32_t(red), uint32_t(green), uint32_t(blue));
 }
 
 // One word of the HSL adjustment shared by the adjusted copy and the in-place form.
@@ -438,7 +434,7 @@ void ImgFilterHSL::Apply(const uint32_t* source, uint32_t* dest, int count) {
 
     for (int i = 0; i < count; ++i) {
         const uint32_t word = source[i];
-        int rgb[3] = {Red(word), Green(word), Blue(word)};
+        int rgb[3] = {int(Red(word)), int(Green(word)), int(Blue(word))};
         if (mSaturation != 0) {
             const int grey = (19595 * rgb[0] + 38470 * rgb[1] + 7471 * rgb[2]) >> 16;
             for (int& c : rgb)

@@ -114,12 +114,12 @@ uint32_t NormalLinePixel(const Tint& t, uint32_t d) {
         const uint32_t p = ((((c * a + 128) >> 8) * 255 + 127) >> 8);
         return ((cd * (256 - a) + 127) >> 8) + p;
     };
-    return 0xFF000000 | mix(t.r, R(d)) << 16 | mix(t.g, G(d)) << 8 | mix(t.b, B(d));
+    return 0xFF000000 | mix(t.r, Red(d)) << 16 | mix(t.g, Green(d)) << 8 | mix(t.b, Blue(d));
 }
 
 uint32_t AdditiveLinePixel(const Tint& t, const uint8_t* sat, uint32_t d) {
     const uint32_t tr = (t.r * t.a) / 255, tg = (t.g * t.a) / 255, tb = (t.b * t.a) / 255;
-    return 0xFF000000 | uint32_t(sat[R(d) + tr]) << 16 | uint32_t(sat[G(d) + tg]) << 8 | sat[B(d) + tb];
+    return 0xFF000000 | uint32_t(sat[Red(d) + tr]) << 16 | uint32_t(sat[Green(d) + tg]) << 8 | sat[Blue(d) + tb];
 }
 
 // Callers clip lines to the image first; end points that are not numbers, or so far out that the stepping
@@ -186,11 +186,11 @@ void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const u
             default:
                 for (int k = 0; k < n; ++k) {
                     const uint32_t s = fetch(si + size_t(k));
-                    const uint32_t sa = A(s);
+                    const uint32_t sa = Alpha(s);
                     const uint32_t dp = d[i + k];
-                    const uint32_t r = (sa * R(s) + (256 - sa) * R(dp)) >> 8;
-                    const uint32_t g = (sa * G(s) + (256 - sa) * G(dp)) >> 8;
-                    const uint32_t b = ((sa * B(s)) >> 8) + (((256 - sa) * B(dp)) >> 8);
+                    const uint32_t r = (sa * Red(s) + (256 - sa) * Red(dp)) >> 8;
+                    const uint32_t g = (sa * Green(s) + (256 - sa) * Green(dp)) >> 8;
+                    const uint32_t b = ((sa * Blue(s)) >> 8) + (((256 - sa) * Blue(dp)) >> 8);
                     d[i + k] = Pack(255, r, g, b);
                 }
                 break;
@@ -209,7 +209,7 @@ void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitc
         const size_t srcRow = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
         for (int i = 0; i < area.width; ++i) {
             const uint32_t s = fetch(srcRow + size_t(i));
-            const uint32_t sa = A(s);
+            const uint32_t sa = Alpha(s);
             if (tint.white) {
                 if (sa != 0)
                     d[i] = SourceOverSplitBlue(s, sa, d[i]);
@@ -219,20 +219,20 @@ void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitc
             if (e < 255)
                 continue;
             const uint32_t dp = d[i];
-            const SourceOverWeights sw = Weights(e / 255, A(dp));
+            const SourceOverWeights sw = Weights(e / 255, Alpha(dp));
             const uint32_t w = sw.weight;
             uint32_t r, g, b;
             if (grey) {
                 const uint32_t t = tint.r;
-                const uint32_t rs = (R(s) * t) >> 8;
-                const uint32_t bs = (B(s) * t) >> 8;
-                r = (w * rs + (256 - w) * R(dp)) >> 8;
-                b = ((w * bs) >> 8) + (((256 - w) * B(dp)) >> 8);
-                g = (((G(s) * t * w) >> 8) + (256 - w) * G(dp)) >> 8;
+                const uint32_t rs = (Red(s) * t) >> 8;
+                const uint32_t bs = (Blue(s) * t) >> 8;
+                r = (w * rs + (256 - w) * Red(dp)) >> 8;
+                b = ((w * bs) >> 8) + (((256 - w) * Blue(dp)) >> 8);
+                g = (((Green(s) * t * w) >> 8) + (256 - w) * Green(dp)) >> 8;
             } else {
-                r = (((R(s) * tint.r * w) >> 8) + (256 - w) * R(dp)) >> 8;
-                g = (((G(s) * tint.g * w) >> 8) + (256 - w) * G(dp)) >> 8;
-                b = (((B(s) * tint.b * w) >> 16) + (((256 - w) * B(dp)) >> 8)) & 0xFF;
+                r = (((Red(s) * tint.r * w) >> 8) + (256 - w) * Red(dp)) >> 8;
+                g = (((Green(s) * tint.g * w) >> 8) + (256 - w) * Green(dp)) >> 8;
+                b = (((Blue(s) * tint.b * w) >> 16) + (((256 - w) * Blue(dp)) >> 8)) & 0xFF;
             }
             d[i] = Pack(sw.alpha, r & 0xFF, g & 0xFF, b);
         }
@@ -251,28 +251,29 @@ void BlitAdditive(uint32_t* dest, int destPitch, const BlitArea& area, int srcPi
         for (int i = 0; i < area.width; ++i) {
             const uint32_t s = fetch(srcRow + size_t(i));
             const uint32_t dp = d[i];
-            const uint32_t sa = A(s);
+            const uint32_t sa = Alpha(s);
             uint32_t r, g, b;
             if (tint.white) {
                 if (sourceHasAlpha) {
-                    r = (R(s) * sa) >> 8;
-                    g = (G(s) * sa) >> 8;
-                    b = (B(s) * sa) >> 8;
+                    r = (Red(s) * sa) >> 8;
+                    g = (Green(s) * sa) >> 8;
+                    b = (Blue(s) * sa) >> 8;
                 } else {
-                    r = R(s);
-                    g = G(s);
-                    b = B(s);
+                    r = Red(s);
+                    g = Green(s);
+                    b = Blue(s);
                 }
             } else if (sourceHasAlpha) {
-                r = (R(s) * tr * sa) >> 16;
-                g = (G(s) * tg * sa) >> 16;
-                b = (((B(s) * tb) >> 8) * sa) >> 8;
+                r = (Red(s) * tr * sa) >> 16;
+                g = (Green(s) * tg * sa) >> 16;
+                b = (((Blue(s) * tb) >> 8) * sa) >> 8;
             } else {
-                r = (R(s) * tr) >> 8;
-                g = (G(s) * tg) >> 8;
-                b = (B(s) * tb) >> 8;
+                r = (Red(s) * tr) >> 8;
+                g = (Green(s) * tg) >> 8;
+                b = (Blue(s) * tb) >> 8;
             }
-            d[i] = (dp & 0xFF000000) | uint32_t(sat[R(dp) + r]) << 16 | uint32_t(sat[G(dp) + g]) << 8 | sat[B(dp) + b];
+            d[i] = (dp & 0xFF000000) | uint32_t(sat[Red(dp) + r]) << 16 | uint32_t(sat[Green(dp) + g]) << 8 |
+                   sat[Blue(dp) + b];
         }
     }
 }

@@ -1,6 +1,5 @@
 // Transformed drawing of in-memory images: float positions and rotation with 16.16 bilinear sampling, nearest and
 // smooth stretching, and the matrix, triangle and outside-memory draws that go to the triangle rasteriser.
-#include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
@@ -56,13 +55,13 @@ struct RotationBlend {
         uint32_t a = 0, sr = 0, sg = 0, sb = 0;
         const bool tinted = !tint.white;
         for (int i = 0; i < 4; ++i) {
-            uint32_t ai = (weight[i] * A(texel[i])) >> 16;
+            uint32_t ai = (weight[i] * Alpha(texel[i])) >> 16;
             if (tinted && drawMode == DRAWMODE_NORMAL)
                 ai = (ai * tint.a) >> 8;
             a += ai;
-            sr += R(texel[i]) * ai;
-            sg += G(texel[i]) * ai;
-            sb += B(texel[i]) * ai;
+            sr += Red(texel[i]) * ai;
+            sg += Green(texel[i]) * ai;
+            sb += Blue(texel[i]) * ai;
         }
         if (a == 0)
             return;
@@ -77,7 +76,8 @@ struct RotationBlend {
                 g = (sg * addG) >> 16;
                 b = (sb * addB) >> 16;
             }
-            d = (d & 0xFF000000) | uint32_t(sat[R(d) + r]) << 16 | uint32_t(sat[G(d) + g]) << 8 | sat[B(d) + b];
+            d = (d & 0xFF000000) | uint32_t(sat[Red(d) + r]) << 16 | uint32_t(sat[Green(d) + g]) << 8 |
+                sat[Blue(d) + b];
             return;
         }
         uint32_t r, g, b;
@@ -97,13 +97,13 @@ struct RotationBlend {
             d = Pack(255, r, g, b);
             return;
         }
-        const uint32_t da = A(d);
+        const uint32_t da = Alpha(d);
         const uint32_t k = ((256 - da) * (256 - a)) >> 8;
         const uint32_t den = 256 - k;
         const auto mix = [&](uint32_t s, uint32_t cd) {
             return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255;
         };
-        d = Pack(den - 1, mix(r, R(d)), mix(g, G(d)), mix(b, B(d)));
+        d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
     }
 };
 
@@ -132,10 +132,10 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
 struct Sums {
     int32_t b = 0, g = 0, r = 0, a = 0;
     void Add(uint32_t p, int32_t w) {
-        b += int32_t(B(p)) * w;
-        g += int32_t(G(p)) * w;
-        r += int32_t(R(p)) * w;
-        a += int32_t(A(p)) * w;
+        b += int32_t(Blue(p)) * w;
+        g += int32_t(Green(p)) * w;
+        r += int32_t(Red(p)) * w;
+        a += int32_t(Alpha(p)) * w;
     }
     void Add(const Sums& s, int32_t w) {
         b += s.b * w;
@@ -268,9 +268,9 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
             const auto channel = [](int32_t sum) { return uint32_t(std::clamp(sum >> 16, 0, 255)); };
             const uint32_t dp = out[j];
             const auto mix = [&](uint32_t c, uint32_t cd) { return ((cd * (256 - ua)) >> 8) + ((c * ua) >> 8); };
-            const uint32_t da = A(dp);
-            out[j] = Pack(da + ((255 - da) * ua) / 255, mix(channel(e.r), R(dp)), mix(channel(e.g), G(dp)),
-                          mix(channel(e.b), B(dp)));
+            const uint32_t da = Alpha(dp);
+            out[j] = Pack(da + ((255 - da) * ua) / 255, mix(channel(e.r), Red(dp)), mix(channel(e.g), Green(dp)),
+                          mix(channel(e.b), Blue(dp)));
         }
     }
     return true;
@@ -287,8 +287,8 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
         uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
         for (int j = 0; j < d.width; ++j) {
             const uint32_t p = fetch(columns[size_t(j)], sy);
-            if (A(p) != 0)
-                out[j] = SourceOverSplitBlue(p, A(p), out[j]);
+            if (Alpha(p) != 0)
+                out[j] = SourceOverSplitBlue(p, Alpha(p), out[j]);
         }
     }
 }

@@ -2,6 +2,7 @@
 // blend in its two rounding forms, tint colours and reading a source image's pixels.
 #pragma once
 
+#include "base/ArgbChannels.h"
 #include "base/Color.h"
 #include <cmath>
 #include <cstddef>
@@ -15,21 +16,11 @@ class MemoryImage;
 
 namespace PixelBlend {
 
-inline uint32_t A(uint32_t p) {
-    return p >> 24;
-}
-inline uint32_t R(uint32_t p) {
-    return (p >> 16) & 0xFF;
-}
-inline uint32_t G(uint32_t p) {
-    return (p >> 8) & 0xFF;
-}
-inline uint32_t B(uint32_t p) {
-    return p & 0xFF;
-}
-inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return a << 24 | r << 16 | g << 8 | b;
-}
+using Argb::Alpha;
+using Argb::Blue;
+using Argb::Green;
+using Argb::Pack;
+using Argb::Red;
 
 // The class a run-length alpha table groups pixels by: 0 transparent (alpha 0), 1 opaque, 2 translucent.
 inline int TransparencyClass(uint32_t p) {
@@ -52,21 +43,21 @@ inline SourceOverWeights Weights(uint32_t a, uint32_t ad) {
 
 // Colour s (its alpha ignored) over d with effective alpha a, every channel rounded the same way.
 inline uint32_t SourceOverEven(uint32_t s, uint32_t a, uint32_t d) {
-    const SourceOverWeights sw = Weights(a, A(d));
+    const SourceOverWeights sw = Weights(a, Alpha(d));
     const uint32_t w = sw.weight;
-    const uint32_t r = (w * R(s) + (256 - w) * R(d)) >> 8;
-    const uint32_t g = (w * G(s) + (256 - w) * G(d)) >> 8;
-    const uint32_t b = (w * B(s) + (256 - w) * B(d)) >> 8;
+    const uint32_t r = (w * Red(s) + (256 - w) * Red(d)) >> 8;
+    const uint32_t g = (w * Green(s) + (256 - w) * Green(d)) >> 8;
+    const uint32_t b = (w * Blue(s) + (256 - w) * Blue(d)) >> 8;
     return Pack(sw.alpha, r, g, b);
 }
 
 // The same with the blue channel's two products rounded separately.
 inline uint32_t SourceOverSplitBlue(uint32_t s, uint32_t a, uint32_t d) {
-    const SourceOverWeights sw = Weights(a, A(d));
+    const SourceOverWeights sw = Weights(a, Alpha(d));
     const uint32_t w = sw.weight;
-    const uint32_t r = (w * R(s) + (256 - w) * R(d)) >> 8;
-    const uint32_t g = (w * G(s) + (256 - w) * G(d)) >> 8;
-    const uint32_t b = ((w * B(s)) >> 8) + (((256 - w) * B(d)) >> 8);
+    const uint32_t r = (w * Red(s) + (256 - w) * Red(d)) >> 8;
+    const uint32_t g = (w * Green(s) + (256 - w) * Green(d)) >> 8;
+    const uint32_t b = ((w * Blue(s)) >> 8) + (((256 - w) * Blue(d)) >> 8);
     return Pack(sw.alpha, r, g, b);
 }
 

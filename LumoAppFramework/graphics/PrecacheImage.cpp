@@ -2,7 +2,6 @@
 #include "app/LumoAppBase.h"
 #include "graphics/CalcBoundsImage.h"
 #include "graphics/MemoryImage.h"
-#include "widget/Widget.h"
 
 namespace Lumo {
 
@@ -56,22 +55,6 @@ void PrecacheImage::DrawImageStretchedMirror(Image* source, const Rect&, const R
 
 bool PrecacheImage::IsHardwareTarget() {
     return mIs3D;
-}
-
-void PrecacheWidgetImages(Widget* widget) {
-    if (!widget)
-        return;
-    PrecacheImage image;
-    Graphics g(&image);
-    PrecacheImage::SetUnboundedClip(g);
-    g.SetFastStretch(!image.mIs3D);
-    g.SetLinearBlend(image.mIs3D);
-    g.Translate(widget->x, widget->y);
-    WidgetFlagSet flags;
-    flags.normalFlags = 12;
-    flags.belowModalFlags = 12;
-    flags.pastBaseModal = false;
-    widget->DrawAll(flags, &g);
 }
 
 } // namespace Lumo

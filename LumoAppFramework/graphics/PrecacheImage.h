@@ -7,8 +7,6 @@
 
 namespace Lumo {
 
-class Widget;
-
 class PrecacheImage : public Image {
 public:
     // Takes the application's 3-D state; without 3-D nothing is handed over.
@@ -37,8 +35,5 @@ public:
 
     bool mIs3D;
 };
-
-// Draws the widget and its children into a precache image, so that every image they would draw gets its texture.
-void PrecacheWidgetImages(Widget* widget);
 
 } // namespace Lumo

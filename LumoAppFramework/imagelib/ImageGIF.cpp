@@ -1,5 +1,6 @@
 #include "imagelib/ImageGIF.h"
 
+#include "base/ByteOrder.h"
 #include "base/PFile.h"
 
 #include <cstring>
@@ -15,10 +16,6 @@ constexpr int kTableSize = 4096;
 constexpr int kMaxCodeSize = 12;
 constexpr char kAlphaTag[] = "!gifalpha_wexal_version1!";
 constexpr int32_t kAlphaTagLength = sizeof kAlphaTag - 1;
-
-int Little16(const uint8_t* p) {
-    return int(p[0]) | int(p[1]) << 8;
-}
 
 bool ReadExactly(PFILE* file, void* destination, int32_t length) {
     return length == 0 || file->Read(destination, 1, length) == length;
@@ -232,8 +229,8 @@ Image* DecodeGif(PFILE* file, const ImageLoadRequest& request) {
     if (!ReadExactly(file, header + 6, 4))
         return nullptr;
     if (request.mDimensionsOnly) {
-        const int width = Little16(header + 6);
-        const int height = Little16(header + 8);
+        const int width = int(LoadLE16(header + 6));
+        const int height = int(LoadLE16(header + 8));
         if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
             return nullptr;
         Image* image = new Image(nullptr, width, height, false);
@@ -272,8 +269,8 @@ Image* DecodeGif(PFILE* file, const ImageLoadRequest& request) {
         uint8_t descriptor[9];
         if (!ReadExactly(file, descriptor, 9))
             return nullptr;
-        const int width = Little16(descriptor + 4);
-        const int height = Little16(descriptor + 6);
+        const int width = int(LoadLE16(descriptor + 4));
+        const int height = int(LoadLE16(descriptor + 6));
         const int packed = descriptor[8];
         uint8_t localTable[768];
         const uint8_t* table = globalTable;

@@ -1,5 +1,6 @@
 #include "imagelib/ImageJPEG.h"
 
+#include "base/ByteOrder.h"
 #include "base/DataReader.h"
 #include "base/DebugTrace.h"
 #include "base/KivException.h"
@@ -148,10 +149,6 @@ DecodeResult DecodeJpeg(JpegState* state, const std::string* path, bool dimensio
     return DecodeResult::Complete;
 }
 
-uint32_t Little32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Applies the trailer when the file has one. False when its block ends before its fields do: the picture is then
 // discarded.
 bool ApplyTrailer(PFILE* file, Image* image, ImageLoadRequest& request) {
@@ -164,8 +161,8 @@ bool ApplyTrailer(PFILE* file, Image* image, ImageLoadRequest& request) {
     if (file->Read(trailer, 1, kTrailerLength) != kTrailerLength ||
         std::memcmp(trailer, kTrailerTag, sizeof kTrailerTag - 1) != 0)
         return true;
-    const uint32_t blockOffset = Little32(trailer + 8);
-    const int32_t blockSize = int32_t(trailer[12]) | int32_t(trailer[13]) << 8;
+    const uint32_t blockOffset = LoadLE32(trailer + 8);
+    const int32_t blockSize = LoadLE16(trailer + 12);
     if (blockSize == 0 || blockOffset > uint32_t(INT32_MAX) || file->Seek(int32_t(blockOffset), 0) != 0)
         return true;
     std::vector<uint8_t> block(size_t(blockSize), 0);

@@ -26,22 +26,38 @@ enum DisplayResult {
     RESULT_DISPLAY_SCALE_FAIL = 8
 };
 
+// The platform creates the one display (Platform::CreateDisplay), re-initialises it at every change of screen mode,
+// presents it after each drawn frame and deletes it when the application ends. Every operation runs on the main
+// thread; a back end holds the application mutex while it frees image textures, since the loading thread makes
+// images at the same time. The manual gives what each operation does, who calls it and what the base does.
 class NativeDisplay {
 public:
     explicit NativeDisplay(LumoAppBase* app);
+    // Frees the clamp tables and deletes the 3-D interface.
     virtual ~NativeDisplay();
     NativeDisplay(const NativeDisplay&) = delete;
     NativeDisplay& operator=(const NativeDisplay&) = delete;
 
+    // Asks for 3-D at the next initialisation (the debug 3-D switch). Base: nothing.
     virtual void Request3D();
+    // Whether this display can draw through a 3-D interface; LumoAppBase::Is3DSupported. Base: false.
     virtual bool Is3DSupported();
+    // Whether 3-D is the recommended choice; LumoAppBase::Is3DRecommended and the destructor's 3-D question.
     virtual bool Is3DRecommended();
+    // The 3-D wanted flag: the next initialisation turns 3-D on. Base: m3DWanted.
     virtual bool Is3DRequested();
+    // Sets the 3-D device's fixed state (InitDeviceState) when 3-D is on. Base: nothing.
     virtual void ResetDeviceState();
+    // The 3-D device's viewport, (0, 0, width, height) in output pixels, when 3-D is on and there is an interface.
     virtual void SetViewportSize(int width, int height);
+    // The image of the application's logical size that the widget manager draws each frame into. Base: null.
     virtual Image* GetScreenImage();
+    // Whether the display can be shown as a window now. Base: false.
     virtual bool CanShowWindowed();
+    // Whether the output may be presented scaled (the 3-D interface's render-target support); the platform falls
+    // back to a window on the first full-screen creation when false. Base: the interface's answer in 3-D, else false.
     virtual bool SupportsScaling();
+    // Where the game's screen is shown, in output pixels; LumoAppBase::ApplyDisplayMode maps input through it.
     virtual Rect GetPresentationRect();
 
     // "RESULT_OK" ... "RESULT_DISPLAY_SCALE_FAIL"; "RESULT_UNKNOWN" for 7 and every other code.
@@ -60,10 +76,15 @@ public:
     // The 32-bit format 0xFF0000 / 0xFF00 / 0xFF with its shifts and bit counts, then the clamp tables.
     void SetDefaultFormat();
 
+    // The application (not owned).
     LumoAppBase* mApp;
+    // The 3-D drawing device; owned, deleted with the display.
     X3DInterface* mX3DInterface = nullptr;
+    // Drawing goes through the 3-D interface.
     bool mIs3D = false;
+    // Use 3-D at the next initialisation.
     bool m3DWanted = false;
+    // The pixel format of native images: bits per pixel, then per channel its mask, bit count and shift.
     int32_t mBitsPerPixel = 0;
     uint32_t mRedMask = 0;
     uint32_t mGreenMask = 0;
@@ -74,17 +95,23 @@ public:
     int32_t mRedShift = 0;
     int32_t mGreenShift = 0;
     int32_t mBlueShift = 0;
+    // Saturating clamp tables of the additive drawing, one per channel (BuildColorTables); owned.
     int32_t* mRedTable = nullptr;
     int32_t* mGreenTable = nullptr;
     int32_t* mBlueTable = nullptr;
+    // Hz (0 until known; 60 to 100 once the tables are built) and milliseconds per frame (1000 / refresh rate).
     int32_t mRefreshRate = 0;
     int32_t mFrameTime = 0;
+    // Output pixels the game's screen is shown in.
     Rect mPresentationRect;
+    // The application's logical drawing size, and the size of the output (window client or display mode).
     int32_t mAppWidth = 0;
     int32_t mAppHeight = 0;
     int32_t mOutputWidth = 0;
     int32_t mOutputHeight = 0;
+    // The output size differs from the application size.
     bool mScaled = false;
+    // The reason of the last failure, shown in the fatal display alert.
     std::string mErrorText;
 
 private:

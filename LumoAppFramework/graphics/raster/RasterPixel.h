@@ -3,6 +3,7 @@
 // and into display-format pixels (PackDisplayPixel, BlendDisplayPixel, BlendPremultipliedDisplayPixel,
 // AddDisplayPixel). Internal to the rasteriser's member files. All colour arithmetic is unsigned 32-bit and truncating.
 #pragma once
+#include "base/ArgbChannels.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
@@ -41,15 +42,9 @@ inline uint32_t ChannelWholePart(uint32_t v) {
     return static_cast<int32_t>(v) < 0 ? 0u : v >> 16;
 }
 
-inline uint32_t Red(uint32_t t) {
-    return (t >> 16) & 0xFFu;
-}
-inline uint32_t Green(uint32_t t) {
-    return (t >> 8) & 0xFFu;
-}
-inline uint32_t Blue(uint32_t t) {
-    return t & 0xFFu;
-}
+using Argb::Blue;
+using Argb::Green;
+using Argb::Red;
 
 // Where a member's texel words come from: 32-bit ARGB texels, or 8-bit indices into a palette of 256 ARGB
 // words. Either reads the word of texel i (row-major, width texels a row).

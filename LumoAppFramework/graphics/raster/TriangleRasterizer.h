@@ -5,7 +5,7 @@
 
 namespace Lumo {
 
-// One input vertex of RasterizeTriangles: position in destination pixels, texture coordinates as fractions
+// One input vertex of RasterizeTriangleStrip: position in destination pixels, texture coordinates as fractions
 // of the texture (0 its left or top edge, 1 its right or bottom edge) and a packed 0xAARRGGBB colour.
 struct TriangleVertex {
     float x;

@@ -248,12 +248,12 @@ TEST_F(ImageRegistryTest, MemoryLimitNoticesOnlyForGrowthBeyondTheLimitInForce) 
     for (const Case& c : cases) {
         app->mMemoryUsed = c.used;
         app->mMemoryLimit = c.limit;
-        app->mMemoryUsed2 = c.used2;
-        app->mMemoryLimit2 = c.limit2;
+        app->mPlatformMemoryUsed = c.used2;
+        app->mPlatformMemoryLimit = c.limit2;
         platform->mLimitNotices = 0;
         app->AddMemoryUsage(c.delta);
         EXPECT_EQ(app->mMemoryUsed, c.used + c.delta);
-        EXPECT_EQ(app->mMemoryUsed2, c.used2 + c.delta);
+        EXPECT_EQ(app->mPlatformMemoryUsed, c.used2 + c.delta);
         EXPECT_EQ(platform->mLimitNotices, c.notices) << c.used << " " << c.delta;
     }
 }

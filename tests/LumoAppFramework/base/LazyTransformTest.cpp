@@ -161,10 +161,10 @@ TEST(LazyTransformTest, PartsOrMatrixAndAlwaysTheSameTransform) {
             continue;
         EXPECT_EQ(lazy.hasRotation, c.parts.hasRotation) << c.what;
         EXPECT_EQ(lazy.hasScale, c.parts.hasScale) << c.what;
-        EXPECT_FLOAT_EQ(lazy.transX1, c.parts.t1x) << c.what;
-        EXPECT_FLOAT_EQ(lazy.transY1, c.parts.t1y) << c.what;
-        EXPECT_FLOAT_EQ(lazy.transX2, c.parts.t2x) << c.what;
-        EXPECT_FLOAT_EQ(lazy.transY2, c.parts.t2y) << c.what;
+        EXPECT_FLOAT_EQ(lazy.transBeforeX, c.parts.t1x) << c.what;
+        EXPECT_FLOAT_EQ(lazy.transBeforeY, c.parts.t1y) << c.what;
+        EXPECT_FLOAT_EQ(lazy.transAfterX, c.parts.t2x) << c.what;
+        EXPECT_FLOAT_EQ(lazy.transAfterY, c.parts.t2y) << c.what;
         EXPECT_FLOAT_EQ(lazy.scaleX, c.parts.sx) << c.what;
         EXPECT_FLOAT_EQ(lazy.scaleY, c.parts.sy) << c.what;
         EXPECT_FLOAT_EQ(lazy.angle, c.parts.angle) << c.what;

@@ -7,7 +7,7 @@
 #include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/raster/RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangleStrip.h"
 #include "graphics/raster/TriangleRasterizer.h"
 #include "platform/NativeDisplay.h"
 #include "raster/RasterTestSupport.h"
@@ -558,9 +558,9 @@ TEST_P(MatrixAgainstDirect, RotatedImagesMatch) {
         Canvas direct = before;
         const Rect bounded = Rect::Intersection(clip, Rect(0, 0, 48, 40));
         const RasterColor color = {route.color.alpha, route.color.red, route.color.green, route.color.blue};
-        RasterizeTriangles(quad, 4, &texture, color, route.drawMode,
-                           {bounded.x, bounded.y, bounded.width, bounded.height}, direct.px.data(), 48 * 4,
-                           kRasterFormatArgb, route.smooth, false, *rasterEnv, table);
+        RasterizeTriangleStrip(quad, 4, &texture, color, route.drawMode,
+                               {bounded.x, bounded.y, bounded.width, bounded.height}, direct.px.data(), 48 * 4,
+                               kRasterFormatArgb, route.smooth, false, *rasterEnv, table);
 
         const Canvas drawn = DrawRef::PixelsOf(*dest);
         ASSERT_EQ(DrawRef::Differences(direct, drawn), "");

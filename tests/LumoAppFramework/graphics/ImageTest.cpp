@@ -73,7 +73,7 @@ TEST(ImageCopies, CopyAndCopyAttributesDeepCopyTheAnimationAndNotTheNames) {
     source.mHeight = 30;
     source.mRows = 3;
     source.mColumns = 2;
-    source.mReserved1 = 7;
+    source.mReservedWords[0] = 7;
     source.mPath = "images/a";
     source.mFileName = "a.png";
     source.mAnimInfo = new ImageAnimInfo();
@@ -83,7 +83,7 @@ TEST(ImageCopies, CopyAndCopyAttributesDeepCopyTheAnimationAndNotTheNames) {
     Image copy(source);
     EXPECT_EQ(copy.mWidth, 20);
     EXPECT_EQ(copy.mRows, 3);
-    EXPECT_EQ(copy.mReserved1, 7u);
+    EXPECT_EQ(copy.mReservedWords[0], 7u);
     EXPECT_TRUE(copy.mPath.empty());
     EXPECT_TRUE(copy.mFileName.empty());
     ASSERT_NE(copy.mAnimInfo, nullptr);

@@ -6,6 +6,7 @@
 #include "base/Matrix3.h"
 #include "graphics/MemoryImage.h"
 #include "platform/NativeDisplay.h"
+#include "widget/PrecacheWidgetImages.h"
 #include "widget/Widget.h"
 #include <functional>
 #include <gtest/gtest.h>

@@ -44,12 +44,13 @@ struct RasterClipRect {
 // four texels; perVertexColor colours each vertex with its own colour (times color). Triangles with a
 // coordinate that is not a finite number are skipped. Nothing outside clip is written. Calls must not draw
 // into the same pixels from two threads at once; apart from that the function may be re-entered.
-void RasterizeTriangles(const TriangleVertex* vertices, int count, const RasterTextureSource* texture,
-                        const RasterColor& color, int drawMode, const RasterClipRect& clip, void* destBits,
-                        int destPitch, int formatCode, bool smooth, bool perVertexColor, const RasterEnvironment& env,
-                        const TriangleRasterizerTable& table = gTriangleRasterizerTable);
+void RasterizeTriangleStrip(const TriangleVertex* vertices, int count, const RasterTextureSource* texture,
+                            const RasterColor& color, int drawMode, const RasterClipRect& clip, void* destBits,
+                            int destPitch, int formatCode, bool smooth, bool perVertexColor,
+                            const RasterEnvironment& env,
+                            const TriangleRasterizerTable& table = gTriangleRasterizerTable);
 
-// The images draw through the overload of ImageRasterizer.h, which takes a MemoryImage texture, a Color and a
-// Rect, and calls this one with the process's table and the application's environment.
+// The images draw through RasterizeTriangles of ImageRasterizer.h, which takes a MemoryImage texture, a Color
+// and a Rect, and calls this one with the process's table and the application's environment.
 
 } // namespace Lumo

@@ -1,6 +1,6 @@
 // The triangle front end. Built without fast-math and without floating-point contraction, so that clipped
 // vertices come out the same on every machine.
-#include "graphics/raster/RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangleStrip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,10 +101,10 @@ bool Finite(const TriangleVertex& v, bool textured) {
 
 } // namespace
 
-void RasterizeTriangles(const TriangleVertex* vertices, int count, const RasterTextureSource* texture,
-                        const RasterColor& color, int drawMode, const RasterClipRect& clip, void* destBits,
-                        int destPitch, int formatCode, bool smooth, bool perVertexColor, const RasterEnvironment& env,
-                        const TriangleRasterizerTable& table) {
+void RasterizeTriangleStrip(const TriangleVertex* vertices, int count, const RasterTextureSource* texture,
+                            const RasterColor& color, int drawMode, const RasterClipRect& clip, void* destBits,
+                            int destPitch, int formatCode, bool smooth, bool perVertexColor,
+                            const RasterEnvironment& env, const TriangleRasterizerTable& table) {
     if (count < 3 || vertices == nullptr || destBits == nullptr || destPitch < 0)
         return;
 

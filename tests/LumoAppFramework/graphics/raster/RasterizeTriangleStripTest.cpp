@@ -1,6 +1,6 @@
 // The triangle front end: strips, clipping, fixed-point conversion, the five parameters, the records handed to
 // the members, and triangles whose arithmetic overflows or whose coordinates are not numbers.
-#include "graphics/raster/RasterizeTriangles.h"
+#include "graphics/raster/RasterizeTriangleStrip.h"
 #include "RasterTestSupport.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
@@ -64,8 +64,8 @@ protected:
     void Record(const std::vector<TriangleVertex>& v, const RasterTextureSource* texture = nullptr,
                 RasterColor color = kWhite, int drawMode = 0, RasterClipRect clip = {0, 0, 100, 50},
                 int format = kRasterFormatArgb, bool smooth = false, bool perVertex = false) {
-        RasterizeTriangles(v.data(), int(v.size()), texture, color, drawMode, clip, mDest.data(), 400, format, smooth,
-                           perVertex, *mEnv, mRecording);
+        RasterizeTriangleStrip(v.data(), int(v.size()), texture, color, drawMode, clip, mDest.data(), 400, format,
+                               smooth, perVertex, *mEnv, mRecording);
     }
 
     std::vector<uint32_t> mDest = std::vector<uint32_t>(100 * 50);
@@ -139,8 +139,8 @@ TEST_F(FrontEnd, TriangleContainingTheClipFillsItExactly) {
     // Drawn for real, into a destination with a canary band around the clip.
     Canvas canvas(100, 50, 4, 6, 0x00000000, 0x5A5A5A5A);
     const std::vector<TriangleVertex> tri = {V(-100, -100), V(400, -10), V(-10, 400)};
-    RasterizeTriangles(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 100, 50}, canvas.Origin(), canvas.Pitch(),
-                       kRasterFormatArgb, false, false, *mEnv, mMembers);
+    RasterizeTriangleStrip(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 100, 50}, canvas.Origin(), canvas.Pitch(),
+                           kRasterFormatArgb, false, false, *mEnv, mMembers);
     int filled = 0;
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
@@ -349,8 +349,8 @@ TEST_F(FrontEnd, TrianglesWithCoordinatesThatAreNotNumbersAreSkipped) {
                                                {V(-3e38f, -3e38f), V(3e38f, 20), V(40, 3e38f), V(-2e20f, 3e30f)}};
     for (const auto& strip : far) {
         Canvas canvas(100, 50, 4, 3, 0, 0x33333333);
-        RasterizeTriangles(strip.data(), int(strip.size()), nullptr, kWhite, 0, {0, 0, 100, 50}, canvas.Origin(),
-                           canvas.Pitch(), kRasterFormatArgb, false, false, *mEnv, mMembers);
+        RasterizeTriangleStrip(strip.data(), int(strip.size()), nullptr, kWhite, 0, {0, 0, 100, 50}, canvas.Origin(),
+                               canvas.Pitch(), kRasterFormatArgb, false, false, *mEnv, mMembers);
         EXPECT_TRUE(canvas.BorderIntact());
     }
 }
@@ -373,8 +373,8 @@ TEST_F(FrontEnd, ConversionsSaturate) {
 TEST_F(FrontEnd, NegativePitchDrawsNothing) {
     const std::vector<TriangleVertex> tri = {V(1, 1), V(20, 2), V(3, 30)};
     gCalls.clear();
-    RasterizeTriangles(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 100, 50}, mDest.data(), -400, kRasterFormatArgb, false,
-                       false, *mEnv, mRecording);
+    RasterizeTriangleStrip(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 100, 50}, mDest.data(), -400, kRasterFormatArgb,
+                           false, false, *mEnv, mRecording);
     EXPECT_TRUE(gCalls.empty());
 }
 
@@ -392,13 +392,13 @@ TEST_F(FrontEnd, OverlappingCallsKeepTheirOwnVertices) {
         seen.push_back({tri[0], tri[1], tri[2]});
         if (depth++ == 0) {
             const TriangleVertex inner[3] = {{-5, -5, 0, 0, 0}, {30, 1, 0, 0, 0}, {1, 30, 0, 0, 0}};
-            RasterizeTriangles(inner, 3, nullptr, kWhite, 0, {0, 0, 10, 10}, dest, pitch, kRasterFormatArgb, false,
-                               false, *env, *table);
+            RasterizeTriangleStrip(inner, 3, nullptr, kWhite, 0, {0, 0, 10, 10}, dest, pitch, kRasterFormatArgb, false,
+                                   false, *env, *table);
         }
     };
     const std::vector<TriangleVertex> outer = {V(-10, 5), V(150, 10), V(20, 45)};
-    RasterizeTriangles(outer.data(), 3, nullptr, kWhite, 0, {0, 0, 100, 50}, mDest.data(), 400, kRasterFormatArgb,
-                       false, false, *mEnv, nesting);
+    RasterizeTriangleStrip(outer.data(), 3, nullptr, kWhite, 0, {0, 0, 100, 50}, mDest.data(), 400, kRasterFormatArgb,
+                           false, false, *mEnv, nesting);
     const std::vector<Call> inner = gCalls;
     EXPECT_FALSE(inner.empty());
     // The outer polygon is fanned exactly as without the inner call.
@@ -478,8 +478,8 @@ TEST_F(FrontEnd, OverflowingSlopesStayInsideTheClip) {
             }
         }
         Canvas canvas(width, height, 4, 2, 0, 0x77777777);
-        RasterizeTriangles(input.data(), 3, nullptr, kWhite, 0, {0, 0, width, height}, canvas.Origin(), canvas.Pitch(),
-                           kRasterFormatArgb, false, false, *mEnv, mMembers);
+        RasterizeTriangleStrip(input.data(), 3, nullptr, kWhite, 0, {0, 0, width, height}, canvas.Origin(),
+                               canvas.Pitch(), kRasterFormatArgb, false, false, *mEnv, mMembers);
         EXPECT_TRUE(canvas.BorderIntact());
         // Pixels of row 350 are drawn only where the triangle really lies.
         int xMin = width, xMax = -1;
