@@ -15,6 +15,7 @@
 namespace Lumo {
 
 bool gPalettiseResourceImages = false;
+bool gImageFontDescriptorCache = false;
 
 namespace {
 

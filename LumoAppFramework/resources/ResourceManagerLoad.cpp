@@ -6,6 +6,8 @@
 #include "audio/SoundManager.h"
 #include "base/StringUtils.h"
 #include "graphics/Font.h"
+#include "graphics/FontData.h"
+#include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/SysFont.h"
@@ -167,16 +169,56 @@ bool ResourceManager::DoLoadFont(FontRes* record) {
         system->mOutlineColor = Color(uint32_t(record->mOutlineColor));
         system->mShadowColor = Color(uint32_t(record->mShadowColor));
         font = system;
-    } else if (record->mPath.compare(0, 5, "!ref:") == 0) {
+    } else if (!record->mImagePath.empty()) {
+        ImageLoadRequest request(record->mImagePath, true);
+        MemoryImage* strip = mApp->GetImage(request, true, true);
+        if (!strip)
+            return FailLoad(record, Format("Failed to load image: %s", record->mImagePath.c_str()));
+        // The font draws from the strip image; the record owns it.
+        delete record->mStripImage;
+        record->mStripImage = strip;
+        font = new ImageFont(strip, record->mPath);
+    } else if (record->mPath.compare(0, 5, "!ref:") != 0) {
+        font = new ImageFont(mApp, record->mPath, gImageFontDescriptorCache);
+    } else {
         const std::string target = record->mPath.substr(5);
         auto found = mFontMap.find(target);
         Font* original = found == mFontMap.end() ? nullptr : static_cast<FontRes*>(found->second.Get())->mFont;
         if (!original)
             return FailCounted(record, UniString("Ref font not found: ") + UniString(target));
         font = original->Duplicate();
-    } else {
-        // Bitmap fonts from descriptors and strip images come with the drawing layer's ImageFont.
-        return FailLoad(record, Format("Failed to load font: %s", record->mPath.c_str()));
+    }
+    if (ImageFont* imageFont = dynamic_cast<ImageFont*>(font)) {
+        if (!imageFont->fontData || !imageFont->fontData->loaded) {
+            delete font;
+            return FailLoad(record, Format("Failed to load font: %s", record->mPath.c_str()));
+        }
+        bool prepare = false;
+        if (record->mScale != 1.0f) {
+            imageFont->SetScale(record->mScale);
+            prepare = true;
+        }
+        if (!record->mTags.empty()) {
+            // Tags are read from at most 1023 characters.
+            const std::string tags = record->mTags.substr(0, 1023);
+            size_t start = 0;
+            while (start < tags.size()) {
+                const size_t end = tags.find_first_of(", \r\n\t", start);
+                const size_t length = (end == std::string::npos ? tags.size() : end) - start;
+                if (length > 0)
+                    imageFont->AddTag(tags.substr(start, length));
+                if (end == std::string::npos)
+                    break;
+                start = end + 1;
+            }
+            prepare = true;
+        }
+        if (prepare)
+            imageFont->EnsurePrepared();
+        if (record->mPurgeBits)
+            imageFont->PurgeLayerImages();
+        else
+            imageFont->KeepLayerImages();
     }
     if (record->mTextureMode > 0)
         font->SetImageTextureShareMode(record->mTextureMode);

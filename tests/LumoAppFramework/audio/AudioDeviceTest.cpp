@@ -3,8 +3,8 @@
 #include "audio/backend/AudioDevice.h"
 #include "AudioTestSupport.h"
 #include "TestPlatform.h"
-#include "audio/MixerMusicInterface.h"
-#include "audio/MixerSoundManager.h"
+#include "audio/backend/MixerMusicInterface.h"
+#include "audio/backend/MixerSoundManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the samples they were made from.
 #include "ArchiveWriter.h"
 #include "AudioTestSupport.h"
-#include "audio/MixerMusicInterface.h"
-#include "audio/MixerSoundManager.h"
+#include "audio/backend/MixerMusicInterface.h"
+#include "audio/backend/MixerSoundManager.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"

@@ -4,7 +4,7 @@
 #include "AudioTestSupport.h"
 #include "TestPlatform.h"
 #include "app/MemoryPurge.h"
-#include "audio/MixerSoundManager.h"
+#include "audio/backend/MixerSoundManager.h"
 #include "audio/backend/AudioSample.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"

@@ -6,6 +6,8 @@
 #include "audio/DefSoundManager.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTablePak.h"
+#include "graphics/FontData.h"
+#include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/SysFont.h"
@@ -156,14 +158,60 @@ TEST_F(ResourceLoadTest, ReplacementsTakeOverTheRecord) {
     EXPECT_EQ(resources.GetFontIfLoaded("FONT_SYS"), nullptr);
 }
 
+TEST_F(ResourceLoadTest, FontsLoadFromDescriptorsStripsAndReferences) {
+    ResourceManager& resources = Resources();
+    ASSERT_TRUE(resources.LoadResources("Fonts")) << Error();
+    auto* main = dynamic_cast<ImageFont*>(resources.GetFontThrow("FONT_MAIN"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->fontData->loaded);
+    EXPECT_GT(main->StringWidth(UniString("Mervale")), 0);
+    EXPECT_FALSE(main->purgeImages);
+
+    auto* tagged = dynamic_cast<ImageFont*>(resources.GetFontThrow("FONT_TAGGED"));
+    ASSERT_NE(tagged, nullptr);
+    EXPECT_EQ(tagged->tags, (std::vector<std::string>{"OUTLINE", "OTHER"}));
+    EXPECT_FLOAT_EQ(tagged->scale, 1.5f);
+    EXPECT_TRUE(tagged->prepared);
+    EXPECT_TRUE(tagged->purgeImages);
+
+    auto* strip = dynamic_cast<ImageFont*>(resources.GetFontThrow("FONT_STRIP"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->CharWidth('b'), 12);
+    EXPECT_EQ(strip->CharWidth('B'), 12) << "capitals borrow the small letters";
+
+    Font* like = resources.GetFontThrow("FONT_LIKE_MAIN");
+    EXPECT_NE(like, main);
+    EXPECT_EQ(dynamic_cast<ImageFont*>(like)->fontData, main->fontData);
+
+    // Unloading deletes the fonts and the strip image; they load again.
+    resources.DeleteResources("Fonts");
+    EXPECT_EQ(resources.GetFontIfLoaded("FONT_STRIP"), nullptr);
+    ASSERT_TRUE(resources.LoadResources("Fonts")) << Error();
+}
+
+TEST_F(ResourceLoadTest, FontsThatCannotLoadAreReported) {
+    ResourceManager& resources = Resources();
+    EXPECT_FALSE(resources.LoadResources("BrokenFonts"));
+    EXPECT_EQ(Error(), "Failed to load font: fonts/missing.txt");
+    EXPECT_EQ(resources.GetFont("FONT_NO_STRIP"), nullptr);
+    EXPECT_EQ(Error(), "Failed to load image: fonts/missing.png");
+}
+
 TEST_F(ResourceLoadTest, AReloadGivesVanishedImagesABlankAndListsThem) {
     ResourceManager& resources = Resources();
     ASSERT_TRUE(resources.LoadResources("Reload")) << Error();
     Image* stays = resources.GetImageThrow("IMAGE_STAYS");
+    Font* font = resources.GetFontThrow("FONT_GONE");
+    EXPECT_NE(dynamic_cast<ImageFont*>(font), nullptr);
     RemoveFile("images/vanishing.png");
     RemoveFile("images/grid.png");
+    RemoveFile("fonts/gone.txt");
     EXPECT_TRUE(resources.ReloadResources(false));
-    EXPECT_EQ(Error(), "Failed to load resources:\r\n\r\nIMAGE_VANISHING\r\nIMAGE_GRID\r\n");
+    EXPECT_EQ(Error(), "Failed to load resources:\r\n\r\nIMAGE_VANISHING\r\nIMAGE_GRID\r\nFONT_GONE\r\n");
+    auto* standIn = dynamic_cast<SysFont*>(resources.GetFontThrow("FONT_GONE"));
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->mFace, "Arial");
+    EXPECT_EQ(standIn->mPointSize, 10);
     Image* vanished = resources.GetImageThrow("IMAGE_VANISHING");
     EXPECT_EQ(vanished->mWidth, 10);
     EXPECT_EQ(vanished->mHeight, 10);

@@ -1,7 +1,7 @@
 #include "ResourceTestSupport.h"
 
-#include "audio/MixerSoundManager.h"
 #include "audio/backend/AudioDevice.h"
+#include "audio/backend/MixerSoundManager.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/PFile.h"
@@ -17,6 +17,10 @@ GameFolder::GameFolder() : mPreviousFolder(Lumo::GetCurrentFolder()) {
     Copy("images/png_rgb.png", "images/lazy.png");
     Copy("sounds/tone1k.wav", "sounds/tone.wav");
     Copy("resources/load.xml", "properties/resources.xml");
+    for (const char* file : {"TestFont.txt", "TestFont.png", "TestFont_outline.png", "TestFont-line.png"})
+        Copy(std::string("fonts/") + file, std::string("fonts/") + file);
+    Copy("fonts/TestFont.txt", "fonts/gone.txt");
+    TestUtil::WriteFileText(mDir / "fonts/strip.txt", "6 20 a 10 b 12 c 9");
     Lumo::ChangeFolder(mDir.Path());
     Lumo::SetCacheFolder(mDir / "cached/");
 }

@@ -1,4 +1,4 @@
-#include "audio/MixerSoundManager.h"
+#include "audio/backend/MixerSoundManager.h"
 
 #include "app/LumoAppBase.h"
 #include "audio/backend/AudioDevice.h"

@@ -1,4 +1,4 @@
-#include "audio/MixerMusicInterface.h"
+#include "audio/backend/MixerMusicInterface.h"
 
 #include "audio/backend/AudioDevice.h"
 #include "audio/backend/AudioMixer.h"
