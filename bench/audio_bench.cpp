@@ -2,10 +2,10 @@
 // the mixer, beside SDL_MixAudioFormat adding the same 32 buffers (SDL's mixer clips after every add; ours sums
 // in float and clips once). Loading: a 5-second effect decoded from its Ogg Vorbis file and from the WAVE file
 // the decoded-sound cache holds for it, beside a plain fread of that WAVE file.
-#include "audio/backend/MixerSoundManager.h"
 #include "audio/backend/AudioDevice.h"
 #include "audio/backend/AudioMixer.h"
 #include "audio/backend/AudioSample.h"
+#include "audio/backend/MixerSoundManager.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Reading sound files into samples: the WAVE reader's formats and its refusals, Ogg Vorbis and MP3 decoding, and
 // damaged files of each kind, which must leave the sound unloaded with one line in the log.
 #include "AudioTestSupport.h"
-#include "audio/backend/MixerSoundManager.h"
 #include "audio/backend/AudioSample.h"
+#include "audio/backend/MixerSoundManager.h"
 #include "audio/backend/WavReader.h"
 
 #include <gtest/gtest.h>
