@@ -21,9 +21,7 @@ namespace {
 
 // A new image of the display's kind, or a plain in-memory one on a platform without its own.
 NativeImage* NewBlankImage(LumoAppBase* app, int width, int height) {
-    NativeImage* image = app->NewNativeImage();
-    if (!image)
-        image = new NativeImage(app->mDisplay);
+    NativeImage* image = app->NewImageOrPlain();
     image->Create(width, height);
     return image;
 }
@@ -98,12 +96,12 @@ bool ResourceManager::DoLoadImage(ImageRes* record) {
     if (record->mNativeSurface) {
         image->CommitBits();
         if (!image->mHasAlpha && native) {
-            native->mUseNativeSurface = true;
+            native->mNativeResident = true;
             image->mPurgeRequested = true;
         }
     }
     if (record->mPalettise) {
-        if ((native && native->mUseNativeSurface) || !hasBuffer)
+        if ((native && native->mNativeResident) || !hasBuffer)
             image->mPalettiseWanted = true;
         else
             image->Palettise();

@@ -9,6 +9,7 @@
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/MemoryNativeImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/SysFont.h"
 
@@ -144,7 +145,7 @@ TEST_F(ResourceLoadTest, ReplacementsTakeOverTheRecord) {
     ResourceManager& resources = Resources();
     ASSERT_TRUE(resources.LoadResources("Init"));
     EXPECT_FALSE(resources.ReplaceImage("NO_SUCH_ID", nullptr));
-    NativeImage* own = new NativeImage();
+    NativeImage* own = new MemoryNativeImage(gApp->mDisplay);
     own->Create(4, 4);
     ASSERT_TRUE(resources.ReplaceImage("IMAGE_CODE", own));
     EXPECT_EQ(resources.GetImageThrow("IMAGE_CODE").GetImage(), own);

@@ -91,7 +91,7 @@ TEST_F(ResourceLoadingThreadTest, AGroupLoadsStepByStepWhileTheMainLoopRuns) {
     // The delayed image read its pixels on the loading thread (to check them for a native surface).
     auto* lazy = dynamic_cast<NativeImage*>(Resources().GetImageThrow("IMAGE_LAZY").GetMemoryImage());
     ASSERT_NE(lazy, nullptr);
-    EXPECT_TRUE(lazy->mUseNativeSurface);
+    EXPECT_TRUE(lazy->mNativeResident);
     EXPECT_NE(lazy->mLoadRequest, nullptr);
     EXPECT_GE(Resources().GetSoundThrow("SOUND_T"), 0);
     EXPECT_NE(Resources().GetFontThrow("FONT_T"), nullptr);
