@@ -12,6 +12,7 @@
 // first; the picture follows and the alpha file is the rest.
 #include "ArchiveWriter.h"
 #include "ImageFuzzInput.h"
+#include "ImageHeader.h"
 #include "QuietPng.h"
 #include "app/LumoAppBase.h"
 #include "base/LumoFileTable.h"
@@ -38,8 +39,13 @@ const char* const kExtensions[3] = {".png", ".jpg", ".gif"};
 // several times over and palettises them.
 constexpr int64_t kMaxLoadPixels = 1 << 16;
 
-// A file the decoders may take in full: its stated sizes stay below the pixel bound.
-bool SmallFile(int kind, const std::string& path, const std::vector<uint8_t>& bytes) {
+// A file the decoders may take in full: its stated sizes stay below the pixel bound. From an archive, a member that
+// does not decode still gives a transparent image of the size the packer recorded, so that size counts too.
+bool SmallFile(int kind, const std::string& path, const std::vector<uint8_t>& bytes, bool throughArchive) {
+    int32_t recordedWidth = 0, recordedHeight = 0;
+    if (throughArchive && Wxpak::ReadImageSize(bytes.data(), bytes.size(), recordedWidth, recordedHeight) &&
+        int64_t(recordedWidth) * int64_t(recordedHeight) > kMaxLoadPixels)
+        return false;
     ImageLoadRequest request(path, false);
     request.mDimensionsOnly = true;
     std::unique_ptr<ImageLib::Image> size(kind == 0   ? ImageLib::ReadPNG(path, request)
@@ -135,14 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pictureKind < 3) {
         picturePath = std::string("images/pic") + kExtensions[pictureKind];
         files.files[picturePath].assign(picture, picture + pictureLength);
-        if (!SmallFile(pictureKind, picturePath, files.files[picturePath]))
+        if (!SmallFile(pictureKind, picturePath, files.files[picturePath], throughArchive))
             return 0;
     }
     if (alphaKind < 3) {
         const std::string stem = namedAlpha ? "images/mask" : prefixForm ? "images/_pic" : "images/pic_";
         const std::string alphaPath = stem + kExtensions[alphaKind];
         files.files[alphaPath].assign(alpha, alpha + alphaLength);
-        if (!SmallFile(alphaKind, alphaPath, files.files[alphaPath]))
+        if (!SmallFile(alphaKind, alphaPath, files.files[alphaPath], throughArchive))
             return 0;
     }
 

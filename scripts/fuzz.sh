@@ -58,6 +58,7 @@ for name in "${names[@]}"; do
   # New inputs go to a scratch folder so the checked-in corpus stays as it is. With several jobs each writes
   # fuzz-<n>.log into the folder it runs in.
   mkdir "$work/corpus"
+  touch "$work/started"
   if (cd "$work" && "$binary" "${args[@]}" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1); then
     result=ok
   else
@@ -75,7 +76,7 @@ for name in "${names[@]}"; do
   echo "== $name: $result: $runs runs, $edges edges, $entries corpus entries ($seconds s, $jobs jobs)"
   if [ "$result" = FAILED ]; then
     tail -n 80 "${logs[@]}"
-    find "$findings" -type f -newer "$work/corpus" | while read -r a; do
+    find "$findings" -type f -newer "$work/started" | while read -r a; do
       echo "input $a: $(od -An -tx1 -v "$a" | head -c 2000)"
     done
     status=1
