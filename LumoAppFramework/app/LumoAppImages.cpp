@@ -218,6 +218,15 @@ MemoryImage* LumoAppBase::CopyImage(Image* image, const Rect& rect) {
         return nullptr;
     NativeImage* copy = NewImageOrPlain(*this);
     copy->Create(rect.width, rect.height);
+    // Blending onto the fresh transparent pixels would round every colour; the pixels of an opaque source are
+    // drawn as onto an opaque canvas, which copies them unchanged. The draw rescans the flags afterwards.
+    if (MemoryImage* memory = dynamic_cast<MemoryImage*>(image)) {
+        memory->CommitBits();
+        if (!memory->mHasAlpha && !memory->mHasTransparency) {
+            copy->mHasAlpha = false;
+            copy->mHasTransparency = false;
+        }
+    }
     Graphics g(copy);
     g.DrawImage(image, -rect.x, -rect.y);
     copy->CopyAttributes(image);

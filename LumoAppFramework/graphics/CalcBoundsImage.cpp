@@ -155,7 +155,7 @@ bool CalcBoundsImage::IsHardwareTarget() {
 
 CalcBoundsImageEx::CalcBoundsImageEx(Graphics* g, bool take3D) : CalcBoundsImage(take3D), mGraphics(nullptr) {
     if (g)
-        mGraphics = *g;
+        mGraphics.CopyFrom(*g);
     mGraphics.mDestination = this;
     SetUnboundedClip(mGraphics);
 }

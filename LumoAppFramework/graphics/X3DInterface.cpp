@@ -23,6 +23,15 @@ bool X3DInterface::ReadBackImageTexture(Image*) {
     return false;
 }
 
+X3DImage* X3DInterface::BeginRenderToTexture(MemoryImage*, bool) {
+    return nullptr;
+}
+bool X3DInterface::NextRenderToTexturePiece() {
+    return false;
+}
+void X3DInterface::EndRenderToTexture(X3DImage*) {}
+void X3DInterface::DrawImageScaled(MemoryImage*, RectD, Rect, Color, int, bool) {}
+
 std::string& X3DLastErrorText() {
     static std::string text;
     return text;

@@ -1,11 +1,15 @@
 // The 3-D drawing device. Headless there is none: the base answers as a device that cannot do anything.
 #pragma once
 
+#include "base/Color.h"
+#include "base/Rect.h"
 #include <string>
 
 namespace Lumo {
 
 class Image;
+class MemoryImage;
+class X3DImage;
 
 // A display in 3-D mode owns one interface and keeps it for its lifetime. Only the main thread calls it; Cleanup from
 // the display's release runs under the application mutex, which also guards the images whose textures it frees.
@@ -38,6 +42,17 @@ public:
     virtual void ReleaseImageTexture(Image* image);
     // Copies the image's texture back into its 32-bit pixels; true when it did. MemoryImage::GetBits. Base: false.
     virtual bool ReadBackImageTexture(Image* image);
+    // Makes the image's texture the drawing target and returns the image to draw through; null when not even the
+    // first piece can be bound. Called by Graphics on the main thread.
+    virtual X3DImage* BeginRenderToTexture(MemoryImage* image, bool subdivide);
+    // Binds the next piece of the render target; false when every piece has been drawn.
+    virtual bool NextRenderToTexturePiece();
+    // Ends the render begun with BeginRenderToTexture, given the same target.
+    virtual void EndRenderToTexture(X3DImage* target);
+    // Draws the source area (stored pixels) of an image into a destination rectangle in device pixels; used by
+    // Graphics for drawing laid out for a reference screen size.
+    virtual void DrawImageScaled(MemoryImage* image, RectD dest, Rect src, Color colour, int drawMode,
+                                 bool linearFilter);
 
     // 0 while the device works; a display result code after a device failure (8: no scaling target).
     int mErrorCode = 0;

@@ -1,0 +1,246 @@
+// The bitmap font: measuring with kerning and spacing, layer choice by tags, draw order across layers, the draw
+// list's limit, drawing without allocation, scaled layers, and a golden picture of the committed test font.
+#include "graphics/ImageFont.h"
+#include "RecordingApp.h"
+#include "RecordingImage.h"
+#include "TestUtil.h"
+#include "graphics/FontData.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "imagelib/ImageLib.h"
+#include "imagelib/ImageLibImage.h"
+#include "imagelib/ImageLoadRequest.h"
+#include "imagelib/ImagePNG.h"
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+
+// Every allocation of the test program is counted, so that a test can show that a call allocates nothing.
+static std::atomic<long> gAllocations{0};
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace Lumo;
+using TestSupport::AppHarness;
+using TestSupport::ImageCall;
+using TestSupport::RecordingImage;
+using TestUtil::TempDir;
+
+namespace {
+
+// Glyph cells of 8 x 10 in a white image: row 0 for the first layer, row 1 for the second.
+const char* kTwoLayers = "CreateLayer First;\n"
+                         "LayerSetImage First \"g.png\";\n"
+                         "LayerSetAscent First 10;\n"
+                         "LayerSetCharWidths First (\"A\" \"V\") (9 8);\n"
+                         "LayerSetImageMap First (\"A\" \"V\") ((0 0 8 10) (8 0 8 10));\n"
+                         "LayerSetKerningPairs First (\"AV\") (-3);\n"
+                         "LayerSetSpacing First 1;\n"
+                         "CreateLayerFrom Second First;\n"
+                         "LayerSetImageMap Second (\"A\" \"V\") ((0 10 8 10) (8 10 8 10));\n"
+                         "LayerSetCharOrders Second (\"V\") (-1);\n"
+                         "CreateLayerFrom Bold First;\n"
+                         "LayerRequireTags Bold (\"bold\");\n"
+                         "LayerSetImageMap Bold (\"A\") ((0 20 8 10));\n";
+
+class FontFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<uint32_t> bits(16 * 30 + 1, 0xFFFFFFFFu);
+        ImageLib::Image image(bits.data(), 16, 30, false);
+        ASSERT_TRUE(ImageLib::WritePNG(dir / "g.png", &image));
+        TestUtil::WriteFileText(dir / "font.txt", kTwoLayers);
+        font.reset(new ImageFont(&h.App(), dir / "font.txt", false));
+        ASSERT_TRUE(font->fontData->loaded);
+    }
+    AppHarness h;
+    TempDir dir;
+    std::unique_ptr<ImageFont> font;
+};
+
+TEST_F(FontFixture, KerningAndSpacingActOnlyAfterTheFirstCharacter) {
+    EXPECT_EQ(font->CharWidth('A'), 9);
+    EXPECT_EQ(font->StringWidth(UniString("AV")), 9 + 8 - 2);
+    EXPECT_EQ(font->CharWidthKern('V', 'A'), 6);
+    EXPECT_EQ(font->CharWidth('Q'), 0) << "a glyph without width";
+    EXPECT_EQ(font->CharWidth(0x4E00), 0) << "a character no layer has";
+    UniString missing("A");
+    missing.PushBack(0x4E00);
+    EXPECT_FALSE(font->CanDrawString(missing));
+    EXPECT_TRUE(font->CanDrawString(UniString("VA")));
+    font->ReplaceMissingChars(missing, '?');
+    EXPECT_EQ(missing.CharAt(1), '?');
+    EXPECT_EQ(font->GetAscent(), 10);
+    EXPECT_EQ(font->GetExtraSpacing(), 1);
+}
+
+TEST_F(FontFixture, ATaggedLayerJoinsOnlyWithItsTagAndAnOverrideHidesIt) {
+    EXPECT_EQ(font->activeLayers.size(), 2u);
+    EXPECT_TRUE(font->AddTag("Bold"));
+    EXPECT_FALSE(font->AddTag("BOLD"));
+    EXPECT_TRUE(font->HasTag("BOLD"));
+    font->EnsurePrepared();
+    EXPECT_EQ(font->activeLayers.size(), 3u);
+    font->SetLayerEnabled("BOLD", false);
+    font->EnsurePrepared();
+    EXPECT_EQ(font->activeLayers.size(), 2u);
+    EXPECT_TRUE(font->RemoveTag("bold"));
+    EXPECT_FALSE(font->HasTag("BOLD"));
+}
+
+TEST_F(FontFixture, LowerOrdersDrawUnderEveryGlyphOfOrderZero) {
+    RecordingImage dest(400, 100);
+    Graphics g(&dest);
+    g.SetColor(Color(10, 20, 30, 200));
+    g.SetDrawMode(1);
+    font->DrawString(&g, 50, 40, UniString("AV"), g.mColor, g.mClipRect);
+    const std::vector<ImageCall> draws = dest.Calls("DrawImage");
+    ASSERT_EQ(draws.size(), 4u);
+    // V of the second layer (order -1) first, then A of both layers and V of the first in list order.
+    EXPECT_EQ(draws[0].src.y, 10);
+    EXPECT_EQ(draws[0].src.x, 8);
+    EXPECT_EQ(draws[1].src.y, 0);
+    EXPECT_EQ(draws[1].src.x, 0);
+    EXPECT_EQ(draws[2].src.y, 10);
+    EXPECT_EQ(draws[2].src.x, 0);
+    EXPECT_EQ(draws[3].src.y, 0);
+    EXPECT_EQ(draws[3].src.x, 8);
+    EXPECT_EQ(draws[1].x, 50);
+    EXPECT_EQ(draws[1].y, 30) << "the baseline lies ascent below the glyph top";
+    EXPECT_EQ(draws[3].x, 50 + 9 + 1 - 3);
+    EXPECT_EQ(draws[1].color, Color(10, 20, 30, 200)) << "white layer colours keep the colour";
+    EXPECT_EQ(draws[1].drawMode, 1);
+    EXPECT_EQ(g.GetDrawMode(), 1);
+    EXPECT_FALSE(g.GetColorizeImages()) << "the context's settings come back";
+    EXPECT_FALSE(g.GetLinearBlend());
+}
+
+TEST_F(FontFixture, LayerColoursMultiplyAndAddAndAnInvisibleColourStillAdvances) {
+    font->SetLayerColorMult("first", Color(255, 0, 0, 255));
+    font->SetLayerColorAdd("SECOND", Color(0, 200, 0, 0));
+    RecordingImage dest(400, 100);
+    Graphics g(&dest);
+    g.SetColor(Color(255, 255, 255, 255));
+    font->DrawString(&g, 0, 40, UniString("A"), g.mColor, g.mClipRect);
+    const std::vector<ImageCall> draws = dest.Calls("DrawImage");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].color, Color(255, 0, 0, 255));
+    EXPECT_EQ(draws[1].color, Color(255, 255, 255, 255)) << "an added colour is capped at 255";
+    dest.Clear();
+    g.SetColor(Color(255, 255, 255, 0));
+    font->DrawString(&g, 0, 40, UniString("AV"), g.mColor, g.mClipRect);
+    EXPECT_EQ(dest.Count("DrawImage"), 0);
+    dest.Clear();
+    font->DrawString(&g, 0, 40, UniString(""), g.mColor, g.mClipRect);
+    EXPECT_TRUE(dest.mCalls.empty());
+}
+
+TEST_F(FontFixture, GlyphLayerPairsPastTheDrawListAreDropped) {
+    RecordingImage dest(200000, 100);
+    Graphics g(&dest);
+    const UniString text(3000, 'A');
+    font->DrawString(&g, 0, 40, text, g.mColor, g.mClipRect);
+    EXPECT_EQ(dest.Count("DrawImage"), 4096) << "3000 characters of two layers";
+}
+
+TEST_F(FontFixture, ScaledLayersDrawFromResampledGlyphs) {
+    font->SetScale(2);
+    font->EnsurePrepared();
+    EXPECT_EQ(font->GetAscent(), 20);
+    ASSERT_FALSE(font->activeLayers.empty());
+    const ActiveFontLayer& layer = font->activeLayers[0];
+    ASSERT_TRUE(layer.image);
+    EXPECT_TRUE(layer.image->ownsImage);
+    ASSERT_GT(layer.prescaledRects.size(), size_t('V'));
+    EXPECT_EQ(layer.prescaledRects['A'].width, 16);
+    EXPECT_EQ(layer.prescaledRects['A'].height, 20);
+    EXPECT_EQ(font->CharWidth('A'), 18);
+}
+
+TEST_F(FontFixture, DuplicatesShareTheDataAndOwnCopiesDoNot) {
+    std::unique_ptr<Font> copy(font->Duplicate());
+    EXPECT_TRUE(font->IsSameFont(copy.get()));
+    EXPECT_EQ(font->fontData->refCount, 2);
+    std::unique_ptr<ImageFont> own(font->DuplicateWithOwnData());
+    EXPECT_FALSE(font->IsSameFont(own.get()));
+    EXPECT_EQ(own->StringWidth(UniString("AV")), 15);
+    font->ShiftLayers(2, 3);
+    EXPECT_EQ(font->fontData->FindLayer("FIRST")->offsetX, 2);
+    EXPECT_EQ(own->fontData->FindLayer("FIRST")->offsetX, 0);
+}
+
+TEST_F(FontFixture, DrawingIntoAPreparedImageAllocatesNothing) {
+    MemoryImage target(&h.App());
+    target.Create(300, 40);
+    target.GetBits();
+    Graphics g(&target);
+    g.SetColor(Color(200, 100, 50));
+    const UniString text("AVAVA VAVA");
+    font->DrawString(&g, 5, 20, text, g.mColor, g.mClipRect);
+    const long before = gAllocations.load();
+    font->DrawString(&g, 5, 20, text, g.mColor, g.mClipRect);
+    EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+// The committed test font, drawn as a person would see it: white letters with a black outline.
+TEST(ImageFontGolden, ALineOfTheTestFontMatchesTheCommittedPicture) {
+    AppHarness h;
+    ImageFont font(&h.App(), TestUtil::FixturePath("fonts/TestFont"), false);
+    ASSERT_TRUE(font.fontData->loaded);
+    MemoryImage target(&h.App());
+    target.Create(380, 26);
+    uint32_t* bits = target.GetBits();
+    for (int i = 0; i < 380 * 26; ++i)
+        bits[i] = 0xFF3A6EA5u;
+    target.BitsChanged();
+    Graphics g(&target);
+    g.SetFont(&font);
+    g.SetColor(Color::White);
+    g.DrawString(UniString("The quick brown fox jumps over AV To. 0123"), 4, 19);
+    int inked = 0;
+    for (int i = 0; i < 380 * 26; ++i)
+        inked += bits[i] != 0xFF3A6EA5u;
+    EXPECT_GT(inked, 1000) << "the text is drawn";
+    const std::string golden = TestUtil::FixturePath("fonts/TestFont-line.png");
+    if (std::getenv("MERVALE_UPDATE_GOLDENS")) {
+        ImageLib::Image out(target.GetBits(), 380, 26, false);
+        ASSERT_TRUE(ImageLib::WritePNG(golden, &out));
+    }
+    ImageLoadRequest request(golden, false);
+    std::unique_ptr<ImageLib::Image> expected(ImageLib::LoadImage(request));
+    ASSERT_NE(expected, nullptr) << "set MERVALE_UPDATE_GOLDENS=1 to write the picture, then look at it";
+    ASSERT_EQ(expected->mWidth, 380);
+    ASSERT_EQ(expected->mHeight, 26);
+    const uint32_t* want = expected->GetBits();
+    const uint32_t* got = target.GetBits();
+    int differing = 0;
+    for (int i = 0; i < 380 * 26; ++i)
+        differing += want[i] != got[i];
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
