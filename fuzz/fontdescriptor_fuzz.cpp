@@ -14,22 +14,23 @@ using namespace Lumo;
 
 namespace {
 
-const std::string& ScratchFolder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fontdescriptor_fuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
+// A plain buffer, so that the clean-up at exit can still read it after static objects are gone.
+char gFolder[64];
+
+void RemoveScratch() {
+    unlink((std::string(gFolder) + "/font.txt").c_str());
+    unlink((std::string(gFolder) + "/font.bin").c_str());
+    rmdir(gFolder);
+}
+
+std::string ScratchFolder() {
+    if (gFolder[0] == 0) {
+        std::snprintf(gFolder, sizeof gFolder, "/tmp/fontdescriptor_fuzz.XXXXXX");
+        if (!mkdtemp(gFolder))
             std::abort();
-        std::string path = made;
-        std::atexit([] {
-            const std::string base = ScratchFolder();
-            unlink((base + "/font.txt").c_str());
-            unlink((base + "/font.bin").c_str());
-            rmdir(base.c_str());
-        });
-        return path;
-    }();
-    return folder;
+        std::atexit(RemoveScratch);
+    }
+    return gFolder;
 }
 
 } // namespace

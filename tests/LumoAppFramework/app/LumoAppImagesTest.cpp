@@ -3,7 +3,7 @@
 #include "graphics/Font.h"
 #include "graphics/ImageAnimInfo.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/NativeImage.h"
+#include "graphics/MemoryNativeImage.h"
 #include "graphics/TextureData.h"
 #include "graphics/X3DInterface.h"
 #include "imagelib/ImageLoadRequest.h"
@@ -22,9 +22,9 @@ namespace {
 std::atomic<int> gImagesMade{0};
 std::atomic<int> gImagesDeleted{0};
 
-class CountedNativeImage : public NativeImage {
+class CountedNativeImage : public MemoryNativeImage {
 public:
-    CountedNativeImage() { ++gImagesMade; }
+    CountedNativeImage() : MemoryNativeImage(gApp ? gApp->mDisplay : nullptr) { ++gImagesMade; }
     ~CountedNativeImage() override { ++gImagesDeleted; }
 };
 
@@ -47,15 +47,15 @@ public:
 // A 3-D interface that owns the texture data of the images it is asked about and can read pixels back.
 class FakeX3D : public X3DInterface {
 public:
-    void ReleaseImageTexture(Image* image) override {
+    FakeX3D() : X3DInterface(nullptr) {}
+    void ReleaseImageTexture(MemoryImage* memory) override {
         ++mReleases;
-        if (MemoryImage* memory = dynamic_cast<MemoryImage*>(image)) {
+        if (memory) {
             delete memory->mTextureData;
             memory->mTextureData = nullptr;
         }
     }
-    bool ReadBackImageTexture(Image* image) override {
-        MemoryImage* memory = dynamic_cast<MemoryImage*>(image);
+    bool ReadBackImageTexture(MemoryImage* memory) override {
         if (!memory || !memory->mBits)
             return false;
         for (int i = 0; i < memory->GetWidth() * memory->GetHeight(); ++i)

@@ -124,7 +124,7 @@ public:
             break;
         case ThreadAction::ResourceErrorExit:
         case ThreadAction::ResourceErrorNoExit:
-            mResourceManager->mErrorText = "Font descriptor damaged";
+            mResourceManager->Fail("Font descriptor damaged");
             ShowResourceError(action == ThreadAction::ResourceErrorExit);
             break;
         }
@@ -197,7 +197,7 @@ TEST(ResourceError, OnTheMainThreadShowsTheTextAndEndsWithStatus1WhenAsked) {
         LumoAppBase app;
         TestPlatform& platform = *TestEnvironment::PlatformOf(app);
         app.Init();
-        app.mResourceManager->mErrorText = "Image not found: images/x.png";
+        app.mResourceManager->Fail("Image not found: images/x.png");
         int exitCode = -1;
         try {
             app.ShowResourceError(exit);
@@ -217,7 +217,7 @@ TEST(ResourceError, AManifestThatDoesNotParseIsFatal) {
     ScopedTestExit exitGuard;
     LumoAppBase app;
     app.Init();
-    app.mResourceManager->mErrorText = "XML error in properties/resources.xml (line 3)";
+    app.mResourceManager->Fail("XML error in properties/resources.xml (line 3)");
     EXPECT_THROW(
         try { app.LoadResourceManifest(); } catch (const AppExit& e) {
             EXPECT_EQ(e.code, 1);
