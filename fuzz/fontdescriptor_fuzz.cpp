@@ -1,6 +1,7 @@
 // Fuzz harness for the font descriptor commands: the input is written to a file and parsed by FontData without an
 // application (no images, no alerts). A descriptor that loads is measured through an ImageFont and written to
 // the binary cache, which must read back.
+#include "ScratchFile.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 
@@ -8,29 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace Lumo;
 
 namespace {
 
-// A plain buffer, so that the clean-up at exit can still read it after static objects are gone.
-char gFolder[64];
-
-void RemoveScratch() {
-    unlink((std::string(gFolder) + "/font.txt").c_str());
-    unlink((std::string(gFolder) + "/font.bin").c_str());
-    rmdir(gFolder);
-}
-
 std::string ScratchFolder() {
-    if (gFolder[0] == 0) {
-        std::snprintf(gFolder, sizeof gFolder, "/tmp/fontdescriptor_fuzz.XXXXXX");
-        if (!mkdtemp(gFolder))
-            std::abort();
-        std::atexit(RemoveScratch);
-    }
-    return gFolder;
+    static const std::string folder = Scratch::MakeFolder("fontdescriptor_fuzz_");
+    return folder;
 }
 
 } // namespace

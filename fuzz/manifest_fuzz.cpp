@@ -1,6 +1,7 @@
 // Fuzz harness for the resource manifest: the input is written to a file, parsed, and parsed again as a reparse
 // (redefinitions allowed); a parse either succeeds without an error or fails with one, and the records it made
 // can be counted and listed.
+#include "ScratchFile.h"
 #include "base/KivParser.h"
 #include "resources/ResourceManager.h"
 
@@ -8,26 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace Lumo;
 
 namespace {
 
-std::string gScratchPath;
-
-void RemoveScratchFile() {
-    std::remove(gScratchPath.c_str());
-}
-
 std::string ScratchFile() {
-    char path[] = "/tmp/manifest-fuzz-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
-        std::abort();
-    close(fd);
-    gScratchPath = path;
-    std::atexit(RemoveScratchFile);
+    const std::string path = Scratch::MakeFile("manifest_fuzz_");
     // A failed reparse asks once and gives up instead of ending the process.
     KivParser::SetMessageBoxHook([](const UniString&, const UniString&, int) { return 2; });
     KivParser::SetExitHook([](int) {});
