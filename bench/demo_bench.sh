@@ -21,8 +21,8 @@ run_demo() {
   wait "$pid"
   rm -rf "$home"
 }
-export -f run_demo
+# xvfb-run is a POSIX shell script, whose shell drops exported bash functions: the function goes in as text.
 echo "demo on Xvfb (1024x768x24, no vsync), $seconds s:"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'run_demo "$@"' run_demo "$seconds"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f run_demo); run_demo \"\$@\"" run_demo "$seconds"
 echo "headless idle main loop:"
 build/release/bench/bench_apploop_bench --benchmark_filter=BM_IdleCpuPerWallSecond
