@@ -46,7 +46,10 @@ inner() {
     rm -rf "$home"
     return 1
   fi
-  if ! import -window "$title" "png24:$out"; then
+  # xwd names the window by its title and fails without one (import would wait for a click instead).
+  if xwd -silent -name "$title" -out "$home/window.xwd"; then
+    convert "xwd:$home/window.xwd" "png24:$out"
+  else
     echo "no window named \"$title\"; the whole screen instead" >&2
     import -window root "png24:$out"
   fi
