@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Lumo;
@@ -163,6 +164,53 @@ TEST_F(XvfbDisplayTest, AWindowPastTheWorkAreasRightEdgeEndsFourPixelsInside) {
     SDL_GetWindowPosition(Display()->mWindow, &x, &y);
     EXPECT_EQ(x, 1024 - 4 - 800);
     EXPECT_EQ(y, 30);
+}
+
+// The user's resize, as SDL reports it; the size applies on a later millisecond.
+void UserResize(SDLApp& s, SDL_Window* window, int width, int height) {
+    SDL_SetWindowSize(window, width, height);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_RESIZED;
+    event.window.windowID = SDL_GetWindowID(window);
+    event.window.data1 = width;
+    event.window.data2 = height;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    s.Platform().PumpEvents();
+    s.Clock().Advance(1);
+    s.Platform().ApplyDeferredResize();
+}
+
+TEST_F(XvfbDisplayTest, AResizedWindowGetsTheGamesAspectRatioBack) {
+    App().mWindowed = true;
+    App().mWindowResizable = true;
+    App().Init();
+    ASSERT_NE(Display(), nullptr);
+    ASSERT_TRUE(Display()->mInitialised) << Display()->mErrorText;
+    SDL_Window* window = Display()->mWindow;
+    struct Case {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    // The side that changed more keeps its length.
+    const Case cases[] = {{1000, 600, 1000, 750}, {1000, 900, 1200, 900}, {900, 880, 900, 675}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        UserResize(*mApp, window, c.width, c.height);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, c.expectedWidth);
+        EXPECT_EQ(h, c.expectedHeight);
+        EXPECT_EQ(Display()->mOutputWidth, c.expectedWidth);
+        EXPECT_EQ(App().mPreferredHeight, c.expectedHeight);
+    }
+
+    // Without keeping the aspect ratio the user's size stays.
+    App().mKeepAspectRatio = false;
+    UserResize(*mApp, window, 1000, 600);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 600);
 }
 
 class FullHdDisplayTest : public XvfbDisplayTest {
