@@ -129,6 +129,9 @@ protected:
     void OnWindowResized(int width, int height);
     void OnWindowMoved(int x, int y);
     void ApplyWindowSize();
+    // SDL2 cannot lock a window's aspect ratio: a resizable window that keeps the game's aspect ratio is given it
+    // back after the user's resize, and the size is the one the window then has.
+    void KeepAspectRatio(Point& size);
     // The left button counts as the right one while the application sees Ctrl held.
     int MapButton(int button) const;
     // Why the video driver SDL chose cannot show a window: it fell back to offscreen or dummy without

@@ -131,7 +131,13 @@ std::string PlatformSDL::GetVersionString(const std::string&) {
 }
 
 Font* PlatformSDL::NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline, bool) {
-    return new SysFont(face, pointSize, bold, italic, underline);
+    auto* placeholder = new SysFont(face, pointSize, bold, italic, underline);
+    // A native font of the system would take the placeholder's place; this system has none.
+    if (Font* native = CreatePlatformFont(placeholder)) {
+        delete placeholder;
+        return native;
+    }
+    return placeholder;
 }
 
 SoundManager* PlatformSDL::NewSoundManager() {
