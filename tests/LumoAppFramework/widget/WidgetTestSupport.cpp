@@ -1,4 +1,5 @@
 #include "WidgetTestSupport.h"
+#include "platform/Platform.h"
 #include <algorithm>
 
 using namespace Lumo;
@@ -25,11 +26,25 @@ void PopupApp::HandleAppEvent(int type, AppEventData& data) {
     LumoAppBase::HandleAppEvent(type, data);
 }
 
-ManagerFixture::ManagerFixture() : wm(*app.mWidgetManager) {
+namespace {
+
+Platform* MakeClipboardPlatform(LumoAppBase* application) {
+    return new ClipboardPlatform(application);
+}
+
+} // namespace
+
+ManagerFixture::ManagerFixture()
+    : previousFactory(SetPlatformFactory(&MakeClipboardPlatform)), wm(*app.mWidgetManager) {
     wm.appHasFocus = true;
 }
 
+ClipboardPlatform& ManagerFixture::Platform() {
+    return *static_cast<ClipboardPlatform*>(app.mPlatform);
+}
+
 ManagerFixture::~ManagerFixture() {
+    SetPlatformFactory(previousFactory);
     // The tests' widgets are gone by now: forget them without calling them.
     wm.children.clear();
     wm.focusWidget = wm.captureWidget = wm.hoverWidget = wm.baseModalWidget = wm.popupWidget = nullptr;

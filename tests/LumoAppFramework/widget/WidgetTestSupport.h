@@ -35,10 +35,22 @@ public:
     int popupEvents = 0;
 };
 
+// A test platform with a clipboard.
+class ClipboardPlatform : public TestSupport::TestPlatform {
+public:
+    using TestPlatform::TestPlatform;
+    void SetClipboard(const Lumo::UniString& text) override { clipboard = text; }
+    Lumo::UniString GetClipboard() override { return clipboard; }
+    Lumo::UniString clipboard;
+};
+
 struct ManagerFixture {
     ManagerFixture();
     ~ManagerFixture();
+    ClipboardPlatform& Platform();
     TestSupport::TestEnvironment env;
+    // The test environment's platform, with a clipboard, for the application made next.
+    Lumo::PlatformFactory previousFactory;
     PopupApp app;
     Lumo::WidgetManager& wm;
 };
