@@ -324,7 +324,9 @@ TEST(EditWidget, ImagelessLook) {
     s.field.cursorShown = false;
     screen.Clear();
     s.field.Draw(&g);
-    for (const auto& fill : screen.Calls("FillRect"))
-        if (fill.rect.x != 0)
+    for (const auto& fill : screen.Calls("FillRect")) {
+        if (fill.rect.x != 0) {
             EXPECT_EQ(fill.rect.width * fill.rect.height, 0);
+        }
+    }
 }
