@@ -81,8 +81,10 @@ public:
         mLastY = py;
         Log("move " + std::to_string(px) + "," + std::to_string(py));
     }
+    // A move while a button is held reaches the widget as a drag.
+    void MouseDrag(int px, int py) override { MouseMove(px, py); }
     void MouseDown(int px, int py, int code) override { Log(Input("down", px, py, code)); }
-    void MouseUp(int px, int py, int code) override { Log(Input("up", px, py, code)); }
+    void MouseUpCode(int px, int py, int code) override { Log(Input("up", px, py, code)); }
     void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
     void KeyDown(int key) override { Log("key down " + std::to_string(key)); }
     void KeyUp(int key) override { Log("key up " + std::to_string(key)); }
