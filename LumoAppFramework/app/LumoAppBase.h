@@ -735,9 +735,11 @@ public:
     int32_t mOverlayKind = 0;
     // The memory overlay's second figure is the memory of the current frame instead of the platform's extra memory.
     bool mOverlayMemoryFlag = false;
-    // The overlay's pictures and font, made on first use and owned.
-    NativeImage* mOverlayImage1 = nullptr;
-    NativeImage* mOverlayImage2 = nullptr;
+    // The overlay's two lines of text as pictures, and its font; made on first use and owned. The lower line holds
+    // the measure of the overlay kind (for kind 2 the second memory figure), the upper one the memory in use
+    // (kind 2) or a playing demo's remaining time.
+    NativeImage* mOverlayLowerImage = nullptr;
+    NativeImage* mOverlayUpperImage = nullptr;
     Font* mOverlayFont = nullptr;
     // The frame-rate and memory measures.
     TickTimer mOverlayTimer;
