@@ -1,5 +1,4 @@
 #include "graphics/ImageFont.h"
-#include "app/LumoAppBase.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/PFile.h"
