@@ -12,7 +12,6 @@
 using namespace Lumo;
 using namespace ResourceTest;
 using namespace TestSupport;
-using TestUtil::WaitUntil;
 
 namespace {
 
@@ -25,8 +24,7 @@ public:
         resources.StartLoadResources("Thread");
         while (mCompletedLoadingThreadTasks < mNumLoadingThreadTasks) {
             const int step = mCompletedLoadingThreadTasks + 1;
-            if (!WaitUntil("the test to allow loading step " + std::to_string(step), [&] { return allowed >= step; }))
-                break;
+            TestUtil::WaitUntil("the test allows load step " + std::to_string(step), [&] { return allowed >= step; });
             if (!resources.LoadNextResource())
                 break;
             ++mCompletedLoadingThreadTasks;
@@ -68,12 +66,13 @@ TEST_F(ResourceLoadingThreadTest, AGroupLoadsStepByStepWhileTheMainLoopRuns) {
         const uint32_t lastClock = app.mLastClock;
         const double accumulated = app.mTimeAccumulator;
         app.allowed = step;
-        ASSERT_TRUE(WaitUntil("loading step " + std::to_string(step) + " to complete",
-                              [&] { return app.mCompletedLoadingThreadTasks >= step; }));
+        ASSERT_TRUE(TestUtil::WaitUntil("load step " + std::to_string(step) + " done",
+                                        [&] { return app.mCompletedLoadingThreadTasks >= step; }));
         EXPECT_EQ(app.mLastClock, lastClock) << step;
         EXPECT_EQ(app.mTimeAccumulator, accumulated) << step;
     }
-    ASSERT_TRUE(WaitUntil("the loading thread to finish", [&] { return app.mLoadingThreadCompleted.load(); }));
+    ASSERT_TRUE(
+        TestUtil::WaitUntil("the loading thread completed", [&] { return app.mLoadingThreadCompleted.load(); }));
     while (!app.mLoadingCompletionNoticed)
         app.UpdateAppStep(nullptr);
     progress.push_back(app.GetLoadingThreadProgress());
