@@ -2,6 +2,7 @@
 // the mixer, beside SDL_MixAudioFormat adding the same 32 buffers (SDL's mixer clips after every add; ours sums
 // in float and clips once). Loading: a 5-second effect decoded from its Ogg Vorbis file and from the WAVE file
 // the decoded-sound cache holds for it, beside a plain fread of that WAVE file.
+#include "ScratchFile.h"
 #include "audio/backend/AudioDevice.h"
 #include "audio/backend/AudioMixer.h"
 #include "audio/backend/AudioSample.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Lumo;
@@ -103,10 +103,7 @@ const std::string kEffect = std::string(MERVALE_FIXTURES_DIR) + "/sounds/effect5
 const std::string& CachedEffect() {
     static std::string path;
     if (path.empty()) {
-        char folder[] = "/tmp/audio-bench-XXXXXX";
-        if (!mkdtemp(folder))
-            std::abort();
-        path = std::string(folder) + "/effect5s.wav";
+        path = Scratch::MakeFolder("audio-bench-") + "/effect5s.wav";
         MixerSoundInfo info;
         if (!info.LoadFile(kEffect))
             std::abort();
@@ -115,10 +112,6 @@ const std::string& CachedEffect() {
         MixerSoundManager manager(nullptr);
         if (!manager.WriteWavCache(&info, path, 1262304000))
             std::abort();
-        std::atexit([] {
-            std::remove(path.c_str());
-            rmdir(path.substr(0, path.rfind('/')).c_str());
-        });
     }
     return path;
 }

@@ -1,8 +1,8 @@
 // Bitmap text: DrawString of the committed test font (glyph-layer pairs per second) beside drawing the same
 // rectangles as plain Graphics::DrawImage calls; word wrap of 1,000 characters beside StringWidth of that text;
 // and a font descriptor read from its binary cache beside parsing the text descriptor. Compare within one run.
+#include "ScratchFile.h"
 #include "app/LumoAppBase.h"
-#include "base/FileUtils.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Lumo;
@@ -124,12 +123,7 @@ BENCHMARK(BM_ParseDescriptor);
 
 void BM_LoadFromCache(benchmark::State& state) {
     LumoAppBase app;
-    char folder[] = "/tmp/font_bench.XXXXXX";
-    if (!mkdtemp(folder)) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    const std::string cache = std::string(folder) + "/TestFont.bin";
+    const std::string cache = Scratch::MakeFolder("font-bench-") + "/TestFont.bin";
     {
         FontData data;
         data.Load(&app, kFont + ".txt");
@@ -141,8 +135,6 @@ void BM_LoadFromCache(benchmark::State& state) {
         data.LoadCache(&app, cache, images);
         benchmark::DoNotOptimize(data.loaded);
     }
-    RemoveFile(cache);
-    rmdir(folder);
 }
 BENCHMARK(BM_LoadFromCache);
 

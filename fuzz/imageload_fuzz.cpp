@@ -16,6 +16,7 @@
 #include "QuietPng.h"
 #include "ScratchFile.h"
 #include "app/LumoAppBase.h"
+#include "base/ByteOrder.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "graphics/MemoryImage.h"
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool palettise = (data[1] & 0x20) != 0;
     const bool throughArchive = (data[1] & 0x40) != 0;
     const bool compress = (data[1] & 0x80) != 0;
-    const size_t pictureLength = std::min(size_t(data[2] | data[3] << 8), size - 4);
+    const size_t pictureLength = std::min(size_t(LoadLE16(data + 2)), size - 4);
     const uint8_t* picture = data + 4;
     const uint8_t* alpha = picture + pictureLength;
     const size_t alphaLength = size - 4 - pictureLength;

@@ -10,6 +10,7 @@
 #include "ImageHeader.h"
 #include "ScratchFile.h"
 #include "Wxpak.h"
+#include "base/ByteOrder.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             name.push_back(kAlphabet[data[at + i] % (sizeof kAlphabet - 1)]);
         name += kExtensions[flags & 3];
         at += nameLength;
-        const size_t length = std::min<size_t>(data[at] | data[at + 1] << 8, size - at - 2);
+        const size_t length = std::min<size_t>(Lumo::LoadLE16(data + at), size - at - 2);
         at += 2;
         std::vector<uint8_t> bytes(data + at, data + at + length);
         at += length;

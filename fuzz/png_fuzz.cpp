@@ -3,6 +3,7 @@
 // data give, so that a mutation reaches the chunk readers instead of stopping at libpng's checksum check.
 #include "ImageFuzzInput.h"
 #include "QuietPng.h"
+#include "base/ByteOrder.h"
 #include "imagelib/ImagePNG.h"
 
 #include <vector>
@@ -12,17 +13,13 @@ using namespace Lumo;
 
 namespace {
 
-uint32_t BigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 // Walks the chunks after the 8-byte signature: length, type, data, checksum over type and data. A chunk that
 // runs past the end is left as it is and ends the walk.
 std::vector<uint8_t> WithRepairedChecksums(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     size_t at = 8;
     while (at + 12 <= size) {
-        const uint32_t length = BigEndian32(&bytes[at]);
+        const uint32_t length = LoadBE32(&bytes[at]);
         if (length > size - at - 12)
             break;
         const size_t end = at + 8 + length;

@@ -3,7 +3,7 @@
 // hooks the game overrides. Its parts live in files of their own:
 //   LumoAppStartup.cpp     construction, Init, Start, Shutdown and destruction, in their fixed order
 //   LumoAppLoop.cpp        main loop and fixed-step timing, drawing and presenting, deferred widget deletes
-//   LumoAppEvents.cpp      event queue and dispatch, focus, minimising and muting by focus, keys, debug keys
+//   LumoAppEvents.cpp      event queue and dispatch, focus, minimising and muting by focus, keys
 //   LumoAppDialogs.cpp     dialogs by id, system alerts and error popups
 //   LumoAppDisplay.cpp     window and screen modes, fall-backs, scale factors, cursors
 //   LumoAppLoading.cpp     loading thread, resource manifest and its errors, memory statistics
@@ -11,7 +11,8 @@
 //   LumoAppSettings.cpp    settings in the registry, demo-synchronised files and user-data files
 //   LumoAppProperties.cpp  properties files, the typed property maps, the signature check
 //   LumoAppCmdLine.cpp     command line and demo file names
-//   LumoAppImages.cpp      image registry, shared images, memory accounting, image utilities, program info
+//   LumoAppImages.cpp      image registry, shared images, memory accounting, image utilities
+//   LumoAppDebug.cpp       debug keys, on-screen overlays, the image memory report (program info)
 //   LumoAppBase.cpp        sound and music, saving, string table, links, background, platform forwarders
 // Every operation runs on the main thread unless its manual line says otherwise.
 #pragma once
@@ -734,9 +735,11 @@ public:
     int32_t mOverlayKind = 0;
     // The memory overlay's second figure is the memory of the current frame instead of the platform's extra memory.
     bool mOverlayMemoryFlag = false;
-    // The overlay's pictures and font, made on first use and owned.
-    NativeImage* mOverlayImage1 = nullptr;
-    NativeImage* mOverlayImage2 = nullptr;
+    // The overlay's two lines of text as pictures, and its font; made on first use and owned. The lower line holds
+    // the measure of the overlay kind (for kind 2 the second memory figure), the upper one the memory in use
+    // (kind 2) or a playing demo's remaining time.
+    NativeImage* mOverlayLowerImage = nullptr;
+    NativeImage* mOverlayUpperImage = nullptr;
     Font* mOverlayFont = nullptr;
     // The frame-rate and memory measures.
     TickTimer mOverlayTimer;

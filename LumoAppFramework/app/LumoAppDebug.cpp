@@ -128,10 +128,10 @@ Font* LumoAppBase::GetOverlayFont() {
 }
 
 void LumoAppBase::DeleteOverlays() {
-    delete mOverlayImage1;
-    mOverlayImage1 = nullptr;
-    delete mOverlayImage2;
-    mOverlayImage2 = nullptr;
+    delete mOverlayLowerImage;
+    mOverlayLowerImage = nullptr;
+    delete mOverlayUpperImage;
+    mOverlayUpperImage = nullptr;
     delete mOverlayFont;
     mOverlayFont = nullptr;
 }
@@ -174,12 +174,12 @@ void LumoAppBase::RenderOverlays() {
                 }
                 mOverlayTimer.Start();
                 mOverlayFrameCount = 0;
-                PutOverlayText(*this, mOverlayImage1, mOverlayFont, FormatStd("FPS: %d", mOverlayFrameRate));
+                PutOverlayText(*this, mOverlayLowerImage, mOverlayFont, FormatStd("FPS: %d", mOverlayFrameRate));
             }
             break;
         case 1: {
             const Point position = mPlatform->GetMousePosition();
-            PutOverlayText(*this, mOverlayImage1, mOverlayFont, FormatStd("%d,%d", position.x, position.y));
+            PutOverlayText(*this, mOverlayLowerImage, mOverlayFont, FormatStd("%d,%d", position.x, position.y));
             break;
         }
         case 2:
@@ -190,13 +190,13 @@ void LumoAppBase::RenderOverlays() {
                 const float second = float(mOverlayMemoryFlag ? GetMemoryUsedBetween(gFrameNumber, INT_MAX)
                                                               : mPlatform->GetExtraMemoryUsage()) /
                                      kMegabyte;
-                PutOverlayText(*this, mOverlayImage2, mOverlayFont, FormatMegabytes(used));
-                PutOverlayText(*this, mOverlayImage1, mOverlayFont, FormatMegabytes(second));
+                PutOverlayText(*this, mOverlayUpperImage, mOverlayFont, FormatMegabytes(used));
+                PutOverlayText(*this, mOverlayLowerImage, mOverlayFont, FormatMegabytes(second));
                 mOverlayTimer.Start();
             }
             break;
         case 3:
-            PutOverlayText(*this, mOverlayImage1, mOverlayFont, FormatStd("P: %d", InterfaceCounter(*this)));
+            PutOverlayText(*this, mOverlayLowerImage, mOverlayFont, FormatStd("P: %d", InterfaceCounter(*this)));
             break;
         default:
             break;
@@ -208,28 +208,28 @@ void LumoAppBase::RenderOverlays() {
         if (double(now - mLastRemainingTimeOverlay) >= 1000.0 / mUpdateMultiplier) {
             mLastRemainingTimeOverlay = now;
             const int64_t remaining = int64_t(mDemoFinalUpdate - mUpdateCount) * mFrameTime;
-            PutOverlayText(*this, mOverlayImage2, mOverlayFont, FormatRemainingTime(remaining));
+            PutOverlayText(*this, mOverlayUpperImage, mOverlayFont, FormatRemainingTime(remaining));
         }
     }
 }
 
 void LumoAppBase::DrawOverlays() {
-    if (!mOverlayImage1 || !mDisplay || !mDisplay->GetScreenImage())
+    if (!mOverlayLowerImage || !mDisplay || !mDisplay->GetScreenImage())
         return;
     mPlatform->OnOverlayDraw();
     Graphics g(mDisplay->GetScreenImage());
     const int w = ComputeWindowWidth();
     const int h = ComputeWindowHeight();
-    const int h1 = mOverlayImage1->GetHeight();
-    g.DrawImage(mOverlayImage1, w - 10 - mOverlayImage1->GetWidth(), h - h1 - 10);
-    if (!mOverlayImage2)
+    const int h1 = mOverlayLowerImage->GetHeight();
+    g.DrawImage(mOverlayLowerImage, w - 10 - mOverlayLowerImage->GetWidth(), h - h1 - 10);
+    if (!mOverlayUpperImage)
         return;
-    const int x2 = w - 10 - mOverlayImage2->GetWidth();
-    const int h2 = mOverlayImage2->GetHeight();
+    const int x2 = w - 10 - mOverlayUpperImage->GetWidth();
+    const int h2 = mOverlayUpperImage->GetHeight();
     if (mPlaying)
-        g.DrawImage(mOverlayImage2, x2, h - h1 - h2 - 15);
+        g.DrawImage(mOverlayUpperImage, x2, h - h1 - h2 - 15);
     else if (mOverlayKind == 2)
-        g.DrawImage(mOverlayImage2, x2, h - h1 - h2 - 10);
+        g.DrawImage(mOverlayUpperImage, x2, h - h1 - h2 - 10);
 }
 
 bool LumoAppBase::DebugKeyDown(int key) {

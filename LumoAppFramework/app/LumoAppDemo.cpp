@@ -25,8 +25,9 @@ constexpr uint32_t kMaxVersionBytes = 255;
 const char kInvalidDemo[] = "Invalid demo file.";
 
 void AppendLong(std::vector<uint8_t>& bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(uint8_t(value >> (8 * i)));
+    uint8_t word[4];
+    StoreLE32(word, value);
+    bytes.insert(bytes.end(), word, word + 4);
 }
 
 // Reads the header fields of the demo file from a byte block, never past its end.
@@ -123,8 +124,9 @@ void LumoAppBase::WriteDemoFile() {
     AppendLong(bytes, uint32_t(kDemoVersion));
     AppendLong(bytes, mRandomSeed);
     const size_t versionLength = mVersion.size() < 0xFFFF ? mVersion.size() : 0xFFFF;
-    bytes.push_back(uint8_t(versionLength));
-    bytes.push_back(uint8_t(versionLength >> 8));
+    uint8_t lengthWord[2];
+    StoreLE16(lengthWord, uint16_t(versionLength));
+    bytes.insert(bytes.end(), lengthWord, lengthWord + 2);
     bytes.insert(bytes.end(), mVersion.begin(), mVersion.begin() + std::ptrdiff_t(versionLength));
 
     Buffer markers;

@@ -12,7 +12,8 @@
 
 namespace Lumo {
 
-// One loaded song. The device class plays it; this part keeps its volume and fade.
+// One loaded song. The device class plays it; this part keeps its volume and fade. The interface calls every
+// operation on the main thread, each for the MusicInterface operation of the same name.
 class DefMusicInfo {
 public:
     DefMusicInfo();
@@ -20,17 +21,24 @@ public:
     DefMusicInfo(const DefMusicInfo&) = delete;
     DefMusicInfo& operator=(const DefMusicInfo&) = delete;
 
+    // Decodes that many milliseconds ahead at once. Base: nothing.
     virtual void UpdateChannel(int milliseconds);
+    // Moves the song to the given number of bytes before its end.
     virtual void SeekFromEnd(int bytes) = 0;
+    // Whether the song is paused (and so can be resumed).
     virtual bool IsPaused() = 0;
+    // Whether the song is heard now, or would be but for decoding falling behind.
     virtual bool IsPlaying() = 0;
+    // Pauses the song where it stands; Resume continues it.
     virtual void Pause() = 0;
-    // A negative offset continues from where the song stands; otherwise it starts at that byte.
+    // A negative offset continues from where the song stands; otherwise it starts at that byte. noLoop plays once.
     virtual void Play(int offset, bool noLoop) = 0;
     // Hands mVolume to the device.
     virtual void ApplyVolume() = 0;
     virtual void Resume() = 0;
+    // Amplification factor of tracker modules (1 unchanged); a device without them ignores it.
     virtual void SetAmplify(float factor) = 0;
+    // Stops the song; the next Play with a negative offset starts it again from where it stopped.
     virtual void Stop() = 0;
 
     std::string mPath;
@@ -82,6 +90,8 @@ public:
     virtual DefMusicInfo* NewMusicInfo(const std::string& path) = 0;
     // Hands GetEffectiveVolume() to the device.
     virtual void ApplyVolume() = 0;
+    // Pauses every playing song (pause) or resumes the ones it paused itself; PauseOutput when
+    // mPauseSongsOnOutputPause is set.
     virtual void PauseResumePlaying(bool pause);
 
     // The song at a valid index (0 or more, inside the table, loaded), else null.

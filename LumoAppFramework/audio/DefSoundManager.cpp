@@ -2,6 +2,7 @@
 
 #include "app/LumoAppBase.h"
 #include "app/MemoryPurge.h"
+#include "base/ByteOrder.h"
 #include "base/FileUtils.h"
 #include "base/PFile.h"
 #include "base/Paths.h"
@@ -37,16 +38,6 @@ public:
 private:
     LumoAppBase* mApp;
 };
-
-void Put16(uint8_t* p, uint32_t value) {
-    p[0] = uint8_t(value);
-    p[1] = uint8_t(value >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t value) {
-    Put16(p, value);
-    Put16(p + 2, value >> 16);
-}
 
 uint32_t PurgeSound(void* data) {
     DefSoundInfo* info = static_cast<DefSoundInfo*>(data);
@@ -461,18 +452,18 @@ bool DefSoundManager::WriteWavCache(DefSoundInfo* info, const std::string& cache
     std::unique_ptr<uint8_t[]> file(new uint8_t[size_t(length) + 44]);
     uint8_t* header = file.get();
     std::memcpy(header, "RIFF", 4);
-    Put32(header + 4, uint32_t(length) + 36);
+    StoreLE32(header + 4, uint32_t(length) + 36);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    Put32(header + 16, 16);
+    StoreLE32(header + 16, 16);
     // Float samples are tagged as such, so that a reader does not take them for 32-bit integers.
-    Put16(header + 20, bits == 32 ? 3 : 1);
-    Put16(header + 22, uint32_t(channels));
-    Put32(header + 24, uint32_t(rate));
-    Put32(header + 28, uint32_t(rate) * blockAlign);
-    Put16(header + 32, blockAlign);
-    Put16(header + 34, uint32_t(bits));
+    StoreLE16(header + 20, bits == 32 ? 3 : 1);
+    StoreLE16(header + 22, uint16_t(channels));
+    StoreLE32(header + 24, uint32_t(rate));
+    StoreLE32(header + 28, uint32_t(rate) * blockAlign);
+    StoreLE16(header + 32, uint16_t(blockAlign));
+    StoreLE16(header + 34, uint16_t(bits));
     std::memcpy(header + 36, "data", 4);
-    Put32(header + 40, uint32_t(length));
+    StoreLE32(header + 40, uint32_t(length));
     if (!info->WriteRawData(file.get() + 44, length))
         return false;
     // A failed write leaves whatever cache file was there; its time no longer matches, so it is not used.

@@ -44,6 +44,8 @@ public:
     virtual bool IsReleased();
     // The caller's volume factor. Base: 1.
     virtual double GetVolume();
+    // Whether the manager reclaims the channel once it has stopped (Play and PlayOnce set it too). Base: ignored,
+    // and false.
     virtual void SetAutoRelease(bool autoRelease);
     virtual bool GetAutoRelease();
     // Hands base volume x volume x master volume to the device; the manager calls it when its master volume changes.

@@ -1,5 +1,4 @@
 #include "graphics/ImageFont.h"
-#include "app/LumoAppBase.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/PFile.h"
@@ -222,7 +221,7 @@ ImageFont::ImageFont(Image* image, bool ownsImage) : fontData(new FontData()) {
 
 ImageFont::ImageFont(const ImageFont& other)
     : Font(other), fontData(other.fontData), fallbackData(other.fallbackData), fallbackScale(other.fallbackScale),
-      fallbackScale2(other.fallbackScale2), tags(other.tags), layerOverrides(other.layerOverrides),
+      fallbackDoubleScale(other.fallbackDoubleScale), tags(other.tags), layerOverrides(other.layerOverrides),
       prepared(other.prepared), minOrder(other.minOrder), maxOrder(other.maxOrder), scale(other.scale),
       prescaleImages(other.prescaleImages), whiteGlyphs(other.whiteGlyphs), purgeImages(other.purgeImages) {
     fontData->AddRef();
@@ -758,7 +757,7 @@ void ImageFont::SetFallbackData(Font* font, Font* other, float scale) {
         self->fontData->EnsureSubPixelBounds();
     }
     self->fallbackScale = scale;
-    self->fallbackScale2 = scale * 2;
+    self->fallbackDoubleScale = scale * 2;
     self->prepared = false;
 }
 

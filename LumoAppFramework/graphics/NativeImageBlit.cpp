@@ -2,7 +2,6 @@
 // (run walk over the source's run-length table, direct blend, opaque copy, the platform's own blit, mirrored
 // walks), bilinear rotation, nearest and smooth stretches, and the hand-over of resampling work to the triangle
 // rasteriser with the surface as its destination.
-#include "app/LumoAppBase.h"
 #include "base/Matrix3.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/NativeImage.h"

@@ -1,5 +1,5 @@
 #include "graphics/TextureData.h"
-#include "app/LumoAppBase.h"
+#include "app/AppGlobals.h"
 #include "base/Matrix3.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/X3DInterfaceImpl.h"

@@ -119,6 +119,7 @@ public:
     std::string mErrorText;
 
 private:
+    // Frees the three channel tables; the destructor, and BuildColorTables before it makes new ones.
     void FreeColorTables();
 };
 

@@ -1,4 +1,5 @@
 #include "audio/backend/WavReader.h"
+#include "base/ByteOrder.h"
 
 #include <cstring>
 
@@ -8,14 +9,6 @@ namespace {
 
 constexpr int kMaxRate = 384000;
 
-uint16_t Read16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t Read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 bool Fail(std::string& error, const char* reason) {
     error = reason;
     return false;
@@ -24,16 +17,16 @@ bool Fail(std::string& error, const char* reason) {
 bool ReadFmtChunk(const uint8_t* chunk, uint32_t length, WavFormat& format, std::string& error) {
     if (length < 16)
         return Fail(error, "the fmt chunk is too short");
-    format.tag = Read16(chunk);
-    format.channels = Read16(chunk + 2);
-    const uint32_t rate = Read32(chunk + 4);
-    format.blockAlign = Read16(chunk + 12);
-    format.bitsPerSample = Read16(chunk + 14);
+    format.tag = LoadLE16(chunk);
+    format.channels = LoadLE16(chunk + 2);
+    const uint32_t rate = LoadLE32(chunk + 4);
+    format.blockAlign = LoadLE16(chunk + 12);
+    format.bitsPerSample = LoadLE16(chunk + 14);
     if (format.tag == 0xFFFE) {
         // WAVE_FORMAT_EXTENSIBLE: the real tag is the first two bytes of the sub-format GUID.
-        if (length < 40 || Read16(chunk + 16) < 22)
+        if (length < 40 || LoadLE16(chunk + 16) < 22)
             return Fail(error, "the extensible fmt chunk is too short");
-        format.tag = Read16(chunk + 24);
+        format.tag = LoadLE16(chunk + 24);
     }
     if (format.channels == 0)
         return Fail(error, "the sound has no channels");
@@ -58,7 +51,7 @@ void IntegersToFloat(const uint8_t* source, size_t count, int bytesPerSample, ui
     for (size_t i = 0; i < count; ++i, source += bytesPerSample, dest += sizeof(float)) {
         uint32_t word = bytesPerSample == 3
                             ? uint32_t(source[0]) << 8 | uint32_t(source[1]) << 16 | uint32_t(source[2]) << 24
-                            : Read32(source);
+                            : LoadLE32(source);
         const float value = float(int32_t(word)) * scale;
         std::memcpy(dest, &value, sizeof value);
     }
@@ -76,7 +69,7 @@ bool ReadWavHeader(const uint8_t* bytes, size_t size, WavFormat& format, std::st
     bool haveFormat = false;
     while (size - position >= 8) {
         const uint8_t* header = bytes + position;
-        const uint32_t length = Read32(header + 4);
+        const uint32_t length = LoadLE32(header + 4);
         position += 8;
         const size_t left = size - position;
         if (std::memcmp(header, "fmt ", 4) == 0) {

@@ -305,9 +305,9 @@ TEST_F(OverlayTest, FrameRateIsMeasuredOverASecondOfRedraws) {
     app.Redraw(true);
     // 31 redraws in 1000 ms.
     EXPECT_EQ(Texts(), (std::vector<std::string>{"FPS: 31"}));
-    ASSERT_NE(app.mOverlayImage1, nullptr);
-    EXPECT_EQ(app.mOverlayImage1->GetWidth(), 50);
-    EXPECT_EQ(app.mOverlayImage1->GetHeight(), 24) << "the font's height + 4";
+    ASSERT_NE(app.mOverlayLowerImage, nullptr);
+    EXPECT_EQ(app.mOverlayLowerImage->GetWidth(), 50);
+    EXPECT_EQ(app.mOverlayLowerImage->GetHeight(), 24) << "the font's height + 4";
 }
 
 TEST_F(OverlayTest, PointerAndMemoryFigures) {
@@ -334,7 +334,7 @@ TEST_F(OverlayTest, TheDemosRemainingTime) {
     app.mDemoFinalUpdate = 1000 + 123456;
     app.RenderOverlays();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"00:20:34"}));
-    ASSERT_NE(app.mOverlayImage2, nullptr);
+    ASSERT_NE(app.mOverlayUpperImage, nullptr);
     clock.Advance(999);
     app.RenderOverlays();
     EXPECT_TRUE(Texts().empty()) << "at most once a second";
@@ -354,10 +354,10 @@ TEST_F(OverlayTest, ImagesLieAtTheBottomRightOfTheScreen) {
     app.Redraw(true);
     const std::vector<ImageCall> draws = display->mScreen.Calls("DrawImage");
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].source, static_cast<Image*>(app.mOverlayImage1));
+    EXPECT_EQ(draws[0].source, static_cast<Image*>(app.mOverlayLowerImage));
     EXPECT_EQ(draws[0].x, 800 - 10 - 50);
     EXPECT_EQ(draws[0].y, 600 - 24 - 10);
-    EXPECT_EQ(draws[1].source, static_cast<Image*>(app.mOverlayImage2));
+    EXPECT_EQ(draws[1].source, static_cast<Image*>(app.mOverlayUpperImage));
     EXPECT_EQ(draws[1].y, 600 - 24 - 24 - 10);
 
     display->mScreen.Clear();

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <typeinfo>
 
 using namespace Lumo;
@@ -87,27 +86,27 @@ TEST(AudioDevice, TheDiskDriverWritesWhatIsPlayed) {
     std::vector<int16_t> left;
     bool found = false;
     size_t read = 0;
-    for (long spins = 0; !found && read < (64u << 20) && spins < 100000000L; ++spins) {
+    TestUtil::WaitUntil("a whole period of the tone in the disk driver's output", [&] {
         if (!file)
             file = std::fopen(output.c_str(), "rb");
         int16_t frame[2];
-        if (!file || std::fread(frame, sizeof frame, 1, file) != 1) {
-            if (file)
-                std::clearerr(file);
-            std::this_thread::yield();
-            continue;
+        while (file && !found && read < (64u << 20) && std::fread(frame, sizeof frame, 1, file) == 1) {
+            read += sizeof frame;
+            EXPECT_EQ(frame[0], frame[1]);
+            left.push_back(frame[0]);
+            // A period of 44 frames holding the tone's peak at half amplitude.
+            if (left.size() >= 44) {
+                int peak = 0;
+                for (size_t i = left.size() - 44; i < left.size(); ++i)
+                    peak = std::max(peak, std::abs(int(left[i])));
+                found = peak >= 9990 && peak <= 10000;
+            }
         }
-        read += sizeof frame;
-        EXPECT_EQ(frame[0], frame[1]);
-        left.push_back(frame[0]);
-        // A period of 44 frames holding the tone's peak at half amplitude.
-        if (left.size() >= 44) {
-            int peak = 0;
-            for (size_t i = left.size() - 44; i < left.size(); ++i)
-                peak = std::max(peak, std::abs(int(left[i])));
-            found = peak >= 9990 && peak <= 10000;
-        }
-    }
+        // The driver is still writing: the next read goes on from here.
+        if (file)
+            std::clearerr(file);
+        return found || read >= (64u << 20);
+    });
     if (file)
         std::fclose(file);
     EXPECT_TRUE(found) << "bytes read: " << read;
