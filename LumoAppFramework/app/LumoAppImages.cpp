@@ -420,6 +420,4 @@ NativeImage* LumoAppBase::MakeOverlayImage(Font* font) {
     return image;
 }
 
-void LumoAppBase::DumpProgramInfo() {}
-
 } // namespace Lumo

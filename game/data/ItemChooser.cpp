@@ -1,0 +1,461 @@
+#include "data/ItemChooser.h"
+
+#include "base/SystemServices.h"
+#include "data/PlayerProgress.h"
+#include "model/GameStrings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace Mervale {
+
+ItemChooser gItemChooser;
+
+namespace {
+
+// Entry ids of the counter upgrades and power-ups, in the order the special offers take them.
+constexpr int kUpgradeEntries[] = {55, 56, 57, 58, 59, 60, 61};
+constexpr int kCookieEntry = 58;
+
+bool EndsWithS(const std::string& recipe) {
+    return !recipe.empty() && recipe.back() == 's';
+}
+
+void SortByWeight(std::vector<ItemChoice>& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ItemChoice& a, const ItemChoice& b) { return a.weight < b.weight; });
+}
+
+// Per-category counts added by each step of the challenge and relax menus, and the codes each step adds.
+struct ModeStep {
+    int counts[ItemChooser::kCategoryCount];
+    int codes[3];
+};
+
+const ModeStep kModeSteps[] = {
+    {{0, 0, 2, 0, 0, 2, 2, 2, 0, 0, 0}, {CODE_WORKPLATE, CODE_TIPMETER, CODE_MONEY}},
+    {{0, 0, 4, 0, 0, 0, 1, 1, 2, 0, 0}, {CODE_SAMPLETRAY, CODE_COOKIE, 0}},
+    {{0, 0, 2, 2, 2, 1, 0, 0, 0, 1, 0}, {CODE_SPEED, CODE_ALLHAPPY, 0}},
+    {{0, 0, 2, 2, 4, 1, 1, 0, 0, 0, 0}, {0, 0, 0}},
+    {{0, 0, 8, 1, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+    {{0, 0, 5, 0, 0, 0, 0, 0, 1, 1, 0}, {0, 0, 0}},
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, {0, 0, 0}},
+};
+
+} // namespace
+
+ItemChooser::ItemChooser() = default;
+
+void ItemChooser::AddEntry(ItemChoice entry) {
+    entry.id = static_cast<int>(Entries.size());
+    entry.category = CurrentCategory;
+    Entries.push_back(entry);
+    Categories[CurrentCategory].push_back(entry);
+}
+
+void ItemChooser::AddRecipeEntry(int nameString, int unlockLevel, const char* recipe) {
+    ItemChoice entry;
+    entry.name = GetGameString(nameString);
+    entry.description = GetGameString(nameString + 1);
+    entry.unlockLevel = unlockLevel;
+    entry.recipe = recipe;
+    AddEntry(entry);
+}
+
+void ItemChooser::AddItemEntry(int nameString, int unlockLevel, int itemType) {
+    ItemChoice entry;
+    entry.name = GetGameString(nameString);
+    entry.description = GetGameString(nameString + 1);
+    entry.unlockLevel = unlockLevel;
+    entry.itemType = itemType;
+    AddEntry(entry);
+}
+
+void ItemChooser::AddFlairEntry(int nameString, int unlockLevel, int flair) {
+    ItemChoice entry;
+    entry.name = GetGameString(nameString);
+    entry.description = GetGameString(nameString + 1);
+    entry.unlockLevel = unlockLevel;
+    entry.value = flair;
+    AddEntry(entry);
+}
+
+void ItemChooser::AddCodeEntry(int nameString, int unlockLevel, int code) {
+    ItemChoice entry;
+    entry.name = GetGameString(nameString);
+    entry.description = GetGameString(nameString + 1);
+    entry.unlockLevel = unlockLevel;
+    entry.code = code;
+    AddEntry(entry);
+}
+
+void ItemChooser::BuildTable() {
+    Entries.clear();
+    for (auto& category : Categories)
+        category.clear();
+    Entries.push_back(ItemChoice());
+
+    CurrentCategory = 2;
+    const char* const recipes[] = {"k",      "kl",     "bcbc",    "bl",       "bcl",     "bca",      "kal",      "bcal",
+                                   "bcbcl",  "klt",    "blt",     "bclt",     "alt",     "bcabca",   "bcalt",    "kalt",
+                                   "bcbclt", "bcbcbc", "bcabcal", "bcabcalt", "bcbcbcl", "bcbcbclt", "bcabcabca"};
+    const int recipeUnlocks[] = {3, 15, 25, 35, 45};
+    for (int i = 0; i < 23; ++i)
+        AddRecipeEntry(106 + 2 * i, recipeUnlocks[i / 5], recipes[i]);
+
+    CurrentCategory = 3;
+    const int toppings[] = {ITEM_LETTUCE, ITEM_TOMATO, ITEM_ONION, ITEM_OLIVE, ITEM_CROUTON};
+    for (int i = 0; i < 5; ++i)
+        AddItemEntry(152 + 2 * i, 25, toppings[i]);
+
+    CurrentCategory = 4;
+    const char* const snacks[] = {"n", "nn", "nee", "nt", "eecc", "nts", "ects"};
+    for (int i = 0; i < 7; ++i)
+        AddRecipeEntry(162 + 2 * i, 35, snacks[i]);
+
+    CurrentCategory = 5;
+    AddItemEntry(176, 1, ITEM_LARGECOLA);
+    AddItemEntry(178, 1, ITEM_LARGEORANGESODA);
+    AddItemEntry(180, 1, ITEM_LARGELEMONLIMESODA);
+    AddCodeEntry(182, 30, CODE_SMALLSODAS);
+
+    CurrentCategory = 6;
+    AddItemEntry(184, 1, ITEM_LARGEFRIES);
+    AddItemEntry(186, 1, ITEM_LARGEONIONRINGS);
+    AddItemEntry(188, 1, ITEM_LARGECURLYFRIES);
+    AddCodeEntry(190, 30, CODE_SMALLSIDES);
+
+    CurrentCategory = 7;
+    AddItemEntry(192, 5, ITEM_LARGEVANILLASUNDAE);
+    AddItemEntry(194, 5, ITEM_LARGECHOCOLATESUNDAE);
+    AddItemEntry(196, 5, ITEM_LARGESTRAWBERRYSUNDAE);
+
+    CurrentCategory = 8;
+    AddFlairEntry(198, 10, FLAIR_CHERRY);
+    AddFlairEntry(200, 10, FLAIR_HOTFUDGE);
+    AddFlairEntry(202, 10, FLAIR_SPRINKLES);
+
+    CurrentCategory = 9;
+    AddCodeEntry(204, 10, CODE_SHAKES);
+    AddItemEntry(206, 30, ITEM_LARGEVANILLACOLAFLOAT);
+
+    CurrentCategory = 10;
+    AddFlairEntry(208, 40, FLAIR_KETCHUP);
+    AddFlairEntry(210, 40, FLAIR_MUSTARD);
+    AddFlairEntry(212, 40, FLAIR_MAYO);
+
+    CurrentCategory = 0;
+    AddCodeEntry(214, 4, CODE_WORKPLATE);
+    AddCodeEntry(216, 4, CODE_TIPMETER);
+    AddCodeEntry(218, 4, CODE_SAMPLETRAY);
+
+    CurrentCategory = 1;
+    AddCodeEntry(220, 6, CODE_COOKIE);
+    AddCodeEntry(222, 6, CODE_SPEED);
+    AddCodeEntry(224, 6, CODE_ALLHAPPY);
+    AddCodeEntry(226, 6, CODE_MONEY);
+}
+
+void ItemChooser::ApplyChoices(const PlayerProgress& profile, int count) {
+    UnlockedItemTypes.clear();
+    UnlockedFlairs.clear();
+    ChosenIds.clear();
+    SandwichRecipes.clear();
+    SnackRecipes.clear();
+    AppliedCodes.clear();
+    SaladLetters.clear();
+    AllCSnackAdded = false;
+    SundaeUnlocked = false;
+    AllTSnackAdded = false;
+    SandwichRecipes.insert("b");
+    SandwichRecipes.insert("bc");
+    SandwichRecipes.insert("cl");
+
+    const std::vector<char>& list = profile.CurrentItemChoices();
+    int limit = std::min<int>(count, static_cast<int>(list.size()));
+    std::vector<int> codes;
+    for (int i = 0; i < limit; ++i) {
+        // A stored byte is a signed id; anything outside the table (a byte of 128 or more included) is no
+        // choice at all.
+        int id = static_cast<signed char>(list[i]);
+        if (id < 0 || id >= static_cast<int>(Entries.size()))
+            continue;
+        ChosenIds.insert(id);
+        const ItemChoice& entry = Entries[id];
+        if (entry.itemType != ITEM_NONE) {
+            UnlockedItemTypes.insert(entry.itemType);
+            switch (entry.itemType) {
+            case ITEM_LETTUCE:
+                SaladLetters += 'l';
+                break;
+            case ITEM_TOMATO:
+                SaladLetters += 't';
+                break;
+            case ITEM_ONION:
+                SaladLetters += 'o';
+                break;
+            case ITEM_OLIVE:
+                SaladLetters += 'v';
+                break;
+            case ITEM_CROUTON:
+                SaladLetters += 'c';
+                break;
+            default:
+                break;
+            }
+            if (entry.itemType >= ITEM_SMALLVANILLASUNDAE && entry.itemType <= ITEM_LARGESTRAWBERRYSUNDAE)
+                SundaeUnlocked = true;
+        } else if (entry.value != 0) {
+            UnlockedFlairs.insert(entry.value);
+        } else if (entry.code != 0) {
+            codes.push_back(entry.code);
+        } else if (!entry.recipe.empty()) {
+            if (entry.category == 4) {
+                if (!AllTSnackAdded && entry.recipe.find('t') != std::string::npos) {
+                    AllTSnackAdded = true;
+                    SnackRecipes.insert("tttt");
+                }
+                if (!AllCSnackAdded && entry.recipe.find('c') != std::string::npos) {
+                    AllCSnackAdded = true;
+                    SnackRecipes.insert("cccc");
+                }
+                SnackRecipes.insert(entry.recipe);
+            } else if (entry.category == 2) {
+                SandwichRecipes.insert(entry.recipe);
+            }
+        }
+    }
+    for (int code : codes)
+        AddVariants(code);
+}
+
+void ItemChooser::AddVariants(int code) {
+    AppliedCodes.insert(code);
+    auto addSmall = [this](int firstLarge) {
+        for (int large = firstLarge; large <= firstLarge + 4; large += 2) {
+            if (UnlockedItemTypes.count(large))
+                UnlockedItemTypes.insert(large - 1);
+        }
+    };
+    auto addShakes = [this]() {
+        // A large sundae flavour on the menu brings the large shake of that flavour.
+        for (int sundae = ITEM_LARGEVANILLASUNDAE; sundae <= ITEM_LARGESTRAWBERRYSUNDAE; sundae += 2) {
+            if (UnlockedItemTypes.count(sundae))
+                UnlockedItemTypes.insert(sundae - 6);
+        }
+    };
+    if (code == CODE_SMALLSODAS)
+        addSmall(ITEM_LARGECOLA);
+    else if (code == CODE_SMALLSIDES)
+        addSmall(ITEM_LARGEFRIES);
+    else if (code == CODE_SHAKES)
+        addShakes();
+}
+
+void ItemChooser::UnlockAll(PlayerProgress& profile) {
+    profile.tempItemChoices.clear();
+    for (int id = 0; id < 62; ++id)
+        profile.tempItemChoices.push_back(static_cast<char>(id));
+    profile.useTempItemChoices = true;
+    ApplyChoices(profile, 100000);
+}
+
+void ItemChooser::ApplyModeChoices(PlayerProgress& profile, int, int n) {
+    int counts[kCategoryCount] = {};
+    std::vector<int> codes;
+    int steps = std::min<int>(n, static_cast<int>(std::size(kModeSteps)));
+    for (int step = 0; step < steps; ++step) {
+        for (int category = 0; category < kCategoryCount; ++category)
+            counts[category] += kModeSteps[step].counts[category];
+        for (int code : kModeSteps[step].codes) {
+            if (code != 0)
+                codes.push_back(code);
+        }
+    }
+    std::vector<char>& list = profile.tempItemChoices;
+    list.clear();
+    for (int category = 0; category < kCategoryCount; ++category) {
+        int taken = std::min<int>(counts[category], static_cast<int>(Categories[category].size()));
+        for (int i = 0; i < taken; ++i)
+            list.push_back(static_cast<char>(Categories[category][i].id));
+    }
+    for (int code : codes) {
+        for (const ItemChoice& entry : Entries) {
+            if (entry.code == code) {
+                list.push_back(static_cast<char>(entry.id));
+                break;
+            }
+        }
+    }
+    profile.useTempItemChoices = true;
+    ApplyChoices(profile, 100000);
+}
+
+void ItemChooser::GetCandidates(const PlayerProgress& profile, std::vector<ItemChoice>& list, int level) {
+    list.clear();
+    ApplyChoices(profile, level - 1);
+    if (level <= 1)
+        return;
+    if (GetSpecialCandidates(list, level))
+        return;
+    int groupL = 0;
+    int groupK = 0;
+    int groupS = 0;
+    int groupD = 0;
+    for (int category = 2; category <= 10; ++category) {
+        for (const ItemChoice& entry : Categories[category]) {
+            if (entry.unlockLevel > level)
+                break;
+            if (ChosenIds.count(entry.id))
+                continue;
+            bool allowed = true;
+            if ((category == 8 || category == 9) && !SundaeUnlocked)
+                allowed = false;
+            if (category == 10 && entry.value != FLAIR_KETCHUP && !UnlockedFlairs.count(FLAIR_KETCHUP))
+                allowed = false;
+            if (category == 4 && EndsWithS(entry.recipe) && !AppliedCodes.count(CODE_SMALLSIDES))
+                allowed = false;
+            if (allowed) {
+                ItemChoice candidate = entry;
+                candidate.weight = category;
+                list.push_back(candidate);
+                if (category <= 4)
+                    ++groupL;
+                else if (category >= 7)
+                    ++groupK;
+                else if (category == 6)
+                    ++groupS;
+                else
+                    ++groupD;
+            }
+            break;
+        }
+    }
+    if (list.size() < 3) {
+        if (level >= 3)
+            FillCandidates(list, 3);
+        return;
+    }
+    bool allGroups = groupL > 0 && groupK > 0 && groupS > 0 && groupD > 0;
+    int c = (level % 2 != 0) ? level % 4 : 0;
+    for (ItemChoice& candidate : list) {
+        int category = candidate.category;
+        bool inL = category >= 2 && category <= 4;
+        bool inK = category >= 7 && category <= 9;
+        if (inK && groupK >= 2 && (level + category) % groupK != 0)
+            candidate.weight += 1000;
+        if (inL && groupL >= 2 && (level + category) % groupL != 0)
+            candidate.weight += 1000;
+        if (allGroups && ((inL && c == 0) || (category == 5 && c == 2) || (category == 6 && c == 3) || (inK && c == 1)))
+            candidate.weight += 1000;
+    }
+    SortByWeight(list);
+    list.resize(3);
+}
+
+bool ItemChooser::GetSpecialCandidates(std::vector<ItemChoice>& list, int level) {
+    bool special = level == 4 || level == 6 || level == 9 || level == 12 || level == 16 || level == 20 ||
+                   (level > 20 && level % 5 == 0);
+    if (!special)
+        return false;
+    auto has = [this](int code) { return AppliedCodes.count(code) != 0; };
+    if (!has(CODE_TIPMETER) && !has(CODE_SAMPLETRAY) && !has(CODE_WORKPLATE)) {
+        for (int id : {55, 56, 57})
+            list.push_back(Entries[id]);
+        return true;
+    }
+    if (!has(CODE_SPEED) && !has(CODE_ALLHAPPY) && !has(CODE_MONEY) && !has(CODE_COOKIE)) {
+        if (has(CODE_SAMPLETRAY))
+            list.push_back(Entries[kCookieEntry]);
+        for (int id : {59, 60, 61}) {
+            if (list.size() < 3)
+                list.push_back(Entries[id]);
+        }
+        return true;
+    }
+    int appended = 0;
+    for (int id : kUpgradeEntries) {
+        if (appended >= 3)
+            break;
+        const ItemChoice& entry = Entries[id];
+        if (has(entry.code))
+            continue;
+        if (id == kCookieEntry && !has(CODE_SAMPLETRAY))
+            continue;
+        ItemChoice candidate = entry;
+        candidate.weight = 0;
+        list.push_back(candidate);
+        ++appended;
+    }
+    return appended >= 2;
+}
+
+void ItemChooser::FillCandidates(std::vector<ItemChoice>& list, int n) {
+    bool hasLargeFries = false;
+    bool hasLettuce = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        hasLargeFries = hasLargeFries || list[i].itemType == ITEM_LARGEFRIES;
+        hasLettuce = hasLettuce || list[i].itemType == ITEM_LETTUCE;
+        ChosenIds.insert(list[i].id);
+        list[i].weight = static_cast<int>(i);
+    }
+    auto allUnlocked = [this](int a, int b, int c) {
+        return UnlockedItemTypes.count(a) && UnlockedItemTypes.count(b) && UnlockedItemTypes.count(c);
+    };
+    for (int category = 0; category < kCategoryCount; ++category) {
+        int taken = 0;
+        for (const ItemChoice& entry : Categories[category]) {
+            if (taken >= 2)
+                break;
+            if (ChosenIds.count(entry.id))
+                continue;
+            bool allowed = true;
+            if ((category == 8 || category == 9) && !SundaeUnlocked)
+                allowed = false;
+            if (category == 3 && hasLettuce && entry.itemType != ITEM_LETTUCE)
+                allowed = false;
+            if (category == 10 && entry.value != FLAIR_KETCHUP && !UnlockedFlairs.count(FLAIR_KETCHUP))
+                allowed = false;
+            if (category == 4 && EndsWithS(entry.recipe) && !AppliedCodes.count(CODE_SMALLSIDES))
+                allowed = false;
+            if (entry.itemType == ITEM_LARGEONIONRINGS && hasLargeFries)
+                allowed = false;
+            if (entry.code == CODE_SMALLSODAS &&
+                !allUnlocked(ITEM_LARGECOLA, ITEM_LARGEORANGESODA, ITEM_LARGELEMONLIMESODA))
+                allowed = false;
+            if (entry.code == CODE_SMALLSIDES &&
+                !allUnlocked(ITEM_LARGEFRIES, ITEM_LARGEONIONRINGS, ITEM_LARGECURLYFRIES))
+                allowed = false;
+            if (!allowed)
+                break;
+            ItemChoice candidate = entry;
+            candidate.weight = entry.unlockLevel * 1000 + taken * 100 + category + 100;
+            list.push_back(candidate);
+            hasLargeFries = hasLargeFries || entry.itemType == ITEM_LARGEFRIES;
+            hasLettuce = hasLettuce || entry.itemType == ITEM_LETTUCE;
+            ++taken;
+        }
+    }
+    SortByWeight(list);
+    if (static_cast<int>(list.size()) > n)
+        list.resize(static_cast<size_t>(n));
+}
+
+void ItemChooser::ChooseRandomly(PlayerProgress& profile, int last) {
+    std::vector<ItemChoice> candidates;
+    for (int i = 0; i <= last; ++i) {
+        GetCandidates(profile, candidates, i + 1);
+        int id = 0;
+        if (!candidates.empty())
+            id = candidates[static_cast<size_t>(Lumo::RandomNext()) % candidates.size()].id;
+        profile.SetItemChoice(id, i);
+    }
+}
+
+const ItemChoice* ItemChooser::GetEntry(int id) const {
+    if (id < 0 || id >= static_cast<int>(Entries.size()))
+        return nullptr;
+    return &Entries[id];
+}
+
+} // namespace Mervale

@@ -1,0 +1,8 @@
+#include "model/CoordRecord.h"
+
+namespace Mervale {
+
+CoordRecord* ItemCoordTable = nullptr;
+CoordRecord* FlairCoordTable = nullptr;
+
+} // namespace Mervale

@@ -1,0 +1,90 @@
+#include "model/GameGlobals.h"
+
+#include "app/LumoAppBase.h"
+#include "base/SystemServices.h"
+#include "model/GameStrings.h"
+#include "model/Item.h"
+#include "platform/Platform.h"
+
+#include <ctime>
+
+namespace Mervale {
+
+Lumo::Color LevelShadowColor(0, 0, 0, 128);
+LevelRecord* CurrentLevelRecord = nullptr;
+int GlobalTick = 0;
+bool CheatSwitch = true;
+
+namespace {
+
+BoardState* gCurrentBoard = nullptr;
+
+void ShowClockMessage(int textString) {
+    if (Lumo::gApp == nullptr)
+        return;
+    Lumo::gApp->DoDialog(12, true, GetGameString(14), GetGameString(textString), GetGameString(0), 3);
+}
+
+} // namespace
+
+BoardState::~BoardState() = default;
+
+void SetCurrentBoard(BoardState* board) {
+    gCurrentBoard = board;
+}
+
+BoardState* GetCurrentBoard() {
+    return gCurrentBoard;
+}
+
+bool IsCheatMode() {
+    return Lumo::gApp != nullptr && Lumo::gApp->mDebugKeysEnabled && CheatSwitch;
+}
+
+bool IsBoardPaused() {
+    return gCurrentBoard != nullptr && gCurrentBoard->IsInputBlocked();
+}
+
+bool IsBoardPausedInLevel() {
+    return IsBoardPaused() && gCurrentBoard->IsRunning();
+}
+
+TutorialMgr2* GetBoardTutorial() {
+    return gCurrentBoard != nullptr ? gCurrentBoard->GetTutorial() : nullptr;
+}
+
+bool IsTutorialActive() {
+    return gCurrentBoard != nullptr && gCurrentBoard->IsTutorialActive();
+}
+
+bool IsAttentionBlinkOn() {
+    return GlobalTick < 150 && (GlobalTick / 20) % 2 == 0;
+}
+
+float ComputeStarRating(int points, int customers) {
+    if (int64_t(points) == int64_t(customers) * 5)
+        return 5.0f;
+    float rating = customers != 0 ? static_cast<float>(points) / static_cast<float>(customers) : 5.0f;
+    return rating >= 5.0f ? 4.9999f : rating;
+}
+
+void RestoreBeltLook(Item& item) {
+    int beltLook = item.type == ITEM_TOMATO ? ITEM_TOMATOCONVEYOR : item.type;
+    if (item.displayType == beltLook)
+        item.SetDisplayType(item.type);
+}
+
+bool CheckOnlineAndClock() {
+    if (Lumo::gApp != nullptr && Lumo::gApp->mPlatform != nullptr && !Lumo::gApp->mPlatform->CheckClockYear()) {
+        ShowClockMessage(1231);
+        return false;
+    }
+    std::time_t now = static_cast<std::time_t>(Lumo::GetTimeSeconds());
+    std::tm local;
+    if (localtime_r(&now, &local) == nullptr || local.tm_year + 1900 >= 2012)
+        return true;
+    ShowClockMessage(1232);
+    return false;
+}
+
+} // namespace Mervale

@@ -1,0 +1,96 @@
+#include "model/SaladItem.h"
+#include "app/ResourceIds.h"
+#include "graphics/Graphics.h"
+#include "model/GamePictures.h"
+
+#include "model/CoordRecord.h"
+#include "model/GameNames.h"
+
+namespace Mervale {
+
+SaladItem::SaladItem() : ComplexItem(ITEM_SALAD, &SaladPartSet) {}
+
+int SaladItem::PartDisplayType(int type) {
+    switch (type) {
+    case ITEM_LETTUCE:
+        return ITEM_SALADLETTUCE;
+    case ITEM_TOMATO:
+        return ITEM_SALADTOMATO;
+    case ITEM_ONION:
+        return ITEM_SALADONION;
+    case ITEM_OLIVE:
+        return ITEM_SALADOLIVE;
+    case ITEM_CROUTON:
+        return ITEM_SALADCROUTON;
+    case ITEM_SALADBOWL:
+        return ITEM_SALADBOWL;
+    default:
+        return ITEM_NONE;
+    }
+}
+
+int SaladItem::GetTopOffset() const {
+    if (parts.empty())
+        return 0;
+    const Item& first = *parts.front();
+    return static_cast<int>(first.GetTopOffset() - first.y);
+}
+
+bool SaladItem::TryAddPart(Item* part, bool testOnly) {
+    if (part->type == ITEM_SANDWICH || part->type == ITEM_SALAD)
+        return AddPartsOf(static_cast<ComplexItem&>(*part), testOnly);
+    int display = PartDisplayType(part->type);
+    if (display == ITEM_NONE)
+        return false;
+    return InsertPart(part, testOnly, display);
+}
+
+bool SaladItem::InsertPart(Item* part, bool testOnly, int display) {
+    int layer = LayerOf(display);
+    size_t at = parts.size();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Item& q = *parts[i];
+        if (q.type == part->type)
+            return false;
+        if (LayerOf(q.displayType) >= layer) {
+            at = i;
+            break;
+        }
+    }
+    if (!testOnly) {
+        part->SetDisplayType(display);
+        InsertPartAt(at, part);
+    }
+    return true;
+}
+
+void SaladItem::LayoutParts() {
+    const CoordRecord& bowl = ItemCoord(ITEM_SALADBOWL);
+    for (const Lumo::RefCountPtr<Item>& part : parts) {
+        if (part->displayType == ITEM_SALADBOWL) {
+            part->SetPosition(0, 0);
+            continue;
+        }
+        const CoordRecord& record = ItemCoord(part->displayType);
+        part->SetPosition(static_cast<float>(record.adjustx - bowl.ox), static_cast<float>(record.adjusty - bowl.oy));
+    }
+}
+
+void SaladItem::Draw(Lumo::Graphics& g) {
+    ComplexItem::Draw(g);
+    int dx = static_cast<int>(x);
+    int dy = static_cast<int>(y);
+    g.Translate(dx, dy);
+    if (!parts.empty() && parts.front()->type == ITEM_SALADBOWL) {
+        const CoordRecord& bowl = ItemCoord(ITEM_SALADBOWL);
+        if (Lumo::Image* front = GetCachedImageCopy(IMAGE_SALAD_BOWL_FRONT_ID, DrawPictureCopies))
+            g.DrawImage(front, -bowl.ox, -bowl.oy);
+    }
+    if (!parts.empty() && (flairMask & kCondimentFlairs))
+        DrawCondimentIcons(*parts.front(), g, flairMask, highlighted, flashOn, flashFlairs);
+    if (powerUpCount > 0)
+        DrawPowerUps(g, 0, 0);
+    g.Translate(-dx, -dy);
+}
+
+} // namespace Mervale

@@ -1,0 +1,551 @@
+// The game's player data: its operations, and its layout in the player file by version, checked against a
+// writer built here from the file table.
+#include "data/PlayerProgress.h"
+
+#include "../GameTestSupport.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/KivException.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Mervale;
+
+namespace {
+
+using GameTest::TestProgress;
+
+// Little-endian bytes as the file table describes them.
+class FileBytes {
+public:
+    void Long(int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    }
+    void Short(uint16_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    void Byte(uint8_t v) { bytes.push_back(v); }
+    void Float(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        Long(static_cast<int32_t>(v));
+    }
+    // Bits least significant first, then padded to the byte.
+    void Bits(const std::vector<bool>& bits) {
+        for (size_t i = 0; i < bits.size(); i += 8) {
+            uint8_t b = 0;
+            for (size_t j = 0; j < 8 && i + j < bits.size(); ++j)
+                b |= bits[i + j] ? uint8_t(1u << j) : 0;
+            bytes.push_back(b);
+        }
+    }
+    void Count(size_t n) {
+        Long(static_cast<int32_t>(n));
+        if (n > 50)
+            for (char c : {'T', 'C', 'E', 'V'})
+                bytes.push_back(static_cast<uint8_t>(c));
+    }
+    void IntList(const std::vector<int32_t>& v) {
+        Count(v.size());
+        for (int32_t x : v)
+            Long(x);
+    }
+    void FloatList(const std::vector<float>& v) {
+        Count(v.size());
+        for (float x : v)
+            Float(x);
+    }
+    void CharList(const std::vector<char>& v) {
+        Count(v.size());
+        for (char x : v)
+            Byte(static_cast<uint8_t>(x));
+    }
+    void BitList(const std::vector<bool>& v) {
+        Count(v.size());
+        Bits(v);
+    }
+
+    std::vector<uint8_t> bytes;
+};
+
+// The player-file rows from the given version on, for the values of a profile.
+std::vector<uint8_t> ReferenceFile(const PlayerProgress& p, int version) {
+    FileBytes f;
+    if (version < 12)
+        return f.bytes;
+    const CampaignProgress& s = p.campaigns[0];
+    f.Long(s.restartCount);
+    f.Long(s.highestLevel);
+    f.Long(s.currentLevel);
+    f.Long(s.totalScore);
+    for (int i = 0; i < 8; ++i) {
+        f.Long(p.challengeBest[i]);
+        f.Long(p.relaxCustomers[i]);
+        f.Long(p.relaxMoney[i]);
+        f.Long(p.relaxPlayTicks[i]);
+        f.Long(p.relaxSessions[i]);
+    }
+    f.Byte(static_cast<uint8_t>(p.tipMeterHintCount));
+    f.Byte(static_cast<uint8_t>(p.trashHintCount));
+    f.Short(static_cast<uint16_t>(s.fullMeterLevel));
+    f.CharList(p.itemChoices);
+    f.IntList(s.levelScores);
+    f.FloatList(s.levelRatings);
+    if (version >= 13)
+        f.Bits({s.completed, s.newLevelReached, p.firstNoticeShown, p.secondNoticeShown, p.optionCheckbox7,
+                p.optionCheckbox8});
+    if (version >= 14)
+        f.BitList(p.trophiesEarned);
+    if (version >= 15) {
+        f.Long(p.customersServed);
+        for (int c : p.servedCounts)
+            f.Long(c);
+        for (int c : p.topServices)
+            f.Long(c);
+    }
+    if (version >= 16)
+        f.Long(p.flags);
+    if (version >= 18) {
+        const CampaignProgress& x = p.campaigns[1];
+        f.Long(x.restartCount);
+        f.Long(x.highestLevel);
+        f.Long(x.currentLevel);
+        f.Long(x.totalScore);
+        f.Short(static_cast<uint16_t>(x.fullMeterLevel));
+        f.IntList(x.levelScores);
+        f.FloatList(x.levelRatings);
+        f.Bits({x.completed, x.newLevelReached});
+    }
+    if (version >= 20)
+        f.Long(p.autoServeHintCount);
+    if (version >= 21)
+        f.BitList(p.trophiesShared);
+    return f.bytes;
+}
+
+// A profile with a different value in every saved field and lists long enough to need the "TCEV" mark.
+void FillDistinct(PlayerProgress& p) {
+    CampaignProgress& s = p.campaigns[0];
+    s.restartCount = 3;
+    s.highestLevel = 12;
+    s.currentLevel = 11;
+    s.fullMeterLevel = 7;
+    s.completed = true;
+    s.newLevelReached = false;
+    for (int i = 0; i < 60; ++i) {
+        s.levelScores.push_back(100 + i);
+        s.levelRatings.push_back(0.5f + i * 0.01f);
+    }
+    s.totalScore = s.SumScores();
+    for (int i = 0; i < 8; ++i) {
+        p.challengeBest[i] = 1000 + i;
+        p.relaxCustomers[i] = 2000 + i;
+        p.relaxMoney[i] = 3000 + i;
+        p.relaxPlayTicks[i] = 4000 + i;
+        p.relaxSessions[i] = 5000 + i;
+    }
+    p.tipMeterHintCount = 100;
+    p.trashHintCount = 7;
+    for (int i = 0; i < 70; ++i)
+        p.itemChoices.push_back(static_cast<char>(i % 62));
+    p.firstNoticeShown = true;
+    p.secondNoticeShown = false;
+    p.optionCheckbox7 = true;
+    p.optionCheckbox8 = false;
+    for (int i = 0; i < 97; ++i)
+        p.trophiesEarned.push_back(i % 3 == 0);
+    p.customersServed = 777;
+    for (int i = 0; i < kItemTypeCount; ++i)
+        p.servedCounts[i] = 10 + i;
+    for (int i = 0; i < kCustomerTypeCount; ++i)
+        p.topServices[i] = 20 + i;
+    p.flags = 0x5A5;
+    CampaignProgress& x = p.campaigns[1];
+    x.restartCount = 1;
+    x.highestLevel = 55;
+    x.currentLevel = 54;
+    x.fullMeterLevel = -1;
+    x.completed = false;
+    x.newLevelReached = true;
+    for (int i = 0; i < 55; ++i) {
+        x.levelScores.push_back(900 + i);
+        x.levelRatings.push_back(4.25f);
+    }
+    x.totalScore = x.SumScores();
+    p.autoServeHintCount = 42;
+    for (int i = 0; i < 64; ++i)
+        p.trophiesShared.push_back(i % 5 == 1);
+}
+
+std::vector<uint8_t> Write(PlayerProgress& p, int version = 22) {
+    Lumo::DataSync sync;
+    sync.OpenWrite(1024);
+    sync.SetVersion(version);
+    p.SyncFields(sync);
+    sync.FlushBits();
+    const Lumo::DataWriter* w = sync.GetWriter();
+    return std::vector<uint8_t>(w->GetData(), w->GetData() + w->GetLength());
+}
+
+void Read(PlayerProgress& p, const std::vector<uint8_t>& bytes, int version) {
+    Lumo::DataSync sync;
+    sync.OpenRead(bytes);
+    sync.SetVersion(version);
+    p.SyncFields(sync);
+}
+
+void ExpectSameSavedFields(const PlayerProgress& a, const PlayerProgress& b) {
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const CampaignProgress& x = a.campaigns[c];
+        const CampaignProgress& y = b.campaigns[c];
+        EXPECT_EQ(x.restartCount, y.restartCount);
+        EXPECT_EQ(x.highestLevel, y.highestLevel);
+        EXPECT_EQ(x.currentLevel, y.currentLevel);
+        EXPECT_EQ(x.totalScore, y.totalScore);
+        EXPECT_EQ(x.completed, y.completed);
+        EXPECT_EQ(x.newLevelReached, y.newLevelReached);
+        EXPECT_EQ(x.levelScores, y.levelScores);
+        EXPECT_EQ(x.levelRatings, y.levelRatings);
+    }
+    EXPECT_EQ(std::memcmp(a.challengeBest, b.challengeBest, sizeof a.challengeBest), 0);
+    EXPECT_EQ(std::memcmp(a.relaxCustomers, b.relaxCustomers, sizeof a.relaxCustomers), 0);
+    EXPECT_EQ(std::memcmp(a.relaxMoney, b.relaxMoney, sizeof a.relaxMoney), 0);
+    EXPECT_EQ(std::memcmp(a.relaxPlayTicks, b.relaxPlayTicks, sizeof a.relaxPlayTicks), 0);
+    EXPECT_EQ(std::memcmp(a.relaxSessions, b.relaxSessions, sizeof a.relaxSessions), 0);
+    EXPECT_EQ(std::memcmp(a.servedCounts, b.servedCounts, sizeof a.servedCounts), 0);
+    EXPECT_EQ(std::memcmp(a.topServices, b.topServices, sizeof a.topServices), 0);
+    EXPECT_EQ(a.tipMeterHintCount, b.tipMeterHintCount);
+    EXPECT_EQ(a.trashHintCount, b.trashHintCount);
+    EXPECT_EQ(a.itemChoices, b.itemChoices);
+    EXPECT_EQ(a.firstNoticeShown, b.firstNoticeShown);
+    EXPECT_EQ(a.secondNoticeShown, b.secondNoticeShown);
+    EXPECT_EQ(a.optionCheckbox7, b.optionCheckbox7);
+    EXPECT_EQ(a.optionCheckbox8, b.optionCheckbox8);
+    EXPECT_EQ(a.trophiesEarned, b.trophiesEarned);
+    EXPECT_EQ(a.customersServed, b.customersServed);
+    EXPECT_EQ(a.flags, b.flags);
+    EXPECT_EQ(a.autoServeHintCount, b.autoServeHintCount);
+    EXPECT_EQ(a.trophiesShared, b.trophiesShared);
+}
+
+TEST(PlayerProgressFileTest, VersionTwentyTwoIsWrittenAsTheTableSaysAndReadBackEqual) {
+    TestProgress saved;
+    FillDistinct(saved);
+    // The full-meter levels come back as 16-bit words: compare with what the file can hold.
+    std::vector<uint8_t> bytes = Write(saved);
+    EXPECT_EQ(bytes, ReferenceFile(saved, 22));
+    TestProgress loaded;
+    loaded.digest = false;
+    Read(loaded, bytes, 22);
+    EXPECT_TRUE(loaded.digest);
+    saved.campaigns[1].fullMeterLevel = 65535;
+    ExpectSameSavedFields(saved, loaded);
+    EXPECT_EQ(loaded.campaigns[0].fullMeterLevel, 7);
+    EXPECT_EQ(loaded.campaigns[1].fullMeterLevel, 65535);
+    // A default full-meter level of -1 matches no level after the round trip.
+    EXPECT_NE(loaded.GetFullMeterLevel(), -1);
+}
+
+TEST(PlayerProgressFileTest, OneByteHintCountersKeepTheirLowByte) {
+    TestProgress saved;
+    saved.tipMeterHintCount = 300;
+    saved.trashHintCount = 257;
+    TestProgress loaded;
+    Read(loaded, Write(saved), 22);
+    EXPECT_EQ(loaded.tipMeterHintCount, 44);
+    EXPECT_EQ(loaded.trashHintCount, 1);
+}
+
+TEST(PlayerProgressFileTest, OlderVersionsReadTheirRowsAndMendTheNoticeFlags) {
+    struct Case {
+        int version;
+        bool firstNotice;
+        bool secondNotice;
+        bool hasTrophies;
+        bool hasStatistics;
+        bool hasExpert;
+    };
+    const Case cases[] = {
+        {12, false, false, false, false, false},
+        // Before 17 the notice flags follow the story: highest level 12 > 9, and the story is complete.
+        {13, true, true, false, false, false},
+        {14, true, true, true, false, false},
+        {16, true, true, true, true, false},
+        // 17 and 18 keep the first flag as stored; the second still follows the story.
+        {17, false, true, true, true, false},
+        {18, false, true, true, true, true},
+        {20, false, false, true, true, true},
+        {21, false, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TestProgress saved;
+        FillDistinct(saved);
+        saved.firstNoticeShown = false;
+        saved.secondNoticeShown = false;
+        TestProgress loaded;
+        loaded.digest = false;
+        loaded.optionCheckbox8 = true;
+        Read(loaded, ReferenceFile(saved, c.version), c.version);
+        // Every file read needs its signature, whatever version it claims.
+        EXPECT_TRUE(loaded.digest);
+        EXPECT_EQ(loaded.campaigns[0].levelScores, saved.campaigns[0].levelScores);
+        EXPECT_EQ(loaded.relaxSessions[7], saved.relaxSessions[7]);
+        EXPECT_EQ(loaded.itemChoices, saved.itemChoices);
+        EXPECT_EQ(loaded.firstNoticeShown, c.firstNotice);
+        EXPECT_EQ(loaded.secondNoticeShown, c.secondNotice);
+        // Reading a version of 20 or less starts from the defaults.
+        EXPECT_FALSE(loaded.optionCheckbox8);
+        EXPECT_EQ(loaded.trophiesEarned.empty(), !c.hasTrophies);
+        EXPECT_EQ(loaded.customersServed, c.hasStatistics ? 777 : 0);
+        EXPECT_EQ(loaded.flags, c.hasStatistics ? 0x5A5 : 0);
+        EXPECT_EQ(loaded.campaigns[1].highestLevel, c.hasExpert ? 55 : 0);
+        EXPECT_EQ(loaded.autoServeHintCount, c.version >= 20 ? 42 : 100);
+        EXPECT_EQ(loaded.trophiesShared.empty(), c.version < 21);
+    }
+}
+
+TEST(PlayerProgressFileTest, AVersionBelowTwelveReadsNothingOfTheGame) {
+    TestProgress loaded;
+    loaded.customersServed = 5;
+    Read(loaded, {1, 2, 3, 4}, 11);
+    EXPECT_EQ(loaded.customersServed, 0);
+    EXPECT_EQ(loaded.campaigns[0].highestLevel, 0);
+}
+
+TEST(PlayerProgressFileTest, ACutFileThrowsAtEveryOffsetAndDefaultsAfterward) {
+    TestProgress saved;
+    FillDistinct(saved);
+    std::vector<uint8_t> bytes = Write(saved);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        TestProgress loaded;
+        bool threw = false;
+        try {
+            Read(loaded, part, 22);
+        } catch (const Lumo::KivException&) {
+            threw = true;
+            loaded.ResetFields();
+        }
+        EXPECT_TRUE(threw) << cut;
+        EXPECT_EQ(loaded.campaigns[0].highestLevel, 0) << cut;
+        EXPECT_TRUE(loaded.itemChoices.empty()) << cut;
+    }
+}
+
+TEST(PlayerProgressFileTest, AListCountWithoutItsMarkIsRefused) {
+    FileBytes f;
+    for (int i = 0; i < 4 + 40; ++i)
+        f.Long(0);
+    f.Byte(0);
+    f.Byte(0);
+    f.Short(0);
+    f.Long(51);
+    for (int i = 0; i < 51; ++i)
+        f.Byte(1);
+    TestProgress loaded;
+    EXPECT_THROW(Read(loaded, f.bytes, 12), Lumo::KivException);
+}
+
+TEST(PlayerProgressTest, RewindingToTheFirstLevelCountsARestart) {
+    TestProgress p;
+    for (int i = 0; i < 12; ++i)
+        p.SetLevelBestScore(i, 10 * (i + 1));
+    p.SetCurrentLevel(12);
+    p.campaigns[0].fullMeterLevel = 4;
+    p.campaigns[0].RewindTo(0);
+    EXPECT_EQ(p.campaigns[0].restartCount, 1);
+    EXPECT_EQ(p.campaigns[0].levelScores, std::vector<int32_t>{10});
+    EXPECT_EQ(p.campaigns[0].levelRatings.size(), 1u);
+    EXPECT_EQ(p.campaigns[0].totalScore, 10);
+    EXPECT_EQ(p.campaigns[0].fullMeterLevel, -1);
+    EXPECT_EQ(p.campaigns[0].highestLevel, 12);
+    p.campaigns[0].RewindTo(0);
+    EXPECT_EQ(p.campaigns[0].restartCount, 1);
+    p.campaigns[0].RewindTo(85);
+    EXPECT_TRUE(p.campaigns[0].completed);
+    EXPECT_EQ(p.campaigns[0].levelScores.size(), 86u);
+}
+
+TEST(PlayerProgressTest, RewindingToTheSelectedLevelIsProgressToSave) {
+    TestProgress p;
+    p.SetItemChoice(36, 5);
+    p.SetCurrentLevel(6);
+    p.needsSave = false;
+    p.selectedLevel = 2;
+    p.RewindToSelectedLevel();
+    EXPECT_TRUE(p.needsSave);
+    EXPECT_EQ(p.GetCurrentLevel(), 2);
+    EXPECT_EQ(p.itemChoices.size(), 3u);
+}
+
+TEST(PlayerProgressTest, ScoresRatingsAndTheirSums) {
+    TestProgress p;
+    EXPECT_EQ(p.SetLevelBestScore(3, 50), 50);
+    EXPECT_TRUE(p.needsSave);
+    EXPECT_EQ(p.SetLevelBestScore(3, 40), 0);
+    EXPECT_EQ(p.SetLevelBestScore(3, 70), 20);
+    EXPECT_EQ(p.GetCampaignScore(), 70);
+    EXPECT_EQ(p.GetLevelBestScore(3), 70);
+    EXPECT_EQ(p.GetLevelBestScore(2), 0);
+    EXPECT_EQ(p.GetLevelBestScore(-1), 0);
+    EXPECT_EQ(p.GetLevelBestScore(4), 0);
+    EXPECT_EQ(p.SumBestScores(2), 0);
+    EXPECT_EQ(p.SumBestScores(3), 70);
+    EXPECT_EQ(p.SumBestScores(-1), 0);
+    p.needsSave = false;
+    p.SetLevelRating(1, 2.5f);
+    EXPECT_FALSE(p.needsSave);
+    p.SetLevelRatingMax(1, 2.0f);
+    EXPECT_FALSE(p.needsSave);
+    p.SetLevelRatingMax(1, 4.0f);
+    EXPECT_TRUE(p.needsSave);
+    EXPECT_FLOAT_EQ(p.GetLevelRating(1), 4.0f);
+    EXPECT_FLOAT_EQ(p.GetCampaignAverageRating(), 2.0f);
+    p.activeCampaign = 1;
+    EXPECT_EQ(p.GetLevelBestScore(3), 0);
+    EXPECT_FLOAT_EQ(p.GetCampaignAverageRating(), 0.0f);
+}
+
+TEST(PlayerProgressTest, DamagedLevelNumbersNeverReachTheLists) {
+    // A signed file can still hold any current level; the per-level setters ignore what no list may hold.
+    for (int level : {-5, 2000000000, 1000}) {
+        SCOPED_TRACE(level);
+        TestProgress p;
+        p.campaigns[0].currentLevel = level;
+        p.selectedLevel = level;
+        EXPECT_EQ(p.SetLevelBestScore(p.GetCurrentLevel(), 500), 0);
+        p.SetLevelRatingMax(p.GetCurrentLevel(), 3.0f);
+        p.SetLevelRating(p.GetCurrentLevel(), 3.0f);
+        p.SetItemChoice(36, p.GetCurrentLevel());
+        p.RewindToSelectedLevel();
+        p.campaigns[0].RewindTo(level);
+        EXPECT_TRUE(p.campaigns[0].levelScores.empty());
+        EXPECT_TRUE(p.campaigns[0].levelRatings.empty());
+        EXPECT_TRUE(p.itemChoices.empty());
+        EXPECT_EQ(p.GetLevelBestScore(level), 0);
+        EXPECT_EQ(p.GetItemChoice(level), -1);
+    }
+    TestProgress p;
+    p.SetLevelBestScore(999, 1);
+    EXPECT_EQ(p.campaigns[0].levelScores.size(), 1000u);
+}
+
+TEST(PlayerProgressTest, TotalsAreHeldWithinTheIntRange) {
+    TestProgress p;
+    p.campaigns[0].levelScores = {2000000000, 2000000000};
+    EXPECT_EQ(p.SumBestScores(5), INT32_MAX);
+    p.campaigns[0].RewindTo(1);
+    EXPECT_EQ(p.campaigns[0].totalScore, INT32_MAX);
+    p.challengeBest[0] = 2000000000;
+    p.challengeBest[1] = 2000000000;
+    EXPECT_EQ(p.GetChallengeBestTotal(), INT32_MAX);
+    EXPECT_EQ(p.GetGrandTotalScore(), INT32_MAX);
+}
+
+TEST(PlayerProgressTest, ChallengeAndRelaxResultsByLevelNumber) {
+    TestProgress p;
+    EXPECT_TRUE(p.SetChallengeBest(3, 400));
+    EXPECT_TRUE(p.SetChallengeBest(3, 400));
+    EXPECT_FALSE(p.SetChallengeBest(3, 399));
+    EXPECT_FALSE(p.SetChallengeBest(0, 400));
+    EXPECT_FALSE(p.SetChallengeBest(9, 400));
+    p.AddRelaxMoney(3, 200);
+    p.AddRelaxMoney(3, -500);
+    EXPECT_EQ(p.GetRelaxMoney(3), 0);
+    p.AddRelaxSession(2, 600);
+    p.AddRelaxSession(2, 50);
+    p.AddRelaxCustomerServed(2);
+    EXPECT_EQ(p.GetRelaxSessions(2), 2);
+    EXPECT_EQ(p.GetRelaxPlayTime(2), 650);
+    EXPECT_EQ(p.GetRelaxCustomersServed(2), 1);
+    EXPECT_EQ(p.GetRelaxSessions(9), 0);
+    EXPECT_EQ(p.GetTotalRelaxPlayTime(), 650);
+    EXPECT_EQ(p.GetChallengeBestTotal(), 400);
+}
+
+TEST(PlayerProgressTest, OverallMaxLevelAcrossCampaigns) {
+    struct Case {
+        int story;
+        int expert;
+        int result;
+    };
+    for (Case c :
+         {Case{0, 0, 0}, Case{12, 0, 12}, Case{80, 0, 80}, Case{90, 0, 80}, Case{80, 5, 85}, Case{80, 90, 160}}) {
+        TestProgress p;
+        p.campaigns[0].highestLevel = c.story;
+        p.campaigns[1].highestLevel = c.expert;
+        EXPECT_EQ(p.GetOverallMaxLevel(), c.result) << c.story << ", " << c.expert;
+    }
+}
+
+TEST(PlayerProgressTest, ItemChoicesGrowWithZeros) {
+    TestProgress p;
+    EXPECT_EQ(p.GetItemChoice(-1), -1);
+    p.SetItemChoice(5, 3);
+    EXPECT_EQ(p.GetItemChoice(0), 0);
+    EXPECT_EQ(p.GetItemChoice(2), 0);
+    EXPECT_EQ(p.GetItemChoice(3), 5);
+    EXPECT_EQ(p.GetItemChoice(4), -1);
+    EXPECT_TRUE(p.needsSave);
+}
+
+TEST(PlayerProgressTest, TrophiesFlagsAndServices) {
+    TestProgress p;
+    EXPECT_TRUE(p.AwardTrophy(40));
+    EXPECT_FALSE(p.AwardTrophy(40));
+    EXPECT_TRUE(p.HasTrophy(40));
+    EXPECT_FALSE(p.HasTrophy(41));
+    EXPECT_FALSE(p.HasTrophy(-1));
+    p.needsSave = false;
+    p.RevokeTrophy(41);
+    EXPECT_FALSE(p.needsSave);
+    p.RevokeTrophy(40);
+    EXPECT_TRUE(p.needsSave);
+    EXPECT_TRUE(p.MarkTrophyShared(2));
+    EXPECT_FALSE(p.MarkTrophyShared(2));
+    EXPECT_TRUE(p.IsTrophyShared(2));
+    p.needsSave = false;
+    p.SetFlags(4);
+    EXPECT_TRUE(p.needsSave);
+    p.needsSave = false;
+    p.SetFlags(4);
+    EXPECT_FALSE(p.needsSave);
+    EXPECT_TRUE(p.HasFlag(6));
+    EXPECT_FALSE(p.HasFlag(2));
+    p.AddTopService(218 + 14, false);
+    p.AddTopService(14, true);
+    p.AddTopService(15, true);
+    EXPECT_EQ(p.GetTopServiceCount(14, true), 2);
+    EXPECT_EQ(p.GetTopServiceCount(232, false), 2);
+    EXPECT_EQ(p.GetTopServiceCount(-3, true), 0);
+}
+
+TEST(PlayerProgressTest, ResettingProgressKeepsTrophiesAndStatistics) {
+    TestProgress p;
+    FillDistinct(p);
+    p.ResetProgress(false);
+    EXPECT_EQ(p.campaigns[0].currentLevel, 0);
+    EXPECT_EQ(p.campaigns[0].highestLevel, 12);
+    EXPECT_TRUE(p.campaigns[0].completed);
+    EXPECT_TRUE(p.campaigns[0].levelScores.empty());
+    EXPECT_EQ(p.campaigns[1].totalScore, 0);
+    EXPECT_TRUE(p.itemChoices.empty());
+    EXPECT_TRUE(p.trophiesShared.empty());
+    EXPECT_FALSE(p.trophiesEarned.empty());
+    EXPECT_EQ(p.autoServeHintCount, 100);
+    EXPECT_EQ(p.customersServed, 777);
+    EXPECT_EQ(p.campaigns[0].restartCount, 3);
+    EXPECT_TRUE(p.firstNoticeShown);
+    p.ResetProgress(true);
+    EXPECT_EQ(p.campaigns[0].highestLevel, 0);
+    EXPECT_FALSE(p.campaigns[0].completed);
+    EXPECT_FALSE(p.firstNoticeShown);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// Data-file words to numbers, the groups of item types and their containers.
+#include "model/GameNames.h"
+
+#include <gtest/gtest.h>
+
+using namespace Mervale;
+
+namespace {
+
+struct NameCase {
+    const char* word;
+    int itemType;
+    int flair;
+    int customerType;
+};
+
+TEST(GameNamesTest, WordsMapToNumbersWhateverTheirCase) {
+    const NameCase cases[] = {
+        {"bottombun", 0, 3, -1}, {"BOTTOMBUN", 0, 3, -1},       {"LargeStrawberrySundae", 72, 3, -1},
+        {"_Sampler", 78, 3, -1}, {"_sandwich", 74, 3, -1},      {"Robot", 73, 3, -1},
+        {"", 73, 3, -1},         {"Cherry", 39, 256, -1},       {"sprinkles", 40, 2, -1},
+        {"NoFlair", 73, 0, -1},  {"mayo", 73, 16, -1},          {"alien", 73, 3, 14},
+        {"Standard", 73, 3, 0},  {"SoftballPlayer", 73, 3, 12}, {"Alie", 73, 3, -1},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(ItemTypeFromName(c.word), c.itemType);
+        EXPECT_EQ(FlairFromName(c.word), c.flair);
+        EXPECT_EQ(CustomerTypeFromName(c.word), c.customerType);
+    }
+}
+
+TEST(GameNamesTest, ProductsGoIntoTheirEmptyContainers) {
+    const int cases[][3] = {
+        // type, container, small size
+        {5, 5, 5},    {38, 38, 38}, {40, 40, 40}, {32, 32, 32}, {33, 33, 32}, {37, 37, 36}, {41, 32, 41},
+        {42, 33, 41}, {47, 32, 47}, {48, 33, 47}, {49, 34, 49}, {54, 35, 53}, {55, 32, 55}, {60, 33, 59},
+        {61, 32, 61}, {66, 33, 65}, {67, 36, 67}, {72, 37, 71}, {74, 74, 74}, {78, 78, 78},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(ContainerTypeOf(c[0]), c[1]);
+        EXPECT_EQ(SmallSizeOf(c[0]), c[2]);
+    }
+}
+
+TEST(GameNamesTest, BitIndexOfSingleBitsOnly) {
+    EXPECT_EQ(BitIndex(256), 8);
+    EXPECT_EQ(BitIndex(2), 1);
+    EXPECT_EQ(BitIndex(static_cast<int>(0x80000000u)), 31);
+    EXPECT_EQ(BitIndex(3), 0);
+    EXPECT_EQ(BitIndex(0), 0);
+    EXPECT_EQ(BitIndex(1), 0);
+}
+
+TEST(GameNamesTest, PartSetsNumberTheirSlotsInOrder) {
+    EXPECT_EQ(SnackPartSet.GetSlotCount(), 9);
+    EXPECT_EQ(SnackPartSet.GetSlot(27), 8);
+    EXPECT_EQ(SnackPartSet.GetSlot(19), 0);
+    EXPECT_EQ(SnackPartSet.GetSlot(20), -1);
+    EXPECT_EQ(SaladPartSet.GetSlot(18), 5);
+    EXPECT_EQ(SandwichPartSet.GetSlot(8), -1);
+    EXPECT_EQ(SandwichPartSet.GetSlot(-1), -1);
+    EXPECT_EQ(SandwichPartSet.GetSlot(79), -1);
+}
+
+} // namespace
