@@ -65,7 +65,7 @@ void LumoAppBase::LoadResourceManifest() {
 }
 
 void LumoAppBase::ShowResourceError(bool exit) {
-    const std::string text = mResourceManager->GetErrorText();
+    const std::string text = mResourceManager->GetErrorText().ToStdString();
     if (IsMainThread()) {
         Popup(text, false);
         if (exit)

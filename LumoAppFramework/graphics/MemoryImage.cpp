@@ -723,8 +723,9 @@ bool MemoryImage::ReloadIfPurged(bool applyOptions) {
     mUseStamp = gFrameNumber;
     if (applyOptions)
         ApplyDeferredOptions();
-    // The time spent loading must not be caught up by extra updates.
-    if (mApp)
+    // The time spent loading must not be caught up by extra updates. A reload on the loading thread cost the
+    // main loop nothing, and the loop's timer belongs to the main thread.
+    if (mApp && mApp->IsMainThread())
         mApp->ResetUpdateTimer(false);
     delete loaded;
     return true;

@@ -1,4 +1,5 @@
 #include "TestPlatform.h"
+#include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "graphics/Font.h"
 #include "graphics/ImageAnimInfo.h"
@@ -16,6 +17,7 @@
 
 using namespace Lumo;
 using namespace TestSupport;
+using TestUtil::WaitUntil;
 
 namespace {
 
@@ -168,17 +170,14 @@ TEST_F(ImageRegistryTest, ASecondRequesterWaitsForTheEntryBeingLoaded) {
     // The first requester makes its image only once the second one has counted itself on the entry, so the
     // second is then either waiting or has already come back (with no image, if it did not wait).
     platform->mOnNewImage = [&] {
-        for (;;) {
-            {
-                AutoLock lock(app->mMutex);
-                auto it = app->mSharedImages.find({"!SLOW", ""});
-                if (it != app->mSharedImages.end() && it->second.refCount == 2) {
-                    entry = &it->second;
-                    break;
-                }
-            }
-            std::this_thread::yield();
-        }
+        WaitUntil("the second requester to count itself on the entry", [&] {
+            AutoLock lock(app->mMutex);
+            auto it = app->mSharedImages.find({"!SLOW", ""});
+            if (it == app->mSharedImages.end() || it->second.refCount != 2)
+                return false;
+            entry = &it->second;
+            return true;
+        });
     };
     Image* firstImage = nullptr;
     std::thread first([&] {
@@ -186,14 +185,10 @@ TEST_F(ImageRegistryTest, ASecondRequesterWaitsForTheEntryBeingLoaded) {
         firstImage = handle.GetImage();
     });
     // The second requester can only find the entry once the first has inserted it.
-    for (;;) {
-        {
-            AutoLock lock(app->mMutex);
-            if (app->mSharedImages.count({"!SLOW", ""}))
-                break;
-        }
-        std::this_thread::yield();
-    }
+    WaitUntil("the first requester to insert the entry", [&] {
+        AutoLock lock(app->mMutex);
+        return app->mSharedImages.count({"!SLOW", ""}) != 0;
+    });
     bool isNew = true;
     SharedImageHandle second = Share("!slow", "", &isNew);
     // Read at once: the handle looks into the entry, which the first requester fills in the end anyway.
