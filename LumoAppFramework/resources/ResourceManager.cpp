@@ -150,7 +150,11 @@ void ResourceManager::ParseResourceManifest() {
     mDefaultTextureMode = 0;
     mDefaultPalettise = gPalettiseResourceImages;
 
-    if (!NextElement(true) || mElement.type != XMLElement::TYPE_START || mElement.value != "ResourceManifest")
+    // An XML declaration (or any processing instruction) before the root carries nothing for the manifest.
+    bool more = NextElement(true);
+    while (more && mElement.type == XMLElement::TYPE_INSTRUCTION)
+        more = NextElement(true);
+    if (!more || mElement.type != XMLElement::TYPE_START || mElement.value != "ResourceManifest")
         throw KivException("Expecting ResourceManifest tag");
     while (NextElement(true)) {
         if (mElement.type != XMLElement::TYPE_START) {

@@ -23,6 +23,9 @@ struct OutputState {
     bool manual = false;
     SDL_AudioDeviceID device = 0;
     int opens = 0;
+    // A failed open was logged and no open has succeeded since: the application's second user of the output (its
+    // music after its sounds) meets the same failure, which the log already tells.
+    bool failureLogged = false;
     std::unique_ptr<AudioMixer> mixer;
     // The manual output's stand-in for the device lock.
     std::recursive_mutex manualLock;
@@ -37,9 +40,15 @@ void SDLCALL AudioCallback(void* userData, Uint8* stream, int length) {
     static_cast<AudioMixer*>(userData)->Mix(reinterpret_cast<int16_t*>(stream), length / 4);
 }
 
+void LogOpenFailure(OutputState& state) {
+    if (!state.failureLogged)
+        DebugLog("No audio output (%s): the program runs without sound", SDL_GetError());
+    state.failureLogged = true;
+}
+
 bool OpenSdlOutput(OutputState& state) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        DebugLog("No audio output (%s): the program runs without sound", SDL_GetError());
+        LogOpenFailure(state);
         return false;
     }
     SDL_AudioSpec wanted;
@@ -54,11 +63,12 @@ bool OpenSdlOutput(OutputState& state) {
     // No changes allowed: SDL converts to whatever the hardware wants, so the mixer always sees this format.
     state.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (state.device == 0) {
-        DebugLog("No audio output (%s): the program runs without sound", SDL_GetError());
+        LogOpenFailure(state);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     SDL_PauseAudioDevice(state.device, state.paused ? 1 : 0);
+    state.failureLogged = false;
     return true;
 }
 

@@ -1,25 +1,19 @@
 // A resource group loaded one step at a time on the application's real loading thread while the main loop runs:
 // progress rises to 1, and an image whose pixels are read on the loading thread leaves the loop's timer alone.
 #include "ResourceTestSupport.h"
+#include "TestUtil.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeImage.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <string>
 
 using namespace Lumo;
 using namespace ResourceTest;
 using namespace TestSupport;
 
 namespace {
-
-// Waits (without a timed sleep) until the condition holds; false when it never did.
-template <class Condition> bool WaitFor(Condition condition) {
-    for (long i = 0; i < 200000000L && !condition(); ++i)
-        std::this_thread::yield();
-    return condition();
-}
 
 // Loads the group "Thread" one resource per step that the test allows.
 class SteppedLoadingApp : public LumoAppBase {
@@ -30,7 +24,7 @@ public:
         resources.StartLoadResources("Thread");
         while (mCompletedLoadingThreadTasks < mNumLoadingThreadTasks) {
             const int step = mCompletedLoadingThreadTasks + 1;
-            WaitFor([&] { return allowed >= step; });
+            TestUtil::WaitUntil("the test allows load step " + std::to_string(step), [&] { return allowed >= step; });
             if (!resources.LoadNextResource())
                 break;
             ++mCompletedLoadingThreadTasks;
@@ -72,11 +66,13 @@ TEST_F(ResourceLoadingThreadTest, AGroupLoadsStepByStepWhileTheMainLoopRuns) {
         const uint32_t lastClock = app.mLastClock;
         const double accumulated = app.mTimeAccumulator;
         app.allowed = step;
-        ASSERT_TRUE(WaitFor([&] { return app.mCompletedLoadingThreadTasks >= step; })) << step;
+        ASSERT_TRUE(TestUtil::WaitUntil("load step " + std::to_string(step) + " done",
+                                        [&] { return app.mCompletedLoadingThreadTasks >= step; }));
         EXPECT_EQ(app.mLastClock, lastClock) << step;
         EXPECT_EQ(app.mTimeAccumulator, accumulated) << step;
     }
-    ASSERT_TRUE(WaitFor([&] { return app.mLoadingThreadCompleted.load(); }));
+    ASSERT_TRUE(
+        TestUtil::WaitUntil("the loading thread completed", [&] { return app.mLoadingThreadCompleted.load(); }));
     while (!app.mLoadingCompletionNoticed)
         app.UpdateAppStep(nullptr);
     progress.push_back(app.GetLoadingThreadProgress());

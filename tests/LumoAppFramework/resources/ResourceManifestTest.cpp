@@ -184,6 +184,12 @@ TEST(ResourceManifest, ErrorsNameTheirFileAndLine) {
     }
 }
 
+TEST(ResourceManifest, AnXmlDeclarationBeforeTheRootIsPassedOver) {
+    ResourceManager manager(nullptr);
+    EXPECT_TRUE(manager.ParseResourcesFile(Manifest("declaration.xml"))) << manager.GetErrorText().ToStdString();
+    EXPECT_EQ(manager.GetNumImages("Init"), 1);
+}
+
 TEST(ResourceManifest, AnInvalidTopSectionEndsTheReadingThere) {
     ResourceManager manager(nullptr);
     EXPECT_FALSE(manager.ParseResourcesFile(Manifest("bad_top_section.xml")));
