@@ -9,6 +9,7 @@
 #include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace Lumo {
@@ -446,6 +447,17 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
             using T = std::remove_reference_t<decltype(*rows.Row(0))>;
             for (int64_t j = area.j0; j < area.j1; ++j) {
                 T* d = rows.Row(y + j);
+                if (!nw.indices && !skipTransparent) {
+                    // Every word is written as it is: whole rows at once (a plain copy on 32 bits).
+                    const uint32_t* s = &words[size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x + area.i0)];
+                    T* out = d + x + area.i0;
+                    if constexpr (sizeof(T) == sizeof(uint32_t))
+                        std::memcpy(out, s, size_t(area.i1 - area.i0) * sizeof(uint32_t));
+                    else
+                        for (int64_t i = 0; i < area.i1 - area.i0; ++i)
+                            out[i] = T(s[i]);
+                    continue;
+                }
                 for (int64_t i = area.i0; i < area.i1; ++i) {
                     const uint32_t s = nw.At(srcRect.x + i, srcRect.y + j);
                     if (skipTransparent && s <= 0xFFFFFF)

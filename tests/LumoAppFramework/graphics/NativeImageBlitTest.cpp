@@ -129,6 +129,81 @@ TEST_F(NativeBlitTest, TheRunWalkMatchesTheReferenceForEveryLayoutTintAndMode) {
     }
 }
 
+// Single pixels worked by hand from the blending rules, per depth, tint and mode: an opaque and a half-transparent
+// source pixel over the destination (64, 96, 128). Opaque white takes the untinted paths and (255, 255, 255, 254)
+// the tinted ones; on 5-6-5 and 5-5-5 an opaque grey tint takes the five-bit packed form, the other tints the
+// per-channel form. The mirrored walk shares the arithmetic.
+TEST_F(NativeBlitTest, SinglePixelsGiveTheHandWorkedValues) {
+    const Format k32 = NativeRef::Format32(), k565 = NativeRef::Format565(), k555 = NativeRef::Format555();
+    const struct {
+        Format format;
+        uint32_t source;
+        Color tint;
+        int mode;
+        uint32_t want;
+    } cases[] = {
+        {k32, 0xFF804020, Color(255, 255, 255, 255), DRAWMODE_NORMAL, 0x804020},
+        {k32, 0x80C06030, Color(255, 255, 255, 255), DRAWMODE_NORMAL, 0x806058},
+        {k32, 0xFF804020, Color(128, 128, 128, 255), DRAWMODE_NORMAL, 0x402010},
+        {k32, 0x80C06030, Color(128, 128, 128, 255), DRAWMODE_NORMAL, 0x50484C},
+        {k32, 0xFF804020, Color(255, 255, 255, 254), DRAWMODE_NORMAL, 0x7F4020},
+        {k32, 0x80C06030, Color(255, 255, 255, 254), DRAWMODE_NORMAL, 0x7F6058},
+        {k32, 0xFF804020, Color(200, 100, 50, 128), DRAWMODE_NORMAL, 0x523C43},
+        {k32, 0x80C06030, Color(200, 100, 50, 128), DRAWMODE_NORMAL, 0x555162},
+        {k32, 0xFF804020, Color(255, 255, 255, 255), DRAWMODE_ADDITIVE, 0xC0A0A0},
+        {k32, 0x80C06030, Color(255, 255, 255, 255), DRAWMODE_ADDITIVE, 0xA09098},
+        {k32, 0xFF804020, Color(128, 128, 128, 255), DRAWMODE_ADDITIVE, 0x808090},
+        {k32, 0x80C06030, Color(128, 128, 128, 255), DRAWMODE_ADDITIVE, 0x70788C},
+        {k32, 0xFF804020, Color(255, 255, 255, 254), DRAWMODE_ADDITIVE, 0xBF9F9F},
+        {k32, 0x80C06030, Color(255, 255, 255, 254), DRAWMODE_ADDITIVE, 0x9F8F97},
+        {k32, 0xFF804020, Color(200, 100, 50, 128), DRAWMODE_ADDITIVE, 0x726C83},
+        {k32, 0x80C06030, Color(200, 100, 50, 128), DRAWMODE_ADDITIVE, 0x656982},
+        {k565, 0xFF804020, Color(255, 255, 255, 255), DRAWMODE_NORMAL, 0x8204},
+        {k565, 0x80C06030, Color(255, 255, 255, 255), DRAWMODE_NORMAL, 0x830B},
+        {k565, 0xFF804020, Color(128, 128, 128, 255), DRAWMODE_NORMAL, 0x4102},
+        {k565, 0x80C06030, Color(128, 128, 128, 255), DRAWMODE_NORMAL, 0x5249},
+        {k565, 0xFF804020, Color(255, 255, 255, 254), DRAWMODE_NORMAL, 0x7A04},
+        {k565, 0x80C06030, Color(255, 255, 255, 254), DRAWMODE_NORMAL, 0x7B0B},
+        {k565, 0xFF804020, Color(200, 100, 50, 128), DRAWMODE_NORMAL, 0x51E8},
+        {k565, 0x80C06030, Color(200, 100, 50, 128), DRAWMODE_NORMAL, 0x528C},
+        {k565, 0xFF804020, Color(255, 255, 255, 255), DRAWMODE_ADDITIVE, 0xC514},
+        {k565, 0x80C06030, Color(255, 255, 255, 255), DRAWMODE_ADDITIVE, 0xA493},
+        {k565, 0xFF804020, Color(128, 128, 128, 255), DRAWMODE_ADDITIVE, 0x8412},
+        {k565, 0x80C06030, Color(128, 128, 128, 255), DRAWMODE_ADDITIVE, 0x73D1},
+        {k565, 0xFF804020, Color(255, 255, 255, 254), DRAWMODE_ADDITIVE, 0xBCF3},
+        {k565, 0x80C06030, Color(255, 255, 255, 254), DRAWMODE_ADDITIVE, 0x9C72},
+        {k565, 0xFF804020, Color(200, 100, 50, 128), DRAWMODE_ADDITIVE, 0x7370},
+        {k565, 0x80C06030, Color(200, 100, 50, 128), DRAWMODE_ADDITIVE, 0x6350},
+        {k555, 0xFF804020, Color(255, 255, 255, 255), DRAWMODE_NORMAL, 0x4104},
+        {k555, 0x80C06030, Color(255, 255, 255, 255), DRAWMODE_NORMAL, 0x418B},
+        {k555, 0xFF804020, Color(128, 128, 128, 255), DRAWMODE_NORMAL, 0x2082},
+        {k555, 0x80C06030, Color(128, 128, 128, 255), DRAWMODE_NORMAL, 0x2929},
+        {k555, 0xFF804020, Color(255, 255, 255, 254), DRAWMODE_NORMAL, 0x3D04},
+        {k555, 0x80C06030, Color(255, 255, 255, 254), DRAWMODE_NORMAL, 0x3D8B},
+        {k555, 0xFF804020, Color(200, 100, 50, 128), DRAWMODE_NORMAL, 0x28E8},
+        {k555, 0x80C06030, Color(200, 100, 50, 128), DRAWMODE_NORMAL, 0x294C},
+    };
+    for (const auto& c : cases) {
+        Use(c.format);
+        MemoryImage source;
+        source.SetBits(&c.source, 1, 1, true);
+        for (bool mirror : {false, true}) {
+            MemoryNativeImage dest(app.mDisplay);
+            NativeRef::LoadOpaque(dest, {0xFF406080}, 1, 1);
+            const uint32_t before = Masked(c.format, NativeRef::SurfaceOf(dest).At(0, 0));
+            ASSERT_EQ(before, c.format.bpp == 32 ? 0x406080u : c.format.mask[1] == 0x7E0 ? 0x4310u : 0x2190u);
+            if (mirror)
+                dest.DrawImageMirror(&source, 0, 0, Rect(0, 0, 1, 1), c.tint, c.mode);
+            else
+                dest.DrawImage(&source, 0, 0, Rect(0, 0, 1, 1), c.tint, c.mode);
+            EXPECT_EQ(Masked(c.format, NativeRef::SurfaceOf(dest).At(0, 0)), c.want)
+                << std::hex << c.format.bpp << "-bit green " << c.format.mask[1] << " source " << c.source << " tint "
+                << std::dec << c.tint.red << "," << c.tint.green << "," << c.tint.blue << "," << c.tint.alpha
+                << " mode " << c.mode << (mirror ? " mirrored" : "");
+        }
+    }
+}
+
 TEST_F(NativeBlitTest, APalettisedSourceWalksThroughItsIndices) {
     for (const NamedFormat& nf : kFormats) {
         const Format& f = nf.format;
@@ -152,21 +227,26 @@ TEST_F(NativeBlitTest, APalettisedSourceWalksThroughItsIndices) {
     }
 }
 
+// Without transparent pixels the copy goes row by row; an inner area checks where each row starts.
 TEST_F(NativeBlitTest, TheOpaqueCopySkipsTransparentPixels) {
     for (const NamedFormat& nf : kFormats) {
         const Format& f = nf.format;
         Use(f);
-        std::vector<uint32_t> src(64 * 3);
-        for (uint32_t& p : src)
-            p = RandomColor(rng, rng() % 3 == 0 ? 0 : 255);
-        MemoryImage source;
-        source.SetBits(src.data(), 64, 3, true);
-        ASSERT_FALSE(source.mHasAlpha);
-        ASSERT_TRUE(source.mHasTransparency);
-        auto dest = Destination(70, 5);
-        const NativeRef::Surface before = NativeRef::SurfaceOf(*dest);
-        dest->DrawImage(&source, 3, 1, Rect(0, 0, 64, 3), Color::White, DRAWMODE_NORMAL);
-        ExpectSame(f, Expected(f, before, src, 64, Rect(0, 0, 64, 3), 3, 1, Color::White, 0, false), *dest, nf.name);
+        for (bool holes : {true, false}) {
+            std::vector<uint32_t> src(64 * 3);
+            for (uint32_t& p : src)
+                p = RandomColor(rng, holes && rng() % 3 == 0 ? 0 : 255);
+            MemoryImage source;
+            source.SetBits(src.data(), 64, 3, true);
+            ASSERT_FALSE(source.mHasAlpha);
+            ASSERT_EQ(source.mHasTransparency, holes);
+            auto dest = Destination(70, 5);
+            const NativeRef::Surface before = NativeRef::SurfaceOf(*dest);
+            const Rect area = holes ? Rect(0, 0, 64, 3) : Rect(5, 1, 50, 2);
+            dest->DrawImage(&source, 3, 1, area, Color::White, DRAWMODE_NORMAL);
+            ExpectSame(f, Expected(f, before, src, 64, area, 3, 1, Color::White, 0, false), *dest,
+                       std::string(nf.name) + (holes ? " with transparent pixels" : " opaque"));
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/NativeDisplay.h"
 #include "widget/PrecacheWidgetImages.h"
 #include "widget/Widget.h"
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -511,6 +512,63 @@ TEST_F(X3DTest, SharedTexturesPackSmallImagesIntoCells) {
     ASSERT_TRUE(device->PrepareImageTexture(other.get()));
     EXPECT_NE(dynamic_cast<X3DSharedTextureData*>(other->mTextureData)->mSharedTexture, data->mSharedTexture)
         << "another key never shares a texture";
+}
+
+// A device that cannot make the shared texture gives the image ordinary pieces, which fail too here: nothing is
+// drawn, no shared texture is kept or counted, and the image draws once textures can be made again.
+TEST_F(X3DTest, AnAtlasThatCannotBeMadeFallsBackToOrdinaryPieces) {
+    Start(1024, true);
+    auto image = Image(20, 20);
+    image->SetTextureShareMode(1);
+    device->mFailTextures = true;
+    device->DrawImage(image.get(), 0, 0, Rect(0, 0, 20, 20), Color::White, 0, false);
+    device->EndScene();
+    EXPECT_TRUE(device->mDraws.empty());
+    auto* data = dynamic_cast<X3DSharedTextureData*>(image->mTextureData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->mSharedTexture, nullptr);
+    EXPECT_EQ(GetSharedTextureMemory(), 0);
+    device->mFailTextures = false;
+    device->DrawImage(image.get(), 0, 0, Rect(0, 0, 20, 20), Color::White, 0, false);
+    device->EndScene();
+    EXPECT_EQ(device->mDraws.size(), 1u);
+    EXPECT_NE(dynamic_cast<X3DSharedTextureData*>(image->mTextureData)->mSharedTexture, nullptr);
+    EXPECT_EQ(GetSharedTextureMemory(), 4194304);
+}
+
+// An image whose pixel buffer is not its logical size fills its cells from the smaller of the two, reading rows of
+// the buffer's width: the parts of cells beyond the buffer stay as they were, and nothing is read past it.
+TEST_F(X3DTest, AtlasCellsOfAStoredSizeImageCopyTheSmallerSize) {
+    Start(1024, true);
+    std::mt19937 rng(11);
+    std::vector<uint32_t> px(40 * 20);
+    for (uint32_t& p : px)
+        p = 0xFF000000 | rng();
+    for (const auto& logical : {std::pair<int, int>(60, 31), std::pair<int, int>(20, 10)}) {
+        MemoryImage image;
+        image.SetBits(px.data(), 40, 20, true);
+        image.SetLogicalSize(logical.first, logical.second);
+        image.SetTextureShareMode(1);
+        ASSERT_TRUE(device->PrepareImageTexture(&image));
+        auto* data = dynamic_cast<X3DSharedTextureData*>(image.mTextureData);
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(data->mSharedTexture, nullptr);
+        auto* texture = static_cast<MemoryTexturePiece*>(data->mSharedTexture->mDevicePiece.Get());
+        const int w = std::min(40, logical.first), h = std::min(20, logical.second);
+        for (const auto& piece : data->mPieces) {
+            const auto* cell = static_cast<const X3DSharedTexturePiece*>(piece.Get());
+            for (int r = 0; r < kSharedTileSize; ++r)
+                for (int c = 0; c < kSharedTileSize; ++c) {
+                    const int x = cell->mX + c, y = cell->mY + r;
+                    if (x < w && y < h) {
+                        ASSERT_EQ(texture->Texel(cell->mCellX + 1 + c, cell->mCellY + 1 + r),
+                                  px[size_t(y) * 40 + size_t(x)])
+                            << logical.first << ": " << x << "," << y;
+                    }
+                }
+        }
+        device->ReleaseImageTexture(&image);
+    }
 }
 
 TEST_F(X3DTest, AFullSharedTextureMakesASecondOneCountedInBothMemoryStatistics) {

@@ -390,6 +390,49 @@ TEST_F(SDLDisplayGLTest, WorkAreasComeFromTheDisplaysUsableBounds) {
     EXPECT_EQ(area.width, usable.w);
 }
 
+// A device that cannot start: with a code of its own the display gives that code, else 7 with the device's text.
+TEST_F(SDLDisplayGLTest, AFailedDeviceGivesItsCodeOr7WithItsText) {
+    ASSERT_TRUE(video.mStarted) << SDL_GetError();
+    struct FailingDevice : X3DInterface {
+        FailingDevice(NativeDisplay* d, int failure) : X3DInterface(d), code(failure) {}
+        bool Init() override {
+            mErrorCode = code;
+            X3DLastErrorText() = "no device here";
+            return false;
+        }
+        int code;
+    };
+    for (int code : {int(RESULT_OK), int(RESULT_DISPLAY_SCALE_FAIL)}) {
+        display = new SDLDisplay(&app);
+        delete app.mDisplay;
+        app.mDisplay = display;
+        delete display->mX3DInterface;
+        display->mX3DInterface = new FailingDevice(display, code);
+        const int result = display->Init();
+        TestSupport::KeepLoadedLibrariesLoaded();
+        if (code == 0) {
+            EXPECT_EQ(result, RESULT_3D_INIT_FAIL);
+            EXPECT_EQ(display->mErrorText, "3D init error: no device here");
+        } else {
+            EXPECT_EQ(result, code);
+        }
+        EXPECT_FALSE(display->mInitialised);
+    }
+}
+
+// A triangle whose vertices have three colours, first in its batch, is drawn in the first vertex's colour: the
+// batch was never told to use per-vertex colours.
+TEST_F(SDLDisplayGLTest, ABatchWithoutPerVertexColoursTakesTheFirstVertexsColour) {
+    ASSERT_TRUE(video.mStarted) << SDL_GetError();
+    ASSERT_EQ(Make(), RESULT_OK) << display->mErrorText;
+    const TriVertex a{0, 0, 0, 0, 1, 0xFFFF0000}, b{200, 0, 0, 0, 1, 0xFF00FF00}, c{0, 200, 0, 0, 1, 0xFF0000FF};
+    display->mX3DInterface->DrawTriangle(a, b, c, Color::White, DRAWMODE_NORMAL);
+    display->mX3DInterface->EndScene();
+    const std::vector<uint32_t> frame = ReadFrame(800, 600);
+    EXPECT_EQ(frame[size_t(20) * 800 + 20], 0xFF0000u);
+    EXPECT_EQ(frame[size_t(20) * 800 + 150], 0xFF0000u);
+}
+
 TEST(SDLDisplayDummy, WithoutOpenGLTheWindowFailsWithSDLsText) {
     Video video("dummy");
     ASSERT_TRUE(video.mStarted);
