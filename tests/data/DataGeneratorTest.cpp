@@ -38,8 +38,10 @@ GeneratorRun Generate(const std::string& source, const std::string& tree, int jo
                       const std::vector<std::string>& options = {}) {
     GeneratorRun run;
 #ifdef MERVALE_PYTHON
-    std::string command = std::string(MERVALE_PYTHON) + " '" + Source("tools/datagen/build_data.py") + "' '" + source +
-                          "' '" + tree + "' --jobs " + std::to_string(jobs);
+    // A hash seed of its own, whatever the environment fixes: strings hashed into an order would show.
+    std::string command = "PYTHONHASHSEED=random " + std::string(MERVALE_PYTHON) + " '" +
+                          Source("tools/datagen/build_data.py") + "' '" + source + "' '" + tree + "' --jobs " +
+                          std::to_string(jobs);
     for (const std::string& option : options)
         command += " " + option;
     command += " 2>&1";

@@ -13,6 +13,7 @@
 #include <memory>
 #include <spawn.h>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -31,6 +32,10 @@ public:
     DemoProcess() {
         setenv("HOME", mHome.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (mHome / ".local/share").c_str(), 1);
+        // Under AddressSanitizer the program's leak check would report the OpenGL driver's allocations, which SDL
+        // makes unreachable by unloading the driver at the end; the in-process display tests check for leaks.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, ErrorPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
