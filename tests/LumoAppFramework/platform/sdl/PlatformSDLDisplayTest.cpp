@@ -2,6 +2,7 @@
 // overlay included, a screenshot of the screen shows; desktop full screen on a 1920 x 1080 screen with its bars, the
 // first full-screen wait and a close request that leaves full screen before the shut-down; and a start without any
 // display server, which ends with the display alert instead of an invisible window.
+#include "LoadedLibraries.h"
 #include "SDLTestSupport.h"
 #include "TestUtil.h"
 #include "base/Registry.h"
@@ -72,6 +73,8 @@ protected:
     void TearDown() override {
         if (mWidget && App().mWidgetManager)
             App().mWidgetManager->RemoveWidget(mWidget.get());
+        // The GL driver stays loaded to the end, so that leak reports of sanitizer builds can name its frames.
+        TestSupport::KeepLoadedLibrariesLoaded();
         mApp.reset();
     }
     LumoAppBase& App() { return mApp->App(); }
