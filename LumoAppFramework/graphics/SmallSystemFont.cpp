@@ -1,0 +1,15 @@
+#include "graphics/SmallSystemFont.h"
+#include "app/LumoAppBase.h"
+#include "graphics/SysFont.h"
+
+namespace Lumo {
+
+Font* GetSmallSystemFont() {
+    static Font* font = nullptr;
+    if (!font)
+        font =
+            gApp ? gApp->NewSysFont("Tahoma", 8, false, false, false) : new SysFont("Tahoma", 8, false, false, false);
+    return font;
+}
+
+} // namespace Lumo

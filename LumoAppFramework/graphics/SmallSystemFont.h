@@ -1,0 +1,12 @@
+// The shared small system font (8-point "Tahoma") that list boxes made without a dialog skin draw with.
+#pragma once
+
+namespace Lumo {
+
+class Font;
+
+// Made on first use (through the application's system-font factory when there is an application) and never
+// deleted. Main thread only.
+Font* GetSmallSystemFont();
+
+} // namespace Lumo
