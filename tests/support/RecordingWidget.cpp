@@ -33,7 +33,7 @@ void RecordingWidget::MouseDown(int localX, int localY, int clickCode) {
     mCalls.push_back(Call("MouseDown", {localX, localY, clickCode}));
 }
 
-void RecordingWidget::MouseUp(int localX, int localY, int clickCode) {
+void RecordingWidget::MouseUpCode(int localX, int localY, int clickCode) {
     mCalls.push_back(Call("MouseUp", {localX, localY, clickCode}));
 }
 

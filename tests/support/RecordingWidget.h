@@ -14,7 +14,7 @@ public:
 
     void MouseMove(int localX, int localY) override;
     void MouseDown(int localX, int localY, int clickCode) override;
-    void MouseUp(int localX, int localY, int clickCode) override;
+    void MouseUpCode(int localX, int localY, int clickCode) override;
     void MouseWheel(int delta) override;
     void KeyDown(int key) override;
     void KeyUp(int key) override;

@@ -82,7 +82,7 @@ public:
         Log("move " + std::to_string(px) + "," + std::to_string(py));
     }
     void MouseDown(int px, int py, int code) override { Log(Input("down", px, py, code)); }
-    void MouseUp(int px, int py, int code) override { Log(Input("up", px, py, code)); }
+    void MouseUpCode(int px, int py, int code) override { Log(Input("up", px, py, code)); }
     void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
     void KeyDown(int key) override { Log("key down " + std::to_string(key)); }
     void KeyUp(int key) override { Log("key up " + std::to_string(key)); }

@@ -45,7 +45,7 @@ class LogWidget : public Widget {
 public:
     void MouseMove(int px, int py) override { Log("move", px, py); }
     void MouseDown(int px, int py, int code) override { Log("down", px, py, code); }
-    void MouseUp(int px, int py, int code) override { Log("up", px, py, code); }
+    void MouseUpCode(int px, int py, int code) override { Log("up", px, py, code); }
     void MouseWheel(int delta) override { Log("wheel", delta); }
     void KeyDown(int key) override { Log("keydown", key); }
     void KeyUp(int key) override { Log("keyup", key); }
