@@ -13,3 +13,12 @@ Font* GetSmallSystemFont() {
 }
 
 } // namespace Lumo
+
+namespace Lumo {
+
+Font* NewSystemFont(const char* face, int pointSize, bool bold) {
+    Font* font = gApp ? gApp->NewSysFont(face, pointSize, bold, false, false) : nullptr;
+    return font ? font : new SysFont(face, pointSize, bold, false, false);
+}
+
+} // namespace Lumo

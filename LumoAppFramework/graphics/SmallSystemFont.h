@@ -10,3 +10,11 @@ class Font;
 Font* GetSmallSystemFont();
 
 } // namespace Lumo
+
+namespace Lumo {
+
+// A new system font from the application's factory, or the placeholder system font when there is no
+// application or its platform makes none. Owned by the caller.
+Font* NewSystemFont(const char* face, int pointSize, bool bold);
+
+} // namespace Lumo

@@ -5,7 +5,16 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/SysFont.h"
+#include "graphics/SmallSystemFont.h"
+#include "widget/ComboBox.h"
+#include "widget/Dialog.h"
+#include "widget/EditWidget.h"
+#include "widget/ListWidget.h"
+#include "widget/Listbox.h"
+#include "widget/ScrollbarWidget.h"
+#include "widget/SimpleCheckbox.h"
+#include "widget/SimpleLabel.h"
+#include "widget/Slider.h"
 
 namespace Lumo {
 
@@ -33,21 +42,15 @@ MemoryImage* NewPaintedImage(const char* name, int width, int height) {
     return image;
 }
 
-// A system font from the platform's factory, or the placeholder system font when the platform has none.
-Font* NewSkinFont(const char* face, int pointSize) {
-    Font* font = gApp ? gApp->NewSysFont(face, pointSize, false, false, false) : nullptr;
-    return font ? font : new SysFont(face, pointSize, false, false, false);
-}
-
 } // namespace
 
 DialogSkinInst::~DialogSkinInst() = default;
 
 void DialogSkinInst::Update() {}
 
-void DialogSkinInst::BeforeDraw(Graphics&) {}
+void DialogSkinInst::BeforeDraw(Graphics*) {}
 
-void DialogSkinInst::AfterDraw(Graphics&) {}
+void DialogSkinInst::AfterDraw(Graphics*) {}
 
 void DialogSkinInst::Resize(int, int, int, int) {}
 
@@ -84,6 +87,81 @@ DialogSkin::~DialogSkin() {
     FreeSlot(buttonImage, ownsButtonImage);
     FreeSlot(backgroundImage, ownsBackgroundImage);
 }
+
+DialogButton* DialogSkin::CreateButton(int id, ButtonListener* listener, const UniString& label, Font* font) {
+    DialogButton* button = CreateDialogButton(buttonImage, id, listener);
+    button->SetFont(font ? font : controlFont);
+    button->label = label;
+    if (buttonImage && GetButtonCelRects(*buttonImage, button->normalRect, button->overRect, button->downRect))
+        button->Resize(0, 0, button->normalRect.width, button->normalRect.height);
+    button->pressSound = clickSound;
+    return button;
+}
+
+DialogButton* DialogSkin::CreateImageButton(int id, ButtonListener* listener, Image* image, const UniString& label,
+                                            Font* font) {
+    Image* own = buttonImage;
+    buttonImage = image;
+    DialogButton* button = CreateButton(id, listener, label, font);
+    buttonImage = own;
+    return button;
+}
+
+SimpleCheckbox* DialogSkin::CreateCheckbox(const UniString& label, int id, CheckboxListener* listener) {
+    auto* box = new SimpleCheckbox(label, id, listener, checkboxImage);
+    box->toggleSound = clickSound;
+    return box;
+}
+
+SimpleCheckbox* DialogSkin::CreateRadioCheckbox(const UniString& label, int id, CheckboxListener* listener) {
+    SimpleCheckbox* box = CreateCheckbox(label, id, listener);
+    box->radioStyle = true;
+    return box;
+}
+
+ComboBox* DialogSkin::CreateComboBox(int id, ListListener* listener) {
+    return new ComboBox(id, listener, this);
+}
+
+EditWidget* DialogSkin::CreateEdit(int id, EditListener* listener) {
+    auto* edit = new EditWidget(id, listener);
+    edit->SetFont(controlFont);
+    edit->Resize(0, 0, 0, controlFont ? controlFont->GetHeight() + 4 : 4);
+    return edit;
+}
+
+Slider* DialogSkin::CreateSlider(int id, SliderListener* listener) {
+    auto* slider = new Slider(sliderTrackImage, sliderThumbImage, id, listener);
+    if (sliderThumbImage)
+        slider->Resize(0, 0, 0, sliderThumbImage->GetHeight());
+    return slider;
+}
+
+SimpleLabel* DialogSkin::CreateLabel(const UniString& text, Font* font) {
+    return new SimpleLabel(font ? font : controlFont, text);
+}
+
+Listbox* DialogSkin::CreateListbox(int id, ListListener* listener) {
+    return new Listbox(id, listener, this);
+}
+
+ListWidget* DialogSkin::CreateListWidget(int id, ListListener* listener) {
+    return new ListWidget(id, controlFont, listener);
+}
+
+ScrollbarWidget* DialogSkin::CreateScrollbar(int id, ScrollListener* listener) {
+    auto* bar = new ScrollbarWidget(id, listener);
+    bar->Resize(0, 0, 16, 0);
+    return bar;
+}
+
+DialogButton* DialogSkin::CreateDialogButton(Image* image, int id, ButtonListener* listener) {
+    return new DialogButton(image, id, listener);
+}
+
+void DialogSkin::OnDialogCreated(SimpleDialog*) {}
+
+void DialogSkin::FitDialog(Dialog*) {}
 
 void DialogSkin::SetBackgroundImage(Image* image, bool owned) {
     ReplaceSlot(backgroundImage, ownsBackgroundImage, image, owned);
@@ -126,9 +204,9 @@ void DialogSkin::SetHeaderFont(Font* font, bool owned) {
 }
 
 DialogSkinDef::DialogSkinDef() {
-    SetHeaderFont(NewSkinFont("Arial", 14), true);
-    SetTextFont(NewSkinFont("Tahoma", 8), true);
-    SetControlFont(NewSkinFont("Arial", 10), true);
+    SetHeaderFont(NewSystemFont("Arial", 14, false), true);
+    SetTextFont(NewSystemFont("Tahoma", 8, false), true);
+    SetControlFont(NewSystemFont("Arial", 10, false), true);
     const Color white(255, 255, 255);
     {
         MemoryImage* background = NewPaintedImage("@DialogBack.png", 100, 100);
@@ -173,6 +251,31 @@ DialogSkinDef::DialogSkinDef() {
 }
 
 DialogSkinDef::~DialogSkinDef() = default;
+
+DialogButton* DialogSkinDef::CreateButton(int id, ButtonListener* listener, const UniString& label, Font* font) {
+    DialogButton* button = DialogSkin::CreateButton(id, listener, label, font);
+    button->SetColor(0, Color(255, 255, 255));
+    button->SetColor(1, Color(0, 0, 0));
+    button->SetColor(7, Color(128, 128, 128));
+    button->SetColor(6, Color(0, 0, 0));
+    return button;
+}
+
+EditWidget* DialogSkinDef::CreateEdit(int id, EditListener* listener) {
+    EditWidget* edit = DialogSkin::CreateEdit(id, listener);
+    const int colours[5][3] = {{255, 255, 255}, {128, 128, 128}, {0, 0, 0}, {0, 0, 128}, {255, 255, 255}};
+    for (int i = 0; i < 5; ++i)
+        edit->SetColor(i, Color(colours[i][0], colours[i][1], colours[i][2]));
+    return edit;
+}
+
+ListWidget* DialogSkinDef::CreateListWidget(int id, ListListener* listener) {
+    ListWidget* list = DialogSkin::CreateListWidget(id, listener);
+    const int colours[6][3] = {{0, 0, 64}, {0, 0, 0}, {255, 255, 0}, {255, 255, 255}, {0, 0, 255}, {255, 255, 255}};
+    for (int i = 0; i < 6; ++i)
+        list->SetColor(i, Color(colours[i][0], colours[i][1], colours[i][2]));
+    return list;
+}
 
 RefCountPtr<DialogSkin>& CurrentDialogSkin() {
     static RefCountPtr<DialogSkin> current;
