@@ -85,6 +85,9 @@ public:
     void ZOrderChanged() override;
     void SetVisible(bool isVisible) override;
     void SetColor(int index, const Color& color) override;
+    // A whole table is the dialog's own: unlike SetColor (3 or 4), it does not reach the buttons.
+    void SetColors(const int* triples, int count) override;
+    void SetColorsWithAlpha(const int* quadruples, int count) override;
     void Resize(int newX, int newY, int newWidth, int newHeight) override;
     void KeyChar(int character) override;
     void KeyDown(int key) override;

@@ -9,6 +9,12 @@
 #include "base/FileUtils.h"
 #include "base/KivException.h"
 #include "base/Localizer.h"
+#include "widget/Dialog.h"
+#include "widget/EditWidget.h"
+#include "widget/ListWidget.h"
+#include "widget/ProfileDialogListener.h"
+#include "widget/ProfileDialogs.h"
+#include "widget/WidgetManager.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -337,6 +343,233 @@ void ProfileMgr::RaiseLastIdAbovePlayerFiles() {
     for (const std::string& name : names)
         highest = std::max(highest, PlayerFileId(name, prefix));
     lastId = int32_t(std::min<int64_t>(highest, INT32_MAX - 1));
+}
+
+Dialog* ProfileMgr::CreateDeleteDialog(Profile* profile) {
+    Dialog* dialog = app->NewDialog(0, true, GetString(0), SubstituteArgs(GetString(1), profile->name), UniString(), 2);
+    if (dialog->firstButton)
+        dialog->firstButton->label = GetString(2);
+    if (dialog->secondButton)
+        dialog->secondButton->label = gDialogCancelLabel;
+    return dialog;
+}
+
+ProfileNameDialog* ProfileMgr::CreateNameDialog(bool rename) {
+    return new ProfileNameDialog(rename, nullptr);
+}
+
+ProfileUserDialog* ProfileMgr::CreateUserDialog() {
+    return new ProfileUserDialog(this);
+}
+
+void ProfileMgr::RememberFocus() {
+    if (app->mDialogList.empty())
+        focusToRestore = app->mWidgetManager->focusWidget;
+}
+
+void ProfileMgr::PlaceOverPrevious() {
+    if (app->mDialogList.size() < 2)
+        return;
+    auto newest = app->mDialogList.rbegin();
+    Dialog* top = *newest;
+    Dialog* previous = *std::next(newest);
+    top->Move(previous->x + (previous->width - top->width) / 2, previous->y + 40);
+}
+
+ProfileUserDialog* ProfileMgr::ShowUserDialog(ProfileDialogListener* target) {
+    listDialogTarget = target;
+    RememberFocus();
+    ProfileUserDialog* dialog = CreateUserDialog();
+    dialog->id = kUserDialogId;
+    dialog->listener = this;
+    dialog->Resize((app->mWidth - dialog->width) / 2, dialog->height < app->mHeight / 2 ? 100 : 20, dialog->width,
+                   dialog->height);
+    dialog->SlideInFromTop();
+    app->AddDialog(kUserDialogId, dialog);
+    dialog->FillList(profiles);
+    dialog->Relayout();
+    if (!currentProfile || !dialog->SelectText(currentProfile->name))
+        dialog->SelectIndex(0);
+    app->mWidgetManager->SetFocus(dialog);
+    return dialog;
+}
+
+ProfileNameDialog* ProfileMgr::ShowNameDialog(bool rename, const UniString& initialName,
+                                              ProfileDialogListener* target) {
+    nameDialogTarget = target;
+    RememberFocus();
+    ProfileNameDialog* dialog = CreateNameDialog(rename);
+    dialog->id = rename ? kRenameDialogId : kNewNameDialogId;
+    if (!initialName.IsEmpty() && dialog->nameField->text.IsEmpty()) {
+        dialog->nameField->SetText(initialName, true, false);
+        dialog->nameField->cursor = 0;
+        dialog->nameField->hilite = initialName.Length();
+    }
+    dialog->Move((app->mWidth - dialog->width) / 2, 100);
+    dialog->listener = this;
+    app->AddDialog(dialog->id, dialog);
+    return dialog;
+}
+
+void ProfileMgr::ShowRenameDialog(const UniString& name, ProfileDialogListener* target) {
+    pendingProfile = FindProfile(name, false);
+    if (pendingProfile)
+        ShowNameDialog(true, name, target);
+}
+
+void ProfileMgr::ConfirmDelete(const UniString& name) {
+    pendingProfile = FindProfile(name, false);
+    if (!pendingProfile)
+        return;
+    Dialog* dialog = CreateDeleteDialog(pendingProfile.Get());
+    dialog->id = kDeleteDialogId;
+    dialog->listener = this;
+    app->AddDialog(kDeleteDialogId, dialog);
+    PlaceOverPrevious();
+}
+
+void ProfileMgr::ShowMessage(const UniString& header, const UniString& text) {
+    Dialog* dialog = app->DoDialog(kMessageDialogId, true, header, text, gDialogOkLabel, 3);
+    dialog->listener = this;
+    PlaceOverPrevious();
+}
+
+void ProfileMgr::CloseDialog(int dialogId) {
+    app->KillDialog(dialogId);
+    if (app->mDialogList.empty()) {
+        app->mWidgetManager->SetFocus(focusToRestore);
+        focusToRestore = nullptr;
+        return;
+    }
+    Dialog* newest = app->mDialogList.back();
+    Widget* focus = newest;
+    if (newest->id == kUserDialogId) {
+        if (auto* userDialog = dynamic_cast<ListDialog*>(newest))
+            focus = userDialog->list;
+    } else if (newest->id == kNewNameDialogId || newest->id == kRenameDialogId) {
+        if (auto* nameDialog = dynamic_cast<ProfileNameDialog*>(newest))
+            focus = nameDialog->nameField;
+    }
+    app->mWidgetManager->SetFocus(focus);
+}
+
+void ProfileMgr::OnDialogClick(int dialogId, int buttonId) {
+    OnDialogDone(dialogId, buttonId);
+}
+
+void ProfileMgr::OnDialogDone(int dialogId, int buttonId) {
+    const bool ok = buttonId == Dialog::kFirstButtonId;
+    switch (dialogId) {
+    case kUserDialogId: {
+        auto* dialog = dynamic_cast<ProfileUserDialog*>(app->GetDialog(kUserDialogId));
+        if (!dialog)
+            return;
+        if (ok)
+            ChooseProfile(dialog->GetSelectedText());
+        CloseDialog(kUserDialogId);
+        if (ProfileDialogListener* target = listDialogTarget) {
+            listDialogTarget = nullptr;
+            target->OnUserDialogClosed(ok);
+        }
+        return;
+    }
+    case kNewNameDialogId: {
+        if (!ok) {
+            if (!currentProfile) {
+                // The first player cannot be refused.
+                ShowMessage(GetString(4), GetString(5));
+                return;
+            }
+            CloseDialog(kNewNameDialogId);
+            if (nameDialogTarget)
+                nameDialogTarget->OnProfileCreated(nullptr);
+            return;
+        }
+        auto* dialog = dynamic_cast<ProfileNameDialog*>(app->GetDialog(kNewNameDialogId));
+        if (!dialog)
+            return;
+        const UniString name = dialog->GetName();
+        if (name.IsEmpty()) {
+            ShowMessage(GetString(4), GetString(5));
+            return;
+        }
+        Profile* created = AddProfile(name, true);
+        if (!created) {
+            ShowMessage(GetString(6), GetString(7));
+            return;
+        }
+        CloseDialog(kNewNameDialogId);
+        if (nameDialogTarget) {
+            nameDialogTarget->OnProfileCreated(created);
+            return;
+        }
+        SetCurrentProfile(created);
+        if (app->GetDialog(kUserDialogId))
+            CloseDialog(kUserDialogId);
+        return;
+    }
+    case kRenameDialogId: {
+        if (!ok) {
+            CloseDialog(kRenameDialogId);
+            if (nameDialogTarget)
+                nameDialogTarget->OnProfileNameChanged(pendingProfile.Get(), false);
+            return;
+        }
+        auto* dialog = dynamic_cast<ProfileNameDialog*>(app->GetDialog(kRenameDialogId));
+        if (!dialog)
+            return;
+        const UniString name = dialog->GetName();
+        if (name.IsEmpty()) {
+            ShowMessage(GetString(4), GetString(5));
+            return;
+        }
+        // Only which player has the name matters here: reloading the pending player would drop its unsaved
+        // changes.
+        Profile* owner = FindProfile(name, false);
+        if (owner && owner != pendingProfile.Get()) {
+            ShowMessage(GetString(6), GetString(7));
+            return;
+        }
+        if (pendingProfile) {
+            pendingProfile->name = name;
+            changed = true;
+        }
+        CloseDialog(kRenameDialogId);
+        if (auto* list = dynamic_cast<ProfileUserDialog*>(app->GetDialog(kUserDialogId)))
+            list->ReplaceSelected(name);
+        if (nameDialogTarget)
+            nameDialogTarget->OnProfileNameChanged(pendingProfile.Get(), true);
+        return;
+    }
+    case kDeleteDialogId: {
+        CloseDialog(kDeleteDialogId);
+        // A cancelled confirmation leaves the list and the current player as they were.
+        if (!ok)
+            return;
+        if (pendingProfile) {
+            Profile* doomed = pendingProfile.Get();
+            const bool listed = std::any_of(profiles.begin(), profiles.end(),
+                                            [doomed](const RefCountPtr<Profile>& p) { return p.Get() == doomed; });
+            if (listed)
+                RemoveProfile(doomed);
+        }
+        if (auto* list = dynamic_cast<ProfileUserDialog*>(app->GetDialog(kUserDialogId))) {
+            const UniString neighbour = list->RemoveSelected();
+            if (currentProfile)
+                list->SelectText(currentProfile->name);
+            else
+                SetCurrentProfile(FindProfile(neighbour, true));
+        }
+        if (!currentProfile && !profiles.empty())
+            SetCurrentProfile(LoadLastProfile());
+        if (!currentProfile)
+            ShowNameDialog(false, UniString(), nullptr);
+        return;
+    }
+    default:
+        CloseDialog(dialogId);
+        return;
+    }
 }
 
 } // namespace Lumo

@@ -17,6 +17,8 @@ class Dialog;
 class Localizer;
 class LumoAppBase;
 class ProfileDialogListener;
+class ProfileNameDialog;
+class ProfileUserDialog;
 class Widget;
 
 // Makes a new player object with a count of 0.
@@ -53,6 +55,13 @@ public:
     virtual int GetDataVersion();
     // Hook: list-wide data at the end of the players file. Base: nothing.
     virtual void SyncExtra(DataSync& sync);
+    // The player dialogs; subclasses supply their own. The delete confirmation is the application's dialog
+    // ("Delete Player?", Delete and Cancel); the name dialog takes its texts from the shared table.
+    virtual Dialog* CreateDeleteDialog(Profile* profile);
+    virtual ProfileNameDialog* CreateNameDialog(bool rename);
+    virtual ProfileUserDialog* CreateUserDialog();
+    // A player dialog or message closed with the button (1000 is OK, any other cancel).
+    virtual void OnDialogDone(int dialogId, int buttonId);
     // One of the 13 dialog texts (the shared table); the empty text outside 0..12.
     virtual UniString GetString(int index);
     // Start-up: reads the players file and chooses the current player: the remembered name, else the remembered
@@ -96,6 +105,19 @@ public:
     // The players file's name in the store.
     std::string GetUserListPath();
 
+    // The player list (dialog 0), slid in from the top and filled, the current player selected.
+    ProfileUserDialog* ShowUserDialog(ProfileDialogListener* target);
+    // The new-player (1) or rename (2) dialog, with the initial name selected in its field.
+    ProfileNameDialog* ShowNameDialog(bool rename, const UniString& initialName, ProfileDialogListener* target);
+    void ShowRenameDialog(const UniString& name, ProfileDialogListener* target);
+    void ConfirmDelete(const UniString& name);
+    // A message (dialog 4) with one Ok button over the previous dialog.
+    void ShowMessage(const UniString& header, const UniString& text);
+    // Kills the dialog, then gives the focus to the newest dialog left, or back to where it was before the
+    // first player dialog opened.
+    void CloseDialog(int dialogId);
+    void OnDialogClick(int dialogId, int buttonId) override;
+
     LumoAppBase* app;
     ProfileDialogListener* nameDialogTarget = nullptr;
     RefCountPtr<Profile> currentProfile;
@@ -115,6 +137,10 @@ private:
     // Raises the last id above the id of every player file in the profile folder.
     void RaiseLastIdAbovePlayerFiles();
     void KeepUnreadableUserListAside();
+    // With two or more dialogs open, moves the newest over the one before it (centred, 40 pixels lower).
+    void PlaceOverPrevious();
+    // The focus to restore is taken when the first player dialog opens.
+    void RememberFocus();
 };
 
 } // namespace Lumo
