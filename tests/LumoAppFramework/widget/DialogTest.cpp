@@ -3,7 +3,10 @@
 #include "widget/Dialog.h"
 #include "FixedWidthFont.h"
 #include "RecordingApp.h"
+#include "RecordingImage.h"
+#include "WidgetTestSupport.h"
 #include "app/LumoAppBase.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "widget/WidgetManager.h"
 
@@ -177,4 +180,35 @@ TEST(DialogTest, ColourThreeAndFourReachTheButtonsAndNoDialogChangesTheDefaults)
     imaged->SetColors(&table[0][0], 7);
     EXPECT_EQ(imaged->firstButton->GetColor(0).ToPacked(), Color(1, 2, 3).ToPacked())
         << "a whole table does not reach the buttons";
+}
+
+TEST(DialogTest, ImagelessDialogDrawsItsFrameShadowAndTexts) {
+    std::unique_ptr<Dialog> dialog(NewMeasuredDialog(0, "Foot"));
+    dialog->Resize(0, 0, 300, 200);
+    RecordingImage screen(800, 600);
+    Graphics g(&screen);
+    dialog->Draw(&g);
+    ASSERT_EQ(screen.Count("DrawRect"), 1);
+    EXPECT_EQ(screen.Last("DrawRect").rect, Rect(12, 12, 275, 175));
+    EXPECT_EQ(screen.Last("DrawRect").color.ToPacked(), 0xFFFFFFFFu);
+    const std::vector<ImageCall> fills = screen.Calls("FillRect");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, Rect(13, 13, 274, 174));
+    EXPECT_EQ(fills[0].color.ToPacked(), Color(80, 80, 80).ToPacked());
+    EXPECT_EQ(fills[1].rect, Rect(288, 24, 12, 164));
+    EXPECT_EQ(fills[2].rect, Rect(24, 188, 276, 12));
+    EXPECT_EQ(fills[2].color.alpha, 128);
+
+    auto* header = static_cast<FixedWidthFont*>(dialog->headerFont);
+    auto* lines = static_cast<FixedWidthFont*>(dialog->linesFont);
+    ASSERT_EQ(header->mDraws.size(), 2u) << "the header and the footer";
+    EXPECT_EQ(header->mDraws[0].text, "Head");
+    EXPECT_EQ(header->mDraws[0].x, (300 - 40) / 2);
+    EXPECT_EQ(header->mDraws[0].y, 24 + 15);
+    EXPECT_EQ(header->mDraws[1].text, "Foot");
+    ASSERT_FALSE(lines->mDraws.empty());
+    // Justification 0 centres the lines in their box: 2 pixels inside the left inset, 300 - 4 - 48 wide.
+    EXPECT_EQ(lines->mDraws[0].x, 24 + 2 + (248 - 100) / 2);
+    EXPECT_GT(header->mDraws[1].y, lines->mDraws.back().y);
+    EXPECT_EQ(dialog->contentBottom, header->mDraws[1].y);
 }
