@@ -13,6 +13,7 @@ using namespace Lumo;
 namespace {
 
 struct Choices : ListListener {
+    virtual ~Choices() = default;
     void OnListSelect(int id, int line, int clickCount) override {
         log.push_back("select " + std::to_string(id) + " " + std::to_string(line) + " " + std::to_string(clickCount));
     }

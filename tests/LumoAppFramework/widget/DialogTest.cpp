@@ -142,6 +142,7 @@ TEST(DialogTest, DragStopsEightPixelsOutsideEachEdge) {
 
 TEST(DialogTest, ResultsOnlyForTheDialogButtonsUnlessAnyIdCounts) {
     struct Listener : DialogListener {
+        virtual ~Listener() = default;
         void OnDialogClick(int dialogId, int buttonId) override { clicks.push_back(dialogId * 10000 + buttonId); }
         std::vector<int> clicks;
     } listener;

@@ -299,6 +299,10 @@ TEST_F(ProfileMgrTest, LocalisingReplacesTheTableFromTheFirstIndexUpToTheLast) {
     std::string xml;
     for (int i = 0; i < 20; ++i)
         xml += "<String id=\"" + std::to_string(i) + "\">T" + std::to_string(i) + "</String>\n";
+    // Ids 100-112 (lines 20-32 of the table) hold the default texts, to put the process-wide table back at the end.
+    for (int i = 0; i < kProfileStringCount; ++i)
+        xml +=
+            "<String id=\"" + std::to_string(100 + i) + "\">" + GetProfileString(nullptr, i).ToUtf8() + "</String>\n";
     TestUtil::TempDir dir;
     const std::string path = dir / "strings.xml";
     TestUtil::WriteFileText(path, xml);
@@ -313,6 +317,8 @@ TEST_F(ProfileMgrTest, LocalisingReplacesTheTableFromTheFirstIndexUpToTheLast) {
     EXPECT_EQ(GetProfileString(nullptr, 3), UniString("Rename"));
     LocalizeProfileStrings(table, 2, 100);
     EXPECT_EQ(GetProfileString(nullptr, 12), UniString("T14")) << "at most 13 texts";
+    LocalizeProfileStrings(table, 20, 32);
+    EXPECT_EQ(GetProfileString(nullptr, 0), UniString("Delete Player?"));
 }
 
 TEST_F(ProfileMgrTest, DamagedDemoRecordingIsNotADamagedPlayerFile) {

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Lumo;
 
 namespace {
@@ -28,6 +31,8 @@ public:
         mWidgetManager->width = 800;
         mWidgetManager->height = 600;
     }
+    using LumoAppBase::PlaySample;
+    using LumoAppBase::SwitchScreenMode;
     void PlaySample(int id) override { played.push_back(id); }
     void SwitchScreenMode(bool windowed, bool want3D, bool force) override {
         switches.push_back({windowed, want3D, force});
@@ -112,6 +117,12 @@ TEST_F(OptionsTest, LocalisingReplacesAtMostTheFourteenTexts) {
     TestUtil::WriteFileText(dir / "strings.xml", xml);
     Localizer table;
     ASSERT_TRUE(table.ParseFile(dir / "strings.xml", false));
+    // The texts are process-wide: they are put back for whatever runs next in this process.
+    std::vector<UniString> saved(gOptionsStrings, gOptionsStrings + kOptionsStringCount);
+    struct Restore {
+        std::vector<UniString>& texts;
+        ~Restore() { std::copy(texts.begin(), texts.end(), gOptionsStrings); }
+    } restore{saved};
     const UniString before = gOptionsStrings[0];
     LocalizeOptionsStrings(table, 10, 9);
     EXPECT_EQ(gOptionsStrings[0], before);
@@ -159,6 +170,7 @@ TEST_F(OptionsTest, TestSoundPlaysOnlyAfterTheButtonIsReleased) {
 
 TEST_F(OptionsTest, OkAppliesAndClosesOtherButtonsReachTheListener) {
     struct Listener : DialogListener {
+        virtual ~Listener() = default;
         void OnDialogClick(int dialogId, int buttonId) override { clicks.push_back(dialogId * 100 + buttonId); }
         std::vector<int> clicks;
     } listener;
