@@ -244,3 +244,23 @@ TEST_F(SkinnedTest, SkinButtonsTakeTheirCelsFromTheRowsOfTheButtonImage) {
         EXPECT_EQ(skin->buttonImage, image) << "the skin's own image is back in place";
     }
 }
+
+TEST_F(SkinnedTest, ZoomGrowsAroundTheCentreOrTravelsFromItsOrigin) {
+    SimpleDialog* dialog = AddYesNo();
+    dialog->PlayOpenEffect(2);
+    dialog->Update();
+    EXPECT_FLOAT_EQ(dialog->zoomCenterX, 150);
+    EXPECT_FLOAT_EQ(dialog->zoomCenterY, 100);
+    dialog->StopAnimation();
+
+    // From a point 150, 190 inside the dialog: one fifteenth of the way towards the centre.
+    dialog->zoomOriginX = 250 + 150;
+    dialog->zoomOriginY = 110 + 190;
+    dialog->ZoomIn();
+    dialog->Update();
+    EXPECT_FLOAT_EQ(dialog->zoomCenterX, 150);
+    EXPECT_FLOAT_EQ(dialog->zoomCenterY, (100 - 190) / 15.0f + 190);
+    for (int update = 2; update < 15; ++update)
+        dialog->Update();
+    EXPECT_NEAR(dialog->zoomCenterY, 100 + (190 - 100) / 15.0f, 1e-3);
+}
