@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -24,6 +25,18 @@ public:
     std::string GetDataFolder() const;
     // With one folder there is never anything to copy.
     void CopyToSecondaryIfMissing(const std::string& name);
+    // The plain file names directly in a folder of the store ("" for the store itself), sub-folders left out.
+    // During demo playback the list is empty: a replay touches no file of the store.
+    void ListFiles(const std::string& folder, std::vector<std::string>& names);
+    // Renames a file of the store, or copies it through the atomic writer (so a failed copy leaves no half file).
+    // False on failure, and during demo playback, where nothing is touched.
+    bool RenameFile(const std::string& from, const std::string& to);
+    bool CopyFile(const std::string& from, const std::string& to);
+    // Keeps a file the program cannot read out of harm's way before anything is written over it: renamed
+    // (moveOriginal) or copied to name + ".unreadable-" + the UTC time as YYYYMMDD-HHMMSS. When that name is taken
+    // (a second aside in the same second), "-2", "-3", ... follow, so an earlier aside is never replaced. Returns
+    // the aside's name; "" when there is no such file, during demo playback, or when the rename or copy failed.
+    std::string PutAside(const std::string& name, bool moveOriginal);
     // The store keeps no list of its own: both do nothing.
     void Load();
     void Save();

@@ -89,3 +89,55 @@ TEST_F(UserDataMgrTest, ApplicationUserFilesGoThroughTheStore) {
     EXPECT_EQ(buffer.ByteLength(), static_cast<int32_t>(kBytes.size()));
     EXPECT_FALSE(app.ReadUserDataFile("nothing.dat", buffer, false));
 }
+
+TEST_F(UserDataMgrTest, AsideCopiesKeepEveryEarlierAside) {
+    UserDataMgr& store = *app.mUserDataMgr;
+    clock.SetCalendarSeconds(1781440000); // 2026-06-14 12:26:40 UTC
+    ASSERT_TRUE(store.WriteFile("users/users.dat", kBytes.data(), static_cast<int32_t>(kBytes.size())));
+
+    // Copies leave the original; a second and third in the same second get their own names.
+    EXPECT_EQ(store.PutAside("users/users.dat", false), "users/users.dat.unreadable-20260614-122640");
+    EXPECT_EQ(store.PutAside("users/users.dat", false), "users/users.dat.unreadable-20260614-122640-2");
+    const std::vector<unsigned char> second = {1, 2, 3};
+    ASSERT_TRUE(store.WriteFile("users/users.dat", second.data(), 3));
+    // A move takes the original away.
+    EXPECT_EQ(store.PutAside("users/users.dat", true), "users/users.dat.unreadable-20260614-122640-3");
+    EXPECT_FALSE(Exists(folder + "users/users.dat"));
+    EXPECT_EQ(TestUtil::ReadFileBytes(folder + "users/users.dat.unreadable-20260614-122640"), kBytes);
+    EXPECT_EQ(TestUtil::ReadFileBytes(folder + "users/users.dat.unreadable-20260614-122640-2"), kBytes);
+    EXPECT_EQ(TestUtil::ReadFileBytes(folder + "users/users.dat.unreadable-20260614-122640-3"), second);
+
+    // Nothing to keep aside: no file, no aside.
+    EXPECT_EQ(store.PutAside("users/users.dat", false), "");
+    std::vector<std::string> names;
+    store.ListFiles("users", names);
+    EXPECT_EQ(names.size(), 3u);
+}
+
+TEST_F(UserDataMgrTest, ListRenameAndCopyTouchNoFileDuringPlayback) {
+    UserDataMgr& store = *app.mUserDataMgr;
+    ASSERT_TRUE(store.WriteFile("users/user1.dat", kBytes.data(), static_cast<int32_t>(kBytes.size())));
+    ASSERT_TRUE(store.WriteFile("users/user2.dat", kBytes.data(), static_cast<int32_t>(kBytes.size())));
+    std::vector<std::string> names;
+    store.ListFiles("users/", names);
+    EXPECT_EQ(names.size(), 2u);
+
+    app.mPlaying = true;
+    names.clear();
+    store.ListFiles("users", names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(store.RenameFile("users/user1.dat", "users/user7.dat"));
+    EXPECT_FALSE(store.CopyFile("users/user1.dat", "users/user8.dat"));
+    EXPECT_EQ(store.PutAside("users/user2.dat", true), "");
+    EXPECT_TRUE(Exists(folder + "users/user1.dat"));
+    EXPECT_TRUE(Exists(folder + "users/user2.dat"));
+    EXPECT_FALSE(Exists(folder + "users/user7.dat"));
+    EXPECT_FALSE(Exists(folder + "users/user8.dat"));
+    app.mPlaying = false;
+
+    EXPECT_TRUE(store.RenameFile("users/user1.dat", "users/user7.dat"));
+    EXPECT_TRUE(store.CopyFile("users/user2.dat", "users/user8.dat"));
+    EXPECT_FALSE(store.CopyFile("users/user1.dat", "users/user9.dat")) << "the source is gone";
+    EXPECT_EQ(TestUtil::ReadFileBytes(folder + "users/user8.dat"), kBytes);
+    EXPECT_FALSE(Exists(folder + "users/user1.dat"));
+}

@@ -1,0 +1,20 @@
+// The shared small system font (8-point "Tahoma") that list boxes made without a dialog skin draw with.
+#pragma once
+
+namespace Lumo {
+
+class Font;
+
+// Made on first use (through the application's system-font factory when there is an application) and never
+// deleted. Main thread only.
+Font* GetSmallSystemFont();
+
+} // namespace Lumo
+
+namespace Lumo {
+
+// A new system font from the application's factory, or the placeholder system font when there is no
+// application or its platform makes none. Owned by the caller.
+Font* NewSystemFont(const char* face, int pointSize, bool bold);
+
+} // namespace Lumo

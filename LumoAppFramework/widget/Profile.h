@@ -1,0 +1,71 @@
+// One player's saved data in a file of its own in the user-data store: the id and name every game needs, the
+// file's version word and its optional signature. A game derives its own profile and adds its fields in SyncData.
+#pragma once
+
+#include "base/RefCount.h"
+#include "base/UniString.h"
+#include <cstdint>
+#include <string>
+
+namespace Lumo {
+
+class Buffer;
+class DataSync;
+
+// The folder of the players file and the player files, relative to the user-data store; it ends with '/' unless
+// it is empty. Setting it also creates it under the application-data folder, except during demo playback.
+void SetProfileDirectory(const std::string& folder);
+const std::string& GetProfileDirectory();
+
+// Player file: the version (int32), the subclass's data, and 16 bytes of signature when the digest flag is set
+// once the data is written. Profiles are shared by counted references; a new one has a count of 0.
+class Profile : public RefCount {
+public:
+    Profile();
+    ~Profile() override;
+
+    // Erases the player file in the store, then resets the fields. The object stays alive.
+    virtual void DeleteFile();
+    // Hook: the subclass puts its fields back to their defaults. Base: nothing.
+    virtual void Reset();
+    // The version this class writes and the newest it reads. Base: 1.
+    virtual int GetVersion();
+    // Base: "user".
+    virtual std::string GetFilePrefix();
+    // Reads the player file. A missing file, a newer version, damaged data or a signature that does not match
+    // (while the digest flag is set after the data) end in OnLoadFailed; an existing file that failed is first
+    // copied aside, so that the next save cannot destroy what may still be rescued. A KivException raised by
+    // the read itself (a damaged demo recording during playback) is not a damaged player file and passes.
+    virtual void Load();
+    // Hook: the load failed. Base: nothing (a subclass resets its fields here).
+    virtual void OnLoadFailed();
+    // Writes the player file; the outcome goes into saveFailed.
+    virtual void Save();
+    // Hook: the subclass's fields; the stream's version is the file's while reading and GetVersion while writing.
+    virtual void SyncData(DataSync& sync);
+    // This player's entry in the players file: the id (int32) and the name.
+    virtual void SyncSummary(DataSync& sync);
+    // With the digest flag set: appends the signature when writing, checks it when reading (KivException when
+    // it is missing or wrong). Nothing without the flag.
+    virtual void SyncDigest(DataSync& sync);
+
+    // Load's reading of the file's bytes: false (after logging it with the path) for a newer version, damaged
+    // data or a signature that does not match; OnLoadFailed is left to the caller.
+    bool LoadFromBuffer(const Buffer& buffer, const std::string& path);
+    // The profile folder + GetFilePrefix + the id + ".dat".
+    std::string GetFilePath();
+    void RetrySaveIfFailed();
+
+    // Set when the last Save could not write the file.
+    bool saveFailed = false;
+    // Unique among the players of one players file; 0 until the manager gives one.
+    int32_t id = 0;
+    // The file ends with a signature.
+    bool digest = false;
+    UniString name;
+};
+
+// The base factory of the profile manager: a plain Profile.
+Profile* CreateDefaultProfile();
+
+} // namespace Lumo

@@ -1,0 +1,575 @@
+#include "widget/ProfileMgr.h"
+#include "app/LumoAppBase.h"
+#include "app/UserDataMgr.h"
+#include "base/Buffer.h"
+#include "base/DataReader.h"
+#include "base/DataSync.h"
+#include "base/DataWriter.h"
+#include "base/DebugTrace.h"
+#include "base/FileUtils.h"
+#include "base/KivException.h"
+#include "base/Localizer.h"
+#include "widget/Dialog.h"
+#include "widget/EditWidget.h"
+#include "widget/ListWidget.h"
+#include "widget/ProfileDialogListener.h"
+#include "widget/ProfileDialogs.h"
+#include "widget/WidgetManager.h"
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Lumo {
+
+namespace {
+
+const char* const kDefaultProfileStrings[kProfileStringCount] = {
+    "Delete Player?",
+    "Are you sure that you want to delete %s1?",
+    "Delete",
+    "Rename",
+    "Enter Name",
+    "Enter your name to create a new player profile for storing saved games.",
+    "Name Conflict",
+    "The name you entered is already being used.",
+    "Please enter your name.",
+    "Rename Player",
+    "New Player",
+    "Select Player",
+    "Create New Player",
+};
+
+std::vector<UniString>& ProfileStrings() {
+    static std::vector<UniString> strings(kDefaultProfileStrings, kDefaultProfileStrings + kProfileStringCount);
+    return strings;
+}
+
+// The smallest entry of the players file: an id and an empty name's 16-bit length.
+constexpr int32_t kMinEntryBytes = 4 + 2;
+
+bool NamesEqual(const UniString& a, const UniString& b) {
+    return a.CompareNoCase(b) == 0;
+}
+
+// The id of a player file name prefix + digits + ".dat", or -1 for any other name.
+int64_t PlayerFileId(const std::string& fileName, const std::string& prefix) {
+    const std::string suffix = ".dat";
+    if (fileName.size() <= prefix.size() + suffix.size() || fileName.compare(0, prefix.size(), prefix) != 0 ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return -1;
+    const std::string digits = fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::strtoll(digits.c_str(), nullptr, 10);
+}
+
+} // namespace
+
+UniString GetProfileString(ProfileMgr* manager, int index) {
+    if (manager)
+        return manager->GetString(index);
+    if (index < 0 || index >= kProfileStringCount)
+        return UniString();
+    return ProfileStrings()[size_t(index)];
+}
+
+void LocalizeProfileStrings(const Localizer& localizer, int first, int last) {
+    for (int k = 0; k < kProfileStringCount && first + k <= last; ++k)
+        ProfileStrings()[size_t(k)] = localizer.GetString(first + k);
+}
+
+ProfileMgr::ProfileMgr(LumoAppBase* application, ProfileFactory profileFactory)
+    : app(application), factory(profileFactory ? profileFactory : CreateDefaultProfile) {}
+
+ProfileMgr::~ProfileMgr() = default;
+
+std::string ProfileMgr::GetKeyPrefix() {
+    return std::string();
+}
+
+int ProfileMgr::GetDataVersion() {
+    return 1;
+}
+
+void ProfileMgr::SyncExtra(DataSync&) {}
+
+UniString ProfileMgr::GetString(int index) {
+    return GetProfileString(nullptr, index);
+}
+
+std::string ProfileMgr::GetUserListPath() {
+    return GetProfileDirectory() + GetKeyPrefix() + "users.dat";
+}
+
+bool ProfileMgr::LoadAndSelect(const UniString& defaultName) {
+    if (!LoadUserList() && defaultName.IsEmpty())
+        return false;
+    UniString rememberedName;
+    app->RegistryReadUniString(GetKeyPrefix() + "UserProfile", rememberedName);
+    if (!rememberedName.IsEmpty())
+        SetCurrentProfile(FindProfile(rememberedName, true));
+    int rememberedId = 0;
+    if (!currentProfile && app->RegistryReadInteger(GetKeyPrefix() + "UserProfileInt", rememberedId))
+        SetCurrentProfile(FindProfileById(rememberedId, true));
+    if (!currentProfile && !profiles.empty())
+        SetCurrentProfile(LoadLastProfile());
+    if (!currentProfile && !defaultName.IsEmpty())
+        SetCurrentProfile(AddProfile(defaultName, true));
+    return true;
+}
+
+bool ProfileMgr::LoadUserList() {
+    const std::string path = GetUserListPath();
+    Buffer buffer;
+    bool onlyInPrimary = false;
+    mKeepUnreadableUserList = false;
+    // A KivException out of the read itself comes from a damaged demo recording, not from the players file:
+    // it is left to the playback's own handling.
+    if (!app->mUserDataMgr->ReadFile(path, buffer, &onlyInPrimary, false)) {
+        Clear();
+        KeepUnreadableUserListAside();
+        RaiseLastIdAbovePlayerFiles();
+        return false;
+    }
+    try {
+        DataSync sync;
+        sync.OpenRead(buffer);
+        SyncUserList(sync);
+    } catch (const KivException& damage) {
+        LogToConsole("The players file " + path + " is damaged: " + damage.what());
+        Clear();
+        KeepUnreadableUserListAside();
+        RaiseLastIdAbovePlayerFiles();
+        return false;
+    }
+    if (mUserListNewer) {
+        LogToConsole("The players file " + path + " was written by a newer version");
+        KeepUnreadableUserListAside();
+        RaiseLastIdAbovePlayerFiles();
+    }
+    changed = false;
+    if (onlyInPrimary)
+        MigrateUserFiles();
+    return true;
+}
+
+void ProfileMgr::SyncUserList(DataSync& sync) {
+    if (sync.IsReading()) {
+        Clear();
+        mUserListNewer = false;
+    }
+    int32_t format = kUserListFormat;
+    sync.SyncLong(format);
+    if (format > kUserListFormat) {
+        mUserListNewer = true;
+        return;
+    }
+    sync.SyncLong(lastId);
+    if (sync.IsReading()) {
+        int32_t count = 0;
+        sync.SyncLong(count);
+        const int32_t left = sync.GetReader()->BytesLeft();
+        if (count < 0 || count > left / kMinEntryBytes)
+            throw KivException("ProfileMgr: the player count does not fit the players file");
+        for (int32_t i = 0; i < count; ++i) {
+            RefCountPtr<Profile> profile = factory();
+            profile->SyncSummary(sync);
+            profiles.push_back(profile);
+        }
+    } else {
+        int32_t count = int32_t(profiles.size());
+        sync.SyncLong(count);
+        for (RefCountPtr<Profile>& profile : profiles)
+            profile->SyncSummary(sync);
+    }
+    if (format < 2)
+        return;
+    sync.SyncVersion(GetDataVersion(), -1, -1);
+    SyncExtra(sync);
+}
+
+void ProfileMgr::Save() {
+    if (GetProfileDirectory().empty())
+        return;
+    if (currentProfile) {
+        app->RegistryWriteInteger(GetKeyPrefix() + "UserProfileInt", currentProfile->id);
+        app->RegistryWriteUniString(GetKeyPrefix() + "UserProfile", currentProfile->name);
+        currentProfile->RetrySaveIfFailed();
+    }
+    if (!changed)
+        return;
+    const std::string path = GetUserListPath();
+    if (mKeepUnreadableUserList) {
+        LogToConsole("The players file " + path + " is not written: the unreadable one could not be kept aside");
+        return;
+    }
+    DataSync sync;
+    sync.OpenWrite(1024);
+    SyncUserList(sync);
+    DataWriter* writer = sync.GetWriter();
+    writer->FlushBits();
+    // The list stays marked as changed until it has been written, so that the next save tries again.
+    if (app->WriteUserDataFile(path, writer->GetData(), writer->GetLength(), true))
+        changed = false;
+    else
+        LogToConsole("Could not write the players file " + path);
+}
+
+void ProfileMgr::MigrateUserFiles() {
+    changed = true;
+    Save();
+    for (RefCountPtr<Profile>& profile : profiles)
+        app->mUserDataMgr->CopyToSecondaryIfMissing(profile->GetFilePath());
+}
+
+void ProfileMgr::Clear() {
+    currentProfile = nullptr;
+    pendingProfile = nullptr;
+    lastId = 0;
+    profiles.clear();
+    changed = true;
+}
+
+Profile* ProfileMgr::AddProfile(const UniString& name, bool failIfExists) {
+    for (RefCountPtr<Profile>& profile : profiles)
+        if (NamesEqual(profile->name, name))
+            return failIfExists ? nullptr : profile.Get();
+    RefCountPtr<Profile> profile = factory();
+    profile->name = name;
+    profile->id = ++lastId;
+    profiles.push_back(profile);
+    changed = true;
+    Save();
+    return profile.Get();
+}
+
+Profile* ProfileMgr::FindProfile(const UniString& name, bool load) {
+    for (RefCountPtr<Profile>& profile : profiles) {
+        if (NamesEqual(profile->name, name)) {
+            if (load)
+                profile->Load();
+            return profile.Get();
+        }
+    }
+    return nullptr;
+}
+
+Profile* ProfileMgr::FindProfileById(int32_t id, bool load) {
+    for (RefCountPtr<Profile>& profile : profiles) {
+        if (profile->id == id) {
+            if (load)
+                profile->Load();
+            return profile.Get();
+        }
+    }
+    return nullptr;
+}
+
+Profile* ProfileMgr::LoadLastProfile() {
+    if (profiles.empty())
+        return nullptr;
+    Profile* last = profiles.back().Get();
+    last->Load();
+    return last;
+}
+
+void ProfileMgr::RemoveProfile(Profile* profile) {
+    // The list's reference keeps the player alive while its file is erased.
+    RefCountPtr<Profile> keep = profile;
+    if (currentProfile.Get() == profile)
+        currentProfile = nullptr;
+    profile->DeleteFile();
+    profiles.erase(std::remove_if(profiles.begin(), profiles.end(),
+                                  [profile](const RefCountPtr<Profile>& entry) { return entry.Get() == profile; }),
+                   profiles.end());
+    changed = true;
+}
+
+void ProfileMgr::SetCurrentProfile(Profile* profile) {
+    RetryCurrentSave();
+    currentProfile = profile;
+}
+
+void ProfileMgr::RetryCurrentSave() {
+    if (currentProfile)
+        currentProfile->RetrySaveIfFailed();
+}
+
+void ProfileMgr::ChooseProfile(const UniString& name) {
+    RetryCurrentSave();
+    Profile* chosen = FindProfile(name, false);
+    if (chosen && chosen != currentProfile.Get())
+        chosen->Load();
+    currentProfile = chosen;
+}
+
+void ProfileMgr::MakeDebugProfiles(bool create) {
+    if (create) {
+        for (int i = 0; i < 20; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "DebugProfile%02d", i);
+            AddProfile(UniString(name), true);
+        }
+        return;
+    }
+    std::vector<Profile*> doomed;
+    for (RefCountPtr<Profile>& profile : profiles) {
+        const UniString& name = profile->name;
+        if (!name.IsWide() && name.Length() >= 12 && NamesEqual(name.Substr(0, 12), UniString("DebugProfile")))
+            doomed.push_back(profile.Get());
+    }
+    for (Profile* profile : doomed)
+        RemoveProfile(profile);
+}
+
+void ProfileMgr::KeepUnreadableUserListAside() {
+    const std::string path = GetUserListPath();
+    if (app->mPlaying || !PathExists(app->mUserDataMgr->GetDataFolder() + path))
+        return;
+    if (app->mUserDataMgr->PutAside(path, true).empty())
+        mKeepUnreadableUserList = true;
+}
+
+void ProfileMgr::RaiseLastIdAbovePlayerFiles() {
+    std::vector<std::string> names;
+    app->mUserDataMgr->ListFiles(GetProfileDirectory(), names);
+    if (names.empty())
+        return;
+    RefCountPtr<Profile> probe = factory();
+    const std::string prefix = probe->GetFilePrefix();
+    int64_t highest = lastId;
+    for (const std::string& name : names)
+        highest = std::max(highest, PlayerFileId(name, prefix));
+    lastId = int32_t(std::min<int64_t>(highest, INT32_MAX - 1));
+}
+
+Dialog* ProfileMgr::CreateDeleteDialog(Profile* profile) {
+    Dialog* dialog = app->NewDialog(0, true, GetString(0), SubstituteArgs(GetString(1), profile->name), UniString(), 2);
+    if (dialog->firstButton)
+        dialog->firstButton->label = GetString(2);
+    if (dialog->secondButton)
+        dialog->secondButton->label = gDialogCancelLabel;
+    return dialog;
+}
+
+ProfileNameDialog* ProfileMgr::CreateNameDialog(bool rename) {
+    return new ProfileNameDialog(rename, nullptr);
+}
+
+ProfileUserDialog* ProfileMgr::CreateUserDialog() {
+    return new ProfileUserDialog(this);
+}
+
+void ProfileMgr::RememberFocus() {
+    if (app->mDialogList.empty())
+        focusToRestore = app->mWidgetManager->focusWidget;
+}
+
+void ProfileMgr::PlaceOverPrevious() {
+    if (app->mDialogList.size() < 2)
+        return;
+    auto newest = app->mDialogList.rbegin();
+    Dialog* top = *newest;
+    Dialog* previous = *std::next(newest);
+    top->Move(previous->x + (previous->width - top->width) / 2, previous->y + 40);
+}
+
+ProfileUserDialog* ProfileMgr::ShowUserDialog(ProfileDialogListener* target) {
+    listDialogTarget = target;
+    RememberFocus();
+    ProfileUserDialog* dialog = CreateUserDialog();
+    dialog->id = kUserDialogId;
+    dialog->listener = this;
+    dialog->Resize((app->mWidth - dialog->width) / 2, dialog->height < app->mHeight / 2 ? 100 : 20, dialog->width,
+                   dialog->height);
+    dialog->SlideInFromTop();
+    app->AddDialog(kUserDialogId, dialog);
+    dialog->FillList(profiles);
+    dialog->Relayout();
+    if (!currentProfile || !dialog->SelectText(currentProfile->name))
+        dialog->SelectIndex(0);
+    app->mWidgetManager->SetFocus(dialog);
+    return dialog;
+}
+
+ProfileNameDialog* ProfileMgr::ShowNameDialog(bool rename, const UniString& initialName,
+                                              ProfileDialogListener* target) {
+    nameDialogTarget = target;
+    RememberFocus();
+    ProfileNameDialog* dialog = CreateNameDialog(rename);
+    dialog->id = rename ? kRenameDialogId : kNewNameDialogId;
+    if (!initialName.IsEmpty() && dialog->nameField->text.IsEmpty()) {
+        dialog->nameField->SetText(initialName, true, false);
+        dialog->nameField->cursor = 0;
+        dialog->nameField->hilite = initialName.Length();
+    }
+    dialog->Move((app->mWidth - dialog->width) / 2, 100);
+    dialog->listener = this;
+    app->AddDialog(dialog->id, dialog);
+    return dialog;
+}
+
+void ProfileMgr::ShowRenameDialog(const UniString& name, ProfileDialogListener* target) {
+    pendingProfile = FindProfile(name, false);
+    if (pendingProfile)
+        ShowNameDialog(true, name, target);
+}
+
+void ProfileMgr::ConfirmDelete(const UniString& name) {
+    pendingProfile = FindProfile(name, false);
+    if (!pendingProfile)
+        return;
+    Dialog* dialog = CreateDeleteDialog(pendingProfile.Get());
+    dialog->id = kDeleteDialogId;
+    dialog->listener = this;
+    app->AddDialog(kDeleteDialogId, dialog);
+    PlaceOverPrevious();
+}
+
+void ProfileMgr::ShowMessage(const UniString& header, const UniString& text) {
+    Dialog* dialog = app->DoDialog(kMessageDialogId, true, header, text, gDialogOkLabel, 3);
+    dialog->listener = this;
+    PlaceOverPrevious();
+}
+
+void ProfileMgr::CloseDialog(int dialogId) {
+    app->KillDialog(dialogId);
+    if (app->mDialogList.empty()) {
+        app->mWidgetManager->SetFocus(focusToRestore);
+        focusToRestore = nullptr;
+        return;
+    }
+    Dialog* newest = app->mDialogList.back();
+    Widget* focus = newest;
+    if (newest->id == kUserDialogId) {
+        if (auto* userDialog = dynamic_cast<ListDialog*>(newest))
+            focus = userDialog->list;
+    } else if (newest->id == kNewNameDialogId || newest->id == kRenameDialogId) {
+        if (auto* nameDialog = dynamic_cast<ProfileNameDialog*>(newest))
+            focus = nameDialog->nameField;
+    }
+    app->mWidgetManager->SetFocus(focus);
+}
+
+void ProfileMgr::OnDialogClick(int dialogId, int buttonId) {
+    OnDialogDone(dialogId, buttonId);
+}
+
+void ProfileMgr::OnDialogDone(int dialogId, int buttonId) {
+    const bool ok = buttonId == Dialog::kFirstButtonId;
+    switch (dialogId) {
+    case kUserDialogId: {
+        auto* dialog = dynamic_cast<ProfileUserDialog*>(app->GetDialog(kUserDialogId));
+        if (!dialog)
+            return;
+        if (ok)
+            ChooseProfile(dialog->GetSelectedText());
+        CloseDialog(kUserDialogId);
+        if (ProfileDialogListener* target = listDialogTarget) {
+            listDialogTarget = nullptr;
+            target->OnUserDialogClosed(ok);
+        }
+        return;
+    }
+    case kNewNameDialogId: {
+        if (!ok) {
+            if (!currentProfile) {
+                // The first player cannot be refused.
+                ShowMessage(GetString(4), GetString(5));
+                return;
+            }
+            CloseDialog(kNewNameDialogId);
+            if (nameDialogTarget)
+                nameDialogTarget->OnProfileCreated(nullptr);
+            return;
+        }
+        auto* dialog = dynamic_cast<ProfileNameDialog*>(app->GetDialog(kNewNameDialogId));
+        if (!dialog)
+            return;
+        const UniString name = dialog->GetName();
+        if (name.IsEmpty()) {
+            ShowMessage(GetString(4), GetString(5));
+            return;
+        }
+        Profile* created = AddProfile(name, true);
+        if (!created) {
+            ShowMessage(GetString(6), GetString(7));
+            return;
+        }
+        CloseDialog(kNewNameDialogId);
+        if (nameDialogTarget) {
+            nameDialogTarget->OnProfileCreated(created);
+            return;
+        }
+        SetCurrentProfile(created);
+        if (app->GetDialog(kUserDialogId))
+            CloseDialog(kUserDialogId);
+        return;
+    }
+    case kRenameDialogId: {
+        if (!ok) {
+            CloseDialog(kRenameDialogId);
+            if (nameDialogTarget)
+                nameDialogTarget->OnProfileNameChanged(pendingProfile.Get(), false);
+            return;
+        }
+        auto* dialog = dynamic_cast<ProfileNameDialog*>(app->GetDialog(kRenameDialogId));
+        if (!dialog)
+            return;
+        const UniString name = dialog->GetName();
+        if (name.IsEmpty()) {
+            ShowMessage(GetString(4), GetString(5));
+            return;
+        }
+        // Only which player has the name matters here: reloading the pending player would drop its unsaved
+        // changes.
+        Profile* owner = FindProfile(name, false);
+        if (owner && owner != pendingProfile.Get()) {
+            ShowMessage(GetString(6), GetString(7));
+            return;
+        }
+        if (pendingProfile) {
+            pendingProfile->name = name;
+            changed = true;
+        }
+        CloseDialog(kRenameDialogId);
+        if (auto* list = dynamic_cast<ProfileUserDialog*>(app->GetDialog(kUserDialogId)))
+            list->ReplaceSelected(name);
+        if (nameDialogTarget)
+            nameDialogTarget->OnProfileNameChanged(pendingProfile.Get(), true);
+        return;
+    }
+    case kDeleteDialogId: {
+        CloseDialog(kDeleteDialogId);
+        // A cancelled confirmation leaves the list and the current player as they were.
+        if (!ok)
+            return;
+        if (pendingProfile) {
+            Profile* doomed = pendingProfile.Get();
+            const bool listed = std::any_of(profiles.begin(), profiles.end(),
+                                            [doomed](const RefCountPtr<Profile>& p) { return p.Get() == doomed; });
+            if (listed)
+                RemoveProfile(doomed);
+        }
+        if (auto* list = dynamic_cast<ProfileUserDialog*>(app->GetDialog(kUserDialogId))) {
+            const UniString neighbour = list->RemoveSelected();
+            if (currentProfile)
+                list->SelectText(currentProfile->name);
+            else
+                SetCurrentProfile(FindProfile(neighbour, true));
+        }
+        if (!currentProfile && !profiles.empty())
+            SetCurrentProfile(LoadLastProfile());
+        if (!currentProfile)
+            ShowNameDialog(false, UniString(), nullptr);
+        return;
+    }
+    default:
+        CloseDialog(dialogId);
+        return;
+    }
+}
+
+} // namespace Lumo
