@@ -10,7 +10,5 @@ cmake --build --preset release -j "$(nproc)"
 if [ -x build/release/game/mervale ]; then
   exec build/release/game/mervale "$@"
 fi
-# Until the game exists, the archive packer is the most complete program: pack the data folder and list it.
-out=build/release/Mervale.pak
-build/release/tools/wxpak pack data "$out"
-exec build/release/tools/wxpak list "$out"
+# Until the game exists, the framework's demo: a window with text in a bitmap font and a moving picture.
+exec build/release/demo/lumo_demo

@@ -24,6 +24,7 @@
 #include "base/PropertiesParser.h"
 #include "base/Rect.h"
 #include "base/RecursiveMutex.h"
+#include "base/TickTimer.h"
 #include "base/UniString.h"
 #include "graphics/SharedImageHandle.h"
 #include "widget/ButtonListener.h"
@@ -56,6 +57,7 @@ class Graphics;
 class Widget;
 class Dialog;
 class ImageLoadRequest;
+class KivException;
 
 // One queued input or window event. Pointer positions are window coordinates.
 struct AppEvent {
@@ -359,6 +361,9 @@ public:
     // True in this framework.
     virtual bool IsActive();
 
+    // The start-up after the main thread is known (Init without its guard against a damaged demo).
+    int InitSteps();
+
     // Saving and ending.
     void SaveAll(bool shuttingDown);
     [[noreturn]] void TerminateApp(int exitCode);
@@ -483,6 +488,9 @@ public:
     void ReadDemoScreenModeRecord();
     // The fast-forward of playback at the start of a loop pass; true when it ran (the pass ends there).
     bool DemoFastForward();
+    // A recording found damaged while it plays (a KivException out of a replayed record): the playback ends as an
+    // unplayable demo, with its text in an alert and exit status 1. Nothing is saved because of it.
+    [[noreturn]] void EndUnplayableDemo(const KivException& damage);
 
     // Command line.
     void MakeRecordDemoFileName(int recordNumber);
@@ -521,6 +529,19 @@ public:
     // The debug overlay's font (made once into font) and images; true when the font exists.
     bool MakeOverlayFont(Font*& font);
     NativeImage* MakeOverlayImage(Font* font);
+
+    // Debug overlays. A kind of 4 or more is 0; switching on starts a new measure.
+    void SetOverlayMode(bool on, unsigned int kind, bool memoryFlag);
+    // The overlay draws with a copy of the font from now on (its pictures are made again).
+    void SetOverlayFont(Font* font);
+    Font* GetOverlayFont();
+    // Puts the overlay texts (and during demo playback the remaining time) into the overlay images; the first
+    // step of a redraw.
+    void RenderOverlays();
+    // Draws the overlay images at the bottom right of the screen image, after the widgets.
+    void DrawOverlays();
+    // Frees the overlay images and font.
+    void DeleteOverlays();
 
     // True on the thread that ran Init (every thread before Init).
     bool IsMainThread();
@@ -706,10 +727,22 @@ public:
     uint32_t mLastSkipRedrawTime = 0;
     bool mSkipRedrawTimeSet = false;
 
-    // Debug keys and overlays (off until that module exists).
+    // Debug keys and overlays. Kinds: 0 frame rate, 1 pointer position, 2 memory, 3 3-D counter.
     bool mOverlayOn = false;
     int32_t mOverlayKind = 0;
+    // The memory overlay's second figure is the memory of the current frame instead of the platform's extra memory.
     bool mOverlayMemoryFlag = false;
+    // The overlay's pictures and font, made on first use and owned.
+    NativeImage* mOverlayImage1 = nullptr;
+    NativeImage* mOverlayImage2 = nullptr;
+    Font* mOverlayFont = nullptr;
+    // The frame-rate and memory measures.
+    TickTimer mOverlayTimer;
+    int32_t mOverlayFrameCount = 0;
+    int32_t mOverlayFrameRate = 0;
+    bool mOverlayFirstMeasure = true;
+    // When the demo's remaining time was last put into overlay image 2 (ms).
+    uint32_t mLastRemainingTimeOverlay = 0;
 
     // Image registry and shared images.
     std::set<MemoryImage*> mRegisteredImages;

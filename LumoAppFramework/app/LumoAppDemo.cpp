@@ -4,6 +4,7 @@
 #include "base/ByteOrder.h"
 #include "base/DebugTrace.h"
 #include "base/FileUtils.h"
+#include "base/KivException.h"
 #include "base/SystemServices.h"
 #include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
@@ -392,6 +393,12 @@ void LumoAppBase::ReadDemoScreenModeRecord() {
     mDemoNeedsHeader = true;
     mWindowed = mDemoBuffer.ReadByte() != 0;
     mRefreshRate = mDemoBuffer.ReadByte();
+}
+
+void LumoAppBase::EndUnplayableDemo(const KivException& damage) {
+    mPlaying = false;
+    Popup(damage.GetMessage().ToStdString(), false);
+    TerminateApp(1);
 }
 
 void LumoAppBase::DemoRecordScreenMode() {

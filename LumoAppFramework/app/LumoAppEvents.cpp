@@ -371,10 +371,6 @@ bool LumoAppBase::IsConfirmKey(int key) {
     return key == kKeyEnter || key == 'r';
 }
 
-bool LumoAppBase::DebugKeyDown(int) {
-    return false;
-}
-
 bool LumoAppBase::OnRawKeyDown(int, bool, bool) {
     return false;
 }

@@ -413,6 +413,4 @@ NativeImage* LumoAppBase::MakeOverlayImage(Font* font) {
     return image;
 }
 
-void LumoAppBase::DumpProgramInfo() {}
-
 } // namespace Lumo

@@ -325,6 +325,8 @@ bool LumoAppBase::Redraw(bool force) {
         return false;
     }
 
+    RenderOverlays();
+
     const uint32_t t0 = GetTimerMs();
     if (MsSince(t0, gLastSecondTick) > 1000) {
         gLastSecondTick = t0;
@@ -356,6 +358,9 @@ bool LumoAppBase::Redraw(bool force) {
         mWidgetManager->DrawScreen();
         mDrawing = false;
     }
+
+    if (mOverlayOn)
+        DrawOverlays();
 
     if (softwareCursor) {
         Image* cursor = (mCursorIndex >= 0 && mCursorIndex <= 12) ? mCustomCursorImages[mCursorIndex] : nullptr;

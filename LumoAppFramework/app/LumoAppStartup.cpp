@@ -3,6 +3,7 @@
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
 #include "base/FileUtils.h"
+#include "base/KivException.h"
 #include "base/KivParser.h"
 #include "base/PFile.h"
 #include "base/Paths.h"
@@ -80,7 +81,17 @@ int LumoAppBase::Init() {
     mMainThreadKnown = true;
     if (mShutdown)
         return 0;
+    try {
+        return InitSteps();
+    } catch (const KivException& damage) {
+        // Settings and files read during start-up come from the recording while a demo plays.
+        if (!mPlaying)
+            throw;
+        EndUnplayableDemo(damage);
+    }
+}
 
+int LumoAppBase::InitSteps() {
     mPlatform->Init();
     if (!mCmdLineParsed)
         ParseCommandLine();
@@ -149,7 +160,13 @@ void LumoAppBase::Start() {
     mLastInputTime = GetTimerMs();
     if (!mOwnsLoop)
         return;
-    MainLoop();
+    try {
+        MainLoop();
+    } catch (const KivException& damage) {
+        if (!mPlaying)
+            throw;
+        EndUnplayableDemo(damage);
+    }
     if (mRunning) {
         mRunning = false;
         FlushDeletedWidgets();
@@ -179,7 +196,14 @@ void LumoAppBase::Shutdown() {
     if (mMusicInterface)
         mMusicInterface->StopAllMusic();
     mPlatform->OnShutdown();
-    SaveAll(true);
+    try {
+        SaveAll(true);
+    } catch (const KivException& damage) {
+        // The saves' file and settings accesses replay recorded outcomes while a demo plays.
+        if (!mPlaying)
+            throw;
+        EndUnplayableDemo(damage);
+    }
     ShutdownImageModules();
 }
 
@@ -230,6 +254,7 @@ LumoAppBase::~LumoAppBase() {
     mImageCache = nullptr;
     delete mExtraImageCache;
     mExtraImageCache = nullptr;
+    DeleteOverlays();
 
     {
         AutoLock lock(mMutex);

@@ -2,7 +2,8 @@
 """Bitmap font generator: renders a TrueType face (DejaVu) into a font descriptor (".txt", the descriptor command
 language the bitmap font reads) and its layer images: white glyphs that vary only in alpha, packed into rows, one
 image per layer. An optional "Outline" layer holds the glyphs stroked by a given width; it is drawn under the fill
-layer (base order -1) in black, and shares the fill layer's advances and kerning.
+layer (base order -1) in black, or in a colour of its own added to it, and shares the fill layer's advances and
+kerning.
 
 The output is deterministic: the same arguments and font file give the same bytes (fixed packing, no time stamps,
 PNG written without optional chunks).
@@ -168,6 +169,10 @@ def generate(args):
         lines.append("CreateLayerFrom Outline Main;")
         lines.append("LayerSetBaseOrder Outline -1;")
         lines.append("LayerSetColorMult Outline 0xFF000000;")
+        if getattr(args, "outline_color_add", None):
+            # A font whose outline the code never colours carries its outline colour itself; the alpha of the
+            # added colour is 0, so the outline still follows the text's alpha.
+            lines.append("LayerSetColorAdd Outline %s;" % args.outline_color_add)
     lines.extend(layer_commands("Main", fill_file, fill_places, fill_glyphs, codes, ascent))
     if args.outline > 0:
         outline_glyphs = render_glyphs(font, codes, args.outline)
@@ -190,6 +195,8 @@ def main(argv):
     parser.add_argument("--point-size", type=int, default=0, help="default point size (the pixel size when 0)")
     parser.add_argument("--line-spacing-offset", type=int, default=0, help="added to the height between lines")
     parser.add_argument("--no-kerning", dest="kerning", action="store_false", help="write no kerning pairs")
+    parser.add_argument("--outline-color-add", default=None,
+                        help="colour 0xRRGGBB added to the outline layer (for fonts whose outline the code never colours)")
     args = parser.parse_args(argv)
     if args.size < 1 or args.size > 256:
         raise SystemExit("fontgen: --size must lie in 1-256")

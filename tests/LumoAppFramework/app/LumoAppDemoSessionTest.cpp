@@ -231,4 +231,40 @@ TEST_F(DemoSessionTest, ReplayMakesTheSameCallsAtTheSameUpdates) {
     EXPECT_FALSE(PathExists(files / "save.dat"));
 }
 
+TEST_F(DemoSessionTest, ARecordingDamagedWhereItIsReadEndsAsAnUnplayableDemo) {
+    // The file the game reads at update 3 is recorded whole; cutting the demo file inside those bytes leaves a
+    // recorded length that no longer fits.
+    TestUtil::WriteFileText(files / "level.dat", std::string(4000, 'x'));
+    Run(true);
+    const std::string demo = env.AppDataFolder("Wexal", "Mervale") + "session.dmo";
+    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(demo);
+    ASSERT_GT(bytes.size(), 3000u);
+    bytes.resize(bytes.size() - 2000);
+    TestUtil::WriteFileBytes(demo, bytes);
+
+    std::vector<std::string> log;
+    gLog = &log;
+    ScopedTestExit exitThrows;
+    SessionApp app(files.Path());
+    app.mPlaying = true;
+    app.mDemoFileName = demo;
+    int status = -1;
+    try {
+        app.Init();
+        app.Start();
+    } catch (const AppExit& exit) {
+        status = exit.code;
+    }
+    gLog = nullptr;
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(app.mPlaying);
+    const std::vector<MessageBoxCall>& alerts = TestEnvironment::PlatformOf(app)->mMessageBoxes;
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].text.find("Damaged demo file"), std::string::npos) << alerts[0].text;
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& e) { return e.rfind("3: score", 0) == 0; }))
+        << "the damaged read never answered";
+    // The real exit ends the process here; nothing of the shut-down runs after it.
+    app.mShutdown = true;
+}
+
 } // namespace

@@ -1,0 +1,159 @@
+#include "DataSet.h"
+
+#include "base/FileUtils.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "base/PFile.h"
+#include "base/Paths.h"
+#include "imagelib/ImageLib.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace DataSet {
+
+namespace {
+
+std::string SourcePath(const std::string& relative) {
+    return std::string(MERVALE_SOURCE_DIR) + "/" + relative;
+}
+
+// The meaningful lines of a table file (no blank lines or comments), split at white space.
+std::vector<std::vector<std::string>> Rows(const std::string& path) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        std::string word;
+        while (words >> word)
+            row.push_back(word);
+        if (!row.empty() && row[0][0] != '#')
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void Window(const std::string& text, double& low, double& high) {
+    size_t dots = text.find("..");
+    low = std::atof(text.substr(0, dots).c_str());
+    high = std::atof(text.substr(dots + 2).c_str());
+}
+
+} // namespace
+
+std::string TreeFolder() {
+#ifdef MERVALE_DATA_DIR
+    return MERVALE_DATA_DIR;
+#else
+    return std::string();
+#endif
+}
+
+std::string ArchivePath() {
+    return TreeFolder() + "/Mervale.pak";
+}
+
+std::vector<Id> ReadIds() {
+    std::vector<Id> ids;
+    for (const auto& row : Rows(SourcePath("data/resource-ids.txt"))) {
+        if (row.size() != 4 || row[1] == "none")
+            continue;
+        ids.push_back({std::atoi(row[0].c_str()), row[1], row[2], row[3]});
+    }
+    return ids;
+}
+
+std::string Picture::Base() const {
+    return file.substr(0, file.rfind('.'));
+}
+
+std::vector<Picture> ReadPictures() {
+    std::vector<Picture> pictures;
+    for (const auto& row : Rows(SourcePath("data/art/images.txt"))) {
+        if (row.size() != 8) {
+            ADD_FAILURE() << "art table row of " << row.size() << " columns: " << row[0];
+            continue;
+        }
+        Picture p;
+        p.name = row[0];
+        p.file = row[1];
+        p.width = std::atoi(row[2].c_str());
+        p.height = std::atoi(row[3].c_str());
+        p.rows = std::atoi(row[4].c_str());
+        p.exact = row[5][0] == '=';
+        p.minCels = std::atoi(row[5].c_str() + (p.exact ? 1 : 2));
+        p.alpha = row[6];
+        if (row[7] != "-") {
+            std::istringstream list(row[7]);
+            std::string name;
+            while (std::getline(list, name, ','))
+                p.pairs.push_back(name);
+        }
+        pictures.push_back(p);
+    }
+    return pictures;
+}
+
+std::vector<Sound> ReadSounds() {
+    std::vector<Sound> sounds;
+    for (const auto& row : Rows(SourcePath("data/art/sounds.txt"))) {
+        if (row.size() != 6) {
+            ADD_FAILURE() << "sound table row of " << row.size() << " columns: " << row[0];
+            continue;
+        }
+        Sound s;
+        s.name = row[0];
+        s.file = row[1];
+        s.minLength = std::atof(row[2].c_str());
+        s.maxLength = std::atof(row[3].c_str());
+        Window(row[4], s.peakLow, s.peakHigh);
+        Window(row[5], s.rmsLow, s.rmsHigh);
+        sounds.push_back(s);
+    }
+    return sounds;
+}
+
+MountedArchive::MountedArchive() {
+    mPreviousFolder = Lumo::GetCurrentFolder();
+    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(ArchivePath());
+    if (bytes.empty()) {
+        ADD_FAILURE() << "no archive at " << ArchivePath();
+        return;
+    }
+    TestUtil::WriteFileBytes(mDir / "Mervale.pak", bytes);
+    if (!Lumo::ChangeFolder(mDir.Path())) {
+        ADD_FAILURE() << "cannot enter " << mDir.Path();
+        return;
+    }
+    Lumo::ImageLib::InstallReaders();
+    mMounted = Lumo::MountPackFile("Mervale.pak", 0);
+    EXPECT_TRUE(mMounted) << "Mervale.pak does not mount";
+}
+
+MountedArchive::~MountedArchive() {
+    RemovePakInterface();
+    Lumo::DeleteFileTable();
+    for (int slot = 0; slot < Lumo::ImageLib::READER_SLOT_COUNT; ++slot)
+        Lumo::ImageLib::SetReader(slot, nullptr);
+    Lumo::ChangeFolder(mPreviousFolder);
+}
+
+bool ReadEntry(const std::string& name, std::vector<unsigned char>& bytes) {
+    PFILE* file = PFileOpen(name.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes.clear();
+    unsigned char buffer[65536];
+    int32_t got;
+    while ((got = file->Read(buffer, 1, sizeof(buffer))) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    PFileClose(file);
+    return true;
+}
+
+} // namespace DataSet

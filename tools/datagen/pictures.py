@@ -1,0 +1,134 @@
+"""Draws every picture of the art table with cairo and writes it as PNG.
+
+Each picture is drawn cel by cel: the painter registered for its name draws one cel in the cel's own
+coordinates (0, 0, width, cel height), clipped to it. Painters live in the p_*.py modules and register
+themselves with the decorator below; the first pattern that matches a name wins.
+"""
+
+import re
+
+import cairo
+
+import paint
+
+_PAINTERS = []
+
+
+class Cel:
+    """What a painter knows about the cel it draws."""
+
+    def __init__(self, picture, index):
+        self.picture = picture
+        self.name = picture.name
+        self.w = picture.width
+        self.h = picture.cel_height
+        self.i = index
+        self.n = picture.rows
+        self.match = None
+
+    @property
+    def t(self):
+        """The cel's place in its strip, 0 for the first cel and 1 for the last."""
+        return self.i / float(self.n - 1) if self.n > 1 else 0.0
+
+    def rng(self, salt=""):
+        return paint.Rng(paint.seed_of(self.name + salt))
+
+
+def painter(pattern):
+    regex = re.compile("^" + pattern + "$")
+
+    def register(fn):
+        _PAINTERS.append((regex, fn))
+        return fn
+
+    return register
+
+
+def find_painter(name):
+    for regex, fn in _PAINTERS:
+        m = regex.match(name)
+        if m:
+            return fn, m
+    return None, None
+
+
+_TABLE = {}
+
+
+def load_painters(table=None):
+    """Imports the painter modules once; table (the art table's pictures) lets painters compose others."""
+    if table is not None and not _TABLE:
+        _TABLE.update((p.name, p) for p in table)
+    if _PAINTERS:
+        return
+    # The modules register their painters on import, most specific first within each module.
+    import p_items  # noqa: F401
+    import p_board  # noqa: F401
+    import p_people  # noqa: F401
+    import p_ui  # noqa: F401
+    import p_story  # noqa: F401
+    import p_scenes  # noqa: F401
+
+
+def draw_named(ctx, name, x, y, cel=0, scale=1.0, centre=False):
+    """Draws cel of another picture of the table at (x, y) (its centre there when centre is set)."""
+    picture = _TABLE[name]
+    fn, m = find_painter(name)
+    c = Cel(picture, cel)
+    c.match = m
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(scale, scale)
+    if centre:
+        ctx.translate(-c.w / 2.0, -c.h / 2.0)
+    ctx.rectangle(0, 0, c.w, c.h)
+    ctx.clip()
+    fn(ctx, c)
+    ctx.restore()
+
+
+def render(picture):
+    """The picture as a cairo surface."""
+    fn, m = find_painter(picture.name)
+    if fn is None:
+        raise LookupError("no painter draws %s" % picture.name)
+    fmt = cairo.FORMAT_RGB24 if picture.alpha == "opaque" else cairo.FORMAT_ARGB32
+    surface = cairo.ImageSurface(fmt, picture.width, picture.height)
+    ctx = cairo.Context(surface)
+    if picture.alpha == "opaque":
+        ctx.set_source_rgb(0, 0, 0)
+        ctx.paint()
+    for i in range(picture.rows):
+        cel = Cel(picture, i)
+        cel.match = m
+        ctx.save()
+        ctx.translate(0, i * cel.h)
+        ctx.rectangle(0, 0, cel.w, cel.h)
+        ctx.clip()
+        fn(ctx, cel)
+        ctx.restore()
+    surface.flush()
+    if picture.alpha == "silhouette":
+        whiten(surface)
+    return surface
+
+
+def whiten(surface):
+    """Makes every pixel white while keeping its alpha (cairo stores premultiplied colour)."""
+    data = surface.get_data()
+    stride = surface.get_stride()
+    for y in range(surface.get_height()):
+        row = y * stride
+        for x in range(surface.get_width()):
+            p = row + 4 * x
+            a = data[p + 3]
+            data[p] = a
+            data[p + 1] = a
+            data[p + 2] = a
+    surface.mark_dirty()
+
+
+def write(picture, path):
+    surface = render(picture)
+    surface.write_to_png(path)
