@@ -89,7 +89,20 @@ void BM_DecodeXmlEntities(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
 }
 
+// Entity decoding of 16 K and of 64 K '&' without any ';': the time grows with the length (the rows show about the
+// same bytes per second), where searching the rest of the text for a ';' at every '&' would grow with its square.
+void BM_DecodeAmpersandRun(benchmark::State& state) {
+    const Lumo::UniString text(std::string(size_t(state.range(0)), '&'));
+    for (auto _ : state) {
+        Lumo::UniString decoded = text;
+        Lumo::DecodeXmlEntities(decoded);
+        benchmark::DoNotOptimize(decoded.Data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_XmlParser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAmpersandRun)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeXmlEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond);
 

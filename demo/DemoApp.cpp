@@ -20,6 +20,7 @@ constexpr int kHeight = 600;
 constexpr double kTwoPi = 6.283185307179586;
 const char kFontPath[] = "fonts/TestFont.txt";
 const char kPicturePath[] = "images/burger.png";
+const char kOverlayFontPath[] = "fonts/OverlayFont.txt";
 
 } // namespace
 
@@ -82,6 +83,12 @@ int DemoApp::InitHook() {
         Popup(std::string("The demo's font could not be read: ") + kFontPath, true);
         return 1;
     }
+    // The overlay image is 50 pixels wide; the text font is too wide for "FPS: 100".
+    ImageFont overlayFont(this, kOverlayFontPath, false);
+    if (!overlayFont.fontData || !overlayFont.fontData->loaded) {
+        Popup(std::string("The demo's overlay font could not be read: ") + kOverlayFontPath, true);
+        return 1;
+    }
     ImageLoadRequest request(kPicturePath);
     mPicture.reset(GetImage(request, true, false));
     if (!mPicture) {
@@ -94,7 +101,7 @@ int DemoApp::InitHook() {
     mWidgetManager->AddWidget(mScreen.get());
     mWidgetManager->SetFocus(mScreen.get());
 
-    SetOverlayFont(mFont.get());
+    SetOverlayFont(&overlayFont);
     SetOverlayMode(true, 0, false);
     return 0;
 }

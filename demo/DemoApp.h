@@ -28,8 +28,8 @@ public:
     DemoApp();
     ~DemoApp() override;
 
-    // Loads the font ("fonts/TestFont.txt") and the picture ("images/burger.png") from the data folder, puts the
-    // screen up and the frame-rate overlay on. Missing data ends the program with status 1.
+    // Loads the fonts ("fonts/TestFont.txt", "fonts/OverlayFont.txt") and the picture ("images/burger.png") from the
+    // data folder, puts the screen up and the frame-rate overlay on. Missing data ends the program with status 1.
     int InitHook() override;
     bool Redraw(bool force) override;
 

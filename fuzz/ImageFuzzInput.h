@@ -41,7 +41,8 @@ inline void Serve(const uint8_t* data, size_t size) {
     pak->size = size;
 }
 
-// Serves a set of named files and nothing else; every other path is missing.
+// Serves a set of named files and nothing else; every other path is missing. A harness installs a new one for
+// each run.
 class NamedFilesPak : public PakInterface {
 public:
     PFILE* FOpen(const char* path, const char* mode, bool) override {
@@ -58,16 +59,6 @@ public:
     bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
     std::map<std::string, std::vector<uint8_t>> files;
 };
-
-inline NamedFilesPak& ServeNamed() {
-    static NamedFilesPak* pak = [] {
-        NamedFilesPak* p = new NamedFilesPak;
-        InstallPakInterface(p);
-        return p;
-    }();
-    pak->files.clear();
-    return *pak;
-}
 
 // Decodes bigger than this are skipped after the size read: they only make the run slow.
 constexpr int64_t kMaxFuzzPixels = 1 << 20;

@@ -18,7 +18,7 @@ namespace {
 
 void Exercise(FontData& data) {
     for (FontLayer& layer : data.layers) {
-        for (int code : {0, 32, 'A', 'V', 255, 256, 0x4E00, 0xFFFF}) {
+        for (int code : {0, 32, int('A'), int('V'), 255, 256, 0x4E00, 0xFFFF}) {
             int index = 0;
             if (CharData* c = layer.FindCharIndex(code, index)) {
                 float uv[4];

@@ -1,6 +1,7 @@
 // Fuzz harness for the font descriptor commands: the input is written to a file and parsed by FontData without an
 // application (no images, no alerts). A descriptor that loads is measured through an ImageFont and written to
 // the binary cache, which must read back.
+#include "ScratchFile.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 
@@ -8,27 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace Lumo;
 
 namespace {
 
-const std::string& ScratchFolder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fontdescriptor_fuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        std::string path = made;
-        std::atexit([] {
-            const std::string base = ScratchFolder();
-            unlink((base + "/font.txt").c_str());
-            unlink((base + "/font.bin").c_str());
-            rmdir(base.c_str());
-        });
-        return path;
-    }();
+std::string ScratchFolder() {
+    static const std::string folder = Scratch::MakeFolder("fontdescriptor_fuzz_");
     return folder;
 }
 

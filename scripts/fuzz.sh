@@ -1,29 +1,83 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang and runs each for the given number of seconds over its seed corpus.
+# Builds the libFuzzer harnesses with clang and runs each in turn over its seed corpus.
+#   scripts/fuzz.sh [SECONDS] [JOBS] [HARNESS...]
+# SECONDS is the time each harness runs (default 10, the short run the tests use); JOBS is how many fuzzing
+# processes a harness gets at once (default 1); naming harnesses (png_fuzz, ...) runs only those. A line per
+# harness gives its runs, the edges it reached and its corpus entries. Inputs that fail are kept under
+# build/fuzz/findings/<harness>/ and shown in hex.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 seconds=${1:-10}
+jobs=${2:-1}
+shift $(($# < 2 ? $# : 2))
+
+# Sanitizer findings must stop the run: UndefinedBehaviorSanitizer only reports and goes on otherwise.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# The largest input each harness is given. libFuzzer's own default is 4096 bytes, which no picture or archive
+# of any interest fits; text formats get room for several screens of text.
+max_len() {
+  case "$1" in
+    png_fuzz | jpeg_fuzz | gif_fuzz | imageheader_fuzz | imageload_fuzz) echo 65536 ;;
+    archive_fuzz | wxpak_fuzz | pack_fuzz) echo 65536 ;;
+    datasync_fuzz | demo_fuzz | descparser_fuzz | properties_fuzz | registry_fuzz | xml_fuzz) echo 16384 ;;
+    filereader_fuzz | md5_fuzz | spline_fuzz | textparse_fuzz | buffer_fuzz | utf8_fuzz | utf16_fuzz) echo 8192 ;;
+    *) echo 4096 ;;
+  esac
+}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
 shopt -s nullglob
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for src in fuzz/*_fuzz.cpp; do
+    names+=("$(basename "$src" .cpp)")
+  done
+fi
+
 status=0
-for src in fuzz/*_fuzz.cpp; do
-  name=$(basename "$src" .cpp)
-  corpus="fuzz/corpus/$name"
+for name in "${names[@]}"; do
+  binary="$root/build/fuzz/fuzz/$name"
+  if [ ! -x "$binary" ]; then
+    echo "== $name: no such harness"
+    status=1
+    continue
+  fi
   work=$(mktemp -d)
+  findings="$root/build/fuzz/findings/$name"
+  mkdir -p "$findings"
   seeds=()
-  [ -d "$corpus" ] && seeds=("$corpus")
-  # New inputs go to a scratch folder so the checked-in corpus stays as it is.
-  if ASAN_OPTIONS=detect_leaks=1 "build/fuzz/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
-      -print_final_stats=0 -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$work/log" 2>&1; then
-    echo "== $name: $(grep -E '^Done [0-9]+ runs' "$work/log" || echo done)"
+  [ -d "fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+  args=(-max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=30 -rss_limit_mb=2048
+    -print_final_stats=1 -artifact_prefix="$findings/")
+  [ "$jobs" -gt 1 ] && args+=(-jobs="$jobs" -workers="$jobs")
+  # New inputs go to a scratch folder so the checked-in corpus stays as it is. With several jobs each writes
+  # fuzz-<n>.log into the folder it runs in.
+  mkdir "$work/corpus"
+  touch "$work/started"
+  if (cd "$work" && "$binary" "${args[@]}" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1); then
+    result=ok
   else
-    echo "== $name: FAILED"
-    tail -n 80 "$work/log"
-    for a in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
-      echo "input $(basename "$a"): $(od -An -tx1 -v "$a" | head -c 2000)"
+    result=FAILED
+  fi
+  logs=("$work"/fuzz-*.log)
+  [ ${#logs[@]} -eq 0 ] && logs=("$work/log")
+  read -r runs edges entries < <(awk '
+    /stat::number_of_executed_units:/ { runs += $2 }
+    { for (i = 1; i < NF; ++i) {
+        if ($i == "cov:" && $(i + 1) + 0 > edges) edges = $(i + 1) + 0
+        if ($i == "corp:" && $(i + 1) + 0 > entries) entries = $(i + 1) + 0
+    } }
+    END { print runs + 0, edges + 0, entries + 0 }' "${logs[@]}")
+  echo "== $name: $result: $runs runs, $edges edges, $entries corpus entries ($seconds s, $jobs jobs)"
+  if [ "$result" = FAILED ]; then
+    tail -n 80 "${logs[@]}"
+    find "$findings" -type f -newer "$work/started" | while read -r a; do
+      echo "input $a: $(od -An -tx1 -v "$a" | head -c 2000)"
     done
     status=1
   fi

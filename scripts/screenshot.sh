@@ -2,7 +2,7 @@
 # Shows what the program draws without a display: builds it, starts it on a private X server (Xvfb), waits,
 # writes a PNG of its window and ends it in order.
 #   scripts/screenshot.sh OUT.png [seconds]     (seconds to wait before the picture; 3 by default)
-# The program is the game when it is built, else the framework's demo.
+# The program is the game once it has its entry (game/main.cpp), else the framework's demo.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -16,17 +16,19 @@ case "$seconds" in
 esac
 
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
-
-if [ -x build/release/game/mervale ]; then
+# Only the program (and its data) is built.
+if [ -f game/main.cpp ]; then
+  target=mervale
   program=build/release/game/mervale
   title=Mervale
 else
+  target=lumo_demo
   program=build/release/demo/lumo_demo
   title="Lumo Demo"
 fi
+scripts/setup.sh --bench-optional
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target "$target" >/dev/null
 
 # Inside the X server: start the program with its settings in a scratch home, wait, photograph its window by its
 # title, then ask it to end (SIGTERM is a close request) and wait for it.
@@ -44,7 +46,10 @@ inner() {
     rm -rf "$home"
     return 1
   fi
-  if ! import -window "$title" "png24:$out"; then
+  # xwd names the window by its title and fails without one (import would wait for a click instead).
+  if xwd -silent -name "$title" -out "$home/window.xwd"; then
+    convert "xwd:$home/window.xwd" "png24:$out"
+  else
     echo "no window named \"$title\"; the whole screen instead" >&2
     import -window root "png24:$out"
   fi
@@ -53,6 +58,6 @@ inner() {
   rm -rf "$home"
   return "$status"
 }
-export -f inner
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'inner "$@"' inner "$program" "$title" "$seconds" "$out"
+# xvfb-run is a POSIX shell script, whose shell drops exported bash functions: the function goes in as text.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f inner); inner \"\$@\"" inner "$program" "$title" "$seconds" "$out"
 echo "$out"

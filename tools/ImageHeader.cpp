@@ -26,33 +26,47 @@ bool GifSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height
     return width <= 0x7FFF && height <= 0x7FFF;
 }
 
-bool IsStartOfFrame(uint8_t marker) {
-    // C0-CF are the frame markers except DHT (C4), JPG (C8) and DAC (CC).
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+// The frame markers the JPEG reader decodes: baseline, extended, progressive and their arithmetic-coded forms.
+bool IsReadableFrame(uint8_t marker) {
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
 }
 
+// Segments with a length that the reader reads or skips before the frame: DHT, DAC, DQT, DNL, DRI, APPn and COM.
+bool IsSkippedSegment(uint8_t marker) {
+    return marker == 0xC4 || marker == 0xCC || marker == 0xDB || marker == 0xDC || marker == 0xDD ||
+           (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+}
+
+// Walks the markers the way the JPEG reader does, so that the size recorded is the one it will report: bytes
+// that are not FF and runs of FF are skipped, and FF 00 is fill (not a marker) after which the scan goes on.
 bool JpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return false;
     size_t at = 2;
     for (;;) {
-        while (at < size && data[at] != 0xFF)
-            ++at;
-        while (at < size && data[at] == 0xFF)
-            ++at;
-        if (at >= size)
-            return false;
-        uint8_t marker = data[at++];
-        // Markers without a length: TEM, RSTn and a repeated SOI.
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+        uint8_t marker = 0;
+        while (marker == 0) {
+            while (at < size && data[at] != 0xFF)
+                ++at;
+            while (at < size && data[at] == 0xFF)
+                ++at;
+            if (at >= size)
+                return false;
+            marker = data[at++];
+        }
+        // Markers without a length: TEM and RSTn.
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
             continue;
-        // The frame header comes before the first scan; reaching a scan or the end without one is no JPEG.
-        if (marker == 0xD9 || marker == 0xDA || at + 2 > size)
+        // The frame comes before the first scan. A scan, the end, a second SOI, a frame kind the reader does not
+        // decode or a marker it does not know all make it give up, so nothing is recorded for them either.
+        if (!IsReadableFrame(marker) && !IsSkippedSegment(marker))
+            return false;
+        if (at + 2 > size)
             return false;
         uint32_t length = Lumo::LoadBE16(data + at);
         if (length < 2)
             return false;
-        if (IsStartOfFrame(marker)) {
+        if (IsReadableFrame(marker)) {
             // Length, precision, height, width.
             if (length < 7 || at + 7 > size)
                 return false;

@@ -416,6 +416,8 @@ public:
     void SetClipboard(const UniString& text);
     UniString GetClipboard();
     NativeImage* NewNativeImage();
+    // A new image from the platform, or one whose surface is memory when the platform has none of its own.
+    NativeImage* NewImageOrPlain();
     Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline, bool flag);
     Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline);
     void ShowKeyboard(bool show, void* editedText);

@@ -9,6 +9,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeImage.h"
+#include "graphics/TextureData.h"
+#include "graphics/X3DInterfaceImpl.h"
 #include "platform/NativeDisplay.h"
 #include "platform/Platform.h"
 #include "widget/WidgetManager.h"
@@ -53,27 +55,53 @@ std::string FormatRemainingTime(int64_t ms) {
     return FormatStd("%02d:%02d:%02d", int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60));
 }
 
-// The 3-D interface's switches and counter that the debug keys toggle and show. Each toggle answers false when
-// the display has no 3-D interface, and otherwise gives the new state.
-bool ToggleBatching(LumoAppBase&, bool&) {
-    return false;
+// The display's 3-D interface as the debug keys see it; null without one.
+X3DInterfaceImpl* DebugInterface(LumoAppBase& app) {
+    return app.mDisplay ? dynamic_cast<X3DInterfaceImpl*>(app.mDisplay->mX3DInterface) : nullptr;
 }
 
-bool ToggleSharedTextures(LumoAppBase&, bool&) {
-    return false;
+// The switches of the 3-D interface that the debug keys toggle: each answers false without an interface, and
+// otherwise gives the new state.
+bool ToggleBatching(LumoAppBase& app, bool& on) {
+    X3DInterfaceImpl* device = DebugInterface(app);
+    if (!device)
+        return false;
+    device->FlushBatch();
+    device->mBatching = !device->mBatching;
+    on = device->mBatching;
+    return true;
 }
 
-bool ToggleLagPrevention(LumoAppBase&, bool&) {
-    return false;
+bool ToggleSharedTextures(LumoAppBase& app, bool& on) {
+    X3DInterfaceImpl* device = DebugInterface(app);
+    if (!device)
+        return false;
+    device->SetSharedTextures(!device->mSharedTexturesActive);
+    on = device->mSharedTexturesActive;
+    return true;
+}
+
+// Lag prevention is the device waiting for its drawing to finish at the end of every frame.
+bool ToggleLagPrevention(LumoAppBase& app, bool& on) {
+    X3DInterfaceImpl* device = DebugInterface(app);
+    if (!device)
+        return false;
+    device->mFinishEachFrame = !device->mFinishEachFrame;
+    on = device->mFinishEachFrame;
+    return true;
 }
 
 // The process-wide switch of textures whose sides are not powers of two; the new state.
 bool ToggleNonPow2Textures() {
-    return false;
+    TextureLimits& limits = GetTextureLimits();
+    limits.allowNonPowerOfTwo = !limits.allowNonPowerOfTwo;
+    return limits.allowNonPowerOfTwo;
 }
 
-int InterfaceCounter(LumoAppBase&) {
-    return 0;
+// The device's draw calls of the current scene.
+int InterfaceCounter(LumoAppBase& app) {
+    X3DInterface* device = app.mDisplay ? app.mDisplay->mX3DInterface : nullptr;
+    return device ? device->mDrawCount : 0;
 }
 
 } // namespace

@@ -276,15 +276,21 @@ void LumoAppBase::WindowSizeChanged(int width, int height, bool force) {
         mWindowHeight = height;
     }
 
+    // The display makes its window at the preferred size: that must already be the user's new size, or the
+    // window would be set back to its old size.
+    const int32_t previousWidth = mPreferredWidth;
+    const int32_t previousHeight = mPreferredHeight;
+    mPreferredWidth = width;
+    mPreferredHeight = height;
     const int code = ApplyDisplayMode(false);
     if (code == RESULT_OK) {
-        mPreferredWidth = width;
-        mPreferredHeight = height;
         WindowResized();
         mWidgetManager->MarkAllDirty();
         Redraw(false);
         return;
     }
+    mPreferredWidth = previousWidth;
+    mPreferredHeight = previousHeight;
     if (code == RESULT_DISPLAY_SCALE_FAIL && RetryWithoutPreferredSize(code))
         return;
     mWindowWidth = 0;

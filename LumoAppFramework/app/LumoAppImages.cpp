@@ -5,10 +5,11 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImgFilter.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/MemoryNativeImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/SysFont.h"
-#include "graphics/TextureData.h"
-#include "graphics/X3DInterface.h"
+#include "graphics/X3DInterfaceImpl.h"
+#include "graphics/X3DSharedTexture.h"
 #include "imagelib/ImageLib.h"
 #include "platform/NativeDisplay.h"
 #include "platform/Platform.h"
@@ -61,13 +62,12 @@ void ColorizeWords(uint32_t* words, size_t count, const Color& color) {
         words[i] = ColorizeWord(words[i], k, shift);
 }
 
-// A new image from the platform. A platform without native images of its own still gets a working in-memory one.
-NativeImage* NewImageOrPlain(LumoAppBase& app) {
-    NativeImage* image = app.NewNativeImage();
-    return image ? image : new NativeImage(app.mDisplay);
-}
-
 } // namespace
+
+NativeImage* LumoAppBase::NewImageOrPlain() {
+    NativeImage* image = NewNativeImage();
+    return image ? image : new MemoryNativeImage(mDisplay);
+}
 
 void LumoAppBase::AddMemoryImage(MemoryImage* image) {
     AutoLock lock(mMutex);
@@ -94,8 +94,12 @@ void LumoAppBase::DeleteImageTexture(MemoryImage* image) {
         mDisplay->mX3DInterface->ReleaseImageTexture(image);
 }
 
-// Texture preparation belongs to the batching 3-D interface; until it exists no display uses it.
-void LumoAppBase::CreateImageTexture(MemoryImage*) {}
+void LumoAppBase::CreateImageTexture(MemoryImage* image) {
+    if (!image || !Is3DActive())
+        return;
+    if (X3DInterfaceImpl* device = dynamic_cast<X3DInterfaceImpl*>(mDisplay->mX3DInterface))
+        device->PrepareImageTexture(image);
+}
 
 void LumoAppBase::AddMemoryUsage(int delta) {
     mMemoryUsed += delta;
@@ -137,7 +141,7 @@ MemoryImage* LumoAppBase::GetImage(ImageLoadRequest& request, bool commitBits, b
     }
     if (!loaded)
         return nullptr;
-    NativeImage* image = NewImageOrPlain(*this);
+    NativeImage* image = NewImageOrPlain();
     image->mPath = request.mFileName;
     image->SetFromImageLib(loaded, &request);
     if (commitBits)
@@ -184,7 +188,7 @@ SharedImageHandle LumoAppBase::GetSharedImage(ImageLoadRequest& request, const s
     } done{entry};
     Image* image = nullptr;
     if (!request.mFileName.empty() && request.mFileName[0] == '!') {
-        image = NewImageOrPlain(*this);
+        image = NewImageOrPlain();
     } else {
         image = GetImage(request, false, useCache);
     }
@@ -216,19 +220,21 @@ MemoryImage* LumoAppBase::CopyImage(Image* image) {
 MemoryImage* LumoAppBase::CopyImage(Image* image, const Rect& rect) {
     if (!image)
         return nullptr;
-    NativeImage* copy = NewImageOrPlain(*this);
+    NativeImage* copy = NewImageOrPlain();
     copy->Create(rect.width, rect.height);
-    // Blending onto the fresh transparent pixels would round every colour; the pixels of an opaque source are
-    // drawn as onto an opaque canvas, which copies them unchanged. The draw rescans the flags afterwards.
-    if (MemoryImage* memory = dynamic_cast<MemoryImage*>(image)) {
+    // Blending onto the fresh transparent pixels would round every colour: the pixels of an opaque source whose
+    // buffer has its logical size are copied as they are (the copy rescans its flags afterwards). Other sources
+    // are drawn.
+    MemoryImage* memory = dynamic_cast<MemoryImage*>(image);
+    if (memory)
         memory->CommitBits();
-        if (!memory->mHasAlpha && !memory->mHasTransparency) {
-            copy->mHasAlpha = false;
-            copy->mHasTransparency = false;
-        }
+    if (memory && !memory->mHasAlpha && !memory->mHasTransparency && memory->GetBufferWidth() == memory->GetWidth() &&
+        memory->GetBufferHeight() == memory->GetHeight()) {
+        copy->CopyImageBits(memory, -rect.x, -rect.y);
+    } else {
+        Graphics g(copy);
+        g.DrawImage(image, -rect.x, -rect.y);
     }
-    Graphics g(copy);
-    g.DrawImage(image, -rect.x, -rect.y);
     copy->CopyAttributes(image);
     return copy;
 }
@@ -246,7 +252,7 @@ MemoryImage* LumoAppBase::CreateCrossfadeImage(Image* imageA, const Rect& rectA,
     // The pixels read from the second image span the first rectangle's size from the second one's corner.
     if (!RectInside(Rect(rectB.x, rectB.y, rectA.width, rectA.height), widthB, b->GetBufferHeight()))
         return nullptr;
-    NativeImage* result = NewImageOrPlain(*this);
+    NativeImage* result = NewImageOrPlain();
     result->Create(rectA.width, rectA.height);
     uint32_t* out = result->GetBits();
     const uint32_t* bitsA = a->GetBits();
@@ -286,7 +292,7 @@ MemoryImage* LumoAppBase::CreateColorizedImage(Image* image, const Color& color)
     MemoryImage* source = dynamic_cast<MemoryImage*>(image);
     if (!source)
         return nullptr;
-    NativeImage* result = NewImageOrPlain(*this);
+    NativeImage* result = NewImageOrPlain();
     const int w = source->GetBufferWidth();
     const int h = source->GetBufferHeight();
     const size_t n = PixelCount(w, h);
@@ -401,7 +407,7 @@ bool LumoAppBase::MakeOverlayFont(Font*& font) {
 }
 
 NativeImage* LumoAppBase::MakeOverlayImage(Font* font) {
-    NativeImage* image = NewImageOrPlain(*this);
+    NativeImage* image = NewImageOrPlain();
     image->Create(50, (font ? font->GetHeight() : 0) + 4);
     image->PresetAlphaFlags(false, false);
     image->SetPreferNativeSurface(true);

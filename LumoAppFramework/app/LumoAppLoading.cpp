@@ -2,20 +2,12 @@
 #include "audio/SoundManager.h"
 #include "base/DebugTrace.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/X3DSharedTexture.h"
 #include "platform/Platform.h"
 #include "resources/ResourceManager.h"
 #include <algorithm>
 
 namespace Lumo {
-
-namespace {
-
-// Bytes held by the shared 3-D textures; none until the 3-D layer keeps an atlas.
-int SharedTextureMemory() {
-    return 0;
-}
-
-} // namespace
 
 void LumoAppBase::StartLoadingThread() {
     if (mLoadingThreadStarted)
@@ -59,7 +51,7 @@ void LumoAppBase::WaitForLoadingThread() {
 
 int LumoAppBase::UpdateMemoryStatistics() {
     AutoLock lock(mMutex);
-    int64_t total = (mSoundManager ? mSoundManager->GetTotalSoundBytes() : 0) + SharedTextureMemory();
+    int64_t total = (mSoundManager ? mSoundManager->GetTotalSoundBytes() : 0) + GetSharedTextureMemory();
     for (MemoryImage* image : mRegisteredImages)
         total += image->GetMemorySize();
     mMemoryUsed = int32_t(std::min<int64_t>(total, INT32_MAX));
@@ -73,7 +65,7 @@ void LumoAppBase::LoadResourceManifest() {
 }
 
 void LumoAppBase::ShowResourceError(bool exit) {
-    const std::string text = mResourceManager->GetErrorText();
+    const std::string text = mResourceManager->GetErrorText().ToStdString();
     if (IsMainThread()) {
         Popup(text, false);
         if (exit)

@@ -31,7 +31,7 @@ public:
     virtual void ResumeMusic(int index);
     // StopMusic on every song; the application's shut-down.
     virtual void StopAllMusic();
-    // Passes milliseconds to the song's device channel (nothing in this program's device).
+    // Decodes that many milliseconds of the song ahead at once.
     virtual void UpdateChannel(int index, int milliseconds);
     // Moves the song to the given number of bytes before its end.
     virtual void SeekFromEnd(int index, int bytes);
@@ -62,11 +62,12 @@ public:
     virtual bool HasSong(int index);
     // Moves the master volume from its current value to targetVolume (0-1) over the given number of updates.
     virtual void StartMasterFade(double targetVolume, int updates);
-    // The master volume factor 0-1 (the application's music volume, 0 while muted); acts on every song at once.
+    // The master volume factor 0-1 (the application's music volume, 0 while muted); acts on every song at once
+    // and never on sound effects.
     virtual void SetVolume(double masterVolume);
-    // The song's amplification factor, passed to the device.
+    // The song's amplification factor; it applies to tracker modules only, so no song of this program changes.
     virtual void SetAmplify(int index, double factor);
-    // Lets the device update itself; nothing in this program.
+    // While on, the songs keep being decoded ahead even when the main thread is busy (a long screen build).
     virtual void SetAutoUpdate(bool autoUpdate);
     // Whether the game should choose MP3 files over Ogg; false in every interface of this program.
     virtual bool UsesMp3Music();

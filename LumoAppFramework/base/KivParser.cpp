@@ -107,6 +107,11 @@ bool KivParser::Fail(const UniString& message) {
     return false;
 }
 
+void KivParser::ClearError() {
+    mHadError = false;
+    mErrorText.Clear();
+}
+
 void KivParser::HandleDocument() {}
 
 void KivParser::ClearParseState() {
@@ -120,8 +125,7 @@ void KivParser::ClearParseState() {
 }
 
 bool KivParser::DoParseFile(const std::string& path) {
-    mHadError = false;
-    mErrorText.Clear();
+    ClearError();
     ClearParseState();
     mIncludedFiles.clear();
     mIfDefStack.clear();

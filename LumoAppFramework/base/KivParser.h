@@ -70,6 +70,8 @@ public:
 
     // Sets the error: the message followed by " (file:line)" for every open file, innermost first. Returns false.
     bool Fail(const UniString& message);
+    // Clears the had-error flag and the error text, as the start of a parse does.
+    void ClearError();
 
 protected:
     // At the end of a file: false at the end of the outermost one, true after returning to the includer.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Lumo {
 
@@ -377,6 +378,8 @@ void DecodeXmlEntities(UniString& text) {
     int lastSemicolon = text.FindLastChar(';');
     // The result keeps the text's width: a 16-bit text stays 16-bit, as with every other edit.
     UniString result(static_cast<const void*>(nullptr), 0, text.Width());
+    // Decoding never lengthens the text: one block of its length holds the result, however long the text is.
+    result.Reserve(length);
     result += text.Substr(0, ampersand);
     int i = ampersand;
     while (i < length) {
@@ -403,7 +406,7 @@ void DecodeXmlEntities(UniString& text) {
         result.PushBack(decoded);
         i = semicolon + 1;
     }
-    text = result;
+    text = std::move(result);
 }
 
 UniString EncodeXmlEntities(const UniString& text) {

@@ -44,9 +44,12 @@ int DecodeUtf8Char(int available, const uint8_t*& cursor, uint16_t& unit) {
         (continuations == 3 && lead == 0xF0 && (first & 0x30) == 0) ||
         (continuations == 4 && lead == 0xF8 && (first & 0x38) == 0))
         return 0;
-    if ((value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF)
+    // The exclusions apply to the unit kept, not to the full value: a value above 0xFFFF whose low 16 bits are a
+    // surrogate or 0xFFFE/0xFFFF would otherwise be accepted here and then refused when the text is read again.
+    const uint32_t kept = value & 0xFFFF;
+    if ((kept >= 0xD800 && kept <= 0xDFFF) || kept == 0xFFFE || kept == 0xFFFF)
         return 0;
-    unit = static_cast<uint16_t>(value & 0xFFFF);
+    unit = static_cast<uint16_t>(kept);
     cursor = p + continuations + 1;
     return continuations + 1;
 }

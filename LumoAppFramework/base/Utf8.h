@@ -12,8 +12,8 @@ class UniString;
 // Decodes one UTF-8 sequence from cursor, with available bytes readable there. Returns the number of bytes
 // used and moves the cursor past them, or returns 0 and leaves cursor and unit alone when the sequence is
 // rejected: a stray continuation byte, a lead 0xFC-0xFF, a missing or malformed continuation, an overlong
-// form, a surrogate value or 0xFFFE/0xFFFF. Sequences of up to five bytes are read; a value above 0xFFFF
-// keeps only its low 16 bits.
+// form, or a unit that is a surrogate or 0xFFFE/0xFFFF. Sequences of up to five bytes are read; a value above
+// 0xFFFF keeps only its low 16 bits, and the unit so kept is the one checked.
 int DecodeUtf8Char(int available, const uint8_t*& cursor, uint16_t& unit);
 
 // A whole block decoded one unit per sequence; a U+FEFF at the very start is dropped and decoding stops at

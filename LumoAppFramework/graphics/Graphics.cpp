@@ -421,7 +421,9 @@ void Graphics::FillPolygon(const Point* points, int count, bool convex, bool ant
     order.resize(size_t(count));
     for (int i = 0; i < count; ++i)
         order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [points](int a, int b) { return points[a].y < points[b].y; });
+    // Ties keep their index order; std::sort with the index as tie-break needs no temporary buffer.
+    std::sort(order.begin(), order.end(),
+              [points](int a, int b) { return points[a].y < points[b].y || (points[a].y == points[b].y && a < b); });
 
     // The coverage mask: its origin is floored, so that a fractional translation below zero still has the
     // mask cover the leftmost and topmost pixels the edges reach, and every write below is clamped to it.

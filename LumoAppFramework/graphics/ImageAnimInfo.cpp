@@ -1,5 +1,7 @@
 #include "graphics/ImageAnimInfo.h"
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace Lumo {
 
@@ -30,17 +32,19 @@ void ImageAnimInfo::Compute(int frameCount, int firstFrameDelay, int lastFrameDe
         SetPerFrameDelay(0, firstFrameDelay);
     if (lastFrameDelay > 0)
         SetPerFrameDelay(mFrameCount - 1, lastFrameDelay);
+    // Delays come from data files: the total is summed wide and kept to the largest time an int can hold.
+    int64_t total = 0;
     if (mPerFrameDelays.empty()) {
-        mTotalTime = mFrameCount * mFrameDelay;
-        return;
+        total = int64_t(mFrameCount) * mFrameDelay;
+    } else {
+        mPerFrameDelays.resize(size_t(mFrameCount), 0);
+        for (int32_t& delay : mPerFrameDelays) {
+            if (delay <= 0)
+                delay = mFrameDelay;
+            total += delay;
+        }
     }
-    mPerFrameDelays.resize(size_t(mFrameCount), 0);
-    mTotalTime = 0;
-    for (int32_t& delay : mPerFrameDelays) {
-        if (delay <= 0)
-            delay = mFrameDelay;
-        mTotalTime += delay;
-    }
+    mTotalTime = int32_t(std::min<int64_t>(total, INT32_MAX));
 }
 
 int ImageAnimInfo::GetFrame(int time) const {

@@ -16,6 +16,7 @@
 namespace Lumo {
 
 bool ImageFont::sPrescaleImages = true;
+bool ImageFont::sUseDescriptorCache = false;
 
 namespace {
 

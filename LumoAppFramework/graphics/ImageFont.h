@@ -134,6 +134,9 @@ public:
 
     // Whether scaled layers draw from resampled copies of their glyphs; nothing changes it.
     static bool sPrescaleImages;
+    // Whether fonts loaded as resources keep a binary copy of their descriptor in the cache folder; false unless
+    // the program changes it. The resource manager passes it to the file constructor.
+    static bool sUseDescriptorCache;
 
     FontData* fontData;
     FontData* fallbackData = nullptr;

@@ -270,7 +270,7 @@ void MemoryImage::ReleaseMemory() {
     // The derived data goes without first rebuilding the 32-bit pixels from it.
     FreeNativeAlphaData();
     FreeRunLengthTables();
-    const bool sharedPiece = mTextureShareMode > 0 && mTextureData && mTextureData->mMemorySize == 0;
+    const bool sharedPiece = mTextureShareMode > 0 && mTextureData && mTextureData->mTextureBytes == 0;
     if (!sharedPiece)
         DeleteTextureData();
     if (dropBits) {
@@ -417,7 +417,7 @@ int MemoryImage::GetMemorySize() {
     if (mRunLengthAdditive)
         size += n;
     if (mTextureData)
-        size += mTextureData->mMemorySize;
+        size += mTextureData->mTextureBytes;
     return int(std::min<int64_t>(size, INT_MAX));
 }
 
@@ -723,8 +723,9 @@ bool MemoryImage::ReloadIfPurged(bool applyOptions) {
     mUseStamp = gFrameNumber;
     if (applyOptions)
         ApplyDeferredOptions();
-    // The time spent loading must not be caught up by extra updates.
-    if (mApp)
+    // The time spent loading must not be caught up by extra updates. A reload on the loading thread cost the
+    // main loop nothing, and the loop's timer belongs to the main thread.
+    if (mApp && mApp->IsMainThread())
         mApp->ResetUpdateTimer(false);
     delete loaded;
     return true;

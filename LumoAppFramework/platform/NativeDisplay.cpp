@@ -15,6 +15,14 @@ int32_t CountMaskBits(uint32_t mask, int32_t shift) {
     return bits;
 }
 
+// The position of the lowest set bit; 0 for an empty mask.
+int32_t LowestBit(uint32_t mask) {
+    for (int32_t i = 0; i < 32; ++i)
+        if (mask & (uint32_t(1) << i))
+            return i;
+    return 0;
+}
+
 int32_t* MakeClampTable(int32_t bits) {
     if (bits < 0 || bits > 16)
         return nullptr;
@@ -130,23 +138,27 @@ void NativeDisplay::UpdatePresentationRect(bool pillarbox) {
     }
 }
 
-void NativeDisplay::ReleaseImageTexture(Image* image) {
+void NativeDisplay::ReleaseImageTexture(MemoryImage* image) {
     if (mX3DInterface)
         mX3DInterface->ReleaseImageTexture(image);
 }
 
 void NativeDisplay::SetDefaultFormat() {
-    mBitsPerPixel = 32;
-    mRedMask = 0xFF0000;
-    mGreenMask = 0xFF00;
-    mBlueMask = 0xFF;
-    mRedShift = 16;
-    mGreenShift = 8;
-    mBlueShift = 0;
+    SetPixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
+    BuildColorTables();
+}
+
+void NativeDisplay::SetPixelFormat(int bitsPerPixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
+    mBitsPerPixel = bitsPerPixel;
+    mRedMask = redMask;
+    mGreenMask = greenMask;
+    mBlueMask = blueMask;
+    mRedShift = LowestBit(redMask);
+    mGreenShift = LowestBit(greenMask);
+    mBlueShift = LowestBit(blueMask);
     mRedBits = CountMaskBits(mRedMask, mRedShift);
     mGreenBits = CountMaskBits(mGreenMask, mGreenShift);
     mBlueBits = CountMaskBits(mBlueMask, mBlueShift);
-    BuildColorTables();
 }
 
 } // namespace Lumo

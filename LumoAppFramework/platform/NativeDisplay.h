@@ -11,6 +11,7 @@ namespace Lumo {
 class LumoAppBase;
 class X3DInterface;
 class Image;
+class MemoryImage;
 
 // Results of display creation (Platform::CreateDisplay, LumoAppBase::ApplyDisplayMode).
 enum DisplayResult {
@@ -72,9 +73,12 @@ public:
     // shows it centred between bars; a taller screen gets no bars and stretches the game vertically.
     void UpdatePresentationRect(bool pillarbox);
     // Frees the texture the 3-D interface holds for the image, when there is an interface.
-    void ReleaseImageTexture(Image* image);
+    void ReleaseImageTexture(MemoryImage* image);
     // The 32-bit format 0xFF0000 / 0xFF00 / 0xFF with its shifts and bit counts, then the clamp tables.
     void SetDefaultFormat();
+    // Back ends and simulated displays, before BuildColorTables: the depth (16 or 32) and the channel masks; each
+    // shift is its mask's lowest set bit and each bit count the width of the mask above its shift.
+    void SetPixelFormat(int bitsPerPixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
 
     // The application (not owned).
     LumoAppBase* mApp;

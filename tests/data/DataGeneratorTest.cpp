@@ -1,16 +1,19 @@
 // The data generators as the build runs them: a bad row of a table stops them with a message that names the
-// file and the row and leaves the previous tree as it was, and two runs give byte-identical trees and archives.
+// file and the row and leaves the previous tree as it was, and a second run gives byte-identical files and archive.
 #include "DataSet.h"
 
 #include "Wxpak.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -31,11 +34,15 @@ struct GeneratorRun {
 };
 
 // Runs the generator on a source folder into a tree folder.
-GeneratorRun Generate(const std::string& source, const std::string& tree, int jobs) {
+GeneratorRun Generate(const std::string& source, const std::string& tree, int jobs,
+                      const std::vector<std::string>& options = {}) {
     GeneratorRun run;
 #ifdef MERVALE_PYTHON
     std::string command = std::string(MERVALE_PYTHON) + " '" + Source("tools/datagen/build_data.py") + "' '" + source +
-                          "' '" + tree + "' --jobs " + std::to_string(jobs) + " 2>&1";
+                          "' '" + tree + "' --jobs " + std::to_string(jobs);
+    for (const std::string& option : options)
+        command += " " + option;
+    command += " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -49,6 +56,7 @@ GeneratorRun Generate(const std::string& source, const std::string& tree, int jo
     (void)source;
     (void)tree;
     (void)jobs;
+    (void)options;
 #endif
     return run;
 }
@@ -150,21 +158,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"IdOutOfOrder", "data/resource-ids.txt", "3    image", "4    image", "out of order"}),
     [](const testing::TestParamInfo<BadRow>& row) { return std::string(row.param.label); });
 
-TEST(DataGenerator, TwoRunsGiveTheSameTreeAndArchive) {
+// A second run of the generators, in other processes with another share of the work and another hash seed,
+// repeats the build's tree. It makes a representative part of the tree only (every painter, every kind of font
+// and of sound once), which is where a nondeterministic generator shows, at a fraction of a whole run's cost.
+TEST(DataGenerator, ASecondRunRepeatsTheBuiltTree) {
     REQUIRE_DATA_SET();
     TestUtil::TempDir out;
-    GeneratorRun run = Generate(MERVALE_SOURCE_DIR, out / "tree", 2);
+    GeneratorRun run = Generate(MERVALE_SOURCE_DIR, out / "tree", 2, {"--sample"});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    std::vector<std::string> built, again;
-    ListFiles(DataSet::TreeFolder(), "", built);
+    std::vector<std::string> again;
     ListFiles(out / "tree", "", again);
-    built.erase(std::remove(built.begin(), built.end(), "Mervale.pak"), built.end());
-    ASSERT_EQ(built, again);
-    for (const std::string& name : built)
+    std::map<std::string, int> perFolder;
+    for (const std::string& name : again) {
+        ++perFolder[name.substr(0, name.find('/'))];
         EXPECT_EQ(TestUtil::ReadFileBytes(DataSet::TreeFolder() + "/" + name),
                   TestUtil::ReadFileBytes(out / ("tree/" + name)))
             << name << " differs between two runs";
+    }
+    // Every generator took part: pictures, fonts, effects, music and the manifest.
+    for (const char* folder : {"images", "fonts", "sounds", "music", "properties"})
+        EXPECT_GT(perFolder[folder], 0) << folder;
+    EXPECT_GT(perFolder["images"], 100) << "one picture of each painter";
+}
+
+// Packing the same files again, from fresh copies in another folder, gives the build's archive byte for byte.
+TEST(DataGenerator, PackingTheTreeAgainGivesTheSameArchive) {
+    REQUIRE_DATA_SET();
+    TestUtil::TempDir out;
+    std::vector<std::string> built;
+    ListFiles(DataSet::TreeFolder(), "", built);
+    built.erase(std::remove(built.begin(), built.end(), "Mervale.pak"), built.end());
+    ASSERT_FALSE(built.empty());
+    for (const std::string& name : built)
+        TestUtil::WriteFileBytes(out / ("tree/" + name), TestUtil::ReadFileBytes(DataSet::TreeFolder() + "/" + name));
 
     std::ostringstream log, errors;
     ASSERT_TRUE(Wxpak::PackFolder(out / "tree", out / "again.pak", Wxpak::Compression::Auto, log, errors))

@@ -49,7 +49,14 @@ std::vector<Declared> ReadManifest(std::string& error) {
     XMLElement e;
     std::string group, folder, prefix;
     bool root = false;
+    bool first = true;
     while (parser.NextElement(e)) {
+        // The manager takes the first element for the root: an XML declaration there would be an element too.
+        if (first && (e.type != XMLElement::TYPE_START || e.value.ToStdString() != "ResourceManifest")) {
+            error = "the first element is not the ResourceManifest start tag";
+            return declared;
+        }
+        first = false;
         if (e.type != XMLElement::TYPE_START)
             continue;
         std::string tag = e.value.ToStdString();

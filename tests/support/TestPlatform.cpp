@@ -4,7 +4,7 @@
 #include "base/FileUtils.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
-#include "graphics/NativeImage.h"
+#include "graphics/MemoryNativeImage.h"
 #include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
 #include <cstdlib>
@@ -289,7 +289,7 @@ SoundManager* TestPlatform::NewSoundManager() {
 }
 
 NativeImage* TestPlatform::NewNativeImage() {
-    return new NativeImage(mApp->mDisplay);
+    return new MemoryNativeImage(mApp->mDisplay);
 }
 
 void TestPlatform::WindowCreated() {

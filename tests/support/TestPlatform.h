@@ -97,7 +97,7 @@ public:
     void PumpEvents() override;
     Lumo::MusicInterface* NewMusicInterface() override;
     Lumo::SoundManager* NewSoundManager() override;
-    // A plain in-memory native image on the application's display (no surface of its own).
+    // A native image on the application's display whose surface is memory in the display's format.
     Lumo::NativeImage* NewNativeImage() override;
 
     // Calls in the order they happened, as short names ("Init", "CreateDisplay", ...). Thread-safe.

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 namespace TestUtil {
 
@@ -41,6 +43,18 @@ void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
 
 void WriteFileText(const std::string& path, const std::string& text) {
     WriteFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+bool WaitUntil(const std::string& event, const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ADD_FAILURE() << "gave up waiting for " << event << " after " << bound.count() << " ms";
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 } // namespace TestUtil

@@ -1,5 +1,8 @@
-// Small helpers shared by the tests: fixture paths, scratch folders and whole-file reads and writes.
+// Small helpers shared by the tests: fixture paths, scratch folders, whole-file reads and writes, and the bounded
+// wait for an event of another thread.
 #pragma once
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +29,11 @@ private:
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 void WriteFileText(const std::string& path, const std::string& text);
+
+// Waits, yielding the processor, until condition() holds (an event of another thread). When it has not held after
+// bound, the test fails with a message naming the awaited event and the result is false. The bound only keeps a
+// broken test from hanging: nothing depends on how long the wait takes. Any thread may wait.
+bool WaitUntil(const std::string& event, const std::function<bool()>& condition,
+               std::chrono::milliseconds bound = std::chrono::seconds(60));
 
 } // namespace TestUtil

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Builds the game's data tree: every generated file plus a copy of the hand-written data.
 
-Usage: build_data.py <source folder> <output folder> [--jobs N]
+Usage: build_data.py <source folder> <output folder> [--jobs N] [--only PART] [--sample]
 
 The tree is built in a fresh folder beside the output and moved into place only when everything succeeded,
 so a bad row in a table (reported with its file and line) leaves the previous tree as it was. The archive
@@ -92,6 +92,52 @@ def make_files(jobs_list, table, jobs):
             pass
 
 
+# The sox generators whose mix makes an effect's kind of sound.
+SOX_GENERATORS = {"sine", "square", "triangle", "sawtooth", "trapezium", "exp", "whitenoise", "pinknoise",
+                  "brownnoise", "tpdfnoise", "pluck"}
+
+
+def sample(images, sound_rows, font_rows):
+    """A small part of the work that still runs every generator path once, for checking that the generators
+    repeat themselves: the first picture of each painter, the smallest font of each kind (character set, with
+    or without an outline, with or without an edge colour), the first effect of each mix of sox generators and
+    the first music track."""
+    import pictures
+    import sounds
+
+    pictures.load_painters(images)
+    painted = set()
+    chosen_images = []
+    for p in images:
+        fn, _ = pictures.find_painter(p.name)
+        if fn not in painted:
+            painted.add(fn)
+            chosen_images.append(p)
+
+    smallest = {}
+    for row in font_rows:
+        kind = (row.chars, row.outline > 0, row.edge is not None)
+        if kind not in smallest or row.size < smallest[kind].size:
+            smallest[kind] = row
+    chosen_fonts = [row for row in font_rows if row in smallest.values()]
+
+    mixes = set()
+    chosen_sounds = []
+    track = None
+    for s in sound_rows:
+        if not s.in_manifest:
+            if track is None:
+                track = s
+                chosen_sounds.append(s)
+            continue
+        recipe = sounds.RECIPES.get(s.name[len("SOUND_"):])
+        mix = frozenset(word for word in recipe() if word in SOX_GENERATORS) if recipe else s.name
+        if mix not in mixes:
+            mixes.add(mix)
+            chosen_sounds.append(s)
+    return chosen_images, chosen_sounds, chosen_fonts
+
+
 def replace_tree(stage, out):
     old = out + ".old"
     if os.path.exists(old):
@@ -110,6 +156,8 @@ def main(argv):
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--only", choices=["pictures", "sounds", "fonts", "manifest"], action="append",
                         help="build only these parts (for working on one generator; the tree is still replaced)")
+    parser.add_argument("--sample", action="store_true",
+                        help="build a representative part of the tree: every painter, kind of font and of sound once")
     args = parser.parse_args(argv[1:])
 
     data_dir = os.path.join(args.source, "data")
@@ -122,6 +170,7 @@ def main(argv):
     except DataError as e:
         sys.stderr.write("error: %s\n" % e)
         return 1
+    made_images, made_sounds, made_fonts = (sample if args.sample else lambda *rows: rows)(images, sounds, font_rows)
 
     out = os.path.abspath(args.out)
     stage = out + ".new"
@@ -133,11 +182,11 @@ def main(argv):
         copy_hand_written(data_dir, stage)
         work = []
         if "pictures" in parts:
-            work += [("picture", p, os.path.join(stage, p.file)) for p in images]
+            work += [("picture", p, os.path.join(stage, p.file)) for p in made_images]
         if "fonts" in parts:
-            work += [("font", row, os.path.join(stage, "fonts")) for row in font_rows]
+            work += [("font", row, os.path.join(stage, "fonts")) for row in made_fonts]
         if "sounds" in parts:
-            work += [("effect" if s.in_manifest else "track", s, os.path.join(stage, s.file)) for s in sounds]
+            work += [("effect" if s.in_manifest else "track", s, os.path.join(stage, s.file)) for s in made_sounds]
         make_files(work, images, args.jobs)
         if "manifest" in parts:
             manifest.write(ids, images, sounds, os.path.join(stage, "properties", "resources.xml"))

@@ -1,6 +1,7 @@
 // The SDL2 platform: SDL start-up and the settings file, the per-user and data folders, the event pump that turns
-// SDL events into application events, the system cursors, the display, message boxes, the clipboard, threads and
-// screen sizes. The program's entry installs it with SetPlatformFactory(NewPlatformSDL).
+// SDL events into application events, the system cursors, the display, message boxes, the clipboard, threads,
+// screen sizes, and sound and music on SDL's audio. The program's entry installs it with
+// SetPlatformFactory(NewPlatformSDL).
 #pragma once
 
 #include "base/Rect.h"
@@ -83,6 +84,11 @@ public:
     NativeImage* NewNativeImage() override;
     Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
                      bool flag) override;
+    // Sound effects and music on the audio layer's one SDL output (opened by the first of them, closed with the
+    // last). When no output opens, the sound manager reports itself uninitialised (the application keeps the
+    // silent one) and the music interface opens no song.
+    SoundManager* NewSoundManager() override;
+    MusicInterface* NewMusicInterface() override;
     // SDL_Quit, just before the process ends.
     void QuitSystem() override;
 
@@ -123,6 +129,9 @@ protected:
     void OnWindowResized(int width, int height);
     void OnWindowMoved(int x, int y);
     void ApplyWindowSize();
+    // SDL2 cannot lock a window's aspect ratio: a resizable window that keeps the game's aspect ratio is given it
+    // back after the user's resize, and the size is the one the window then has.
+    void KeepAspectRatio(Point& size);
     // The left button counts as the right one while the application sees Ctrl held.
     int MapButton(int button) const;
     // Why the video driver SDL chose cannot show a window: it fell back to offscreen or dummy without

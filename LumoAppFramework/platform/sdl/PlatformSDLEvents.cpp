@@ -6,7 +6,11 @@
 #include "base/SystemServices.h"
 #include "platform/NativeDisplay.h"
 #include "platform/sdl/PlatformSDL.h"
+#include "platform/sdl/SDLDisplay.h"
 #include "widget/WidgetManager.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace Lumo {
 
@@ -309,9 +313,31 @@ void PlatformSDL::ApplyDeferredResize() {
 
 void PlatformSDL::ApplyWindowSize() {
     mResizeTime = 0;
-    const Point size = DisplayWindowSize();
+    Point size = DisplayWindowSize();
+    KeepAspectRatio(size);
     const Point least = mApp->GetWindowSize();
     mApp->WindowSizeChanged(size.x, size.y, size.x < least.x || size.y < least.y);
+}
+
+void PlatformSDL::KeepAspectRatio(Point& size) {
+    SDL_Window* window = GetWindow();
+    const int gameWidth = mApp->ComputeWindowWidth();
+    const int gameHeight = mApp->ComputeWindowHeight();
+    if (!window || !mApp->mKeepAspectRatio || !mApp->mWindowed || !mApp->IsWindowResizable() || gameWidth <= 0 ||
+        gameHeight <= 0 || size.x <= 0 || size.y <= 0)
+        return;
+    // The side the user changed more, relative to the size the display had, keeps its length; the other follows.
+    const double widthChange = std::abs(double(size.x) / std::max(mDisplay->mWindowWidth, 1) - 1.0);
+    const double heightChange = std::abs(double(size.y) / std::max(mDisplay->mWindowHeight, 1) - 1.0);
+    Point kept = size;
+    if (widthChange >= heightChange)
+        kept.y = int((int64_t(size.x) * gameHeight + gameWidth / 2) / gameWidth);
+    else
+        kept.x = int((int64_t(size.y) * gameWidth + gameHeight / 2) / gameHeight);
+    if (kept.x == size.x && kept.y == size.y)
+        return;
+    SDL_SetWindowSize(window, kept.x, kept.y);
+    size = DisplayWindowSize();
 }
 
 void PlatformSDL::OnWindowMoved(int x, int y) {

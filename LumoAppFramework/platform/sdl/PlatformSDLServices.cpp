@@ -1,6 +1,8 @@
 // The SDL platform's services: system alerts, leaving full screen before them, the clipboard, threads, the
-// desktop size, the version text and the factories of native images and system fonts.
+// desktop size, the version text and the factories of native images, system fonts, sound and music.
 #include "app/LumoAppBase.h"
+#include "audio/backend/MixerMusicInterface.h"
+#include "audio/backend/MixerSoundManager.h"
 #include "base/DebugTrace.h"
 #include "graphics/SysFont.h"
 #include "platform/sdl/DesktopServices.h"
@@ -129,7 +131,21 @@ std::string PlatformSDL::GetVersionString(const std::string&) {
 }
 
 Font* PlatformSDL::NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline, bool) {
-    return new SysFont(face, pointSize, bold, italic, underline);
+    auto* placeholder = new SysFont(face, pointSize, bold, italic, underline);
+    // A native font of the system would take the placeholder's place; this system has none.
+    if (Font* native = CreatePlatformFont(placeholder)) {
+        delete placeholder;
+        return native;
+    }
+    return placeholder;
+}
+
+SoundManager* PlatformSDL::NewSoundManager() {
+    return new MixerSoundManager(mApp);
+}
+
+MusicInterface* PlatformSDL::NewMusicInterface() {
+    return new MixerMusicInterface();
 }
 
 } // namespace Lumo

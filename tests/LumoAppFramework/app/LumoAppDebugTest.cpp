@@ -3,6 +3,7 @@
 #include "FixedWidthFont.h"
 #include "RecordingImage.h"
 #include "RecordingPlatform.h"
+#include "RecordingX3D.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "base/Paths.h"
@@ -10,6 +11,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/NativeImage.h"
 #include "graphics/SysFont.h"
+#include "graphics/TextureData.h"
 #include "platform/NativeDisplay.h"
 #include "widget/WidgetManager.h"
 #include <fstream>
@@ -219,6 +221,43 @@ TEST_F(DebugKeysTest, F8AndF11ReachThePlatformsHooksAndAreConsumed) {
     EXPECT_TRUE(Press(kF8, false, false, true));
     EXPECT_TRUE(Platform().mMessageBoxes.empty());
     EXPECT_FALSE(Press('Q'));
+}
+
+// With a 3-D interface on the display, Alt+F8 and its companions switch the interface's options and say the new
+// state; Ctrl+Alt+Shift+F8 switches the process-wide non-power-of-two textures.
+TEST_F(DebugKeysTest, AltF8SwitchesTheInterfacesOptionsAndSaysTheNewState) {
+    ASSERT_NE(app.mDisplay, nullptr);
+    delete app.mDisplay->mX3DInterface;
+    auto* device = new RecordingX3D(app.mDisplay);
+    app.mDisplay->mX3DInterface = device;
+    ASSERT_TRUE(device->mBatching);
+    ASSERT_TRUE(device->mFinishEachFrame);
+    const bool nonPow2 = GetTextureLimits().allowNonPowerOfTwo;
+
+    EXPECT_TRUE(Press(kF8, false, false, true));
+    EXPECT_FALSE(device->mBatching);
+    EXPECT_TRUE(Press(kF8, false, false, true));
+    EXPECT_TRUE(device->mBatching);
+    EXPECT_TRUE(Press(kF8, false, true, true));
+    EXPECT_FALSE(device->mFinishEachFrame);
+    EXPECT_TRUE(Press(kF8, true, true, true));
+    EXPECT_NE(GetTextureLimits().allowNonPowerOfTwo, nonPow2);
+    EXPECT_TRUE(Press(kF8, true, true, true));
+    EXPECT_EQ(GetTextureLimits().allowNonPowerOfTwo, nonPow2);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"DrawPrimAccum: DrawPrimAccum: off", "DrawPrimAccum: DrawPrimAccum: on",
+                                        "Prevent Lag: Prevent Lag: off",
+                                        std::string("Message: NonPow2: ") + (nonPow2 ? "off" : "on"),
+                                        std::string("Message: NonPow2: ") + (nonPow2 ? "on" : "off")}));
+
+    // Shared textures: each press asks for the opposite of the state and says the state the interface reached.
+    Platform().mMessageBoxes.clear();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Press(kF8, true, false, true));
+        EXPECT_EQ(MessageTexts().back(),
+                  std::string("SharedTextures: SharedTextures: ") + (device->mSharedTexturesActive ? "on" : "off"));
+    }
+    EXPECT_EQ(Platform().mMessageBoxes.size(), 2u);
 }
 
 // A display whose screen image writes down what is drawn on it.

@@ -1,9 +1,10 @@
 #include "TestPlatform.h"
+#include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "graphics/Font.h"
 #include "graphics/ImageAnimInfo.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/NativeImage.h"
+#include "graphics/MemoryNativeImage.h"
 #include "graphics/TextureData.h"
 #include "graphics/X3DInterface.h"
 #include "imagelib/ImageLoadRequest.h"
@@ -16,15 +17,16 @@
 
 using namespace Lumo;
 using namespace TestSupport;
+using TestUtil::WaitUntil;
 
 namespace {
 
 std::atomic<int> gImagesMade{0};
 std::atomic<int> gImagesDeleted{0};
 
-class CountedNativeImage : public NativeImage {
+class CountedNativeImage : public MemoryNativeImage {
 public:
-    CountedNativeImage() { ++gImagesMade; }
+    CountedNativeImage() : MemoryNativeImage(gApp ? gApp->mDisplay : nullptr) { ++gImagesMade; }
     ~CountedNativeImage() override { ++gImagesDeleted; }
 };
 
@@ -47,15 +49,15 @@ public:
 // A 3-D interface that owns the texture data of the images it is asked about and can read pixels back.
 class FakeX3D : public X3DInterface {
 public:
-    void ReleaseImageTexture(Image* image) override {
+    FakeX3D() : X3DInterface(nullptr) {}
+    void ReleaseImageTexture(MemoryImage* memory) override {
         ++mReleases;
-        if (MemoryImage* memory = dynamic_cast<MemoryImage*>(image)) {
+        if (memory) {
             delete memory->mTextureData;
             memory->mTextureData = nullptr;
         }
     }
-    bool ReadBackImageTexture(Image* image) override {
-        MemoryImage* memory = dynamic_cast<MemoryImage*>(image);
+    bool ReadBackImageTexture(MemoryImage* memory) override {
         if (!memory || !memory->mBits)
             return false;
         for (int i = 0; i < memory->GetWidth() * memory->GetHeight(); ++i)
@@ -168,17 +170,14 @@ TEST_F(ImageRegistryTest, ASecondRequesterWaitsForTheEntryBeingLoaded) {
     // The first requester makes its image only once the second one has counted itself on the entry, so the
     // second is then either waiting or has already come back (with no image, if it did not wait).
     platform->mOnNewImage = [&] {
-        for (;;) {
-            {
-                AutoLock lock(app->mMutex);
-                auto it = app->mSharedImages.find({"!SLOW", ""});
-                if (it != app->mSharedImages.end() && it->second.refCount == 2) {
-                    entry = &it->second;
-                    break;
-                }
-            }
-            std::this_thread::yield();
-        }
+        WaitUntil("the second requester to count itself on the entry", [&] {
+            AutoLock lock(app->mMutex);
+            auto it = app->mSharedImages.find({"!SLOW", ""});
+            if (it == app->mSharedImages.end() || it->second.refCount != 2)
+                return false;
+            entry = &it->second;
+            return true;
+        });
     };
     Image* firstImage = nullptr;
     std::thread first([&] {
@@ -186,14 +185,10 @@ TEST_F(ImageRegistryTest, ASecondRequesterWaitsForTheEntryBeingLoaded) {
         firstImage = handle.GetImage();
     });
     // The second requester can only find the entry once the first has inserted it.
-    for (;;) {
-        {
-            AutoLock lock(app->mMutex);
-            if (app->mSharedImages.count({"!SLOW", ""}))
-                break;
-        }
-        std::this_thread::yield();
-    }
+    WaitUntil("the first requester to insert the entry", [&] {
+        AutoLock lock(app->mMutex);
+        return app->mSharedImages.count({"!SLOW", ""}) != 0;
+    });
     bool isNew = true;
     SharedImageHandle second = Share("!slow", "", &isNew);
     // Read at once: the handle looks into the entry, which the first requester fills in the end anyway.

@@ -1,6 +1,7 @@
 // The loading thread on real threads: progress, a single start, the completion noticed once on the main thread,
 // and errors and shut-downs handed from the loading thread to the main loop.
 #include "TestPlatform.h"
+#include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "resources/ResourceManager.h"
 #include <gtest/gtest.h>
@@ -8,15 +9,9 @@
 
 using namespace Lumo;
 using namespace TestSupport;
+using TestUtil::WaitUntil;
 
 namespace {
-
-// Waits (without a timed sleep) until the flag is set; false when it never came.
-bool WaitFor(const std::atomic<bool>& flag) {
-    for (long i = 0; i < 200000000L && !flag; ++i)
-        std::this_thread::yield();
-    return flag;
-}
 
 struct ProgressCase {
     bool started;
@@ -48,7 +43,7 @@ class GatedLoadingApp : public LumoAppBase {
 public:
     void LoadingThreadProc() override {
         procThread = mPlatform->GetCurrentThreadId();
-        WaitFor(release);
+        WaitUntil("the test to release the loading thread", [this] { return release.load(); });
     }
     void LoadingThreadCompleted() override {
         ++completions;
@@ -77,7 +72,7 @@ TEST(LoadingThread, CompletionIsNoticedOnceOnTheMainThreadAtTheNextUpdate) {
     EXPECT_TRUE(app.mLoadingThreadRunning);
 
     app.release = true;
-    ASSERT_TRUE(WaitFor(app.mLoadingThreadCompleted));
+    ASSERT_TRUE(WaitUntil("the loading thread to finish", [&] { return app.mLoadingThreadCompleted.load(); }));
     const int before = app.mUpdateCount;
     while (app.mUpdateCount == before)
         app.UpdateAppStep(nullptr);
@@ -124,7 +119,7 @@ public:
             break;
         case ThreadAction::ResourceErrorExit:
         case ThreadAction::ResourceErrorNoExit:
-            mResourceManager->mErrorText = "Font descriptor damaged";
+            mResourceManager->Fail("Font descriptor damaged");
             ShowResourceError(action == ThreadAction::ResourceErrorExit);
             break;
         }
@@ -197,7 +192,7 @@ TEST(ResourceError, OnTheMainThreadShowsTheTextAndEndsWithStatus1WhenAsked) {
         LumoAppBase app;
         TestPlatform& platform = *TestEnvironment::PlatformOf(app);
         app.Init();
-        app.mResourceManager->mErrorText = "Image not found: images/x.png";
+        app.mResourceManager->Fail("Image not found: images/x.png");
         int exitCode = -1;
         try {
             app.ShowResourceError(exit);
@@ -217,7 +212,7 @@ TEST(ResourceError, AManifestThatDoesNotParseIsFatal) {
     ScopedTestExit exitGuard;
     LumoAppBase app;
     app.Init();
-    app.mResourceManager->mErrorText = "XML error in properties/resources.xml (line 3)";
+    app.mResourceManager->Fail("XML error in properties/resources.xml (line 3)");
     EXPECT_THROW(
         try { app.LoadResourceManifest(); } catch (const AppExit& e) {
             EXPECT_EQ(e.code, 1);

@@ -6,12 +6,16 @@
 #include "base/PFile.h"
 #include "base/Paths.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -274,6 +278,123 @@ TEST_F(PakTest, DamagedCompressedBytesOpenAsNull) {
     archive[archive.size() - 3] ^= 0x55; // inside the checksum at the end of the zlib stream
     Mount(archive);
     EXPECT_EQ(OpenAndRead("packed.txt"), "<null>");
+}
+
+// A zlib stream of 23 bytes: header, one stored block of the 12 bytes "hello, world", and its Adler-32.
+std::string TwentyThreeByteStream() {
+    const std::string data = "hello, world";
+    std::string stream = {'\x78', '\x01', '\x01', '\x0C', '\x00', '\xF3', '\xFF'};
+    stream += data;
+    const uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream.push_back(char((adler >> shift) & 0xFF));
+    return stream;
+}
+
+// In a child process: limits the address space to what it uses now plus the given MiB, then opens the member.
+// 0 when the open refused it, 1 when it opened, 3 when the limit could not be set.
+int OpenWithAddressSpaceLimit(const char* path, int megabytes) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(megabytes) << 20);
+    rlimit space;
+    space.rlim_cur = limit;
+    space.rlim_max = limit;
+    if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+        return 3;
+    FilePtr file(PFileOpen(path, "rb"));
+    return file ? 1 : 0;
+}
+
+TEST_F(PakTest, AHugeUnpackedSizeIsRefusedBeforeAnythingIsAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    const std::string stream = TwentyThreeByteStream();
+    ASSERT_EQ(stream.size(), 23u);
+    Mount(BuildArchive({{"huge.bin", stream, false}},
+                       [](LumoFileTable& table) { table.Find("huge.bin")->unpackedSize = 1610612736; }));
+    // In a child whose address space can grow by 512 MiB at most, allocating the claimed 1.5 GiB would fail
+    // (and end the child), so a clean exit shows that nothing of that size was asked for.
+    EXPECT_EXIT(std::_Exit(OpenWithAddressSpaceLimit("huge.bin", 512)), ::testing::ExitedWithCode(0), "");
+}
+
+// Little-endian fields of the archive layout, appended one byte at a time.
+void Put16(std::vector<unsigned char>& out, uint32_t value) {
+    out.push_back(static_cast<unsigned char>(value & 0xFF));
+    out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+}
+void Put32(std::vector<unsigned char>& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// An archive laid out by hand from the format (not by the table's own writer): a stored member, a compressed
+// image with its recorded size, and an entry that is listed but not present.
+TEST_F(PakTest, AnArchiveWrittenByteByByteFromTheLayoutReadsBack) {
+    const std::string plain = "hello";
+    const std::string picture(300, 'p');
+    const std::string packed = Deflate(picture);
+    struct Entry {
+        std::string name;
+        unsigned char flags; // 1 width, 2 height, 4 unpacked size, 8 present
+        uint32_t width, height, unpacked, time, offset, stored;
+    };
+    const Entry entries[] = {
+        {"a.txt", 0x08, 0, 0, 0, 1400000001, 0, uint32_t(plain.size())},
+        {"b.txt", 0x00, 0, 0, 0, 0, 0, 0},
+        {"images/Pic.png", 0x0F, 640, 48, uint32_t(picture.size()), 1400000002, uint32_t(plain.size()),
+         uint32_t(packed.size())},
+    };
+    std::vector<unsigned char> body;
+    for (const Entry& e : entries) {
+        Put16(body, uint32_t(e.name.size()));
+        body.insert(body.end(), e.name.begin(), e.name.end());
+        body.push_back(e.flags);
+        if (e.flags & 1)
+            Put16(body, e.width);
+        if (e.flags & 2)
+            Put16(body, e.height);
+        if (e.flags & 4)
+            Put32(body, e.unpacked);
+        if (e.flags & 8) {
+            Put32(body, e.time);
+            Put32(body, e.offset);
+            Put32(body, e.stored);
+        }
+    }
+    std::vector<unsigned char> archive = {'W', 'X', 'P', 'K'};
+    Put32(archive, uint32_t(17 + body.size())); // the table length L, header included
+    Put32(archive, 2);                          // version
+    archive.push_back(0x01);                    // pak mode
+    Put32(archive, 3);                          // entry count
+    archive.insert(archive.end(), body.begin(), body.end());
+    ASSERT_EQ(archive.size(), 17 + body.size());
+    archive.insert(archive.end(), plain.begin(), plain.end());
+    archive.insert(archive.end(), packed.begin(), packed.end());
+    Mount(archive);
+
+    EXPECT_EQ(OpenAndRead("a.txt"), plain);
+    EXPECT_EQ(OpenAndRead("IMAGES/pic.PNG"), picture);
+    EXPECT_EQ(OpenAndRead("b.txt"), "<null>") << "listed but not present, and not on disk either";
+    const LumoFileTableInfo* image = GetFileTable()->Find("images/pic.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->imageWidth, 640);
+    EXPECT_EQ(image->imageHeight, 48);
+    EXPECT_EQ(image->unpackedSize, 300);
+    EXPECT_EQ(GetPakInterface()->GetFileDate("a.txt"), 1400000001);
+    EXPECT_EQ(GetPakInterface()->GetFileDate("images/pic.png"), 1400000002);
+    const LumoFileTableInfo* absent = GetFileTable()->Find("B.TXT");
+    ASSERT_NE(absent, nullptr);
+    EXPECT_FALSE(absent->present);
 }
 
 TEST_F(PakTest, FileDatesComeFromTheArchiveThenTheDisk) {

@@ -1,5 +1,6 @@
 // Tests of UTF-8 decoding and encoding of 16-bit units.
 #include "base/Utf8.h"
+#include "base/Buffer.h"
 #include "base/StringUtils.h"
 #include "base/UniString.h"
 #include <gtest/gtest.h>
@@ -41,13 +42,17 @@ const DecodeCase kDecodeCases[] = {
     {{0xEE, 0x80, 0x80}, 3, 0xE000},
     {{0xEF, 0xBF, 0xBD}, 3, 0xFFFD},
     {{0xEF, 0xBB, 0xBF}, 3, 0xFEFF},
-    // Four- and five-byte values keep their low 16 bits; the excluded values are checked before the cut.
+    // Four- and five-byte values keep their low 16 bits; the exclusions apply to the unit kept.
     {{0xF0, 0x90, 0x80, 0x80}, 4, 0x0000},
     {{0xF0, 0x9F, 0x98, 0x80}, 4, 0xF600},
-    {{0xF0, 0x9F, 0xBF, 0xBE}, 4, 0xFFFE},
     {{0xF4, 0x90, 0x80, 0x80}, 4, 0x0000},
     {{0xF8, 0x88, 0x80, 0x80, 0x80}, 5, 0x0000},
-    {{0xFB, 0xBF, 0xBF, 0xBF, 0xBF}, 5, 0xFFFF},
+    {{0xF0, 0x9F, 0xBF, 0xBD}, 4, 0xFFFD},
+    {{0xF0, 0x9F, 0xBF, 0xBE}, 0, 0},
+    {{0xFB, 0xBF, 0xBF, 0xBF, 0xBF}, 0, 0},
+    {{0xF1, 0xAD, 0xAD, 0x90}, 0, 0},
+    {{0xF0, 0x9D, 0xA0, 0x80}, 0, 0},
+    {{0xF8, 0x88, 0x8F, 0xBF, 0xBF}, 0, 0},
     // Overlong forms.
     {{0xC0, 0x80}, 0, 0},
     {{0xC1, 0xBF}, 0, 0},
@@ -141,6 +146,31 @@ TEST(Utf8, DecodeTextDropsALeadingByteOrderMarkAndStopsAtTheFirstBadSequence) {
         for (int i = 0; i < text.Length(); ++i)
             units.push_back(text.CharAt(i));
         EXPECT_EQ(units, c.units);
+    }
+}
+
+TEST(Utf8, EveryTextAcceptedFromABufferReadsBackTheSameAfterItIsWritten) {
+    // A count of 1, then U+6DB50 in four bytes: its low 16 bits are the surrogate 0xDB50.
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::vector<int> units;
+    } cases[] = {
+        {{0x01, 0x00, 0xF1, 0xAD, 0xAD, 0x90}, {}},
+        {{0x02, 0x00, 'a', 0xF0, 0x9F, 0xBF, 0xBF}, {'a'}},
+        {{0x02, 0x00, 0xF0, 0x9F, 0x98, 0x80, 'b'}, {0xF600, 'b'}},
+    };
+    for (const auto& c : cases) {
+        Lumo::Buffer in;
+        in.AssignVector(c.bytes);
+        Lumo::UniString text = in.ReadUtf8Text();
+        std::vector<int> units;
+        for (int i = 0; i < text.Length(); ++i)
+            units.push_back(text.CharAt(i));
+        EXPECT_EQ(units, c.units);
+
+        Lumo::Buffer out;
+        out.WriteUtf8Text(text);
+        EXPECT_EQ(out.ReadUtf8Text().Compare(text), 0);
     }
 }
 

@@ -23,6 +23,7 @@ namespace {
 // A 3-D device that renders into a target of two pieces and records the scaled draws.
 class FakeX3D : public X3DInterface {
 public:
+    FakeX3D() : X3DInterface(nullptr) {}
     X3DImage* BeginRenderToTexture(MemoryImage* image, bool subdivide) override {
         ++begins;
         lastSubdivide = subdivide;
@@ -34,7 +35,7 @@ public:
     }
     bool NextRenderToTexturePiece() override { return piecesLeft-- > 0; }
     void EndRenderToTexture(X3DImage* t) override { ended = t; }
-    void DrawImageScaled(MemoryImage* image, RectD dest, Rect src, Color colour, int drawMode,
+    void DrawImageScaled(MemoryImage* image, const RectD& dest, const Rect& src, const Color& colour, int drawMode,
                          bool linearFilter) override {
         scaled.push_back({image, dest, src, colour, drawMode, linearFilter});
     }

@@ -75,4 +75,20 @@ TEST(ImageAnimInfo, NonPositiveFrameCountCountsAsOne) {
     EXPECT_EQ(anim.GetFrame(7), 0);
 }
 
+TEST(ImageAnimInfo, TotalsBeyondAnIntAreKeptToTheLargest) {
+    ImageAnimInfo plain;
+    plain.mType = ANIM_ONCE;
+    plain.mFrameDelay = 2000000000;
+    plain.Compute(3, 0, 0);
+    EXPECT_EQ(plain.mTotalTime, INT32_MAX);
+    EXPECT_EQ(plain.GetFrame(1999999999), 0);
+    EXPECT_EQ(plain.GetFrame(INT32_MAX), 2);
+    ImageAnimInfo listed;
+    listed.mType = ANIM_ONCE;
+    listed.mPerFrameDelays = {2000000000, 2000000000};
+    listed.Compute(2, 0, 0);
+    EXPECT_EQ(listed.mTotalTime, INT32_MAX);
+    EXPECT_EQ(listed.GetFrame(2000000001), 1);
+}
+
 } // namespace

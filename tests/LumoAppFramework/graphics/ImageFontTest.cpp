@@ -1,9 +1,11 @@
 // The bitmap font: measuring with kerning and spacing, layer choice by tags, draw order across layers, the draw
 // list's limit, drawing without allocation, scaled layers, and a golden picture of the committed test font.
 #include "graphics/ImageFont.h"
+#include "AllocationCounter.h"
 #include "RecordingApp.h"
 #include "RecordingImage.h"
 #include "TestUtil.h"
+#include "graphics/CalcBoundsImage.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -14,35 +16,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-// Every allocation of the test program is counted, so that a test can show that a call allocates nothing.
-static std::atomic<long> gAllocations{0};
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Lumo;
 using TestSupport::AppHarness;
@@ -139,6 +112,17 @@ TEST_F(FontFixture, LowerOrdersDrawUnderEveryGlyphOfOrderZero) {
     EXPECT_FALSE(g.GetLinearBlend());
 }
 
+TEST_F(FontFixture, TheBoundsImageMeasuresADrawnString) {
+    CalcBoundsImageEx bounds(nullptr, false);
+    bounds.mGraphics.SetFont(font.get());
+    bounds.mGraphics.DrawString(UniString("AV"), 50, 40);
+    const Rect r = bounds.GetBoundsRect();
+    EXPECT_EQ(r.x, 50);
+    EXPECT_EQ(r.y, 30);
+    EXPECT_EQ(r.width, 9 + 1 - 3 + 8);
+    EXPECT_EQ(r.height, 10);
+}
+
 TEST_F(FontFixture, LayerColoursMultiplyAndAddAndAnInvisibleColourStillAdvances) {
     font->SetLayerColorMult("first", Color(255, 0, 0, 255));
     font->SetLayerColorAdd("SECOND", Color(0, 200, 0, 0));
@@ -201,9 +185,9 @@ TEST_F(FontFixture, DrawingIntoAPreparedImageAllocatesNothing) {
     g.SetColor(Color(200, 100, 50));
     const UniString text("AVAVA VAVA");
     font->DrawString(&g, 5, 20, text, g.mColor, g.mClipRect);
-    const long before = gAllocations.load();
+    const long before = AllocationCount();
     font->DrawString(&g, 5, 20, text, g.mColor, g.mClipRect);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 // The committed test font, drawn as a person would see it: white letters with a black outline.

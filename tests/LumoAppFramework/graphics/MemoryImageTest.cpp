@@ -307,7 +307,7 @@ TEST(MemoryImageMemorySize, CountsEveryHeldForm) {
     bits.GetRunLengthAdditive(nullptr);
     EXPECT_EQ(bits.GetMemorySize(), 400 + 100 + 400 + 100);
     bits.mTextureData = new TextureData();
-    bits.mTextureData->mMemorySize = 777;
+    bits.mTextureData->mTextureBytes = 777;
     EXPECT_EQ(bits.GetMemorySize(), 1000 + 777);
     bits.mCounted = false;
     EXPECT_EQ(bits.GetMemorySize(), 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -207,6 +208,24 @@ TEST_F(RasterCoverage, NothingIsWrittenOutsideTheClipWindow) {
             const bool inside = x >= 5 && x < 25 && y >= 4 && y < 17;
             EXPECT_EQ((canvas.Get(x, y) >> 16) & 0xFF, inside ? 1u : 0u) << x << "," << y;
         }
+    EXPECT_TRUE(canvas.BorderIntact());
+}
+
+// A vertex at the largest 16.16 x: the span bounds are taken in 64 bits, so the triangle still reaches the clip's
+// right edge (in 32 bits the bound wraps negative and the rows stay empty).
+TEST_F(RasterCoverage, AVertexAtTheLargestFixedPointXStillReachesTheClipEdge) {
+    RasterVertex tri[3] = {Vertex(10, 10), Vertex(0, 30), Vertex(10, 50)};
+    tri[1].x = INT32_MAX;
+    Canvas canvas(100, 100, 4);
+    Count(canvas, tri, {0, 0, 100, 100});
+    const auto written = [&](int x, int y) { return (canvas.Get(x, y) >> 16) & 0xFF; };
+    for (int y = 20; y < 50; ++y)
+        for (int x = 10; x < 100; ++x)
+            ASSERT_EQ(written(x, y), 1u) << x << "," << y;
+    for (int x = 0; x < 100; ++x) {
+        EXPECT_EQ(written(x, 10), 0u) << "row 10, column " << x;
+        EXPECT_EQ(written(x, 50), 0u) << "row 50, column " << x;
+    }
     EXPECT_TRUE(canvas.BorderIntact());
 }
 

@@ -277,6 +277,29 @@ TEST_F(FrontEnd, RecordsHandedToTheMembers) {
     EXPECT_EQ(c.pitch, 400);
 }
 
+// A clip whose far edge lies past the int range reaches the members with that edge at the largest int, not wrapped
+// round to a negative edge that would leave nothing to draw.
+TEST_F(FrontEnd, ClipEdgesPastTheIntRangeSaturate) {
+    const int32_t kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        RasterClipRect clip;
+        RasterClip handed;
+    } cases[] = {
+        {{1, 0, kMax, 50}, {1, 0, kMax, 50}},
+        {{0, 1, 100, kMax}, {0, 1, 100, kMax}},
+        {{1, 1, kMax, kMax}, {1, 1, kMax, kMax}},
+    };
+    for (const auto& c : cases) {
+        gCalls.clear();
+        Record({V(3, 2), V(20, 2), V(3, 30)}, nullptr, kWhite, 0, c.clip);
+        ASSERT_EQ(gCalls.size(), 1u) << c.clip.x << " " << c.clip.y << " " << c.clip.width << " " << c.clip.height;
+        EXPECT_EQ(gCalls[0].clip.x0, c.handed.x0);
+        EXPECT_EQ(gCalls[0].clip.y0, c.handed.y0);
+        EXPECT_EQ(gCalls[0].clip.x1, c.handed.x1);
+        EXPECT_EQ(gCalls[0].clip.y1, c.handed.y1);
+    }
+}
+
 TEST_F(FrontEnd, WordsAreFetchedOncePerSurvivingTriangle) {
     struct Counter {
         int calls = 0;

@@ -106,7 +106,9 @@ XvfbServer::XvfbServer(int width, int height) : mOldDisplay(GetEnv("DISPLAY")), 
         return;
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+    // Without -noreset the server starts over when its last client leaves, and with -displayfd it then serves
+    // no one.
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

@@ -1,0 +1,777 @@
+// The image-drawing operations of native images: blits straight into the locked surface in the display's format
+// (run walk over the source's run-length table, direct blend, opaque copy, the platform's own blit, mirrored
+// walks), bilinear rotation, nearest and smooth stretches, and the hand-over of resampling work to the triangle
+// rasteriser with the surface as its destination.
+#include "app/LumoAppBase.h"
+#include "base/Matrix3.h"
+#include "graphics/ImageRasterizer.h"
+#include "graphics/NativeImage.h"
+#include "graphics/NativePixelFormat.h"
+#include "graphics/PixelBlend.h"
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace Lumo {
+
+using namespace PixelBlend;
+
+namespace {
+
+constexpr uint32_t kWhiteVertex = 0xFFFFFFFF;
+// Bit position of red, green and blue in an ARGB word.
+constexpr int kPlace[3] = {16, 8, 0};
+
+uint32_t Clamp255(int v) {
+    return uint32_t(std::clamp(v, 0, 255));
+}
+
+// The tint as the blitters use it: channels and alpha kept to 0-255, and each channel times A / 255.
+struct TintParts {
+    explicit TintParts(const Color& c)
+        : v{Clamp255(c.red), Clamp255(c.green), Clamp255(c.blue)}, a(Clamp255(c.alpha)), white(c == Color::White) {
+        for (int i = 0; i < 3; ++i)
+            t[i] = v[i] * a / 255;
+    }
+    uint32_t v[3];
+    uint32_t a;
+    uint32_t t[3];
+    bool white;
+};
+
+template <typename T> struct Rows {
+    uint8_t* pixels;
+    int pitch;
+    T* Row(int64_t y) const { return reinterpret_cast<T*>(pixels + ptrdiff_t(y) * pitch); }
+};
+
+// The area of a blit kept inside both the source's buffer and the surface. Source offset i (0 to width - 1 of
+// the source rectangle) lands on column x + i, or x + width - 1 - i when mirrored; only i in [i0, i1) and rows
+// j in [j0, j1) are drawn.
+struct BlitArea {
+    int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    bool Empty() const { return i0 >= i1 || j0 >= j1; }
+};
+
+BlitArea ClipBlit(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
+                  bool mirror) {
+    const int64_t w = srcRect.width, h = srcRect.height, sx = srcRect.x, sy = srcRect.y;
+    BlitArea a;
+    if (mirror) {
+        a.i0 = std::max<int64_t>({0, -sx, int64_t(x) + w - destWidth});
+        a.i1 = std::min<int64_t>({w, srcWidth - sx, int64_t(x) + w});
+    } else {
+        a.i0 = std::max<int64_t>({0, -sx, -int64_t(x)});
+        a.i1 = std::min<int64_t>({w, srcWidth - sx, int64_t(destWidth) - x});
+    }
+    a.j0 = std::max<int64_t>({0, -sy, -int64_t(y)});
+    a.j1 = std::min<int64_t>({h, srcHeight - sy, int64_t(destHeight) - y});
+    return a;
+}
+
+// Reads the source's native alpha words: one per pixel, or one per palette entry through the indices.
+struct NativeWords {
+    const uint32_t* words;
+    const uint8_t* indices;
+    size_t pitch;
+    uint32_t At(int64_t x, int64_t y) const {
+        const size_t i = size_t(y) * pitch + size_t(x);
+        return indices ? words[indices[i]] : words[i];
+    }
+};
+
+// The per-pixel arithmetic of the normal run walk, one struct per case. Opaque writes a pixel of an opaque run;
+// Blend one of a translucent run (or of an opaque run under a translucent tint).
+struct Untinted32 {
+    uint32_t Opaque(uint32_t s) const { return s; }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha;
+        return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
+    }
+};
+
+struct Untinted16 {
+    const NativePixelFormat& fmt;
+    uint32_t Opaque(uint32_t s) const { return s; }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha;
+        uint32_t out = s;
+        for (int i = 0; i < 3; ++i)
+            out += (((d & fmt.mask[i]) * f) >> 8) & fmt.mask[i];
+        return out;
+    }
+};
+
+struct Grey32 {
+    uint32_t k;
+    uint32_t a;
+    uint32_t Opaque(uint32_t s) const {
+        return ((((s & 0xFF00FF) * k) >> 8) & 0xFF00FF) | ((((s & 0xFF00) * k) >> 8) & 0xFF00);
+    }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha * a / 255;
+        return ((((s & 0xFF00FF) * k + (d & 0xFF00FF) * f) >> 8) & 0xFF00FF) |
+               ((((s & 0xFF00) * k + (d & 0xFF00) * f) >> 8) & 0xFF00);
+    }
+};
+
+// Grey tint at full alpha on the two usual 16-bit layouts: the pixel spread over 32 bits so that one multiply by
+// a 5-bit factor scales all three channels.
+struct Grey16 {
+    uint32_t k5;
+    uint32_t green;
+    uint32_t redBlue;
+    uint32_t pattern;
+    uint32_t Spread(uint32_t p) const { return ((p & green) << 16) | (p & redBlue); }
+    static uint32_t Fold(uint32_t q) { return ((q >> 16) | q) & 0xFFFF; }
+    uint32_t Opaque(uint32_t s) const { return Fold(((Spread(s) * k5) >> 5) & pattern); }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        return Fold(((Spread(s) * k5 + ((256 - alpha) >> 3) * Spread(d)) >> 5) & pattern);
+    }
+};
+
+struct GeneralTint {
+    const NativePixelFormat& fmt;
+    const TintParts& tint;
+    uint32_t Opaque(uint32_t s) const {
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i)
+            out += (((s & fmt.mask[i]) * tint.t[i]) >> 8) & fmt.mask[i];
+        return out;
+    }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha * tint.a / 255;
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = fmt.mask[i];
+            out += (((s & m) * tint.t[i] + (d & m) * f) >> 8) & m;
+        }
+        return out;
+    }
+};
+
+// Additive: each channel of the source added to the destination's through the saturation tables.
+struct AddUntinted {
+    const NativePixelFormat& fmt;
+    uint32_t Add(uint32_t s, uint32_t d) const {
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = fmt.mask[i];
+            out |= ShiftUp(uint32_t(fmt.table[i][ShiftDown((d & m) + (s & m), fmt.shift[i])]), fmt.shift[i]);
+        }
+        return out;
+    }
+};
+
+struct AddTinted {
+    const NativePixelFormat& fmt;
+    const TintParts& tint;
+    uint32_t Add(uint32_t s, uint32_t d) const {
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = fmt.mask[i];
+            const uint32_t add = (ShiftDown(s & m, fmt.shift[i]) * tint.t[i]) >> 8;
+            out |= ShiftUp(uint32_t(fmt.table[i][add + ShiftDown(d & m, fmt.shift[i])]), fmt.shift[i]);
+        }
+        return out;
+    }
+};
+
+// The run walk: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
+// run's first pixel.
+template <typename T, typename Op>
+void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
+                const uint8_t* runs, size_t runPitch, const NativeWords& src, const Op& op, bool opaqueRuns) {
+    for (int64_t j = a.j0; j < a.j1; ++j) {
+        const int64_t sy = srcRect.y + j;
+        const uint8_t* runRow = runs + size_t(sy) * runPitch;
+        T* d = rows.Row(y + j);
+        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
+        const int64_t dir = mirror ? -1 : 1;
+        int64_t i = a.i0;
+        while (i < a.i1) {
+            const int64_t sx = srcRect.x + i;
+            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
+            const uint32_t alpha = src.At(sx, sy) >> 24;
+            if (alpha == 0) {
+                // Transparent run: nothing to draw.
+            } else if (alpha == 255 && opaqueRuns) {
+                for (int64_t k = 0; k < n; ++k)
+                    d[base + dir * (i + k)] = T(op.Opaque(src.At(sx + k, sy)));
+            } else {
+                for (int64_t k = 0; k < n; ++k) {
+                    const uint32_t s = src.At(sx + k, sy);
+                    T& p = d[base + dir * (i + k)];
+                    p = T(op.Blend(s, s >> 24, p));
+                }
+            }
+            i += n;
+        }
+    }
+}
+
+template <typename T, typename Op>
+void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
+                  const uint8_t* runs, size_t runPitch, const NativeWords& src, const Op& op) {
+    for (int64_t j = a.j0; j < a.j1; ++j) {
+        const int64_t sy = srcRect.y + j;
+        const uint8_t* runRow = runs + size_t(sy) * runPitch;
+        T* d = rows.Row(y + j);
+        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
+        const int64_t dir = mirror ? -1 : 1;
+        int64_t i = a.i0;
+        while (i < a.i1) {
+            const int64_t sx = srcRect.x + i;
+            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
+            if ((src.At(sx, sy) & 0xFFFFFF) != 0) {
+                for (int64_t k = 0; k < n; ++k) {
+                    T& p = d[base + dir * (i + k)];
+                    p = T(op.Add(src.At(sx + k, sy), p));
+                }
+            }
+            i += n;
+        }
+    }
+}
+
+template <typename F> void WithDepth(const NativePixelFormat& fmt, uint8_t* pixels, int pitch, F f) {
+    if (fmt.bitsPerPixel == 16)
+        f(Rows<uint16_t>{pixels, pitch});
+    else
+        f(Rows<uint32_t>{pixels, pitch});
+}
+
+// Keeps a rotated source area inside the source's buffer; the part cut from the left or top moves the position
+// by as much and the rotation centre back by as much.
+bool ClipSourceArea(const MemoryImage* src, Rect& srcRect, float& x, float& y, float& centerX, float& centerY) {
+    const Rect kept = Rect::Intersection(srcRect, Rect(0, 0, src->GetBufferWidth(), src->GetBufferHeight()));
+    if (kept.width <= 0 || kept.height <= 0)
+        return false;
+    const float dx = float(kept.x - srcRect.x), dy = float(kept.y - srcRect.y);
+    x += dx;
+    y += dy;
+    centerX -= dx;
+    centerY -= dy;
+    srcRect = kept;
+    return true;
+}
+
+// Narrows one row's span [first, last] so that every bilinear sample at p + i * step and its next neighbour lie
+// inside an area of extent texels (16.16); a falling position keeps lowMargin above 0.
+bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int64_t& first, int64_t& last) {
+    const int64_t one = 0x10000;
+    if (step < 0) {
+        if (p < 0)
+            return false;
+        last = std::min(last, (lowMargin - p) / step);
+        first = std::max(first, (extent * one - 0x27FFF - p) / step);
+    } else if (step > 0) {
+        if ((p >> 16) >= extent - 1)
+            return false;
+        first = std::max(first, (one - p) / step);
+        last = std::min(last, (extent * one - 0x17FFF - p) / step);
+    } else if (!(p >= 0 && p < (extent - 1) * one)) {
+        return false;
+    }
+    return first <= last;
+}
+
+// The quad of a source area drawn from (left, top) to (right, bottom), with texture coordinates over the
+// source's logical size.
+void AreaQuad(ImageVertex quad[4], float left, float top, float right, float bottom, const MemoryImage* src,
+              double srcX, double srcY, double srcW, double srcH) {
+    const float u0 = float(srcX / src->mWidth), u1 = float((srcX + srcW) / src->mWidth);
+    const float v0 = float(srcY / src->mHeight), v1 = float((srcY + srcH) / src->mHeight);
+    quad[0] = {left, top, u0, v0, kWhiteVertex};
+    quad[1] = {right, top, u1, v0, kWhiteVertex};
+    quad[2] = {left, bottom, u0, v1, kWhiteVertex};
+    quad[3] = {right, bottom, u1, v1, kWhiteVertex};
+}
+
+} // namespace
+
+void NativeImage::SoftwareBltToSurface(Image* source, float x, float y, const Color& color, int drawMode,
+                                       const Rect& srcRect) {
+    MemoryImage* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || src->mWidth <= 0 || src->mHeight <= 0)
+        return;
+    if (!UploadToSurface() || !Lock())
+        return;
+    ImageVertex quad[4];
+    AreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y, srcRect.width,
+             srcRect.height);
+    RasterizeImageTriangles(quad, 4, src, color, drawMode, SurfaceRect(), mPixels, mPitch, RasterFormatCode(), true,
+                            false);
+    Unlock();
+    NativeDrawn();
+}
+
+void NativeImage::SoftwareStretchToSurface(Image* source, const Color& color, int drawMode, const RectD& srcRect,
+                                           const Rect& destRect) {
+    MemoryImage* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || src->mWidth <= 0 || src->mHeight <= 0)
+        return;
+    if (!UploadToSurface() || !Lock())
+        return;
+    ImageVertex quad[4];
+    AreaQuad(quad, float(destRect.x), float(destRect.y), float(destRect.x + destRect.width),
+             float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
+    RasterizeImageTriangles(quad, 4, src, color, drawMode, SurfaceRect(), mPixels, mPitch, RasterFormatCode(), true,
+                            false);
+    Unlock();
+    NativeDrawn();
+}
+
+void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color, bool additive,
+                          bool mirror) {
+    const uint32_t* words = src->GetNativeAlphaData(mDisplay);
+    src->CommitBits();
+    const uint8_t* runs = additive ? src->GetRunLengthAdditive(mDisplay) : src->GetRunLengthAlpha();
+    // Native alpha data made from a palette holds one word per entry; without indices it cannot be walked.
+    if (!words || !runs || (src->mPalette && !src->mIndices))
+        return;
+    const BlitArea area =
+        ClipBlit(x, y, srcRect, src->GetBufferWidth(), src->GetBufferHeight(), mWidth, mHeight, mirror);
+    if (area.Empty())
+        return;
+    if (!UploadToSurface() || !Lock())
+        return;
+    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const TintParts tint(color);
+    const NativeWords nw{words, src->mPalette ? src->mIndices : nullptr, size_t(src->GetBufferWidth())};
+    const size_t runPitch = size_t(src->GetBufferWidth());
+    const int width = srcRect.width;
+    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+        if (additive) {
+            if (tint.white)
+                WalkAdditive(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, AddUntinted{fmt});
+            else
+                WalkAdditive(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, AddTinted{fmt, tint});
+            return;
+        }
+        const bool wide = fmt.bitsPerPixel == 32;
+        if (tint.white) {
+            if (wide)
+                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, Untinted32{}, true);
+            else
+                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, Untinted16{fmt}, true);
+            return;
+        }
+        // Under a translucent tint even opaque runs are blended.
+        const bool opaqueRuns = tint.a == 255;
+        const bool grey = tint.t[0] == tint.t[1] && tint.t[1] == tint.t[2];
+        const bool packed16 = !wide && (fmt.mask[1] == 0x7E0 || fmt.mask[1] == 0x3E0);
+        if (grey && wide) {
+            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, Grey32{tint.t[0], tint.a},
+                       opaqueRuns);
+        } else if (grey && packed16 && tint.a == 255) {
+            const uint32_t pattern = fmt.mask[1] == 0x7E0 ? 0x7E0F81F : 0x3E07C1F;
+            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw,
+                       Grey16{tint.t[0] >> 3, fmt.mask[1], fmt.mask[0] | fmt.mask[2], pattern}, true);
+        } else {
+            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, GeneralTint{fmt, tint},
+                       opaqueRuns);
+        }
+    });
+    Unlock();
+}
+
+void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, const Color& color) {
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    src->CommitBits();
+    if (HasStoredSize(src)) {
+        SoftwareBltToSurface(src, float(x), float(y), color, DRAWMODE_NORMAL, srcRect);
+        return;
+    }
+    const bool white = color == Color::White;
+    NativeImage* nativeSource = dynamic_cast<NativeImage*>(src);
+    const bool sourceSurface = nativeSource && nativeSource->HasSurface();
+
+    if (src->mPreferNativeSurface && !sourceSurface && white) {
+        // Direct blend from the straight colours, without the premultiplied table.
+        const SourcePixels sp = SourcePixelsOf(src);
+        const BlitArea area = ClipBlit(x, y, srcRect, sp.width, sp.height, mWidth, mHeight, false);
+        if (area.Empty() || (!sp.bits && !sp.palette) || !UploadToSurface() || !Lock())
+            return;
+        const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+        const bool wide = fmt.bitsPerPixel == 32;
+        WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+            using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+            for (int64_t j = area.j0; j < area.j1; ++j) {
+                T* d = rows.Row(y + j);
+                for (int64_t i = area.i0; i < area.i1; ++i) {
+                    const uint32_t s = sp.At(int(srcRect.x + i), int(srcRect.y + j));
+                    const uint32_t alpha = Alpha(s);
+                    const uint32_t c[3] = {Red(s), Green(s), Blue(s)};
+                    const uint32_t old = d[x + i];
+                    uint32_t out = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        const uint32_t m = fmt.mask[k];
+                        if (wide)
+                            out += ((((c[k] * alpha) >> 8) * m + (old & m) * (256 - alpha) + m / 2) >> 8) & m;
+                        else
+                            out += ((((c[k] * alpha * m) >> 8) + m / 2 + (old & m) * (256 - alpha)) >> 8) & m;
+                    }
+                    d[x + i] = T(out);
+                }
+            }
+        });
+        Unlock();
+        return;
+    }
+
+    if (!src->mHasAlpha && white) {
+        if (sourceSurface && (mSurfaceOption || !nativeSource->mSurfaceOption)) {
+            // The platform's blit between surfaces; the destination must not be locked meanwhile.
+            const bool locked = mLockCount > 0;
+            if (locked)
+                UnlockSurface();
+            SurfaceBlit(src, srcRect, Rect(x, y, srcRect.width, srcRect.height));
+            if (locked)
+                LockSurface();
+            return;
+        }
+        const uint32_t* words = src->GetNativeAlphaData(mDisplay);
+        if (!words || (src->mPalette && !src->mIndices))
+            return;
+        const BlitArea area =
+            ClipBlit(x, y, srcRect, src->GetBufferWidth(), src->GetBufferHeight(), mWidth, mHeight, false);
+        if (area.Empty() || !UploadToSurface() || !Lock())
+            return;
+        const NativeWords nw{words, src->mPalette ? src->mIndices : nullptr, size_t(src->GetBufferWidth())};
+        const bool skipTransparent = src->mHasTransparency;
+        const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+        WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+            using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+            for (int64_t j = area.j0; j < area.j1; ++j) {
+                T* d = rows.Row(y + j);
+                for (int64_t i = area.i0; i < area.i1; ++i) {
+                    const uint32_t s = nw.At(srcRect.x + i, srcRect.y + j);
+                    if (skipTransparent && s <= 0xFFFFFF)
+                        continue;
+                    d[x + i] = T(s);
+                }
+            }
+        });
+        Unlock();
+        return;
+    }
+
+    RunWalk(src, x, y, srcRect, color, false, false);
+}
+
+void NativeImage::NativeBltAdditive(Image* source, int x, int y, const Rect& srcRect, const Color& color) {
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    src->CommitBits();
+    if (HasStoredSize(src)) {
+        SoftwareBltToSurface(src, float(x), float(y), color, DRAWMODE_ADDITIVE, srcRect);
+        return;
+    }
+    RunWalk(src, x, y, srcRect, color, true, false);
+}
+
+void NativeImage::NativeBltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color) {
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    src->CommitBits();
+    RunWalk(src, x, y, srcRect, color, false, true);
+}
+
+void NativeImage::NativeBltMirrorAdditive(Image* source, int x, int y, const Rect& srcRect, const Color& color) {
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    src->CommitBits();
+    RunWalk(src, x, y, srcRect, color, true, true);
+}
+
+void NativeImage::DrawImage(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
+    StampSource(source);
+    if (DrawsInSoftware()) {
+        MemoryImage::DrawImage(source, x, y, srcRect, color, drawMode);
+        return;
+    }
+    if (drawMode == DRAWMODE_ADDITIVE)
+        NativeBltAdditive(source, x, y, srcRect, color);
+    else
+        NativeBlt(source, x, y, srcRect, color);
+    NativeDrawn();
+}
+
+void NativeImage::DrawImageMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
+    // The software side of a mirrored blit is the base operation, which draws nothing.
+    if (DrawsInSoftware())
+        return;
+    if (drawMode == DRAWMODE_ADDITIVE)
+        NativeBltMirrorAdditive(source, x, y, srcRect, color);
+    else
+        NativeBltMirror(source, x, y, srcRect, color);
+    NativeDrawn();
+}
+
+void NativeImage::DrawImageF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                             int drawMode) {
+    StampSource(source);
+    DrawImageRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void NativeImage::DrawImageRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                                   const Color& color, int drawMode, double angle, float centerX, float centerY) {
+    if (DrawsInSoftware()) {
+        MemoryImage::DrawImageRotated(source, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+        return;
+    }
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    if (HasStoredSize(src)) {
+        const float w = float(srcRect.width), h = float(srcRect.height);
+        TransformMatrix m;
+        m.Translate(w / 2 - centerX, h / 2 - centerY);
+        m.Rotate(float(angle));
+        m.Translate(x + centerX, y + centerY);
+        DrawImageMatrix(source, 0, 0, m, clip, color, drawMode, srcRect, true);
+        return;
+    }
+    src->CommitBits();
+    RotateNative(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+}
+
+void NativeImage::RotateNative(MemoryImage* src, float x, float y, const Rect& srcRect, const Rect& clip,
+                               const Color& color, int drawMode, double angle, float centerX, float centerY) {
+    Rect area = srcRect;
+    if (!ClipSourceArea(src, area, x, y, centerX, centerY))
+        return;
+    RectD bounds;
+    if (!GetRotatedBounds(x, y, area, Rect::Intersection(clip, SurfaceRect()), angle, centerX, centerY, bounds))
+        return;
+    if (!UploadToSurface() || !Lock())
+        return;
+    const SourcePixels sp = SourcePixelsOf(src);
+    if (!sp.bits && !sp.palette) {
+        Unlock();
+        return;
+    }
+    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const TintParts tint(color);
+    const bool additive = drawMode == DRAWMODE_ADDITIVE;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const int64_t stepU = TruncSat<int64_t>(cs * 65536), stepV = TruncSat<int64_t>(sn * 65536);
+    const int64_t left = TruncSat<int64_t>(bounds.x), top = TruncSat<int64_t>(bounds.y);
+    const int64_t lastColumn = TruncSat<int64_t>(bounds.width - 1);
+
+    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+        using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+        for (int64_t k = 0; double(k) < bounds.height; ++k) {
+            if (top + k < 0 || top + k >= mHeight)
+                continue;
+            const float dx = float(left) - centerX - x;
+            const float dy = float(top + k) - centerY - y;
+            int64_t u = TruncSat<int64_t>((cs * dx - sn * dy + centerX) * 65536);
+            int64_t v = TruncSat<int64_t>((sn * dx + cs * dy + centerY) * 65536);
+            int64_t first = 0, last = lastColumn;
+            if (!NarrowSpan(u, stepU, area.width, 0x7FFF, first, last) ||
+                !NarrowSpan(v, stepV, area.height, 0, first, last))
+                continue;
+            first = std::max<int64_t>(first, -left);
+            last = std::min<int64_t>(last, int64_t(mWidth) - 1 - left);
+            u += first * stepU;
+            v += first * stepV;
+            T* row = rows.Row(top + k);
+            for (int64_t i = first; i <= last; ++i, u += stepU, v += stepV) {
+                const uint32_t fx = (uint32_t(u) & 0xFFFE) | 1;
+                const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
+                const int sx = area.x + int(u >> 16), sy = area.y + int(v >> 16);
+                const uint32_t texel[4] = {sp.At(sx, sy), sp.At(sx + 1, sy), sp.At(sx, sy + 1), sp.At(sx + 1, sy + 1)};
+                const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
+                                            (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
+                uint32_t share[4], total = 0;
+                for (int t = 0; t < 4; ++t) {
+                    share[t] = (Alpha(texel[t]) * weight[t]) >> 16;
+                    if (!tint.white)
+                        share[t] = (share[t] * tint.a) >> 8;
+                    total += share[t];
+                }
+                T& d = row[left + i];
+                const uint32_t old = d;
+                uint32_t out = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int p = kPlace[c];
+                    uint32_t sum = 0;
+                    for (int t = 0; t < 4; ++t)
+                        sum += (texel[t] & (0xFFu << p)) * share[t];
+                    if (!tint.white)
+                        sum = (sum >> 8) * (tint.v[c] + 1);
+                    const uint32_t value = ShiftDown(sum, p + 16 - fmt.bits[c]);
+                    const uint32_t m = fmt.mask[c];
+                    if (additive)
+                        out |= ShiftUp(uint32_t(fmt.table[c][value + ShiftDown(old & m, fmt.shift[c])]), fmt.shift[c]);
+                    else
+                        out |= ((((old & m) * (256 - total)) >> 8) & m) + ShiftUp(value, fmt.shift[c]);
+                }
+                d = T(out);
+            }
+        }
+    });
+    Unlock();
+    NativeDrawn();
+}
+
+void NativeImage::NearestStretchNative(MemoryImage* src, const Rect& dest, const RectD& srcArea, const Color& color,
+                                       int drawMode, bool mirror) {
+    const uint32_t* words = src->GetNativeAlphaData(mDisplay);
+    if (!words || (src->mPalette && !src->mIndices) || dest.width <= 0 || dest.height <= 0)
+        return;
+    if (!UploadToSurface() || !Lock())
+        return;
+    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const TintParts tint(color);
+    const NativeWords nw{words, src->mPalette ? src->mIndices : nullptr, size_t(src->GetBufferWidth())};
+    const int64_t srcW = src->GetBufferWidth(), srcH = src->GetBufferHeight();
+    const int64_t stepX = TruncSat<int64_t>(srcArea.width * 65536 / dest.width);
+    const int64_t stepY = TruncSat<int64_t>(srcArea.height * 65536 / dest.height);
+    const int64_t u0 = TruncSat<int64_t>(srcArea.x * 65536), v0 = TruncSat<int64_t>(srcArea.y * 65536);
+    const AddUntinted addPlain{fmt};
+    const AddTinted addTinted{fmt, tint};
+    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+        using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+        for (int64_t r = 0; r < dest.height; ++r) {
+            const int64_t dy = dest.y + r;
+            const int64_t sy = (v0 + r * stepY) >> 16;
+            if (dy < 0 || dy >= mHeight || sy < 0 || sy >= srcH)
+                continue;
+            T* row = rows.Row(dy);
+            for (int64_t c = 0; c < dest.width; ++c) {
+                const int64_t dx = mirror ? int64_t(dest.x) + dest.width - 1 - c : dest.x + c;
+                const int64_t sx = (u0 + c * stepX) >> 16;
+                if (dx < 0 || dx >= mWidth || sx < 0 || sx >= srcW)
+                    continue;
+                const uint32_t s = nw.At(sx, sy);
+                T& d = row[dx];
+                const uint32_t old = d;
+                const uint32_t alpha = s >> 24;
+                if (drawMode == DRAWMODE_ADDITIVE) {
+                    if (s != 0)
+                        d = T(tint.white ? addPlain.Add(s, old) : addTinted.Add(s, old));
+                } else if (!tint.white) {
+                    if (alpha * tint.a <= 254)
+                        continue;
+                    const uint32_t f = 256 - alpha * tint.a / 255;
+                    uint32_t out = 0;
+                    for (int i = 0; i < 3; ++i) {
+                        const uint32_t m = fmt.mask[i];
+                        out += (((s & m) * tint.t[i] + (old & m) * f) >> 8) & m;
+                    }
+                    d = T(out);
+                } else if (alpha != 0) {
+                    uint32_t out = s;
+                    for (int i = 0; i < 3; ++i) {
+                        const uint32_t m = fmt.mask[i];
+                        out += (((old & m) * (256 - alpha)) >> 8) & m;
+                    }
+                    d = T(out);
+                }
+            }
+        }
+    });
+    Unlock();
+}
+
+void NativeImage::DrawImageStretched(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                     const Color& color, int drawMode, bool fastStretch) {
+    if (DrawsInSoftware()) {
+        MemoryImage::DrawImageStretched(source, destRect, srcRect, clip, color, drawMode, fastStretch);
+        return;
+    }
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    RectD mapped;
+    Rect target;
+    if (!MapStretchedClip(srcRect, destRect, Rect::Intersection(clip, SurfaceRect()), mapped, target))
+        return;
+    src->CommitBits();
+    if (HasStoredSize(src)) {
+        SoftwareStretchToSurface(src, color, drawMode, mapped, target);
+        return;
+    }
+    if (fastStretch) {
+        NativeImage* nativeSource = dynamic_cast<NativeImage*>(src);
+        if (nativeSource && nativeSource->HasSurface() && !src->mHasAlpha && color == Color::White &&
+            drawMode == DRAWMODE_NORMAL && (mSurfaceOption || !nativeSource->mSurfaceOption)) {
+            const bool locked = mLockCount > 0;
+            if (locked)
+                UnlockSurface();
+            SurfaceBlit(src,
+                        Rect(TruncSat<int>(mapped.x), TruncSat<int>(mapped.y), TruncSat<int>(mapped.width),
+                             TruncSat<int>(mapped.height)),
+                        target);
+            if (locked)
+                LockSurface();
+        } else {
+            NearestStretchNative(src, target, mapped, color, drawMode, false);
+        }
+    } else {
+        // The source is stretched untinted into a temporary of the target's size, which is then blitted with the
+        // tint, so that the tint applies once.
+        MemoryImage stretched(mApp);
+        stretched.Create(target.width, target.height);
+        MemoryImage::StretchInto(&stretched, source, Rect(0, 0, target.width, target.height), mapped, Color::White,
+                                 DRAWMODE_NORMAL);
+        DrawImage(&stretched, target.x, target.y, Rect(0, 0, target.width, target.height), color, drawMode);
+    }
+    NativeDrawn();
+}
+
+void NativeImage::DrawImageStretchedMirror(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                           const Color& color, int drawMode, bool) {
+    // Like the mirrored blit, there is no software side: an image that must draw in software draws nothing.
+    if (DrawsInSoftware())
+        return;
+    MemoryImage* src = StampSource(source);
+    if (!src)
+        return;
+    RectD mapped;
+    Rect target;
+    if (!MapStretchedMirrorClip(srcRect, destRect, Rect::Intersection(clip, SurfaceRect()), mapped, target))
+        return;
+    src->CommitBits();
+    NearestStretchNative(src, target, mapped, color, drawMode, true);
+    NativeDrawn();
+}
+
+void NativeImage::DrawImageMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                                  const Color& color, int drawMode, const Rect& srcRect, bool smooth) {
+    if (DrawsInSoftware()) {
+        MemoryImage::DrawImageMatrix(source, x, y, matrix, clip, color, drawMode, srcRect, smooth);
+        return;
+    }
+    if (!UploadToSurface() || !Lock())
+        return;
+    DrawImageMatrixToBits(source, x, y, matrix, Rect::Intersection(clip, SurfaceRect()), color, drawMode, srcRect,
+                          smooth, mPixels, mPitch, RasterFormatCode());
+    Unlock();
+    NativeDrawn();
+}
+
+void NativeImage::DrawTrianglesTex(Image* texture, const TriVertex (*vertices)[3], int triangleCount, const Rect& clip,
+                                   const Color& color, int drawMode, float translateX, float translateY, bool smooth) {
+    if (DrawsInSoftware()) {
+        MemoryImage::DrawTrianglesTex(texture, vertices, triangleCount, clip, color, drawMode, translateX, translateY,
+                                      smooth);
+        return;
+    }
+    if (!UploadToSurface() || !Lock())
+        return;
+    DrawTrianglesToBits(texture, vertices, triangleCount, Rect::Intersection(clip, SurfaceRect()), color, drawMode,
+                        translateX, translateY, smooth, mPixels, mPitch, RasterFormatCode());
+    Unlock();
+    NativeDrawn();
+}
+
+} // namespace Lumo
