@@ -6,6 +6,7 @@
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
 #include "base/KivException.h"
+#include "model/SandwichItem.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -546,6 +547,73 @@ TEST(PlayerProgressTest, ResettingProgressKeepsTrophiesAndStatistics) {
     EXPECT_EQ(p.campaigns[0].highestLevel, 0);
     EXPECT_FALSE(p.campaigns[0].completed);
     EXPECT_FALSE(p.firstNoticeShown);
+}
+
+TEST(PlayerProgressTest, ServedItemsCountTheirFlairsAndParts) {
+    TestProgress p;
+    Lumo::RefCountPtr<Item> sundae(new Item(ITEM_LARGEVANILLASUNDAE));
+    sundae->AddFlair(FLAIR_CHERRY);
+    sundae->AddFlair(FLAIR_SPRINKLES);
+    p.CountServedItem(*sundae);
+    EXPECT_TRUE(p.needsSave);
+    Lumo::RefCountPtr<Item> fudge(new Item(ITEM_LARGEVANILLASUNDAE));
+    fudge->AddFlair(FLAIR_HOTFUDGE);
+    p.CountServedItem(*fudge);
+    EXPECT_EQ(p.servedCounts[ITEM_LARGEVANILLASUNDAE], 2);
+    EXPECT_EQ(p.servedCounts[ITEM_CHERRY], 1);
+    EXPECT_EQ(p.servedCounts[ITEM_SPRINKLES], 1);
+
+    GameTest::ScopedCoords coords;
+    coords.items[ITEM_BEEFPATTY].layer = 10;
+    coords.items[ITEM_TOPBUN].layer = 2000;
+    Lumo::RefCountPtr<SandwichItem> burger(new SandwichItem());
+    for (int type : {ITEM_BOTTOMBUN, ITEM_BEEFPATTY, ITEM_TOPBUN}) {
+        Lumo::RefCountPtr<Item> part(new Item(type));
+        ASSERT_TRUE(burger->AddPart(part.Get(), false));
+    }
+    p.CountServedItem(*burger);
+    p.CountServedItem(*burger);
+    for (int type : {ITEM_SANDWICH, ITEM_BOTTOMBUN, ITEM_BEEFPATTY, ITEM_TOPBUN})
+        EXPECT_EQ(p.servedCounts[type], 2) << type;
+}
+
+TEST(PlayerProgressTest, LevelResultsAndTheFullMeterAskForASaveOnlyWhenSavedDataChanges) {
+    TestProgress p;
+    p.SetLevelWon(true);
+    EXPECT_TRUE(p.HasLevelResult());
+    p.ClearLevelResultFlags();
+    EXPECT_FALSE(p.HasLevelResult());
+    EXPECT_FALSE(p.needsSave);
+    p.SetNewLevelReached(true);
+    EXPECT_FALSE(p.needsSave);
+    p.ClearLevelResultFlags();
+    EXPECT_FALSE(p.HasLevelResult());
+    EXPECT_TRUE(p.needsSave);
+
+    p.needsSave = false;
+    p.SetFullMeterLevel(-1);
+    EXPECT_FALSE(p.needsSave);
+    p.SetFullMeterLevel(6);
+    EXPECT_TRUE(p.needsSave);
+    EXPECT_EQ(p.GetFullMeterLevel(), 6);
+    // Each campaign keeps its own.
+    p.activeCampaign = 1;
+    EXPECT_EQ(p.GetFullMeterLevel(), -1);
+}
+
+TEST(PlayerProgressTest, TheRememberedLevelIsKeptPerCampaignWithinTheMap) {
+    TestProgress p;
+    p.selectedLevel = 12;
+    p.RememberSelectedLevel();
+    p.activeCampaign = 1;
+    p.selectedLevel = 80;
+    p.RememberSelectedLevel();
+    p.RestoreSelectedLevel();
+    EXPECT_EQ(p.selectedLevel, 80);
+    p.activeCampaign = 0;
+    p.selectedLevel = -1;
+    p.RestoreSelectedLevel();
+    EXPECT_EQ(p.selectedLevel, 12);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/BubbleText.h"
 #include "model/DrawOps.h"
 #include "model/FloatingText.h"
+#include "model/GameGlobals.h"
 #include "model/ImageInfo.h"
 #include "model/Item.h"
 #include "model/ItemFlyMgr.h"
@@ -290,6 +291,39 @@ TEST_F(DrawingTest, ABubbleIsDrawnScaledAtItsCentre) {
     text.Close();
     text.Draw(g);
     EXPECT_TRUE(screen.mCalls.empty());
+}
+
+TEST_F(DrawingTest, RightClampedStringsStayWithinTheirRoom) {
+    TestSupport::FixedWidthFont font(10);
+    g.SetFont(&font);
+    struct Case {
+        int maxWidth;
+        int extraRight;
+        int x;
+    };
+    for (Case c : {Case{50, 0, 70}, Case{20, 15, 80}, Case{20, 5, 75}, Case{-1, 0, 70}}) {
+        font.mDraws.clear();
+        DrawStringRightClamped(g, Lumo::UniString("abc"), 100, 20, c.maxWidth, c.extraRight);
+        ASSERT_EQ(font.mDraws.size(), 1u);
+        EXPECT_EQ(font.mDraws[0].x, c.x) << c.maxWidth << ", " << c.extraRight;
+    }
+    font.mDraws.clear();
+    EXPECT_EQ(DrawStringRightAligned(g, Lumo::UniString("ab"), 50, 0), 30);
+}
+
+TEST_F(DrawingTest, ShadowsTakeTheLevelsShadowColour) {
+    Lumo::MemoryImage picture;
+    picture.Create(10, 10);
+    LevelShadowColor = Lumo::Color(0x10, 0x20, 0x30, 128);
+    g.SetColor(Lumo::Color(1, 2, 3));
+    DrawShadow(g, &picture, 5, 5, 200);
+    EXPECT_EQ(screen.Last("DrawImage").color.alpha, 255);
+    EXPECT_EQ(screen.Last("DrawImage").color.green, 0x20);
+    DrawShadow(g, &picture, 5, 5, -200);
+    EXPECT_EQ(screen.Last("DrawImage").color.alpha, 0);
+    EXPECT_FALSE(g.GetColorizeImages());
+    EXPECT_EQ(g.GetColor().red, 1);
+    LevelShadowColor = Lumo::Color(0, 0, 0, 128);
 }
 
 } // namespace

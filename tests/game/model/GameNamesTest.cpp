@@ -1,6 +1,12 @@
 // Data-file words to numbers, the groups of item types and their containers.
 #include "model/GameNames.h"
 
+#include "../GameTestSupport.h"
+#include "TestPlatform.h"
+#include "app/LumoAppBase.h"
+#include "base/Paths.h"
+#include "imagelib/ImageLoadRequest.h"
+#include "model/GamePictures.h"
 #include <gtest/gtest.h>
 
 using namespace Mervale;
@@ -62,6 +68,60 @@ TEST(GameNamesTest, PartSetsNumberTheirSlotsInOrder) {
     EXPECT_EQ(SandwichPartSet.GetSlot(8), -1);
     EXPECT_EQ(SandwichPartSet.GetSlot(-1), -1);
     EXPECT_EQ(SandwichPartSet.GetSlot(79), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContainerPicturesTest, FloatsGoInADrinkCupButHaveNoCupPictures) {
+    GameTest::ScopedPicture front(IMAGE_CONT_DRINKFRONT_SM_ID, 4, 4);
+    GameTest::ScopedPicture back(IMAGE_CONT_DRINKBACK_SM_ID, 4, 4);
+    GameTest::ScopedPicture large(IMAGE_CONT_DRINKFRONT_LG_ID, 4, 4);
+    GameTest::ScopedPicture sides(IMAGE_CONT_SIDESFRONT_SM_ID, 4, 4);
+    EXPECT_EQ(ContainerTypeOf(ITEM_SMALLVANILLACOLAFLOAT), ITEM_SMALLDRINKCONT);
+    EXPECT_EQ(GetContainerFrontImage(ITEM_SMALLVANILLACOLAFLOAT), nullptr);
+    EXPECT_EQ(GetContainerBackImage(ITEM_SMALLVANILLACOLAFLOAT), nullptr);
+    EXPECT_EQ(GetContainerFrontImage(ITEM_SMALLCOLA), &front.Image());
+    EXPECT_EQ(GetContainerBackImage(ITEM_SMALLSTRAWBERRYSHAKE), &back.Image());
+    EXPECT_EQ(GetContainerFrontImage(ITEM_LARGECHOCOLATESHAKEPRE), &large.Image());
+    EXPECT_EQ(GetContainerFrontImage(ITEM_SMALLCURLYFRIES), &sides.Image());
+    EXPECT_EQ(GetContainerBackImage(ITEM_SMALLCURLYFRIES), nullptr);
+    EXPECT_EQ(GetContainerFrontImage(ITEM_CHEESE), nullptr);
+}
+
+// An application whose image loader hands out named pictures and counts the loads.
+class CountingApp : public Lumo::LumoAppBase {
+public:
+    Lumo::MemoryImage* GetImage(Lumo::ImageLoadRequest& request, bool, bool) override {
+        paths.push_back(request.mFileName);
+        if (request.mFileName.find("missing") != std::string::npos)
+            return nullptr;
+        auto* image = new Lumo::MemoryImage();
+        image->mFileName = Lumo::GetPathFileName(request.mFileName, false) + ".png";
+        return image;
+    }
+    std::vector<std::string> paths;
+};
+
+TEST(DinerImageTest, ThePictureOfTheSameNameIsLoadedOnce) {
+    TestSupport::TestEnvironment env;
+    CountingApp app;
+    Lumo::Image* slot = nullptr;
+    LoadDinerImage(slot, "room_diner");
+    LoadDinerImage(slot, "ROOM_DINER");
+    EXPECT_EQ(app.paths, std::vector<std::string>{"images/diners/room_diner"});
+    ASSERT_NE(slot, nullptr);
+    LoadDinerImage(slot, "room_city");
+    EXPECT_EQ(app.paths.size(), 2u);
+    LoadDinerImage(slot, "missing");
+    EXPECT_EQ(slot, nullptr);
+    RoomImage = nullptr;
+    LoadDinerImage(RoomImage, "room_city");
+    LoadDinerImage(CounterImage, "counter_city");
+    ReleaseRoomImages();
+    EXPECT_EQ(RoomImage, nullptr);
+    EXPECT_EQ(CounterImage, nullptr);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "../GameTestSupport.h"
 #include "model/Item.h"
 
+#include "RecordingApp.h"
+#include "model/GameStrings.h"
+#include "widget/Dialog.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -108,6 +111,40 @@ TEST(GameRulesTest, WithoutABoardNothingIsPaused) {
     EXPECT_TRUE(IsBoardPausedInLevel());
     EXPECT_TRUE(IsTutorialActive());
     SetCurrentBoard(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClockCheckTest, AClockBefore2012IsNotTrusted) {
+    TestSupport::AppHarness harness;
+    SetGameStringDefine("mac");
+    LoadGameStrings(GameTest::DataPath("strings/strings.xml"));
+    harness.Clock().SetCalendarSeconds(1700000000);
+    EXPECT_TRUE(CheckOnlineAndClock());
+    EXPECT_EQ(harness.App().GetDialog(12), nullptr);
+    harness.Clock().SetCalendarSeconds(1306886400);
+    EXPECT_FALSE(CheckOnlineAndClock());
+    Lumo::Dialog* box = harness.App().GetDialog(12);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lines.ToUtf8(), GetGameString(1232).ToUtf8());
+    EXPECT_EQ(box->header.ToUtf8(), GetGameString(14).ToUtf8());
+    EXPECT_EQ(box->footer.ToUtf8(), GetGameString(0).ToUtf8());
+    EXPECT_EQ(box->buttonMode, 3);
+    EXPECT_TRUE(box->modal);
+}
+
+TEST(CheatModeTest, TheDebugKeysNeedBothSwitches) {
+    TestSupport::AppHarness harness;
+    harness.App().mDebugKeysEnabled = false;
+    CheatSwitch = true;
+    EXPECT_FALSE(IsCheatMode());
+    harness.App().mDebugKeysEnabled = true;
+    EXPECT_TRUE(IsCheatMode());
+    CheatSwitch = false;
+    EXPECT_FALSE(IsCheatMode());
+    CheatSwitch = true;
 }
 
 } // namespace
