@@ -10,6 +10,8 @@
 #include "graphics/MemoryImage.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <strings.h>
 
 namespace Lumo {
@@ -394,14 +396,15 @@ int ImageFont::CharWidth(int code) {
 }
 
 int ImageFont::StringWidth(const UniString& text) {
-    int width = 0;
+    // Summed wide, then held to the int range: a damaged font's advances can add up past it.
+    int64_t width = 0;
     int previous = 0;
     for (int i = 0; i < text.Length(); ++i) {
         const int c = text.CharAt(i);
         width += CharWidthKern(c, previous);
         previous = c;
     }
-    return width;
+    return int(std::clamp<int64_t>(width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int ImageFont::GetExtraSpacing() {
