@@ -206,6 +206,11 @@ void UniString::SetCharAt(int i, uint32_t code) {
 }
 
 void UniString::PushBack(uint32_t code) {
+    // The common case, a byte onto a byte string, appends without resizing.
+    if (mWidth == 0 && code < 256) {
+        mBytes.push_back(static_cast<char>(code));
+        return;
+    }
     if (code >= 256)
         Widen(1);
     size_t n = static_cast<size_t>(Length());

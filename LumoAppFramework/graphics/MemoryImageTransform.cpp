@@ -1,6 +1,7 @@
 // Transformed drawing of in-memory images: float positions and rotation with 16.16 bilinear sampling, nearest and
 // smooth stretching, and the matrix, triangle and outside-memory draws that go to the triangle rasteriser.
 #include "base/Matrix3.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
@@ -276,28 +277,30 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     return true;
 }
 
+// An image stretching into itself may read pixels the row has just written; the straightforward row route keeps
+// that pixel by pixel.
 template <typename Fetch>
 void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
-                    Fetch fetch) {
+                    bool selfDraw, Fetch fetch) {
     std::vector<int> columns(size_t(d.width));
     for (int j = 0; j < d.width; ++j)
         columns[size_t(j)] = int(std::clamp<int64_t>(Trunc64(s.x + j * s.width / d.width), 0, srcWidth - 1));
+    std::vector<uint32_t> buffer;
     for (int i = 0; i < d.height; ++i) {
         const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
         uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
-        for (int j = 0; j < d.width; ++j) {
-            const uint32_t p = fetch(columns[size_t(j)], sy);
-            if (Alpha(p) != 0)
-                out[j] = SourceOverSplitBlue(p, Alpha(p), out[j]);
-        }
+        const uint32_t* row = fetch.Row(sy, srcWidth, buffer);
+        (selfDraw ? BlitRoutes::NearestRowPlain : BlitRoutes::NearestRow)(out, row, columns.data(), d.width);
     }
 }
 
-// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours.
+// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours, Row the first
+// width pixels of a row as 32-bit words (a palettised source's expanded into buffer).
 struct BitsXY {
     const uint32_t* bits;
     size_t pitch;
     uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
+    const uint32_t* Row(int y, int, std::vector<uint32_t>&) const { return bits + size_t(y) * pitch; }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
         out[0] = p[0];
@@ -312,6 +315,12 @@ struct PaletteXY {
     const uint32_t* palette;
     size_t pitch;
     uint32_t operator()(int x, int y) const { return palette[indices[size_t(y) * pitch + size_t(x)]]; }
+    const uint32_t* Row(int y, int width, std::vector<uint32_t>& buffer) const {
+        buffer.resize(size_t(width));
+        for (int x = 0; x < width; ++x)
+            buffer[size_t(x)] = (*this)(x, y);
+        return buffer.data();
+    }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
         out[0] = palette[p[0]];
@@ -486,7 +495,7 @@ void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const 
     bool drawn = true;
     WithXYFetch(sp, [&](auto fetch) {
         if (fastStretch)
-            NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
+            NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, src == this, fetch);
         else
             drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
     });
