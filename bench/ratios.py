@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads Google Benchmark JSON reports (run with --benchmark_repetitions=5 --benchmark_format=json) and prints,
 for each reference run beside a project run, reference time / project time from the medians of the repetitions
-(above 1.0 the project is faster). Also prints display-format drawing against ARGB drawing (ARGB time / display
+(above 1.0 the project is faster). CPU time is used: the benchmarks are single-threaded, and on a shared machine
+the wall-clock time also counts the time others hold the core. Also prints display-format drawing against ARGB drawing (ARGB time / display
 time, so 0.83 is "within 1.2x").
 
     bench/ratios.py report.json [more.json ...]
@@ -37,7 +38,7 @@ def medians(paths):
             name = b.get("run_name", b["name"])
             # Without repetitions there is no aggregate: the single run stands for itself.
             if b.get("run_type") == "aggregate" or name not in times:
-                times[name] = b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+                times[name] = b["cpu_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
     return times
 
 

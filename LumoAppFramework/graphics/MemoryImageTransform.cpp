@@ -7,6 +7,7 @@
 #include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace Lumo {
@@ -36,14 +37,15 @@ bool ClipSourceArea(const MemoryImage* src, Rect& srcRect, float& x, float& y, f
     return true;
 }
 
-// Bilinear sample of the four texels at 16.16 position (u, v) of the source area, blended into d.
+// Bilinear sample of the four texels at 16.16 position (u, v) of the source area, blended into d. The tint and
+// the draw mode are template parameters, so that the pixel loop carries no test of them; over an opaque
+// destination pixel the normal blend's divisor is known (256) and its output alpha 255.
 struct RotationBlend {
     const Tint& tint;
-    int drawMode;
     const uint8_t* sat;
     uint32_t addR, addG, addB;
 
-    template <typename Fetch>
+    template <bool kTinted, bool kAdditive, typename Fetch>
     void Apply(Fetch fetch, uint32_t& d, int64_t u, int64_t v, int originX, int originY) const {
         const uint32_t fx = (uint32_t(u) & 0xFFFE) | 1;
         const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
@@ -54,10 +56,9 @@ struct RotationBlend {
         const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
                                     (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
         uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-        const bool tinted = !tint.white;
         for (int i = 0; i < 4; ++i) {
             uint32_t ai = (weight[i] * Alpha(texel[i])) >> 16;
-            if (tinted && drawMode == DRAWMODE_NORMAL)
+            if (kTinted && !kAdditive)
                 ai = (ai * tint.a) >> 8;
             a += ai;
             sr += Red(texel[i]) * ai;
@@ -66,9 +67,9 @@ struct RotationBlend {
         }
         if (a == 0)
             return;
-        if (drawMode != DRAWMODE_NORMAL) {
+        if (kAdditive) {
             uint32_t r, g, b;
-            if (!tinted) {
+            if (!kTinted) {
                 r = sr >> 8;
                 g = sg >> 8;
                 b = sb >> 8;
@@ -82,7 +83,7 @@ struct RotationBlend {
             return;
         }
         uint32_t r, g, b;
-        if (!tinted) {
+        if (!kTinted) {
             r = sr >> 8;
             g = sg >> 8;
             b = sb >> 8;
@@ -99,6 +100,14 @@ struct RotationBlend {
             return;
         }
         const uint32_t da = Alpha(d);
+        if (da == 255) {
+            // ((256 - 255) * (256 - a)) >> 8 is 0 for every a from 1 to 250: the divisor is 256.
+            const auto mix = [&](uint32_t s, uint32_t cd) {
+                return ((256 * s + (256 - a) * ((cd * 255) >> 8)) >> 8) & 255;
+            };
+            d = Pack(255, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+            return;
+        }
         const uint32_t k = ((256 - da) * (256 - a)) >> 8;
         const uint32_t den = 256 - k;
         const auto mix = [&](uint32_t s, uint32_t cd) {
@@ -432,9 +441,9 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
     const int64_t left = Trunc64(bounds.x), top = Trunc64(bounds.y);
     const int64_t lastColumn = Trunc64(bounds.width - 1);
     const Tint tint(color);
-    const RotationBlend blend{
-        tint, drawMode, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255, (tint.a * tint.b) / 255};
-    WithXYFetch(sp, [&](auto fetch) {
+    const RotationBlend blend{tint, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255,
+                              (tint.a * tint.b) / 255};
+    const auto rows = [&](auto fetch, auto tinted, auto additive) {
         for (int64_t k = 0; double(k) < bounds.height; ++k) {
             const float dx = float(left) - centerX - x;
             const float dy = float(top + k) - centerY - y;
@@ -448,11 +457,20 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
             v += first * stepV;
             uint32_t* row = dest + size_t(top + k) * size_t(destPitch) + size_t(left);
             for (int64_t i = first; i <= last; ++i) {
-                blend.Apply(fetch, row[i], u, v, area.x, area.y);
+                blend.Apply<decltype(tinted)::value, decltype(additive)::value>(fetch, row[i], u, v, area.x, area.y);
                 u += stepU;
                 v += stepV;
             }
         }
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const bool additive = drawMode != DRAWMODE_NORMAL;
+    WithXYFetch(sp, [&](auto fetch) {
+        if (tint.white)
+            additive ? rows(fetch, No(), Yes()) : rows(fetch, No(), No());
+        else
+            additive ? rows(fetch, Yes(), Yes()) : rows(fetch, Yes(), No());
     });
     BitsChanged();
 }
