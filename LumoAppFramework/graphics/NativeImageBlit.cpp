@@ -13,6 +13,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Lumo {
 
 using namespace PixelBlend;
@@ -101,6 +105,32 @@ struct Untinted32 {
     uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
         const uint32_t f = 256 - alpha;
         return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
+    }
+    // Blend over a run of n pixels, four at a time where SSE2 is the baseline: each destination channel times
+    // 256 - alpha over 256 in 16-bit lanes (which is what the masked products give), then the source word added
+    // as a whole word, as above.
+    static void BlendRun(uint32_t* d, const uint32_t* s, int n) {
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i c256 = _mm_set1_epi16(256);
+        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+        const auto scaled = [&](__m128i dl, __m128i sl) {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(c256, alpha)), 8);
+        };
+        for (; k + 4 <= n; k += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+            const __m128i lo = scaled(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
+            const __m128i hi = scaled(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+            const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(sv, kept));
+        }
+#endif
+        for (; k < n; ++k)
+            d[k] = Untinted32().Blend(s[k], s[k] >> 24, d[k]);
     }
 };
 
@@ -214,6 +244,16 @@ void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect
             } else if (alpha == 255 && opaqueRuns) {
                 for (int64_t k = 0; k < n; ++k)
                     d[base + dir * (i + k)] = T(op.Opaque(src.At(sx + k, sy)));
+            } else if constexpr (std::is_same_v<Op, Untinted32> && std::is_same_v<Words, DirectWords> &&
+                                 std::is_same_v<T, uint32_t>) {
+                if (!mirror && gNativeLayoutSpecialisations)
+                    Untinted32::BlendRun(d + base + i, &src.words[size_t(sy) * src.pitch + size_t(sx)], int(n));
+                else
+                    for (int64_t k = 0; k < n; ++k) {
+                        const uint32_t s = src.At(sx + k, sy);
+                        T& p = d[base + dir * (i + k)];
+                        p = T(op.Blend(s, s >> 24, p));
+                    }
             } else {
                 for (int64_t k = 0; k < n; ++k) {
                     const uint32_t s = src.At(sx + k, sy);
