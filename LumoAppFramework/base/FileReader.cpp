@@ -18,6 +18,7 @@ void FileReader::Reset() {
 
 void FileReader::CloseFile() {
     mPushBack.clear();
+    mByteBlock = false;
     mBlockPos = mBlockEnd = 0;
     if (mFile) {
         PFileClose(mFile);
@@ -58,6 +59,7 @@ bool FileReader::OpenFile(const std::string& path) {
     for (int32_t ch : {c, b, a})
         if (ch != -1)
             mPushBack.push_back(static_cast<uint16_t>(ch));
+    mByteBlock = mBlockReads;
     return true;
 }
 
@@ -80,7 +82,7 @@ void FileReader::SetStringSource(const std::string& bytes) {
         mPushBack.push_back(static_cast<unsigned char>(bytes[i]));
 }
 
-int32_t FileReader::GetChar() {
+int32_t FileReader::GetCharGeneral() {
     int32_t ch;
     if (!mPushBack.empty()) {
         ch = mPushBack.back();

@@ -35,7 +35,16 @@ public:
 
     // The next character (pushed-back units first), or -1 at the end or on a decoding error. Every '\n' returned
     // counts one more line, also one taken from the stack.
-    int32_t GetChar();
+    int32_t GetChar() {
+        // Bytes waiting in the block of a file read as bytes are handed out here; the rest goes the general way.
+        if (mByteBlock && mBlockPos < mBlockEnd && mPushBack.empty()) {
+            const int32_t ch = mBlock[mBlockPos++];
+            if (ch == '\n')
+                ++mLine;
+            return ch;
+        }
+        return GetCharGeneral();
+    }
     // Pushes the low 16 bits of ch; it is read next.
     void PutBackChar(int32_t ch);
     // The whole text is read next, in its own order, before anything already pushed back.
@@ -57,6 +66,7 @@ protected:
     int32_t ReadUtf8Char();
     int32_t ReadUtf16LeChar();
     int32_t ReadUtf16BeChar();
+    int32_t GetCharGeneral();
     // -1 at the end, else the byte (as Read gives it).
     int32_t ReadRawByte();
     // Refills the block from the file: as GetChar gives the bytes (chars) or as Read does; false at the end.
@@ -76,6 +86,8 @@ protected:
     size_t mBlockPos = 0;
     size_t mBlockEnd = 0;
     bool mBlockReads = true;
+    // Set while the file is read as bytes through the block (the byte decoder with block reads on).
+    bool mByteBlock = false;
 };
 
 } // namespace Lumo

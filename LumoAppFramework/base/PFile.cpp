@@ -176,11 +176,17 @@ int32_t MemFile::GetChars(uint8_t* destination, int32_t count) {
 int32_t MemFileAscii::GetChars(uint8_t* destination, int32_t count) {
     if (!mData || !destination)
         return 0;
+    // Stretches without a carriage return are copied whole.
     int32_t n = 0;
     while (n < count && mPosition < mSize) {
-        const uint8_t ch = mData[mPosition++];
-        if (ch != 13)
-            destination[n++] = ch;
+        const int32_t span = std::min(count - n, mSize - mPosition);
+        const void* cr = std::memchr(mData + mPosition, 13, static_cast<size_t>(span));
+        const int32_t plain = cr ? int32_t(static_cast<const uint8_t*>(cr) - (mData + mPosition)) : span;
+        std::memcpy(destination + n, mData + mPosition, static_cast<size_t>(plain));
+        n += plain;
+        mPosition += plain;
+        if (cr)
+            ++mPosition;
     }
     return n;
 }

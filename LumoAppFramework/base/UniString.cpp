@@ -205,12 +205,7 @@ void UniString::SetCharAt(int i, uint32_t code) {
     StoreUnit(static_cast<size_t>(i), code);
 }
 
-void UniString::PushBack(uint32_t code) {
-    // The common case, a byte onto a byte string, appends without resizing.
-    if (mWidth == 0 && code < 256) {
-        mBytes.push_back(static_cast<char>(code));
-        return;
-    }
+void UniString::PushBackWide(uint32_t code) {
     if (code >= 256)
         Widen(1);
     size_t n = static_cast<size_t>(Length());
