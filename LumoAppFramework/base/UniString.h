@@ -65,6 +65,8 @@ public:
         else
             PushBackWide(code);
     }
+    // Each byte becomes one character, appended in order.
+    void AppendBytes(const uint8_t* bytes, size_t count) { AppendUnits(bytes, count); }
     void PushBack(int code) { PushBack(static_cast<uint32_t>(code)); }
     void PushBack(char code) { PushBack(static_cast<uint32_t>(static_cast<unsigned char>(code))); }
     // New units are 0; a length of 0 returns to the 8-bit form.
