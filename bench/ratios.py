@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Reads Google Benchmark JSON reports (run with --benchmark_repetitions=5 --benchmark_format=json) and prints,
 for each reference run beside a project run, reference time / project time from the medians of the repetitions
-(above 1.0 the project is faster). CPU time is used: the benchmarks are single-threaded, and on a shared machine
-the wall-clock time also counts the time others hold the core. Also prints display-format drawing against ARGB drawing (ARGB time / display
-time, so 0.83 is "within 1.2x").
+(above 1.0 the project is faster); also display-format drawing against ARGB drawing (ARGB time / display time, so
+0.83 is "within 1.2x"). CPU time is used: the benchmarks are single-threaded, and on a shared machine the wall-clock
+time also counts the time others hold the core.
 
     bench/ratios.py report.json [more.json ...]
 """

@@ -21,6 +21,9 @@ namespace {
 // allocate gigabytes for a few stored bytes.
 constexpr int64_t kMaxInflateRatio = 1032;
 
+// Stored entries up to this size are read whole at their offset; larger ones go through a stream of their own.
+constexpr int32_t kDirectReadLimit = 64 << 10;
+
 bool HasReadMode(const char* mode) {
     return std::strchr(mode, 'r') || std::strchr(mode, 'R');
 }

@@ -32,13 +32,13 @@ public:
     bool FindFileLocation(const char* path, std::string& archivePath, int32_t& offset, int32_t& length) override;
 
     // Opens a present stored entry: read at its offset through the archive descriptor the opener keeps (reopened
-    // when the path names another file than the one it holds) into a MemFilePiece, for entries up to
-    // kDirectReadLimit bytes; larger ones, and any whose bytes cannot all be read that way, through
-    // OpenStoredStream. Null where OpenStoredStream gives null: the archive is gone or the entry lies outside it.
+    // when the path names another file than the one it holds) into a MemFilePiece, for entries up to 64 KiB
+    // (larger ones read faster straight into their reader's buffer); larger ones, and any whose bytes cannot all be
+    // read that way, through OpenStoredStream. Null where OpenStoredStream gives null: the archive is gone or the entry
+    // lies outside it.
     PFILE* OpenStored(const LumoFileTableInfo& entry, const char* mode);
     // The straightforward route: a stream of its own on the archive, windowed to the entry (StdioFilePiece).
     PFILE* OpenStoredStream(const LumoFileTableInfo& entry, const char* mode);
-    static constexpr int32_t kDirectReadLimit = 256 << 10;
 
     // Inflates a compressed entry into a memory file (the text form for a mode without 'b'); null when the
     // stored bytes are short, damaged, or inflate to another length than recorded.
