@@ -38,7 +38,8 @@ LumoFileTablePak::~LumoFileTablePak() {
         ::close(mDescriptor);
 }
 
-LumoFileTablePak::DirectRead LumoFileTablePak::ReadEntry(const LumoFileTableInfo& entry, uint8_t* block) {
+LumoFileTablePak::DirectRead LumoFileTablePak::ReadEntry(const LumoFileTableInfo& entry,
+                                                         std::unique_ptr<uint8_t[]>& block) {
     if (entry.storedLength < 0 || entry.offset < 0)
         return DirectRead::kRefused;
     const int64_t start = static_cast<int64_t>(mDataBase) + entry.offset;
@@ -49,6 +50,9 @@ LumoFileTablePak::DirectRead LumoFileTablePak::ReadEntry(const LumoFileTableInfo
     struct stat now;
     if (::stat(mArchivePath.c_str(), &now) != 0 || start + entry.storedLength > now.st_size)
         return DirectRead::kRefused;
+    // Only an entry that lies inside the file gets its block: a damaged length never allocates more than the
+    // archive holds.
+    block.reset(new uint8_t[size_t(entry.storedLength) + 1]);
     std::lock_guard<std::mutex> lock(mMutex);
     if (mDescriptor < 0 || uint64_t(now.st_dev) != mDevice || uint64_t(now.st_ino) != mInode) {
         if (mDescriptor >= 0)
@@ -66,7 +70,8 @@ LumoFileTablePak::DirectRead LumoFileTablePak::ReadEntry(const LumoFileTableInfo
     }
     int64_t done = 0;
     while (done < entry.storedLength) {
-        const ssize_t n = ::pread(mDescriptor, block + done, size_t(entry.storedLength - done), off_t(start + done));
+        const ssize_t n =
+            ::pread(mDescriptor, block.get() + done, size_t(entry.storedLength - done), off_t(start + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -87,8 +92,8 @@ PFILE* LumoFileTablePak::OpenStoredStream(const LumoFileTableInfo& entry, const 
 PFILE* LumoFileTablePak::OpenStored(const LumoFileTableInfo& entry, const char* mode) {
     if (entry.storedLength < 0 || entry.storedLength > kDirectReadLimit)
         return OpenStoredStream(entry, mode);
-    std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(entry.storedLength) + 1]);
-    switch (ReadEntry(entry, block.get())) {
+    std::unique_ptr<uint8_t[]> block;
+    switch (ReadEntry(entry, block)) {
     case DirectRead::kDone:
         return new MemFilePiece(block.release(), entry.storedLength, mode);
     case DirectRead::kRefused:
@@ -136,8 +141,8 @@ MemFile* LumoFileTablePak::OpenCompressed(const LumoFileTableInfo& entry, const 
     if (entry.unpackedSize <= 0 || entry.storedLength <= 0 ||
         entry.unpackedSize > kMaxInflateRatio * entry.storedLength)
         return nullptr;
-    std::unique_ptr<uint8_t[]> stored(new uint8_t[static_cast<size_t>(entry.storedLength)]);
-    if (ReadEntry(entry, stored.get()) != DirectRead::kDone)
+    std::unique_ptr<uint8_t[]> stored;
+    if (ReadEntry(entry, stored) != DirectRead::kDone)
         return nullptr;
 
     std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(entry.unpackedSize)]);

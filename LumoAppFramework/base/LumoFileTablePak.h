@@ -5,6 +5,7 @@
 #include "base/PFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -51,10 +52,10 @@ private:
     // Opens the archive and checks that the entry's stored bytes lie inside it; the stream is left at no
     // particular position. Null for an entry whose recorded sizes are negative, too large or out of the file.
     FILE* OpenEntryStream(const LumoFileTableInfo& entry, int32_t& absoluteOffset) const;
-    // Reads the entry's stored bytes into block (storedLength bytes) through the kept descriptor, under the same
-    // checks as OpenEntryStream.
+    // Reads the entry's stored bytes through the kept descriptor into block, which it allocates (storedLength
+    // bytes and one more) only once the checks of OpenEntryStream have passed.
     enum class DirectRead { kDone, kRefused, kShort };
-    DirectRead ReadEntry(const LumoFileTableInfo& entry, uint8_t* block);
+    DirectRead ReadEntry(const LumoFileTableInfo& entry, std::unique_ptr<uint8_t[]>& block);
 
     LumoFileTable* mTable;
     int32_t mDataBase;

@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,8 +28,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<PFILE, FileCloser>;
 
-// A pak-mode archive of stored members, in table order after the table.
-std::vector<unsigned char> BuildArchive(const std::map<std::string, std::string>& members) {
+// A pak-mode archive of stored members, in table order after the table; damage may change the records after their
+// offsets are known.
+std::vector<unsigned char> BuildArchive(const std::map<std::string, std::string>& members,
+                                        void (*damage)(LumoFileTable&) = nullptr) {
     LumoFileTable table(true);
     for (const auto& m : members) {
         LumoFileTableInfo info;
@@ -37,6 +40,8 @@ std::vector<unsigned char> BuildArchive(const std::map<std::string, std::string>
         table.SetEntry(m.first, info);
     }
     table.AssignOffsets();
+    if (damage)
+        damage(table);
     std::vector<unsigned char> archive = table.SaveToBytes(false);
     for (const auto& entry : table.GetEntries()) {
         const std::string& bytes = members.at(entry.first);
@@ -101,8 +106,9 @@ protected:
         RemovePakInterface();
         DeleteFileTable();
     }
-    LumoFileTablePak* Mount(const std::map<std::string, std::string>& members) {
-        TestUtil::WriteFileBytes(mDir / "game.pak", BuildArchive(members));
+    LumoFileTablePak* Mount(const std::map<std::string, std::string>& members,
+                            void (*damage)(LumoFileTable&) = nullptr) {
+        TestUtil::WriteFileBytes(mDir / "game.pak", BuildArchive(members, damage));
         EXPECT_TRUE(MountPackFile(mDir / "game.pak", 0));
         return dynamic_cast<LumoFileTablePak*>(GetPakInterface());
     }
@@ -155,6 +161,44 @@ TEST_F(ArchiveMemberRoutesTest, MembersComeFromTheFileThePathNamesNow) {
     ASSERT_EQ(::truncate((mDir / "game.pak").c_str(), off_t(replacement.size() - 3)), 0);
     EXPECT_EQ(PFileOpen("b.txt", "rb"), nullptr);
     EXPECT_EQ(pak->OpenStoredStream(*GetFileTable()->Find("b.txt"), "rb"), nullptr);
+}
+
+// In a child whose address space may grow by 256 MiB at most: 0 when the path opens as null, 1 when it opens, 3
+// when the limit cannot be set. Asking for a block of more than the limit would end the child.
+int OpenWithAddressSpaceLimit(const char* path) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    rlimit space;
+    space.rlim_cur = limit;
+    space.rlim_max = limit;
+    if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+        return 3;
+    FilePtr file(PFileOpen(path, "rb"));
+    return file ? 1 : 0;
+}
+
+// A damaged record claiming 1.5 GiB of stored bytes in a small archive: refused before any block is allocated,
+// for a compressed entry as for a stored one.
+TEST_F(ArchiveMemberRoutesTest, AStoredLengthBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    Mount({{"packed.bin", std::string(40, 'p')}, {"stored.bin", std::string(40, 's')}}, [](LumoFileTable& table) {
+        table.Find("packed.bin")->storedLength = 1610612736;
+        table.Find("packed.bin")->unpackedSize = 1610612736;
+        table.Find("stored.bin")->storedLength = 1610612736;
+    });
+    EXPECT_EXIT(std::_Exit(OpenWithAddressSpaceLimit("packed.bin")), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(OpenWithAddressSpaceLimit("stored.bin")), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
