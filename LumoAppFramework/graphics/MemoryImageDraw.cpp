@@ -57,6 +57,11 @@ SourcePixels SourcePixelsOf(MemoryImage* source) {
     return s;
 }
 
+std::vector<uint32_t>& RowBuffer() {
+    thread_local std::vector<uint32_t> buffer;
+    return buffer;
+}
+
 bool HasStoredSize(const MemoryImage* image) {
     return (image->mStoredWidth || image->mStoredHeight) &&
            (image->mStoredWidth != image->mWidth || image->mStoredHeight != image->mHeight);
@@ -196,7 +201,7 @@ const uint32_t* RowWords(const PaletteFetch& fetch, size_t start, int width, std
 template <typename Fetch>
 void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const uint8_t* runs, int srcPitch,
                     bool selfDraw, Fetch fetch) {
-    std::vector<uint32_t> buffer;
+    std::vector<uint32_t>& buffer = RowBuffer();
     for (int row = 0; row < area.height; ++row) {
         uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
         const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
@@ -228,7 +233,7 @@ void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const u
 template <typename Fetch>
 void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, const Tint& tint, bool selfDraw,
                 Fetch fetch) {
-    std::vector<uint32_t> buffer;
+    std::vector<uint32_t>& buffer = RowBuffer();
     const BlitRoutes::TintParams t{tint.r, tint.g, tint.b, tint.a};
     for (int row = 0; row < area.height; ++row) {
         uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
@@ -257,7 +262,7 @@ void BlitAdditive(uint32_t* dest, int destPitch, const BlitArea& area, int srcPi
     p.tinted = !tint.white;
     p.sourceHasAlpha = sourceHasAlpha;
     p.sat = SaturationTable();
-    std::vector<uint32_t> buffer;
+    std::vector<uint32_t>& buffer = RowBuffer();
     for (int row = 0; row < area.height; ++row) {
         uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
         const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);

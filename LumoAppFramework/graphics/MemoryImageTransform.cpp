@@ -294,7 +294,7 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
     std::vector<int> columns(size_t(d.width));
     for (int j = 0; j < d.width; ++j)
         columns[size_t(j)] = int(std::clamp<int64_t>(Trunc64(s.x + j * s.width / d.width), 0, srcWidth - 1));
-    std::vector<uint32_t> buffer;
+    std::vector<uint32_t>& buffer = RowBuffer();
     for (int i = 0; i < d.height; ++i) {
         const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
         uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
