@@ -1,11 +1,18 @@
-// Software drawing of in-memory images beside SDL's surface blitter on the same pixels: 64 x 64 translucent
-// sprites and a full 800 x 600 layer, drawn normally, additively and tinted; then rotation and stretching, whose
-// throughput is reported in source or destination megapixels per second. Compare the times of one run.
+// Software drawing of in-memory images beside SDL's surface blitter and pixman on the same pixels: 64 x 64
+// translucent sprites and a full 800 x 600 layer, drawn normally, additively and tinted; then rotation and
+// stretching, whose throughput is reported in source or destination megapixels per second. SDL runs twice for the
+// normal blit: plain, and with its run-length acceleration (the project's normal blit onto an opaque destination
+// walks its own run table). pixman composites a premultiplied copy of the sprite onto an x8r8g8b8 screen (the
+// screen is opaque, as in the project's rows); the tint is a component-alpha solid mask, stretches and rotation
+// use its nearest or bilinear filter like the project's route. Compare the times of one run, or run
+// bench/ratios.py over a JSON report of repetitions.
 #include "graphics/MemoryImage.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -83,10 +90,13 @@ void DrawGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
 }
 
 // SDL's blitter on the same pixels: alpha blending, additive blending, or blending with colour and alpha modulation.
-void SdlGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
+// With rle, the sprite is run-length encoded on its first blit (SDL's acceleration for alpha sprites).
+void SdlGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode, bool rle = false) {
     SdlSurface sprite(SpritePixels(spriteW, spriteH, 1), spriteW, spriteH);
     SdlSurface screen(OpaquePixels(kScreenW, kScreenH, 2), kScreenW, kScreenH);
     SDL_SetSurfaceBlendMode(sprite.surface, mode == kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (rle)
+        SDL_SetSurfaceRLE(sprite.surface, 1);
     if (mode == kTinted) {
         SDL_SetSurfaceColorMod(sprite.surface, Uint8(kTint.red), Uint8(kTint.green), Uint8(kTint.blue));
         SDL_SetSurfaceAlphaMod(sprite.surface, Uint8(kTint.alpha));
@@ -104,11 +114,91 @@ void SdlGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
     state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 
+// pixman's images over the same pixels: the source premultiplied (pixman's form), the screen as x8r8g8b8.
+struct PixmanImage {
+    PixmanImage(const std::vector<uint32_t>& px, int w, int h, pixman_format_code_t format) : bits(px) {
+        if (format == PIXMAN_a8r8g8b8)
+            for (uint32_t& p : bits) {
+                const uint32_t a = p >> 24;
+                const auto pm = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
+                p = a << 24 | pm(16) | pm(8) | pm(0);
+            }
+        image = pixman_image_create_bits(format, w, h, bits.data(), w * 4);
+    }
+    ~PixmanImage() { pixman_image_unref(image); }
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+    std::vector<uint32_t> bits;
+    pixman_image_t* image;
+};
+
+// The tint as pixman's component-alpha solid mask (premultiplied 16-bit channels).
+pixman_image_t* TintMask() {
+    const auto channel = [](int c) { return uint16_t(c * kTint.alpha * 257 / 255); };
+    const pixman_color_t c = {channel(kTint.red), channel(kTint.green), channel(kTint.blue),
+                              uint16_t(kTint.alpha * 257)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+    pixman_image_set_component_alpha(mask, 1);
+    return mask;
+}
+
+void PixmanGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
+    PixmanImage sprite(SpritePixels(spriteW, spriteH, 1), spriteW, spriteH, PIXMAN_a8r8g8b8);
+    PixmanImage screen(OpaquePixels(kScreenW, kScreenH, 2), kScreenW, kScreenH, PIXMAN_x8r8g8b8);
+    pixman_image_t* mask = mode == kTinted ? TintMask() : nullptr;
+    const pixman_op_t op = mode == kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (int y = 0; y + spriteH <= kScreenH; y += spriteH)
+            for (int x = 0; x + spriteW <= kScreenW; x += spriteW) {
+                pixman_image_composite32(op, sprite.image, mask, screen.image, 0, 0, 0, 0, x, y, spriteW, spriteH);
+                pixels += int64_t(spriteW) * spriteH;
+            }
+        benchmark::DoNotOptimize(screen.bits.data());
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+
+pixman_transform_t Affine(double a, double b, double c, double d, double e, double f) {
+    pixman_transform_t t;
+    const double m[3][3] = {{a, b, c}, {d, e, f}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            t.matrix[i][j] = pixman_double_to_fixed(m[i][j]);
+    return t;
+}
+
 void BM_Sprites64_Normal(benchmark::State& s) {
     DrawGrid(s, 64, 64, kNormal);
 }
 void BM_Sprites64_Normal_SDL(benchmark::State& s) {
     SdlGrid(s, 64, 64, kNormal);
+}
+void BM_Sprites64_Normal_SDL_RLE(benchmark::State& s) {
+    SdlGrid(s, 64, 64, kNormal, true);
+}
+void BM_Sprites64_Normal_Pixman(benchmark::State& s) {
+    PixmanGrid(s, 64, 64, kNormal);
+}
+void BM_Sprites64_Additive_Pixman(benchmark::State& s) {
+    PixmanGrid(s, 64, 64, kAdditive);
+}
+void BM_Sprites64_Tinted_Pixman(benchmark::State& s) {
+    PixmanGrid(s, 64, 64, kTinted);
+}
+void BM_Layer800x600_Normal_SDL_RLE(benchmark::State& s) {
+    SdlGrid(s, kScreenW, kScreenH, kNormal, true);
+}
+void BM_Layer800x600_Normal_Pixman(benchmark::State& s) {
+    PixmanGrid(s, kScreenW, kScreenH, kNormal);
+}
+void BM_Layer800x600_Additive_Pixman(benchmark::State& s) {
+    PixmanGrid(s, kScreenW, kScreenH, kAdditive);
+}
+void BM_Layer800x600_Tinted_Pixman(benchmark::State& s) {
+    PixmanGrid(s, kScreenW, kScreenH, kTinted);
 }
 void BM_Sprites64_Additive(benchmark::State& s) {
     DrawGrid(s, 64, 64, kAdditive);
@@ -143,6 +233,14 @@ void BM_Layer800x600_Tinted_SDL(benchmark::State& s) {
 
 BENCHMARK(BM_Sprites64_Normal);
 BENCHMARK(BM_Sprites64_Normal_SDL);
+BENCHMARK(BM_Sprites64_Normal_SDL_RLE);
+BENCHMARK(BM_Sprites64_Normal_Pixman);
+BENCHMARK(BM_Sprites64_Additive_Pixman);
+BENCHMARK(BM_Sprites64_Tinted_Pixman);
+BENCHMARK(BM_Layer800x600_Normal_SDL_RLE);
+BENCHMARK(BM_Layer800x600_Normal_Pixman);
+BENCHMARK(BM_Layer800x600_Additive_Pixman);
+BENCHMARK(BM_Layer800x600_Tinted_Pixman);
 BENCHMARK(BM_Sprites64_Additive);
 BENCHMARK(BM_Sprites64_Additive_SDL);
 BENCHMARK(BM_Sprites64_Tinted);
@@ -170,6 +268,38 @@ void BM_Rotate256(benchmark::State& state) {
     state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Rotate256)->ArgNames({"angle_x100", "tinted"})->Args({0, 0})->Args({52, 0})->Args({52, 1})->Args({157, 0});
+
+// pixman's bilinear rotation of the same sprite about the same point, over the rotated bounds; the rate counts
+// source pixels as above.
+void BM_Rotate256_Pixman(benchmark::State& state) {
+    PixmanImage sprite(SpritePixels(256, 256, 3), 256, 256, PIXMAN_a8r8g8b8);
+    PixmanImage screen(OpaquePixels(kScreenW, kScreenH, 4), kScreenW, kScreenH, PIXMAN_x8r8g8b8);
+    const double angle = double(state.range(0)) / 100.0;
+    pixman_image_t* mask = state.range(1) ? TintMask() : nullptr;
+    // Destination to source as the project maps it: about the centre at (272.25 + 128, 172.5 + 128).
+    const double cx = 272.25 + 128, cy = 172.5 + 128, c = std::cos(angle), sn = std::sin(angle);
+    const pixman_transform_t t = Affine(c, -sn, -c * cx + sn * cy + 128, sn, c, -sn * cx - c * cy + 128);
+    pixman_image_set_transform(sprite.image, &t);
+    pixman_image_set_filter(sprite.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    const double reach = 128 * (std::fabs(c) + std::fabs(sn)) + 1;
+    const int x0 = int(std::floor(cx - reach)), y0 = int(std::floor(cy - reach));
+    const int side = int(std::ceil(2 * reach)) + 1;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, mask, screen.image, x0, y0, 0, 0, x0, y0, side, side);
+        pixels += 256 * 256;
+        benchmark::DoNotOptimize(screen.bits.data());
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Rotate256_Pixman)
+    ->ArgNames({"angle_x100", "tinted"})
+    ->Args({0, 0})
+    ->Args({52, 0})
+    ->Args({52, 1})
+    ->Args({157, 0});
 
 // Stretching a 256 x 256 sprite to a square of the given side; the rate counts destination pixels.
 void BM_Stretch256(benchmark::State& state) {
@@ -204,6 +334,29 @@ void BM_Stretch256_SDL(benchmark::State& state) {
     state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Stretch256_SDL)->ArgName("side")->Arg(128)->Arg(500);
+
+// pixman's scaled composite of the same sprite: nearest or bilinear filter, as the project's two stretches.
+void BM_Stretch256_Pixman(benchmark::State& state) {
+    PixmanImage sprite(SpritePixels(256, 256, 5), 256, 256, PIXMAN_a8r8g8b8);
+    PixmanImage screen(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH, PIXMAN_x8r8g8b8);
+    const int side = int(state.range(0));
+    const pixman_transform_t t = Affine(256.0 / side, 0, -10 * 256.0 / side, 0, 256.0 / side, -10 * 256.0 / side);
+    pixman_image_set_transform(sprite.image, &t);
+    pixman_image_set_filter(sprite.image, state.range(1) ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, screen.image, 10, 10, 0, 0, 10, 10, side, side);
+        pixels += int64_t(side) * side;
+        benchmark::DoNotOptimize(screen.bits.data());
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Stretch256_Pixman)
+    ->ArgNames({"side", "nearest"})
+    ->Args({128, 1})
+    ->Args({500, 1})
+    ->Args({128, 0})
+    ->Args({500, 0});
 
 } // namespace
 

@@ -1,13 +1,16 @@
-// Native-surface blits beside SDL's surface blitter on the same pixels: a grid of 64 x 64 sprites over an 800 x 600
-// surface in the display's format (32-bit 8-8-8 and 16-bit 5-6-5), opaque, translucent and tinted. Our blits read
-// the sprite's premultiplied table and run lengths; SDL blends the ARGB sprite into the surface of the same format.
-// Compare the times of one run.
+// Native-surface blits beside SDL's surface blitter and pixman on the same pixels: a grid of 64 x 64 sprites over an
+// 800 x 600 surface in each display format the code supports (32-bit 8-8-8, 16-bit 5-6-5 and 5-5-5), opaque,
+// translucent and tinted, and the same grid drawn into an ARGB in-memory image (the cost display-format drawing is
+// held against). Our blits read the sprite's premultiplied table and run lengths; SDL blends the ARGB sprite into
+// the surface of the same format, plain and with its run-length acceleration on; pixman composites a premultiplied
+// copy (the tint as a component-alpha solid mask). Compare the times of one run, or run bench/ratios.py.
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryNativeImage.h"
 #include "platform/NativeDisplay.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -47,11 +50,16 @@ struct Masks {
     int bpp;
     uint32_t r, g, b;
     Uint32 sdlFormat;
+    pixman_format_code_t pixmanFormat;
 };
 
+// Depth 32 is 8-8-8, 16 is 5-6-5 and 15 is 5-5-5.
 Masks MasksOf(int depth) {
-    return depth == 16 ? Masks{16, 0xF800, 0x7E0, 0x1F, SDL_PIXELFORMAT_RGB565}
-                       : Masks{32, 0xFF0000, 0xFF00, 0xFF, SDL_PIXELFORMAT_RGB888};
+    if (depth == 16)
+        return {16, 0xF800, 0x7E0, 0x1F, SDL_PIXELFORMAT_RGB565, PIXMAN_r5g6b5};
+    if (depth == 15)
+        return {16, 0x7C00, 0x3E0, 0x1F, SDL_PIXELFORMAT_RGB555, PIXMAN_x1r5g5b5};
+    return {32, 0xFF0000, 0xFF00, 0xFF, SDL_PIXELFORMAT_RGB888, PIXMAN_x8r8g8b8};
 }
 
 void BM_NativeBlit(benchmark::State& state) {
@@ -82,9 +90,36 @@ void BM_NativeBlit(benchmark::State& state) {
     }
     state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_NativeBlit)->ArgNames({"depth", "kind"})->ArgsProduct({{32, 16}, {kOpaque, kTranslucent, kTinted}});
+BENCHMARK(BM_NativeBlit)->ArgNames({"depth", "kind"})->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
 
-void BM_NativeBlit_SDL(benchmark::State& state) {
+// The same grid drawn into an opaque ARGB in-memory image.
+void BM_ArgbBlit(benchmark::State& state) {
+    const Kind kind = Kind(state.range(0));
+    MemoryImage sprite(nullptr);
+    sprite.SetBits(SpritePixels(kind, 1).data(), kSprite, kSprite, true);
+    MemoryImage screen(nullptr);
+    std::vector<uint32_t> background(size_t(kScreenW) * kScreenH);
+    std::mt19937 rng(2);
+    for (uint32_t& p : background)
+        p = 0xFF000000 | (rng() & 0xFFFFFF);
+    screen.SetBits(background.data(), kScreenW, kScreenH, true);
+    const Color color = kind == kTinted ? kTint : Color::White;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
+            for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
+                screen.DrawImage(&sprite, x, y, Rect(0, 0, kSprite, kSprite), color, DRAWMODE_NORMAL);
+                pixels += int64_t(kSprite) * kSprite;
+            }
+        screen.PresetAlphaFlags(false, false);
+        benchmark::DoNotOptimize(screen.mBits);
+    }
+    state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ArgbBlit)->ArgName("kind")->Arg(kOpaque)->Arg(kTranslucent)->Arg(kTinted);
+
+// With rle, SDL run-length encodes the sprite on its first blit.
+void SdlBlit(benchmark::State& state, bool rle) {
     const int depth = int(state.range(0));
     const Kind kind = Kind(state.range(1));
     const Masks m = MasksOf(depth);
@@ -95,6 +130,8 @@ void BM_NativeBlit_SDL(benchmark::State& state) {
         std::memcpy(static_cast<uint8_t*>(sprite->pixels) + size_t(y) * size_t(sprite->pitch),
                     px.data() + size_t(y) * kSprite, size_t(kSprite) * 4);
     SDL_SetSurfaceBlendMode(sprite, kind == kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (rle)
+        SDL_SetSurfaceRLE(sprite, 1);
     if (kind == kTinted) {
         SDL_SetSurfaceColorMod(sprite, Uint8(kTint.red), Uint8(kTint.green), Uint8(kTint.blue));
         SDL_SetSurfaceAlphaMod(sprite, Uint8(kTint.alpha));
@@ -115,7 +152,60 @@ void BM_NativeBlit_SDL(benchmark::State& state) {
     SDL_FreeSurface(screen);
     SDL_FreeSurface(sprite);
 }
-BENCHMARK(BM_NativeBlit_SDL)->ArgNames({"depth", "kind"})->ArgsProduct({{32, 16}, {kOpaque, kTranslucent, kTinted}});
+void BM_NativeBlit_SDL(benchmark::State& state) {
+    SdlBlit(state, false);
+}
+void BM_NativeBlit_SDL_RLE(benchmark::State& state) {
+    SdlBlit(state, true);
+}
+BENCHMARK(BM_NativeBlit_SDL)
+    ->ArgNames({"depth", "kind"})
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
+BENCHMARK(BM_NativeBlit_SDL_RLE)
+    ->ArgNames({"depth", "kind"})
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
+
+// pixman over a screen of the same format: the sprite premultiplied (x8r8g8b8 when opaque).
+void BM_NativeBlit_Pixman(benchmark::State& state) {
+    const Masks m = MasksOf(int(state.range(0)));
+    const Kind kind = Kind(state.range(1));
+    std::vector<uint32_t> px = SpritePixels(kind, 1);
+    for (uint32_t& p : px) {
+        const uint32_t a = p >> 24;
+        const auto pm = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
+        p = a << 24 | pm(16) | pm(8) | pm(0);
+    }
+    pixman_image_t* sprite = pixman_image_create_bits(kind == kOpaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kSprite,
+                                                      kSprite, px.data(), kSprite * 4);
+    const int stride = (kScreenW * m.bpp / 8 + 3) & ~3;
+    std::vector<uint32_t> screenBits(size_t(stride / 4) * kScreenH, m.bpp == 16 ? 0x39E739E7u : 0xFF285078u);
+    pixman_image_t* screen = pixman_image_create_bits(m.pixmanFormat, kScreenW, kScreenH, screenBits.data(), stride);
+    pixman_image_t* mask = nullptr;
+    if (kind == kTinted) {
+        const auto channel = [](int c) { return uint16_t(c * kTint.alpha * 257 / 255); };
+        const pixman_color_t c = {channel(kTint.red), channel(kTint.green), channel(kTint.blue),
+                                  uint16_t(kTint.alpha * 257)};
+        mask = pixman_image_create_solid_fill(&c);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
+            for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
+                pixman_image_composite32(PIXMAN_OP_OVER, sprite, mask, screen, 0, 0, 0, 0, x, y, kSprite, kSprite);
+                pixels += int64_t(kSprite) * kSprite;
+            }
+        benchmark::DoNotOptimize(screenBits.data());
+    }
+    state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+    if (mask)
+        pixman_image_unref(mask);
+    pixman_image_unref(screen);
+    pixman_image_unref(sprite);
+}
+BENCHMARK(BM_NativeBlit_Pixman)
+    ->ArgNames({"depth", "kind"})
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
 
 } // namespace
 

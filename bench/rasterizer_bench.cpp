@@ -2,6 +2,9 @@
 // and beside pixman, for three scenes: one full-screen quad, 300 rotated and scaled sprites, and small triangles.
 // The rasteriser draws the sprite texture as 32-bit texels and, beside that, as a palettised texture of the same
 // size. Every implementation is credited with the same pixels: those the fill rule covers, counted once per scene.
+// pixman draws the small triangles with aliased (1-bit) masks, as the rasteriser draws aliased edges. The quad is
+// also drawn into each display format (8-8-8, 5-6-5, 5-5-5), by the rasteriser's display members and by pixman into
+// x8r8g8b8, r5g6b5 and x1r5g5b5.
 #include "graphics/raster/RasterScan.h"
 #include "graphics/raster/RasterizeTriangleStrip.h"
 #include "graphics/raster/TriangleRasterizer.h"
@@ -180,12 +183,15 @@ struct Setup {
     std::vector<uint32_t> opaqueTexels;
     std::vector<uint32_t> dest = std::vector<uint32_t>(kWidth * kHeight, 0x80604020u);
     RasterTest::TestEnvironment env{RasterTest::Layout::k888};
+    RasterTest::TestEnvironment env565{RasterTest::Layout::k565};
+    RasterTest::TestEnvironment env555{RasterTest::Layout::k555};
     TriangleRasterizerTable members, reference, counting;
     Scene scenes[3] = {FullScreenQuad(), Sprites(), SmallTriangles()};
     // pixman: premultiplied sources, the destination over the same words, and a scratch image for the tint.
     pixman_image_t* source = nullptr;
     pixman_image_t* opaqueSource = nullptr;
     pixman_image_t* target = nullptr;
+    pixman_image_t* targets[3] = {}; // x8r8g8b8, r5g6b5, x1r5g5b5 over the same words
     pixman_image_t* scratch = nullptr;
     std::vector<uint32_t> premultiplied, scratchBits = std::vector<uint32_t>(kWidth * kHeight);
 
@@ -204,6 +210,9 @@ struct Setup {
         source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexSize, kTexSize, premultiplied.data(), kTexSize * 4);
         opaqueSource = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTexSize, kTexSize, opaqueTexels.data(), kTexSize * 4);
         target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
+        targets[0] = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
+        targets[1] = pixman_image_create_bits(PIXMAN_r5g6b5, kWidth, kHeight, dest.data(), kWidth * 2);
+        targets[2] = pixman_image_create_bits(PIXMAN_x1r5g5b5, kWidth, kHeight, dest.data(), kWidth * 2);
         scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, scratchBits.data(), kWidth * 4);
         for (Scene& s : scenes) {
             gCounted = 0;
@@ -237,7 +246,11 @@ struct Variant {
 };
 const RasterColor kConstant = {200, 255, 190, 120};
 
-void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference, bool palettised) {
+// Destination formats: ARGB memory, then the display formats.
+enum Format { kArgb = -1, k888 = 0, k565 = 1, k555 = 2 };
+
+void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference, bool palettised,
+             Format format = kArgb) {
     Setup& s = Shared();
     const Scene& scene = s.scenes[sceneIndex];
     RasterTextureSource tex;
@@ -250,11 +263,15 @@ void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference,
     }
     const RasterColor color = v.colorMode == kColorConstant ? kConstant : RasterColor{255, 255, 255, 255};
     const TriangleRasterizerTable& table = reference ? s.reference : s.members;
+    static const int kCodes[3] = {kRasterFormatDisplay888, kRasterFormatDisplay565, kRasterFormatDisplay555};
+    const int code = format == kArgb ? kRasterFormatArgb : kCodes[format];
+    const int pitch = format == kArgb || format == k888 ? kWidth * 4 : kWidth * 2;
+    const RasterEnvironment& env = format == k565 ? *s.env565 : format == k555 ? *s.env555 : *s.env;
     for (auto _ : state) {
         for (const Draw& d : scene.draws)
             RasterizeTriangleStrip(d.vertices.data(), int(d.vertices.size()), &tex, color, v.drawMode,
-                                   {0, 0, kWidth, kHeight}, s.dest.data(), kWidth * 4, kRasterFormatArgb,
-                                   v.alphaMode == kAlphaSmooth, v.colorMode == kColorPerVertex, *s.env, table);
+                                   {0, 0, kWidth, kHeight}, s.dest.data(), pitch, code, v.alphaMode == kAlphaSmooth,
+                                   v.colorMode == kColorPerVertex, env, table);
         benchmark::ClobberMemory();
     }
     SetCounters(state, scene);
@@ -264,9 +281,10 @@ pixman_fixed_t Fixed(float f) {
     return pixman_double_to_fixed(f);
 }
 
-void RunPixman(benchmark::State& state, int sceneIndex, Variant v) {
+void RunPixman(benchmark::State& state, int sceneIndex, Variant v, Format format = kArgb) {
     Setup& s = Shared();
     const Scene& scene = s.scenes[sceneIndex];
+    pixman_image_t* target = format == kArgb ? s.target : s.targets[format];
     pixman_image_t* src = v.alphaMode == kAlphaOpaque ? s.opaqueSource : s.source;
     pixman_image_set_filter(src, v.alphaMode == kAlphaSmooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
                             0);
@@ -285,7 +303,7 @@ void RunPixman(benchmark::State& state, int sceneIndex, Variant v) {
         for (const Draw& d : scene.draws) {
             pixman_image_set_transform(src, &d.transform);
             if (!scene.triangles) {
-                pixman_image_composite32(op, src, mask, s.target, d.boxX, d.boxY, 0, 0, d.boxX, d.boxY, d.boxW, d.boxH);
+                pixman_image_composite32(op, src, mask, target, d.boxX, d.boxY, 0, 0, d.boxX, d.boxY, d.boxW, d.boxH);
                 continue;
             }
             pixman_triangle_t tri = {{Fixed(d.vertices[0].x), Fixed(d.vertices[0].y)},
@@ -295,9 +313,9 @@ void RunPixman(benchmark::State& state, int sceneIndex, Variant v) {
                 // The tint needs its own pass: the triangle itself is pixman's mask.
                 pixman_image_composite32(PIXMAN_OP_SRC, src, mask, s.scratch, d.boxX, d.boxY, 0, 0, d.boxX, d.boxY,
                                          d.boxW, d.boxH);
-                pixman_composite_triangles(op, s.scratch, s.target, PIXMAN_a8, 0, 0, 0, 0, 1, &tri);
+                pixman_composite_triangles(op, s.scratch, target, PIXMAN_a1, 0, 0, 0, 0, 1, &tri);
             } else {
-                pixman_composite_triangles(op, src, s.target, PIXMAN_a8, 0, 0, 0, 0, 1, &tri);
+                pixman_composite_triangles(op, src, target, PIXMAN_a1, 0, 0, 0, 0, 1, &tri);
             }
         }
         benchmark::ClobberMemory();
@@ -331,6 +349,23 @@ void RegisterAll() {
                     if (color != kColorPerVertex)
                         benchmark::RegisterBenchmark((name + "Pixman").c_str(), [=](benchmark::State& st) {
                             RunPixman(st, scene, v);
+                        })->Unit(benchmark::kMicrosecond);
+                }
+    // The quad into each display format.
+    static const char* const kFormat[] = {"Quad888", "Quad565", "Quad555"};
+    for (int format = 0; format < 3; ++format)
+        for (int color = 0; color < 3; ++color)
+            for (int draw = 0; draw < 2; ++draw)
+                for (int alpha = 0; alpha < 3; ++alpha) {
+                    const Variant v{color, draw, alpha};
+                    const std::string name =
+                        std::string(kFormat[format]) + "/" + kDraw[draw] + kAlpha[alpha] + kColor[color] + "/";
+                    benchmark::RegisterBenchmark((name + "Lumo").c_str(), [=](benchmark::State& st) {
+                        RunLumo(st, 0, v, false, false, Format(format));
+                    })->Unit(benchmark::kMicrosecond);
+                    if (color != kColorPerVertex)
+                        benchmark::RegisterBenchmark((name + "Pixman").c_str(), [=](benchmark::State& st) {
+                            RunPixman(st, 0, v, Format(format));
                         })->Unit(benchmark::kMicrosecond);
                 }
 }

@@ -1,6 +1,7 @@
-// The XML pull parser over about 1 MB of generated XML (levels-like elements with attributes and text, served as a
-// file from memory) and the entity decoding of texts of that length, beside a plain byte scan of the same bytes
-// that counts '<'. Compare the times of one run to read off the cost per byte.
+// The XML pull parser over about 1 MB and 10 MB of generated XML (levels-like elements with attributes and text,
+// served as a file from memory) beside expat over the same bytes (its handlers count elements, attributes and text
+// bytes), and the entity decoding of texts of 1 MB, beside a plain byte scan of the same bytes that counts '<'.
+// Compare the times of one run to read off the cost per byte, or run bench/ratios.py.
 #include "base/PFile.h"
 #include "base/StringUtils.h"
 #include "base/UniString.h"
@@ -8,6 +9,7 @@
 #include "base/XMLParser.h"
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -32,20 +34,35 @@ const std::string& Document() {
     return doc;
 }
 
+const std::string& LargeDocument() {
+    static const std::string doc = MakeDocument(10 << 20);
+    return doc;
+}
+
+// Argument 1 names the 1 MB document, 10 the 10 MB one.
+const std::string& DocumentOf(int64_t megabytes) {
+    return megabytes == 10 ? LargeDocument() : Document();
+}
+
 // Serves the document as "bench.xml" from memory, so the file system does not enter the figures.
 class MemoryPak : public PakInterface {
 public:
+    explicit MemoryPak(const std::string& doc) : mDoc(doc) {}
     PFILE* FOpen(const char*, const char* mode, bool) override {
-        const std::string& doc = Document();
+        const std::string& doc = mDoc;
         return Lumo::MemFile::New(reinterpret_cast<uint8_t*>(const_cast<char*>(doc.data())),
                                   static_cast<int32_t>(doc.size()), mode, false);
     }
     int32_t GetFileDate(const char*) override { return 1; }
     bool FindFileLocation(const char*, std::string&, int32_t&, int32_t&) override { return false; }
+
+private:
+    const std::string& mDoc;
 };
 
 void BM_XmlParser(benchmark::State& state) {
-    InstallPakInterface(new MemoryPak);
+    const std::string& doc = DocumentOf(state.range(0));
+    InstallPakInterface(new MemoryPak(doc));
     int64_t elements = 0;
     for (auto _ : state) {
         Lumo::XMLParser parser;
@@ -63,7 +80,41 @@ void BM_XmlParser(benchmark::State& state) {
     }
     RemovePakInterface();
     state.counters["elements"] = benchmark::Counter(static_cast<double>(elements), benchmark::Counter::kAvgIterations);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
+}
+
+// expat over the same bytes in one buffer; the handlers touch every element, attribute and text run.
+struct ExpatCounts {
+    int64_t elements = 0, attributes = 0, textBytes = 0;
+};
+
+void BM_Expat(benchmark::State& state) {
+    const std::string& doc = DocumentOf(state.range(0));
+    ExpatCounts counts;
+    for (auto _ : state) {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(parser, &counts);
+        XML_SetElementHandler(
+            parser,
+            [](void* data, const XML_Char*, const XML_Char** attributes) {
+                auto* c = static_cast<ExpatCounts*>(data);
+                ++c->elements;
+                for (; *attributes; attributes += 2)
+                    ++c->attributes;
+            },
+            [](void*, const XML_Char*) {});
+        XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char*, int length) {
+            static_cast<ExpatCounts*>(data)->textBytes += length;
+        });
+        if (XML_Parse(parser, doc.data(), static_cast<int>(doc.size()), XML_TRUE) != XML_STATUS_OK) {
+            XML_ParserFree(parser);
+            state.SkipWithError("expat failed");
+            break;
+        }
+        XML_ParserFree(parser);
+    }
+    benchmark::DoNotOptimize(counts.elements);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
 }
 
 void BM_ByteScan(benchmark::State& state) {
@@ -101,7 +152,8 @@ void BM_DecodeAmpersandRun(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_XmlParser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlParser)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Expat)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAmpersandRun)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeXmlEntities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond);

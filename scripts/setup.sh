@@ -16,8 +16,9 @@ packages=(
   clang libclang-rt-14-dev clang-format
   g++ git
 )
-# Needed only by the benchmarks: Google Benchmark, and pixman as the rasteriser benchmark's reference.
-bench_packages=(libbenchmark-dev libpixman-1-dev)
+# Needed only by the benchmarks: Google Benchmark, pixman as the drawing benchmarks' reference and expat as the
+# XML benchmark's.
+bench_packages=(libbenchmark-dev libpixman-1-dev libexpat1-dev)
 
 bench_optional=false
 for arg in "$@"; do

@@ -18,6 +18,8 @@ void FileReader::Reset() {
 
 void FileReader::CloseFile() {
     mPushBack.clear();
+    mByteBlock = false;
+    mBlockPos = mBlockEnd = 0;
     if (mFile) {
         PFileClose(mFile);
         mFile = nullptr;
@@ -57,6 +59,7 @@ bool FileReader::OpenFile(const std::string& path) {
     for (int32_t ch : {c, b, a})
         if (ch != -1)
             mPushBack.push_back(static_cast<uint16_t>(ch));
+    mByteBlock = mBlockReads;
     return true;
 }
 
@@ -79,7 +82,7 @@ void FileReader::SetStringSource(const std::string& bytes) {
         mPushBack.push_back(static_cast<unsigned char>(bytes[i]));
 }
 
-int32_t FileReader::GetChar() {
+int32_t FileReader::GetCharGeneral() {
     int32_t ch;
     if (!mPushBack.empty()) {
         ch = mPushBack.back();
@@ -104,16 +107,39 @@ void FileReader::PushBackText(const UniString& text) {
 }
 
 bool FileReader::AtEnd() const {
-    return mPushBack.empty() && (!mFile || mFile->AtEnd());
+    return mPushBack.empty() && mBlockPos == mBlockEnd && (!mFile || mFile->AtEnd());
+}
+
+namespace {
+constexpr size_t kBlockSize = 16 << 10;
+}
+
+bool FileReader::FillBlock(bool chars) {
+    if (mBlock.size() < kBlockSize)
+        mBlock.resize(kBlockSize);
+    const int32_t n = chars ? mFile->GetChars(mBlock.data(), int32_t(kBlockSize))
+                            : mFile->Read(mBlock.data(), 1, int32_t(kBlockSize));
+    mBlockPos = 0;
+    mBlockEnd = n > 0 ? size_t(n) : 0;
+    return mBlockEnd > 0;
 }
 
 int32_t FileReader::ReadByteChar() {
-    return mFile->GetChar();
+    if (!mBlockReads)
+        return mFile->GetChar();
+    if (mBlockPos == mBlockEnd && !FillBlock(true))
+        return -1;
+    return mBlock[mBlockPos++];
 }
 
 int32_t FileReader::ReadRawByte() {
-    uint8_t byte;
-    return mFile->Read(&byte, 1, 1) == 1 ? byte : -1;
+    if (!mBlockReads) {
+        uint8_t byte;
+        return mFile->Read(&byte, 1, 1) == 1 ? byte : -1;
+    }
+    if (mBlockPos == mBlockEnd && !FillBlock(false))
+        return -1;
+    return mBlock[mBlockPos++];
 }
 
 int32_t FileReader::ReadUtf8Char() {

@@ -1,6 +1,7 @@
 // The character source of the text readers: a file (through PFileOpen, so it may come from the packed archive)
 // or a text in memory, read one character at a time with a push-back stack and a line counter. Files with a
-// byte-order mark are decoded as UTF-8 or UTF-16; files without one are read as bytes.
+// byte-order mark are decoded as UTF-8 or UTF-16; files without one are read as bytes. Bytes and UTF-8 are taken
+// from the file a block at a time.
 #pragma once
 
 #include "base/UniString.h"
@@ -34,12 +35,25 @@ public:
 
     // The next character (pushed-back units first), or -1 at the end or on a decoding error. Every '\n' returned
     // counts one more line, also one taken from the stack.
-    int32_t GetChar();
+    int32_t GetChar() {
+        // Bytes waiting in the block of a file read as bytes are handed out here; the rest goes the general way.
+        if (mByteBlock && mBlockPos < mBlockEnd && mPushBack.empty()) {
+            const int32_t ch = mBlock[mBlockPos++];
+            if (ch == '\n')
+                ++mLine;
+            return ch;
+        }
+        return GetCharGeneral();
+    }
     // Pushes the low 16 bits of ch; it is read next.
     void PutBackChar(int32_t ch);
     // The whole text is read next, in its own order, before anything already pushed back.
     void PushBackText(const UniString& text);
     bool AtEnd() const;
+
+    // Off, bytes and UTF-8 are taken from the file one call at a time (the straightforward route, the same
+    // characters); on by default. Set before OpenFile.
+    void SetBlockReads(bool on) { mBlockReads = on; }
 
     bool HasError() const { return mError; }
     int32_t GetLineNumber() const { return mLine; }
@@ -52,8 +66,11 @@ protected:
     int32_t ReadUtf8Char();
     int32_t ReadUtf16LeChar();
     int32_t ReadUtf16BeChar();
-    // -1 at the end, else the byte.
+    int32_t GetCharGeneral();
+    // -1 at the end, else the byte (as Read gives it).
     int32_t ReadRawByte();
+    // Refills the block from the file: as GetChar gives the bytes (chars) or as Read does; false at the end.
+    bool FillBlock(bool chars);
     // One 16-bit unit's two bytes; false (and the file at its end) when fewer than two are left.
     bool ReadUnit(uint8_t* unit);
 
@@ -64,6 +81,13 @@ protected:
     bool mError;
     int32_t mLine;
     Decoder mDecoder;
+    // Bytes taken from the file and not yet decoded: mBlock[mBlockPos, mBlockEnd).
+    std::vector<uint8_t> mBlock;
+    size_t mBlockPos = 0;
+    size_t mBlockEnd = 0;
+    bool mBlockReads = true;
+    // Set while the file is read as bytes through the block (the byte decoder with block reads on).
+    bool mByteBlock = false;
 };
 
 } // namespace Lumo

@@ -5,6 +5,8 @@
 #include "base/PFile.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace Lumo {
@@ -30,6 +32,15 @@ public:
     // Where a present, readable entry's stored bytes lie in the archive file.
     bool FindFileLocation(const char* path, std::string& archivePath, int32_t& offset, int32_t& length) override;
 
+    // Opens a present stored entry: read at its offset through the archive descriptor the opener keeps (reopened
+    // when the path names another file than the one it holds) into a MemFilePiece, for entries up to 64 KiB
+    // (larger ones read faster straight into their reader's buffer); larger ones, and any whose bytes cannot all be
+    // read that way, through OpenStoredStream. Null where OpenStoredStream gives null: the archive is gone or the entry
+    // lies outside it.
+    PFILE* OpenStored(const LumoFileTableInfo& entry, const char* mode);
+    // The straightforward route: a stream of its own on the archive, windowed to the entry (StdioFilePiece).
+    PFILE* OpenStoredStream(const LumoFileTableInfo& entry, const char* mode);
+
     // Inflates a compressed entry into a memory file (the text form for a mode without 'b'); null when the
     // stored bytes are short, damaged, or inflate to another length than recorded.
     MemFile* OpenCompressed(const LumoFileTableInfo& entry, const char* mode);
@@ -41,10 +52,20 @@ private:
     // Opens the archive and checks that the entry's stored bytes lie inside it; the stream is left at no
     // particular position. Null for an entry whose recorded sizes are negative, too large or out of the file.
     FILE* OpenEntryStream(const LumoFileTableInfo& entry, int32_t& absoluteOffset) const;
+    // Reads the entry's stored bytes through the kept descriptor into block, which it allocates (storedLength
+    // bytes and one more) only once the checks of OpenEntryStream have passed.
+    enum class DirectRead { kDone, kRefused, kShort };
+    DirectRead ReadEntry(const LumoFileTableInfo& entry, std::unique_ptr<uint8_t[]>& block);
 
     LumoFileTable* mTable;
     int32_t mDataBase;
     std::string mArchivePath;
+    // The archive file held open for reads at offsets, and the device and inode it was opened on; guarded by
+    // mMutex, which each read holds so that a reopen never closes a descriptor in use.
+    std::mutex mMutex;
+    int mDescriptor = -1;
+    uint64_t mDevice = 0;
+    uint64_t mInode = 0;
 };
 
 // Mounts the process-wide file table from the archive and, when the table belongs to an archive with data, installs

@@ -1,5 +1,6 @@
 #include "base/PFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,6 +49,17 @@ PFILE::~PFILE() = default;
 
 Lumo::MemFile* PFILE::AsMemFile() {
     return nullptr;
+}
+
+int32_t PFILE::GetChars(uint8_t* destination, int32_t count) {
+    int32_t n = 0;
+    for (; destination && n < count; ++n) {
+        const int32_t ch = GetChar();
+        if (ch < 0)
+            break;
+        destination[n] = static_cast<uint8_t>(ch);
+    }
+    return n;
 }
 
 int32_t PFILE::GetSize() {
@@ -152,6 +164,33 @@ int32_t MemFile::GetChar() {
     return mData[mPosition++];
 }
 
+int32_t MemFile::GetChars(uint8_t* destination, int32_t count) {
+    if (!mData || !destination || count <= 0 || mPosition >= mSize)
+        return 0;
+    const int32_t n = std::min(count, mSize - mPosition);
+    std::memcpy(destination, mData + mPosition, static_cast<size_t>(n));
+    mPosition += n;
+    return n;
+}
+
+int32_t MemFileAscii::GetChars(uint8_t* destination, int32_t count) {
+    if (!mData || !destination)
+        return 0;
+    // Stretches without a carriage return are copied whole.
+    int32_t n = 0;
+    while (n < count && mPosition < mSize) {
+        const int32_t span = std::min(count - n, mSize - mPosition);
+        const void* cr = std::memchr(mData + mPosition, 13, static_cast<size_t>(span));
+        const int32_t plain = cr ? int32_t(static_cast<const uint8_t*>(cr) - (mData + mPosition)) : span;
+        std::memcpy(destination + n, mData + mPosition, static_cast<size_t>(plain));
+        n += plain;
+        mPosition += plain;
+        if (cr)
+            ++mPosition;
+    }
+    return n;
+}
+
 int32_t MemFileAscii::GetChar() {
     int32_t ch;
     do {
@@ -189,6 +228,96 @@ MemFile* MemFile::AsMemFile() {
 
 int32_t MemFile::GetSize() {
     return mSize;
+}
+
+// ---- MemFilePiece ----
+
+MemFilePiece::MemFilePiece(uint8_t* data, int32_t size, const char* mode)
+    : MemFile(data, size), mText(!ModeIsBinary(mode)) {
+    mOwnsData = true;
+}
+
+int32_t MemFilePiece::Seek(int32_t offset, int32_t origin) {
+    if (!mData || origin < 0 || origin > 2)
+        return -1;
+    mPushed.clear();
+    return MemFile::Seek(offset, origin);
+}
+
+int32_t MemFilePiece::Read(void* destination, int32_t itemSize, int32_t itemCount) {
+    if (!mData || !destination || itemSize <= 0 || itemCount <= 0)
+        return 0;
+    int32_t count = FittingItems(static_cast<int64_t>(mSize) - mPosition, itemSize, itemCount);
+    int64_t bytes = static_cast<int64_t>(itemSize) * count;
+    auto* out = static_cast<uint8_t*>(destination);
+    for (; bytes > 0 && !mPushed.empty(); --bytes) {
+        *out++ = static_cast<uint8_t>(mPushed.back());
+        mPushed.pop_back();
+        ++mPosition;
+    }
+    if (bytes > 0) {
+        std::memcpy(out, mData + mPosition, static_cast<size_t>(bytes));
+        mPosition += static_cast<int32_t>(bytes);
+    }
+    return count;
+}
+
+int32_t MemFilePiece::RawChar() {
+    if (!mData || mPosition >= mSize)
+        return -1;
+    ++mPosition;
+    if (!mPushed.empty()) {
+        const int32_t ch = static_cast<uint8_t>(mPushed.back());
+        mPushed.pop_back();
+        return ch;
+    }
+    return mData[mPosition - 1];
+}
+
+int32_t MemFilePiece::GetChar() {
+    int32_t ch;
+    do {
+        ch = RawChar();
+    } while (mText && ch == 13);
+    return ch;
+}
+
+int32_t MemFilePiece::GetChars(uint8_t* destination, int32_t count) {
+    if (!mPushed.empty())
+        return PFILE::GetChars(destination, count);
+    if (!mData || !destination)
+        return 0;
+    int32_t n = 0;
+    while (n < count && mPosition < mSize) {
+        const uint8_t ch = mData[mPosition++];
+        if (!mText || ch != 13)
+            destination[n++] = ch;
+    }
+    return n;
+}
+
+int32_t MemFilePiece::UngetChar(int32_t ch) {
+    if (!mData || mPosition <= 0 || ch == EOF)
+        return -1;
+    mPushed.push_back(static_cast<char>(ch));
+    --mPosition;
+    return static_cast<uint8_t>(ch);
+}
+
+int32_t MemFilePiece::Tell() {
+    return mData ? mPosition : -1;
+}
+
+int32_t MemFilePiece::AtEnd() {
+    return mData ? mPosition >= mSize : 1;
+}
+
+MemFile* MemFilePiece::AsMemFile() {
+    return nullptr;
+}
+
+int32_t MemFilePiece::GetSize() {
+    return PFILE::GetSize();
 }
 
 // ---- StdioFile ----

@@ -29,6 +29,9 @@ public:
     virtual int32_t Close() = 0;
     virtual Lumo::MemFile* AsMemFile();
     virtual int32_t GetSize();
+    // Up to count bytes as that many GetChar calls would give them, stopping at the end; the number stored. Forms
+    // that can copy in bulk do.
+    virtual int32_t GetChars(uint8_t* destination, int32_t count);
 };
 
 // Decides where the bytes of a path come from while a packed archive is mounted.
@@ -76,6 +79,7 @@ public:
     int32_t Tell() override;
     int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) override;
     int32_t GetChar() override;
+    int32_t GetChars(uint8_t* destination, int32_t count) override;
     int32_t UngetChar(int32_t ch) override;
     char* GetLine(char* buffer, int32_t bufferSize) override;
     int32_t AtEnd() override;
@@ -101,6 +105,34 @@ class MemFileAscii : public MemFile {
 public:
     using MemFile::MemFile;
     int32_t GetChar() override;
+    int32_t GetChars(uint8_t* destination, int32_t count) override;
+};
+
+// An archive member's bytes read into memory in one piece (an owned block), answering every call as the stdio
+// window over the same bytes (StdioFilePiece, text form included) does: pushed-back characters are read next and
+// dropped by a seek, nothing can be stepped back over at the start, an unknown seek origin fails, and the block
+// cannot be taken over (AsMemFile is null).
+class MemFilePiece : public MemFile {
+public:
+    // Takes the block (allocated with new uint8_t[]); the text form when the mode has no 'b' or 'B'.
+    MemFilePiece(uint8_t* data, int32_t size, const char* mode);
+
+    int32_t Seek(int32_t offset, int32_t origin) override;
+    int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) override;
+    int32_t GetChar() override;
+    int32_t GetChars(uint8_t* destination, int32_t count) override;
+    int32_t UngetChar(int32_t ch) override;
+    int32_t Tell() override;
+    int32_t AtEnd() override;
+    MemFile* AsMemFile() override;
+    int32_t GetSize() override;
+
+private:
+    int32_t RawChar();
+
+    bool mText;
+    // Pushed-back characters, the last one read first; each stands for the byte before the position.
+    std::string mPushed;
 };
 
 // A file over a stdio stream. A plain disk file is never filtered, whatever the mode it was opened with.

@@ -205,7 +205,7 @@ void UniString::SetCharAt(int i, uint32_t code) {
     StoreUnit(static_cast<size_t>(i), code);
 }
 
-void UniString::PushBack(uint32_t code) {
+void UniString::PushBackWide(uint32_t code) {
     if (code >= 256)
         Widen(1);
     size_t n = static_cast<size_t>(Length());

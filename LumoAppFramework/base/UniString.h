@@ -58,7 +58,15 @@ public:
     void SetCharAt(int i, uint32_t code);
     void SetCharAt(int i, int code) { SetCharAt(i, static_cast<uint32_t>(code)); }
     void SetCharAt(int i, char code) { SetCharAt(i, static_cast<uint32_t>(static_cast<unsigned char>(code))); }
-    void PushBack(uint32_t code);
+    // A byte onto a byte string is appended in place; anything else takes the general route.
+    void PushBack(uint32_t code) {
+        if (mWidth == 0 && code < 256)
+            mBytes.push_back(static_cast<char>(code));
+        else
+            PushBackWide(code);
+    }
+    // Each byte becomes one character, appended in order.
+    void AppendBytes(const uint8_t* bytes, size_t count) { AppendUnits(bytes, count); }
     void PushBack(int code) { PushBack(static_cast<uint32_t>(code)); }
     void PushBack(char code) { PushBack(static_cast<uint32_t>(static_cast<unsigned char>(code))); }
     // New units are 0; a length of 0 returns to the 8-bit form.
@@ -126,6 +134,7 @@ public:
     bool operator<(const char* other) const { return Compare(other) < 0; }
 
 private:
+    void PushBackWide(uint32_t code);
     void Widen(int extraUnits = 0);
     void StoreUnit(size_t index, uint32_t code);
     void AppendUnits(const unsigned char* bytes, size_t count);

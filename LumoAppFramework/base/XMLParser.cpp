@@ -14,6 +14,24 @@ namespace Lumo {
 
 namespace {
 
+// The characters the block runs of NextTextElement take: ordinary ones (text, end tags, element names: printable,
+// no '<', '>' or '"'), those of an attribute name (no '=' either), and those inside a quoted attribute value
+// (anything but '"', '=', which is never stored there, and a line feed).
+enum class RunKind { kOrdinary, kName, kQuoted };
+
+size_t RunEnd(const uint8_t* block, size_t pos, size_t end, RunKind kind) {
+    while (pos < end) {
+        const uint8_t b = block[pos];
+        const bool taken = kind == RunKind::kQuoted ? b != '"' && b != '=' && b != '\n'
+                                                    : b >= 0x21 && b != '<' && b != '>' && b != '"' &&
+                                                          (kind == RunKind::kOrdinary || b != '=');
+        if (!taken)
+            break;
+        ++pos;
+    }
+    return pos;
+}
+
 // Whether the mounted file table lists the path, present or not.
 bool ListedInFileTable(const std::string& path) {
     const LumoFileTable* table = GetFileTable();
@@ -156,6 +174,33 @@ bool XMLParser::NextTextElement(XMLElement& element) {
         };
 
         while (!complete) {
+            // A run of characters that would each only be appended to the text, name or value being collected is
+            // taken from the file's block at once. Line feeds are left to the character route, which counts them.
+            if (mByteBlock && !pendingSpace && mBlockPos < mBlockEnd && mPushBack.empty()) {
+                const int32_t type = element.type;
+                UniString* target = nullptr;
+                RunKind kind = RunKind::kOrdinary;
+                if ((type == XMLElement::TYPE_TEXT || type == XMLElement::TYPE_END) && !inQuotes) {
+                    target = &value;
+                } else if (type == XMLElement::TYPE_START && !inQuotes && phase == ELEMENT_NAME && !value.IsEmpty()) {
+                    target = &value;
+                } else if (type == XMLElement::TYPE_START && !inQuotes && phase == ATTRIBUTE_NAME) {
+                    target = &attributeName;
+                    kind = RunKind::kName;
+                } else if (type == XMLElement::TYPE_START && inQuotes && phase == ATTRIBUTE_VALUE) {
+                    target = &attributeValue;
+                    kind = RunKind::kQuoted;
+                }
+                if (target) {
+                    const size_t end = RunEnd(mBlock.data(), mBlockPos, mBlockEnd, kind);
+                    if (end > mBlockPos) {
+                        target->AppendBytes(mBlock.data() + mBlockPos, end - mBlockPos);
+                        mBlockPos = end;
+                        startFromFile = false;
+                        continue;
+                    }
+                }
+            }
             size_t depthBefore = mPushBack.size();
             if (element.type == XMLElement::TYPE_NONE)
                 mElementStartDepth = startFromFile ? 0 : depthBefore;

@@ -1,6 +1,7 @@
 // Software drawing of in-memory images into their own 32-bit pixels: fills, clears, lines, coverage spans and
 // the normal and additive blits.
 #include "app/LumoAppBase.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace Lumo {
 
@@ -53,6 +55,11 @@ SourcePixels SourcePixelsOf(MemoryImage* source) {
         s.bits = source->GetBits();
     }
     return s;
+}
+
+std::vector<uint32_t>& RowBuffer() {
+    thread_local std::vector<uint32_t> buffer;
+    return buffer;
 }
 
 bool HasStoredSize(const MemoryImage* image) {
@@ -164,120 +171,6 @@ bool DoneWithoutStepping(MemoryImage& image, double x1, double y1, double x2, do
     return true;
 }
 
-// Untinted blit onto an opaque destination: the source's run-length table lets whole runs be skipped or copied.
-template <typename Fetch>
-void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const uint8_t* runs, int srcPitch,
-                    Fetch fetch) {
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        const size_t srcRow = size_t(area.srcY + row) * size_t(srcPitch);
-        int i = 0;
-        while (i < area.width) {
-            const size_t si = srcRow + size_t(area.srcX + i);
-            const int n = std::min<int>(runs[si], area.width - i);
-            const uint32_t first = fetch(si);
-            switch (TransparencyClass(first)) {
-            case 0:
-                break;
-            case 1:
-                for (int k = 0; k < n; ++k)
-                    d[i + k] = fetch(si + size_t(k));
-                break;
-            default:
-                for (int k = 0; k < n; ++k) {
-                    const uint32_t s = fetch(si + size_t(k));
-                    const uint32_t sa = Alpha(s);
-                    const uint32_t dp = d[i + k];
-                    const uint32_t r = (sa * Red(s) + (256 - sa) * Red(dp)) >> 8;
-                    const uint32_t g = (sa * Green(s) + (256 - sa) * Green(dp)) >> 8;
-                    const uint32_t b = ((sa * Blue(s)) >> 8) + (((256 - sa) * Blue(dp)) >> 8);
-                    d[i + k] = Pack(255, r, g, b);
-                }
-                break;
-            }
-            i += n;
-        }
-    }
-}
-
-// The per-pixel normal blit: untinted, grey tint or full tint.
-template <typename Fetch>
-void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, const Tint& tint, Fetch fetch) {
-    const bool grey = tint.r == tint.g && tint.g == tint.b;
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        const size_t srcRow = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
-        for (int i = 0; i < area.width; ++i) {
-            const uint32_t s = fetch(srcRow + size_t(i));
-            const uint32_t sa = Alpha(s);
-            if (tint.white) {
-                if (sa != 0)
-                    d[i] = SourceOverSplitBlue(s, sa, d[i]);
-                continue;
-            }
-            const uint32_t e = tint.a * sa;
-            if (e < 255)
-                continue;
-            const uint32_t dp = d[i];
-            const SourceOverWeights sw = Weights(e / 255, Alpha(dp));
-            const uint32_t w = sw.weight;
-            uint32_t r, g, b;
-            if (grey) {
-                const uint32_t t = tint.r;
-                const uint32_t rs = (Red(s) * t) >> 8;
-                const uint32_t bs = (Blue(s) * t) >> 8;
-                r = (w * rs + (256 - w) * Red(dp)) >> 8;
-                b = ((w * bs) >> 8) + (((256 - w) * Blue(dp)) >> 8);
-                g = (((Green(s) * t * w) >> 8) + (256 - w) * Green(dp)) >> 8;
-            } else {
-                r = (((Red(s) * tint.r * w) >> 8) + (256 - w) * Red(dp)) >> 8;
-                g = (((Green(s) * tint.g * w) >> 8) + (256 - w) * Green(dp)) >> 8;
-                b = (((Blue(s) * tint.b * w) >> 16) + (((256 - w) * Blue(dp)) >> 8)) & 0xFF;
-            }
-            d[i] = Pack(sw.alpha, r & 0xFF, g & 0xFF, b);
-        }
-    }
-}
-
-// The additive blit: colours add through the saturation table and the destination alpha stays.
-template <typename Fetch>
-void BlitAdditive(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, const Tint& tint,
-                  bool sourceHasAlpha, Fetch fetch) {
-    const uint8_t* sat = SaturationTable();
-    const uint32_t tr = (tint.a * tint.r) / 255, tg = (tint.a * tint.g) / 255, tb = (tint.a * tint.b) / 255;
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        const size_t srcRow = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
-        for (int i = 0; i < area.width; ++i) {
-            const uint32_t s = fetch(srcRow + size_t(i));
-            const uint32_t dp = d[i];
-            const uint32_t sa = Alpha(s);
-            uint32_t r, g, b;
-            if (tint.white) {
-                if (sourceHasAlpha) {
-                    r = (Red(s) * sa) >> 8;
-                    g = (Green(s) * sa) >> 8;
-                    b = (Blue(s) * sa) >> 8;
-                } else {
-                    r = Red(s);
-                    g = Green(s);
-                    b = Blue(s);
-                }
-            } else if (sourceHasAlpha) {
-                r = (Red(s) * tr * sa) >> 16;
-                g = (Green(s) * tg * sa) >> 16;
-                b = (((Blue(s) * tb) >> 8) * sa) >> 8;
-            } else {
-                r = (Red(s) * tr) >> 8;
-                g = (Green(s) * tg) >> 8;
-                b = (Blue(s) * tb) >> 8;
-            }
-            d[i] = (dp & 0xFF000000) | uint32_t(sat[Red(dp) + r]) << 16 | uint32_t(sat[Green(dp) + g]) << 8 |
-                   sat[Blue(dp) + b];
-        }
-    }
-}
-
 struct BitsFetch {
     const uint32_t* bits;
     uint32_t operator()(size_t i) const { return bits[i]; }
@@ -287,6 +180,96 @@ struct PaletteFetch {
     const uint32_t* palette;
     uint32_t operator()(size_t i) const { return palette[indices[i]]; }
 };
+
+// The width source pixels from index start on as 32-bit words: a 32-bit source's own, a palettised source's
+// expanded into buffer.
+const uint32_t* RowWords(const BitsFetch& fetch, size_t start, int, std::vector<uint32_t>&) {
+    return fetch.bits + start;
+}
+const uint32_t* RowWords(const PaletteFetch& fetch, size_t start, int width, std::vector<uint32_t>& buffer) {
+    buffer.resize(size_t(width));
+    for (int i = 0; i < width; ++i)
+        buffer[size_t(i)] = fetch(start + size_t(i));
+    return buffer.data();
+}
+
+// The blits below take the fast row routes, except when an image draws into itself: then source and destination
+// may overlap within a row, and the straightforward routes, which read each pixel just before writing its own,
+// keep the result the pixel-by-pixel one.
+
+// Untinted blit onto an opaque destination: the source's run-length table lets whole runs be skipped or copied.
+template <typename Fetch>
+void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const uint8_t* runs, int srcPitch,
+                    bool selfDraw, Fetch fetch) {
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int row = 0; row < area.height; ++row) {
+        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
+        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
+        const uint32_t* s = RowWords(fetch, srcStart, area.width, buffer);
+        int i = 0;
+        while (i < area.width) {
+            const int n = std::min<int>(runs[srcStart + size_t(i)], area.width - i);
+            switch (TransparencyClass(s[i])) {
+            case 0:
+                break;
+            case 1:
+                if (selfDraw) {
+                    for (int k = i; k < i + n; ++k)
+                        d[k] = s[k];
+                } else {
+                    std::copy(s + i, s + i + n, d + i);
+                }
+                break;
+            default:
+                (selfDraw ? BlitRoutes::OverOpaqueRowPlain : BlitRoutes::OverOpaqueRow)(d + i, s + i, n);
+                break;
+            }
+            i += n;
+        }
+    }
+}
+
+// The per-pixel normal blit: untinted (onto a destination that may not be opaque) or tinted.
+template <typename Fetch>
+void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, const Tint& tint, bool selfDraw,
+                Fetch fetch) {
+    std::vector<uint32_t>& buffer = RowBuffer();
+    const BlitRoutes::TintParams t{tint.r, tint.g, tint.b, tint.a};
+    for (int row = 0; row < area.height; ++row) {
+        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
+        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
+        const uint32_t* s = RowWords(fetch, srcStart, area.width, buffer);
+        if (!tint.white) {
+            (selfDraw ? BlitRoutes::TintedRowPlain : BlitRoutes::TintedRow)(d, s, area.width, t);
+            continue;
+        }
+        for (int i = 0; i < area.width; ++i) {
+            const uint32_t sa = Alpha(s[i]);
+            if (sa != 0)
+                d[i] = SourceOverSplitBlue(s[i], sa, d[i]);
+        }
+    }
+}
+
+// The additive blit: colours add with saturation and the destination alpha stays.
+template <typename Fetch>
+void BlitAdditive(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, const Tint& tint,
+                  bool sourceHasAlpha, bool selfDraw, Fetch fetch) {
+    BlitRoutes::AdditiveParams p;
+    p.tr = (tint.a * tint.r) / 255;
+    p.tg = (tint.a * tint.g) / 255;
+    p.tb = (tint.a * tint.b) / 255;
+    p.tinted = !tint.white;
+    p.sourceHasAlpha = sourceHasAlpha;
+    p.sat = SaturationTable();
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int row = 0; row < area.height; ++row) {
+        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
+        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
+        (selfDraw ? BlitRoutes::AdditiveRowPlain
+                  : BlitRoutes::AdditiveRow)(d, RowWords(fetch, srcStart, area.width, buffer), area.width, p);
+    }
+}
 
 // Runs f with the fetch that matches how the source holds its pixels.
 template <typename F> void WithFetch(const SourcePixels& s, F f) {
@@ -514,14 +497,15 @@ void MemoryImage::DrawImage(Image* source, int x, int y, const Rect& srcRect, co
         return;
     const Tint tint(color);
     const SourcePixels sp = SourcePixelsOf(src);
+    const bool self = src == this;
     if (drawMode == DRAWMODE_ADDITIVE) {
         const bool hasAlpha = src->mHasAlpha;
-        WithFetch(sp, [&](auto fetch) { BlitAdditive(dest, destPitch, area, sp.pitch, tint, hasAlpha, fetch); });
+        WithFetch(sp, [&](auto fetch) { BlitAdditive(dest, destPitch, area, sp.pitch, tint, hasAlpha, self, fetch); });
     } else if (tint.white && !mHasAlpha && !mHasTransparency) {
         const uint8_t* runs = src->GetRunLengthAlpha();
-        WithFetch(sp, [&](auto fetch) { BlitOpaqueRuns(dest, destPitch, area, runs, sp.pitch, fetch); });
+        WithFetch(sp, [&](auto fetch) { BlitOpaqueRuns(dest, destPitch, area, runs, sp.pitch, self, fetch); });
     } else {
-        WithFetch(sp, [&](auto fetch) { BlitNormal(dest, destPitch, area, sp.pitch, tint, fetch); });
+        WithFetch(sp, [&](auto fetch) { BlitNormal(dest, destPitch, area, sp.pitch, tint, self, fetch); });
     }
     BitsChanged();
 }

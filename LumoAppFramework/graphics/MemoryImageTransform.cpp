@@ -1,11 +1,13 @@
 // Transformed drawing of in-memory images: float positions and rotation with 16.16 bilinear sampling, nearest and
 // smooth stretching, and the matrix, triangle and outside-memory draws that go to the triangle rasteriser.
 #include "base/Matrix3.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace Lumo {
@@ -35,14 +37,15 @@ bool ClipSourceArea(const MemoryImage* src, Rect& srcRect, float& x, float& y, f
     return true;
 }
 
-// Bilinear sample of the four texels at 16.16 position (u, v) of the source area, blended into d.
+// Bilinear sample of the four texels at 16.16 position (u, v) of the source area, blended into d. The tint and
+// the draw mode are template parameters, so that the pixel loop carries no test of them; over an opaque
+// destination pixel the normal blend's divisor is known (256) and its output alpha 255.
 struct RotationBlend {
     const Tint& tint;
-    int drawMode;
     const uint8_t* sat;
     uint32_t addR, addG, addB;
 
-    template <typename Fetch>
+    template <bool kTinted, bool kAdditive, typename Fetch>
     void Apply(Fetch fetch, uint32_t& d, int64_t u, int64_t v, int originX, int originY) const {
         const uint32_t fx = (uint32_t(u) & 0xFFFE) | 1;
         const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
@@ -53,10 +56,9 @@ struct RotationBlend {
         const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
                                     (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
         uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-        const bool tinted = !tint.white;
         for (int i = 0; i < 4; ++i) {
             uint32_t ai = (weight[i] * Alpha(texel[i])) >> 16;
-            if (tinted && drawMode == DRAWMODE_NORMAL)
+            if (kTinted && !kAdditive)
                 ai = (ai * tint.a) >> 8;
             a += ai;
             sr += Red(texel[i]) * ai;
@@ -65,9 +67,9 @@ struct RotationBlend {
         }
         if (a == 0)
             return;
-        if (drawMode != DRAWMODE_NORMAL) {
+        if (kAdditive) {
             uint32_t r, g, b;
-            if (!tinted) {
+            if (!kTinted) {
                 r = sr >> 8;
                 g = sg >> 8;
                 b = sb >> 8;
@@ -81,7 +83,7 @@ struct RotationBlend {
             return;
         }
         uint32_t r, g, b;
-        if (!tinted) {
+        if (!kTinted) {
             r = sr >> 8;
             g = sg >> 8;
             b = sb >> 8;
@@ -98,6 +100,14 @@ struct RotationBlend {
             return;
         }
         const uint32_t da = Alpha(d);
+        if (da == 255) {
+            // ((256 - 255) * (256 - a)) >> 8 is 0 for every a from 1 to 250: the divisor is 256.
+            const auto mix = [&](uint32_t s, uint32_t cd) {
+                return ((256 * s + (256 - a) * ((cd * 255) >> 8)) >> 8) & 255;
+            };
+            d = Pack(255, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+            return;
+        }
         const uint32_t k = ((256 - da) * (256 - a)) >> 8;
         const uint32_t den = 256 - k;
         const auto mix = [&](uint32_t s, uint32_t cd) {
@@ -276,28 +286,30 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     return true;
 }
 
+// An image stretching into itself may read pixels the row has just written; the straightforward row route keeps
+// that pixel by pixel.
 template <typename Fetch>
 void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
-                    Fetch fetch) {
+                    bool selfDraw, Fetch fetch) {
     std::vector<int> columns(size_t(d.width));
     for (int j = 0; j < d.width; ++j)
         columns[size_t(j)] = int(std::clamp<int64_t>(Trunc64(s.x + j * s.width / d.width), 0, srcWidth - 1));
+    std::vector<uint32_t>& buffer = RowBuffer();
     for (int i = 0; i < d.height; ++i) {
         const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
         uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
-        for (int j = 0; j < d.width; ++j) {
-            const uint32_t p = fetch(columns[size_t(j)], sy);
-            if (Alpha(p) != 0)
-                out[j] = SourceOverSplitBlue(p, Alpha(p), out[j]);
-        }
+        const uint32_t* row = fetch.Row(sy, srcWidth, buffer);
+        (selfDraw ? BlitRoutes::NearestRowPlain : BlitRoutes::NearestRow)(out, row, columns.data(), d.width);
     }
 }
 
-// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours.
+// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours, Row the first
+// width pixels of a row as 32-bit words (a palettised source's expanded into buffer).
 struct BitsXY {
     const uint32_t* bits;
     size_t pitch;
     uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
+    const uint32_t* Row(int y, int, std::vector<uint32_t>&) const { return bits + size_t(y) * pitch; }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
         out[0] = p[0];
@@ -312,6 +324,12 @@ struct PaletteXY {
     const uint32_t* palette;
     size_t pitch;
     uint32_t operator()(int x, int y) const { return palette[indices[size_t(y) * pitch + size_t(x)]]; }
+    const uint32_t* Row(int y, int width, std::vector<uint32_t>& buffer) const {
+        buffer.resize(size_t(width));
+        for (int x = 0; x < width; ++x)
+            buffer[size_t(x)] = (*this)(x, y);
+        return buffer.data();
+    }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
         out[0] = palette[p[0]];
@@ -423,9 +441,9 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
     const int64_t left = Trunc64(bounds.x), top = Trunc64(bounds.y);
     const int64_t lastColumn = Trunc64(bounds.width - 1);
     const Tint tint(color);
-    const RotationBlend blend{
-        tint, drawMode, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255, (tint.a * tint.b) / 255};
-    WithXYFetch(sp, [&](auto fetch) {
+    const RotationBlend blend{tint, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255,
+                              (tint.a * tint.b) / 255};
+    const auto rows = [&](auto fetch, auto tinted, auto additive) {
         for (int64_t k = 0; double(k) < bounds.height; ++k) {
             const float dx = float(left) - centerX - x;
             const float dy = float(top + k) - centerY - y;
@@ -439,11 +457,20 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
             v += first * stepV;
             uint32_t* row = dest + size_t(top + k) * size_t(destPitch) + size_t(left);
             for (int64_t i = first; i <= last; ++i) {
-                blend.Apply(fetch, row[i], u, v, area.x, area.y);
+                blend.Apply<decltype(tinted)::value, decltype(additive)::value>(fetch, row[i], u, v, area.x, area.y);
                 u += stepU;
                 v += stepV;
             }
         }
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const bool additive = drawMode != DRAWMODE_NORMAL;
+    WithXYFetch(sp, [&](auto fetch) {
+        if (tint.white)
+            additive ? rows(fetch, No(), Yes()) : rows(fetch, No(), No());
+        else
+            additive ? rows(fetch, Yes(), Yes()) : rows(fetch, Yes(), No());
     });
     BitsChanged();
 }
@@ -486,7 +513,7 @@ void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const 
     bool drawn = true;
     WithXYFetch(sp, [&](auto fetch) {
         if (fastStretch)
-            NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
+            NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, src == this, fetch);
         else
             drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
     });

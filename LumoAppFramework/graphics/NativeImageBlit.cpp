@@ -12,6 +12,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Lumo {
 
 using namespace PixelBlend;
@@ -80,6 +84,19 @@ struct NativeWords {
     }
 };
 
+// The same for the two cases apart, so that the pixel loops carry no test of which one it is.
+struct DirectWords {
+    const uint32_t* words;
+    size_t pitch;
+    uint32_t At(int64_t x, int64_t y) const { return words[size_t(y) * pitch + size_t(x)]; }
+};
+struct IndexedWords {
+    const uint32_t* words;
+    const uint8_t* indices;
+    size_t pitch;
+    uint32_t At(int64_t x, int64_t y) const { return words[indices[size_t(y) * pitch + size_t(x)]]; }
+};
+
 // The per-pixel arithmetic of the normal run walk, one struct per case. Opaque writes a pixel of an opaque run;
 // Blend one of a translucent run (or of an opaque run under a translucent tint).
 struct Untinted32 {
@@ -88,16 +105,42 @@ struct Untinted32 {
         const uint32_t f = 256 - alpha;
         return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
     }
+    // Blend over a run of n pixels, four at a time where SSE2 is the baseline: each destination channel times
+    // 256 - alpha over 256 in 16-bit lanes (which is what the masked products give), then the source word added
+    // as a whole word, as above.
+    static void BlendRun(uint32_t* d, const uint32_t* s, int n) {
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i c256 = _mm_set1_epi16(256);
+        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+        const auto scaled = [&](__m128i dl, __m128i sl) {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(c256, alpha)), 8);
+        };
+        for (; k + 4 <= n; k += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+            const __m128i lo = scaled(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
+            const __m128i hi = scaled(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+            const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(sv, kept));
+        }
+#endif
+        for (; k < n; ++k)
+            d[k] = Untinted32().Blend(s[k], s[k] >> 24, d[k]);
+    }
 };
 
-struct Untinted16 {
-    const NativePixelFormat& fmt;
+template <typename Layout> struct Untinted16 {
+    Layout layout;
     uint32_t Opaque(uint32_t s) const { return s; }
     uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
         const uint32_t f = 256 - alpha;
         uint32_t out = s;
         for (int i = 0; i < 3; ++i)
-            out += (((d & fmt.mask[i]) * f) >> 8) & fmt.mask[i];
+            out += (((d & layout.Mask(i)) * f) >> 8) & layout.Mask(i);
         return out;
     }
 };
@@ -130,20 +173,20 @@ struct Grey16 {
     }
 };
 
-struct GeneralTint {
-    const NativePixelFormat& fmt;
+template <typename Layout> struct GeneralTint {
+    Layout layout;
     const TintParts& tint;
     uint32_t Opaque(uint32_t s) const {
         uint32_t out = 0;
         for (int i = 0; i < 3; ++i)
-            out += (((s & fmt.mask[i]) * tint.t[i]) >> 8) & fmt.mask[i];
+            out += (((s & layout.Mask(i)) * tint.t[i]) >> 8) & layout.Mask(i);
         return out;
     }
     uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
         const uint32_t f = 256 - alpha * tint.a / 255;
         uint32_t out = 0;
         for (int i = 0; i < 3; ++i) {
-            const uint32_t m = fmt.mask[i];
+            const uint32_t m = layout.Mask(i);
             out += (((s & m) * tint.t[i] + (d & m) * f) >> 8) & m;
         }
         return out;
@@ -151,27 +194,29 @@ struct GeneralTint {
 };
 
 // Additive: each channel of the source added to the destination's through the saturation tables.
-struct AddUntinted {
+template <typename Layout> struct AddUntinted {
+    Layout layout;
     const NativePixelFormat& fmt;
     uint32_t Add(uint32_t s, uint32_t d) const {
         uint32_t out = 0;
         for (int i = 0; i < 3; ++i) {
-            const uint32_t m = fmt.mask[i];
-            out |= ShiftUp(uint32_t(fmt.table[i][ShiftDown((d & m) + (s & m), fmt.shift[i])]), fmt.shift[i]);
+            const uint32_t m = layout.Mask(i);
+            out |= ShiftUp(uint32_t(fmt.table[i][ShiftDown((d & m) + (s & m), layout.Shift(i))]), layout.Shift(i));
         }
         return out;
     }
 };
 
-struct AddTinted {
+template <typename Layout> struct AddTinted {
+    Layout layout;
     const NativePixelFormat& fmt;
     const TintParts& tint;
     uint32_t Add(uint32_t s, uint32_t d) const {
         uint32_t out = 0;
         for (int i = 0; i < 3; ++i) {
-            const uint32_t m = fmt.mask[i];
-            const uint32_t add = (ShiftDown(s & m, fmt.shift[i]) * tint.t[i]) >> 8;
-            out |= ShiftUp(uint32_t(fmt.table[i][add + ShiftDown(d & m, fmt.shift[i])]), fmt.shift[i]);
+            const uint32_t m = layout.Mask(i);
+            const uint32_t add = (ShiftDown(s & m, layout.Shift(i)) * tint.t[i]) >> 8;
+            out |= ShiftUp(uint32_t(fmt.table[i][add + ShiftDown(d & m, layout.Shift(i))]), layout.Shift(i));
         }
         return out;
     }
@@ -179,9 +224,9 @@ struct AddTinted {
 
 // The run walk: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
 // run's first pixel.
-template <typename T, typename Op>
+template <typename T, typename Words, typename Op>
 void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
-                const uint8_t* runs, size_t runPitch, const NativeWords& src, const Op& op, bool opaqueRuns) {
+                const uint8_t* runs, size_t runPitch, const Words& src, const Op& op, bool opaqueRuns) {
     for (int64_t j = a.j0; j < a.j1; ++j) {
         const int64_t sy = srcRect.y + j;
         const uint8_t* runRow = runs + size_t(sy) * runPitch;
@@ -198,6 +243,16 @@ void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect
             } else if (alpha == 255 && opaqueRuns) {
                 for (int64_t k = 0; k < n; ++k)
                     d[base + dir * (i + k)] = T(op.Opaque(src.At(sx + k, sy)));
+            } else if constexpr (std::is_same_v<Op, Untinted32> && std::is_same_v<Words, DirectWords> &&
+                                 std::is_same_v<T, uint32_t>) {
+                if (!mirror && gNativeLayoutSpecialisations)
+                    Untinted32::BlendRun(d + base + i, &src.words[size_t(sy) * src.pitch + size_t(sx)], int(n));
+                else
+                    for (int64_t k = 0; k < n; ++k) {
+                        const uint32_t s = src.At(sx + k, sy);
+                        T& p = d[base + dir * (i + k)];
+                        p = T(op.Blend(s, s >> 24, p));
+                    }
             } else {
                 for (int64_t k = 0; k < n; ++k) {
                     const uint32_t s = src.At(sx + k, sy);
@@ -210,9 +265,9 @@ void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect
     }
 }
 
-template <typename T, typename Op>
+template <typename T, typename Words, typename Op>
 void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
-                  const uint8_t* runs, size_t runPitch, const NativeWords& src, const Op& op) {
+                  const uint8_t* runs, size_t runPitch, const Words& src, const Op& op) {
     for (int64_t j = a.j0; j < a.j1; ++j) {
         const int64_t sy = srcRect.y + j;
         const uint8_t* runRow = runs + size_t(sy) * runPitch;
@@ -232,6 +287,116 @@ void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Re
             i += n;
         }
     }
+}
+
+// A display layout whose masks, field widths and shifts are constants: 0x888, 0x565 or 0x555.
+template <int kCode> struct FixedLayout {
+    static constexpr uint32_t Mask(int c) {
+        if (kCode == 0x888)
+            return c == 0 ? 0xFF0000u : c == 1 ? 0xFF00u : 0xFFu;
+        if (kCode == 0x565)
+            return c == 0 ? 0xF800u : c == 1 ? 0x7E0u : 0x1Fu;
+        return c == 0 ? 0x7C00u : c == 1 ? 0x3E0u : 0x1Fu;
+    }
+    static constexpr int Bits(int c) { return kCode == 0x888 ? 8 : kCode == 0x565 && c == 1 ? 6 : 5; }
+    static constexpr int Shift(int c) {
+        if (kCode == 0x888)
+            return 16 - 8 * c;
+        if (kCode == 0x565)
+            return c == 0 ? 11 : c == 1 ? 5 : 0;
+        return c == 0 ? 10 : c == 1 ? 5 : 0;
+    }
+};
+
+// Any other layout, read from the format.
+struct RuntimeLayout {
+    const NativePixelFormat& fmt;
+    uint32_t Mask(int c) const { return fmt.mask[c]; }
+    int Bits(int c) const { return fmt.bits[c]; }
+    int Shift(int c) const { return fmt.shift[c]; }
+};
+
+// The code of the constant layout that is exactly the format's (depth, masks, widths and shifts), else 0.
+int ConstantLayoutOf(const NativePixelFormat& fmt) {
+    if (!gNativeLayoutSpecialisations)
+        return 0;
+    const auto same = [&](auto layout, int depth) {
+        if (fmt.bitsPerPixel != depth)
+            return false;
+        for (int c = 0; c < 3; ++c)
+            if (fmt.mask[c] != layout.Mask(c) || fmt.bits[c] != layout.Bits(c) || fmt.shift[c] != layout.Shift(c))
+                return false;
+        return true;
+    };
+    if (same(FixedLayout<0x888>(), 32))
+        return 0x888;
+    if (same(FixedLayout<0x565>(), 16))
+        return 0x565;
+    if (same(FixedLayout<0x555>(), 16))
+        return 0x555;
+    return 0;
+}
+
+// The four texels of a bilinear sample: (x, y), its right, lower and lower-right neighbours.
+struct BitsQuad {
+    const uint32_t* bits;
+    size_t pitch;
+    void operator()(int x, int y, uint32_t out[4]) const {
+        const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[pitch];
+        out[3] = p[pitch + 1];
+    }
+};
+struct PaletteQuad {
+    const uint8_t* indices;
+    const uint32_t* palette;
+    size_t pitch;
+    void operator()(int x, int y, uint32_t out[4]) const {
+        const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
+        out[0] = palette[p[0]];
+        out[1] = palette[p[1]];
+        out[2] = palette[p[pitch]];
+        out[3] = palette[p[pitch + 1]];
+    }
+};
+
+// One pixel of the native rotation: the bilinear sample at 16.16 (u, v) of the source area at (originX,
+// originY), weighted by texel alpha (and the tint's alpha), blended or added into the display pixel d.
+template <bool kWhite, bool kAdditive, typename T, typename Fetch, typename Layout>
+inline void RotatedPixel(T& d, const Fetch& fetch, const Layout& layout, const NativePixelFormat& fmt,
+                         const TintParts& tint, int originX, int originY, int64_t u, int64_t v) {
+    const uint32_t fx = (uint32_t(u) & 0xFFFE) | 1;
+    const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
+    uint32_t texel[4];
+    fetch(originX + int(u >> 16), originY + int(v >> 16), texel);
+    const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
+                                (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
+    uint32_t share[4], total = 0;
+    for (int t = 0; t < 4; ++t) {
+        share[t] = (Alpha(texel[t]) * weight[t]) >> 16;
+        if (!kWhite)
+            share[t] = (share[t] * tint.a) >> 8;
+        total += share[t];
+    }
+    const uint32_t old = d;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int p = kPlace[c];
+        uint32_t sum = 0;
+        for (int t = 0; t < 4; ++t)
+            sum += (texel[t] & (0xFFu << p)) * share[t];
+        if (!kWhite)
+            sum = (sum >> 8) * (tint.v[c] + 1);
+        const uint32_t value = ShiftDown(sum, p + 16 - layout.Bits(c));
+        const uint32_t m = layout.Mask(c);
+        if (kAdditive)
+            out |= ShiftUp(uint32_t(fmt.table[c][value + ShiftDown(old & m, layout.Shift(c))]), layout.Shift(c));
+        else
+            out |= ((((old & m) * (256 - total)) >> 8) & m) + ShiftUp(value, layout.Shift(c));
+    }
+    d = T(out);
 }
 
 template <typename F> void WithDepth(const NativePixelFormat& fmt, uint8_t* pixels, int pitch, F f) {
@@ -341,20 +506,25 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
     const NativeWords nw{words, src->mPalette ? src->mIndices : nullptr, size_t(src->GetBufferWidth())};
     const size_t runPitch = size_t(src->GetBufferWidth());
     const int width = srcRect.width;
-    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+    // The display layouts the code supports get their shifts as constants, and the source's words are read
+    // directly or through its indices without a test per pixel.
+    const auto walk = [&](auto rows, auto layout, const auto& source) {
         if (additive) {
             if (tint.white)
-                WalkAdditive(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, AddUntinted{fmt});
+                WalkAdditive(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
+                             AddUntinted<decltype(layout)>{layout, fmt});
             else
-                WalkAdditive(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, AddTinted{fmt, tint});
+                WalkAdditive(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
+                             AddTinted<decltype(layout)>{layout, fmt, tint});
             return;
         }
         const bool wide = fmt.bitsPerPixel == 32;
         if (tint.white) {
             if (wide)
-                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, Untinted32{}, true);
+                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source, Untinted32{}, true);
             else
-                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, Untinted16{fmt}, true);
+                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
+                           Untinted16<decltype(layout)>{layout}, true);
             return;
         }
         // Under a translucent tint even opaque runs are blended.
@@ -362,16 +532,41 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
         const bool grey = tint.t[0] == tint.t[1] && tint.t[1] == tint.t[2];
         const bool packed16 = !wide && (fmt.mask[1] == 0x7E0 || fmt.mask[1] == 0x3E0);
         if (grey && wide) {
-            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, Grey32{tint.t[0], tint.a},
+            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source, Grey32{tint.t[0], tint.a},
                        opaqueRuns);
         } else if (grey && packed16 && tint.a == 255) {
             const uint32_t pattern = fmt.mask[1] == 0x7E0 ? 0x7E0F81F : 0x3E07C1F;
-            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw,
+            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
                        Grey16{tint.t[0] >> 3, fmt.mask[1], fmt.mask[0] | fmt.mask[2], pattern}, true);
         } else {
-            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, nw, GeneralTint{fmt, tint},
-                       opaqueRuns);
+            WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
+                       GeneralTint<decltype(layout)>{layout, tint}, opaqueRuns);
         }
+    };
+    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+        const auto withWords = [&](auto layout) {
+            if (nw.indices)
+                walk(rows, layout, IndexedWords{nw.words, nw.indices, nw.pitch});
+            else
+                walk(rows, layout, DirectWords{nw.words, nw.pitch});
+        };
+        const int code = ConstantLayoutOf(fmt);
+        if constexpr (sizeof(*rows.Row(0)) == 4) {
+            if (code == 0x888) {
+                withWords(FixedLayout<0x888>());
+                return;
+            }
+        } else {
+            if (code == 0x565) {
+                withWords(FixedLayout<0x565>());
+                return;
+            }
+            if (code == 0x555) {
+                withWords(FixedLayout<0x555>());
+                return;
+            }
+        }
+        withWords(RuntimeLayout{fmt});
     });
     Unlock();
 }
@@ -448,14 +643,13 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
             for (int64_t j = area.j0; j < area.j1; ++j) {
                 T* d = rows.Row(y + j);
                 if (!nw.indices && !skipTransparent) {
-                    // Every word is written as it is: whole rows at once (a plain copy on 32 bits).
-                    const uint32_t* s = &words[size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x + area.i0)];
-                    T* out = d + x + area.i0;
-                    if constexpr (sizeof(T) == sizeof(uint32_t))
-                        std::memcpy(out, s, size_t(area.i1 - area.i0) * sizeof(uint32_t));
+                    // Every word is written as it is: a straight copy of the row.
+                    const uint32_t* s = nw.words + size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x);
+                    if constexpr (sizeof(T) == 4)
+                        std::memcpy(d + x + area.i0, s + area.i0, size_t(area.i1 - area.i0) * 4);
                     else
-                        for (int64_t i = 0; i < area.i1 - area.i0; ++i)
-                            out[i] = T(s[i]);
+                        for (int64_t i = area.i0; i < area.i1; ++i)
+                            d[x + i] = T(s[i]);
                     continue;
                 }
                 for (int64_t i = area.i0; i < area.i1; ++i) {
@@ -576,8 +770,7 @@ void NativeImage::RotateNative(MemoryImage* src, float x, float y, const Rect& s
     const int64_t left = TruncSat<int64_t>(bounds.x), top = TruncSat<int64_t>(bounds.y);
     const int64_t lastColumn = TruncSat<int64_t>(bounds.width - 1);
 
-    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
-        using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+    const auto draw = [&](auto rows, auto layout, auto fetch, auto white, auto add) {
         for (int64_t k = 0; double(k) < bounds.height; ++k) {
             if (top + k < 0 || top + k >= mHeight)
                 continue;
@@ -593,41 +786,52 @@ void NativeImage::RotateNative(MemoryImage* src, float x, float y, const Rect& s
             last = std::min<int64_t>(last, int64_t(mWidth) - 1 - left);
             u += first * stepU;
             v += first * stepV;
-            T* row = rows.Row(top + k);
-            for (int64_t i = first; i <= last; ++i, u += stepU, v += stepV) {
-                const uint32_t fx = (uint32_t(u) & 0xFFFE) | 1;
-                const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
-                const int sx = area.x + int(u >> 16), sy = area.y + int(v >> 16);
-                const uint32_t texel[4] = {sp.At(sx, sy), sp.At(sx + 1, sy), sp.At(sx, sy + 1), sp.At(sx + 1, sy + 1)};
-                const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
-                                            (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
-                uint32_t share[4], total = 0;
-                for (int t = 0; t < 4; ++t) {
-                    share[t] = (Alpha(texel[t]) * weight[t]) >> 16;
-                    if (!tint.white)
-                        share[t] = (share[t] * tint.a) >> 8;
-                    total += share[t];
-                }
-                T& d = row[left + i];
-                const uint32_t old = d;
-                uint32_t out = 0;
-                for (int c = 0; c < 3; ++c) {
-                    const int p = kPlace[c];
-                    uint32_t sum = 0;
-                    for (int t = 0; t < 4; ++t)
-                        sum += (texel[t] & (0xFFu << p)) * share[t];
-                    if (!tint.white)
-                        sum = (sum >> 8) * (tint.v[c] + 1);
-                    const uint32_t value = ShiftDown(sum, p + 16 - fmt.bits[c]);
-                    const uint32_t m = fmt.mask[c];
-                    if (additive)
-                        out |= ShiftUp(uint32_t(fmt.table[c][value + ShiftDown(old & m, fmt.shift[c])]), fmt.shift[c]);
-                    else
-                        out |= ((((old & m) * (256 - total)) >> 8) & m) + ShiftUp(value, fmt.shift[c]);
-                }
-                d = T(out);
-            }
+            auto* row = rows.Row(top + k) + left;
+            for (int64_t i = first; i <= last; ++i, u += stepU, v += stepV)
+                RotatedPixel<decltype(white)::value, decltype(add)::value>(row[i], fetch, layout, fmt, tint, area.x,
+                                                                           area.y, u, v);
         }
+    };
+    // The display layouts the code supports get their shifts as constants; the tint and the draw mode are taken
+    // out of the pixel loop.
+    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+        const auto withLayout = [&](auto fetch) {
+            const auto withFlags = [&](auto layout) {
+                using Yes = std::true_type;
+                using No = std::false_type;
+                if (tint.white)
+                    additive ? draw(rows, layout, fetch, Yes(), Yes()) : draw(rows, layout, fetch, Yes(), No());
+                else
+                    additive ? draw(rows, layout, fetch, No(), Yes()) : draw(rows, layout, fetch, No(), No());
+            };
+            switch (ConstantLayoutOf(fmt)) {
+            case 0x888:
+                if constexpr (sizeof(*rows.Row(0)) == 4) {
+                    withFlags(FixedLayout<0x888>());
+                    return;
+                }
+                break;
+            case 0x565:
+                if constexpr (sizeof(*rows.Row(0)) == 2) {
+                    withFlags(FixedLayout<0x565>());
+                    return;
+                }
+                break;
+            case 0x555:
+                if constexpr (sizeof(*rows.Row(0)) == 2) {
+                    withFlags(FixedLayout<0x555>());
+                    return;
+                }
+                break;
+            default:
+                break;
+            }
+            withFlags(RuntimeLayout{fmt});
+        };
+        if (sp.bits)
+            withLayout(BitsQuad{sp.bits, size_t(sp.pitch)});
+        else
+            withLayout(PaletteQuad{sp.indices, sp.palette, size_t(sp.pitch)});
     });
     Unlock();
     NativeDrawn();
@@ -647,8 +851,8 @@ void NativeImage::NearestStretchNative(MemoryImage* src, const Rect& dest, const
     const int64_t stepX = TruncSat<int64_t>(srcArea.width * 65536 / dest.width);
     const int64_t stepY = TruncSat<int64_t>(srcArea.height * 65536 / dest.height);
     const int64_t u0 = TruncSat<int64_t>(srcArea.x * 65536), v0 = TruncSat<int64_t>(srcArea.y * 65536);
-    const AddUntinted addPlain{fmt};
-    const AddTinted addTinted{fmt, tint};
+    const AddUntinted<RuntimeLayout> addPlain{RuntimeLayout{fmt}, fmt};
+    const AddTinted<RuntimeLayout> addTinted{RuntimeLayout{fmt}, fmt, tint};
     WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
         using T = std::remove_reference_t<decltype(*rows.Row(0))>;
         for (int64_t r = 0; r < dest.height; ++r) {

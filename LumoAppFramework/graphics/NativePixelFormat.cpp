@@ -5,6 +5,8 @@
 
 namespace Lumo {
 
+bool gNativeLayoutSpecialisations = true;
+
 namespace {
 
 constexpr int kMaxChannelBits = 16;

@@ -30,6 +30,10 @@ struct NativePixelFormat {
     int FormatCode() const;
 };
 
+// True (the default): drawing into the display layouts the code supports (8-8-8, 5-6-5, 5-5-5) takes routes with
+// the layout's shifts as constants. Tests turn it off to hold those routes against the general one.
+extern bool gNativeLayoutSpecialisations;
+
 // Shifts of 32 or more give 0 instead of being undefined, so that odd layouts cannot trip the arithmetic.
 inline uint32_t ShiftUp(uint32_t value, int amount) {
     return amount >= 0 && amount < 32 ? value << amount : 0;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Lumo {
 
@@ -88,6 +89,10 @@ struct SourcePixels {
 };
 // Call after the source's CommitBits. Makes the 32-bit form only when the source has no palettised one.
 SourcePixels SourcePixelsOf(MemoryImage* source);
+
+// The calling thread's buffer for a palettised source row expanded to 32-bit words: it keeps its capacity, so
+// that drawing allocates nothing once the widest row has been seen.
+std::vector<uint32_t>& RowBuffer();
 
 // A source whose pixel buffer has another size than its logical size; such sources are drawn as textured quads.
 bool HasStoredSize(const MemoryImage* image);

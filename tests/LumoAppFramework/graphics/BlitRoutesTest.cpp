@@ -1,0 +1,164 @@
+// The fast blit row routes against the straightforward per-pixel routes they replace, over many seeded random rows:
+// every pixel class in the source (transparent, opaque, translucent), opaque and translucent destination pixels,
+// colour and grey tints of every alpha, and row lengths that leave every tail length after the four-pixel steps.
+#include "graphics/BlitRoutes.h"
+#include "graphics/PixelBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Lumo;
+
+namespace {
+
+constexpr int kCases = 4000;
+
+// A pixel of a random class: 0 transparent, 1 opaque, 2 translucent, with extreme alphas now and then.
+uint32_t RandomPixel(std::mt19937& rng, int cls) {
+    const uint32_t rgb = rng() & 0xFFFFFF;
+    switch (cls) {
+    case 0:
+        return rgb;
+    case 1:
+        return 0xFF000000 | rgb;
+    default: {
+        const uint32_t pick = rng() % 8;
+        const uint32_t a = pick == 0 ? 1 : pick == 1 ? 254 : 1 + rng() % 254;
+        return a << 24 | rgb;
+    }
+    }
+}
+
+// A row of source pixels in runs of one class, the way sprites hold them.
+std::vector<uint32_t> RandomRow(std::mt19937& rng, int count) {
+    std::vector<uint32_t> row;
+    while (int(row.size()) < count) {
+        const int cls = int(rng() % 3);
+        const int run = 1 + int(rng() % 9);
+        for (int k = 0; k < run && int(row.size()) < count; ++k)
+            row.push_back(RandomPixel(rng, cls));
+    }
+    return row;
+}
+
+// Destination pixels: all opaque, or with some translucent and transparent ones among them.
+std::vector<uint32_t> RandomDest(std::mt19937& rng, int count, bool allOpaque) {
+    std::vector<uint32_t> row(static_cast<size_t>(count));
+    for (uint32_t& p : row)
+        p = allOpaque || rng() % 4 != 0 ? RandomPixel(rng, 1) : RandomPixel(rng, int(rng() % 3));
+    return row;
+}
+
+std::string Describe(const std::vector<uint32_t>& expected, const std::vector<uint32_t>& actual,
+                     const std::vector<uint32_t>& source, const std::vector<uint32_t>& before) {
+    std::ostringstream out;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (expected[i] != actual[i]) {
+            out << std::hex << "pixel " << std::dec << i << std::hex << ": source " << source[i] << " dest "
+                << before[i] << " expected " << expected[i] << " got " << actual[i];
+            break;
+        }
+    return out.str();
+}
+
+uint32_t RandomChannel(std::mt19937& rng) {
+    const uint32_t pick = rng() % 6;
+    return pick == 0 ? 0 : pick == 1 ? 255 : rng() % 256;
+}
+
+TEST(BlitRoutesTest, AdditiveRowMatchesTheStraightforwardRoute) {
+    std::mt19937 rng(101);
+    uint8_t sat[512];
+    for (int i = 0; i < 512; ++i)
+        sat[i] = uint8_t(i < 256 ? i : 255);
+    for (int c = 0; c < kCases; ++c) {
+        const int count = int(rng() % 40);
+        const std::vector<uint32_t> source = RandomRow(rng, count);
+        const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 2 == 0);
+        BlitRoutes::AdditiveParams p;
+        p.tinted = rng() % 2 == 0;
+        p.sourceHasAlpha = rng() % 2 == 0;
+        const uint32_t a = RandomChannel(rng);
+        p.tr = a * RandomChannel(rng) / 255;
+        p.tg = a * RandomChannel(rng) / 255;
+        p.tb = a * RandomChannel(rng) / 255;
+        p.sat = sat;
+        std::vector<uint32_t> expected = dest, actual = dest;
+        BlitRoutes::AdditiveRowPlain(expected.data(), source.data(), count, p);
+        BlitRoutes::AdditiveRow(actual.data(), source.data(), count, p);
+        ASSERT_EQ(expected, actual) << "case " << c << " tinted " << p.tinted << " alpha " << p.sourceHasAlpha << " "
+                                    << Describe(expected, actual, source, dest);
+    }
+}
+
+TEST(BlitRoutesTest, OverOpaqueRowMatchesTheStraightforwardRoute) {
+    std::mt19937 rng(202);
+    for (int c = 0; c < kCases; ++c) {
+        const int count = int(rng() % 40);
+        std::vector<uint32_t> source(static_cast<size_t>(count));
+        for (uint32_t& p : source)
+            p = RandomPixel(rng, int(rng() % 3));
+        const std::vector<uint32_t> dest = RandomDest(rng, count, true);
+        std::vector<uint32_t> expected = dest, actual = dest;
+        BlitRoutes::OverOpaqueRowPlain(expected.data(), source.data(), count);
+        BlitRoutes::OverOpaqueRow(actual.data(), source.data(), count);
+        ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, source, dest);
+    }
+}
+
+TEST(BlitRoutesTest, TintedRowMatchesTheStraightforwardRoute) {
+    std::mt19937 rng(303);
+    for (int c = 0; c < kCases; ++c) {
+        const int count = int(rng() % 40);
+        const std::vector<uint32_t> source = RandomRow(rng, count);
+        const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
+        BlitRoutes::TintParams t{RandomChannel(rng), RandomChannel(rng), RandomChannel(rng), RandomChannel(rng)};
+        if (rng() % 3 == 0)
+            t.g = t.b = t.r; // a grey tint takes its own rounding
+        std::vector<uint32_t> expected = dest, actual = dest;
+        BlitRoutes::TintedRowPlain(expected.data(), source.data(), count, t);
+        BlitRoutes::TintedRow(actual.data(), source.data(), count, t);
+        ASSERT_EQ(expected, actual) << "case " << c << " tint " << t.r << "," << t.g << "," << t.b << " alpha " << t.a
+                                    << " " << Describe(expected, actual, source, dest);
+    }
+}
+
+TEST(BlitRoutesTest, NearestRowMatchesTheStraightforwardRoute) {
+    std::mt19937 rng(404);
+    for (int c = 0; c < kCases; ++c) {
+        const int width = 1 + int(rng() % 30);
+        const int count = int(rng() % 40);
+        const std::vector<uint32_t> source = RandomRow(rng, width);
+        std::vector<int> columns(static_cast<size_t>(count));
+        // Columns that step forward as a stretch's do, sometimes repeating, sometimes skipping.
+        int column = int(rng() % uint32_t(width));
+        for (int& col : columns) {
+            col = column;
+            column = std::min(width - 1, column + int(rng() % 3));
+        }
+        const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
+        std::vector<uint32_t> expected = dest, actual = dest;
+        BlitRoutes::NearestRowPlain(expected.data(), source.data(), columns.data(), count);
+        BlitRoutes::NearestRow(actual.data(), source.data(), columns.data(), count);
+        std::vector<uint32_t> sampled(static_cast<size_t>(count));
+        for (int j = 0; j < count; ++j)
+            sampled[size_t(j)] = source[size_t(columns[size_t(j)])];
+        ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, sampled, dest);
+    }
+}
+
+// The division the tinted route replaces: e / 255 as (e * 0x8081) >> 23 for every product of two channels.
+TEST(BlitRoutesTest, WeightDivisionIsExactForEveryAlphaProduct) {
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint32_t e = a * b;
+            ASSERT_EQ((e * 0x8081u) >> 23, e / 255) << a << " * " << b;
+        }
+}
+
+} // namespace

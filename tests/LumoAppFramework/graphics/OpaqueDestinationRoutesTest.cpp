@@ -1,0 +1,134 @@
+// The image operations whose fast routes take the opaque destination's known weight (tinted and additive blits,
+// translucent runs, nearest stretch, rotation), against the straightforward per-pixel reference over many seeded
+// random cases: opaque destinations, destinations with a few translucent pixels among opaque ones (so that both
+// routes meet in one row), 32-bit and palettised sources, colour and grey tints of every alpha.
+#include "ImageDrawReference.h"
+#include "TestPlatform.h"
+#include "app/LumoAppBase.h"
+#include "graphics/MemoryImage.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Lumo;
+using DrawRef::Canvas;
+
+namespace {
+
+class OpaqueDestinationRoutesTest : public ::testing::Test {
+protected:
+    std::unique_ptr<MemoryImage> Make(const Canvas& c) {
+        auto image = std::make_unique<MemoryImage>();
+        DrawRef::Load(*image, c);
+        return image;
+    }
+    // An opaque destination, or one where every seventh pixel or so is translucent or transparent.
+    Canvas Destination(int w, int h, bool allOpaque) {
+        Canvas c = DrawRef::RandomOpaque(rng, w, h);
+        if (!allOpaque)
+            for (uint32_t& p : c.px)
+                if (rng() % 7 == 0)
+                    p = (rng() % 255) << 24 | (p & 0xFFFFFF);
+        return c;
+    }
+    // A source and its pixels: 32-bit, or palettised (then drawn from its indices).
+    std::unique_ptr<MemoryImage> Source(int w, int h, bool palettised, Canvas& pixels) {
+        if (!palettised) {
+            pixels = DrawRef::RandomSprite(rng, w, h);
+            return Make(pixels);
+        }
+        std::vector<uint8_t> indices;
+        std::vector<uint32_t> palette;
+        DrawRef::RandomPalettised(rng, w, h, indices, palette);
+        pixels = DrawRef::Expand(w, h, indices, palette);
+        auto image = std::make_unique<MemoryImage>();
+        DrawRef::LoadPalettised(*image, w, h, indices, palette);
+        image->CommitBits();
+        return image;
+    }
+    Color RandomColor() {
+        const auto channel = [&]() { return int(rng() % 4 == 0 ? 255 : rng() % 256); };
+        Color c(channel(), channel(), channel(), channel());
+        if (rng() % 3 == 0)
+            c.green = c.blue = c.red; // grey tints take their own rounding
+        if (rng() % 5 == 0)
+            c = Color::White;
+        return c;
+    }
+
+    TestSupport::TestEnvironment env;
+    LumoAppBase app;
+    std::mt19937 rng{8080};
+};
+
+TEST_F(OpaqueDestinationRoutesTest, BlitsMatchTheReference) {
+    for (int trial = 0; trial < 600; ++trial) {
+        const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
+        const int sw = 1 + int(rng() % 70), sh = 1 + int(rng() % 30);
+        Canvas srcPixels;
+        auto src = Source(sw, sh, palettised, srcPixels);
+        const Canvas before = Destination(80, 40, allOpaque);
+        auto dest = Make(before);
+        const Rect area(int(rng() % sw), int(rng() % sh), 0, 0);
+        const Rect srcRect(area.x, area.y, 1 + int(rng() % (sw - area.x)), 1 + int(rng() % (sh - area.y)));
+        const int x = int(rng() % 90) - 10, y = int(rng() % 50) - 10;
+        const Color color = RandomColor();
+        const int mode = rng() % 3 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+        dest->DrawImage(src.get(), x, y, srcRect, color, mode);
+        Canvas expected = before;
+        DrawRef::Blit(expected, allOpaque, srcPixels, src->mHasAlpha, x, y, srcRect, color, mode);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed") << " mode "
+            << mode << " colour " << color.red << "," << color.green << "," << color.blue << "," << color.alpha;
+    }
+}
+
+TEST_F(OpaqueDestinationRoutesTest, NearestStretchesMatchTheReference) {
+    for (int trial = 0; trial < 400; ++trial) {
+        const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
+        const int sw = 1 + int(rng() % 40), sh = 1 + int(rng() % 30);
+        Canvas srcPixels;
+        auto src = Source(sw, sh, palettised, srcPixels);
+        const Canvas before = Destination(90, 60, allOpaque);
+        auto dest = Make(before);
+        const Rect target(int(rng() % 60) - 10, int(rng() % 50) - 10, 1 + int(rng() % 90), 1 + int(rng() % 60));
+        const Rect clip(0, 0, 90, 60);
+        dest->DrawImageStretched(src.get(), target, Rect(0, 0, sw, sh), clip, Color::White, DRAWMODE_NORMAL, true);
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(Rect(0, 0, sw, sh), target, clip, mapped, clipped))
+            DrawRef::StretchNearest(expected, srcPixels, clipped, mapped);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
+    }
+}
+
+TEST_F(OpaqueDestinationRoutesTest, RotationsMatchTheReference) {
+    for (int trial = 0; trial < 400; ++trial) {
+        const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
+        const int sw = 1 + int(rng() % 30), sh = 1 + int(rng() % 30);
+        Canvas srcPixels;
+        auto src = Source(sw, sh, palettised, srcPixels);
+        const Canvas before = Destination(60, 50, allOpaque);
+        auto dest = Make(before);
+        const float x = float(rng() % 6000) / 100.0f - 5, y = float(rng() % 5000) / 100.0f - 5;
+        const double angle = double(rng() % 7000) / 1000.0 - 3.5;
+        const float cx = float(rng() % 3000) / 100.0f, cy = float(rng() % 3000) / 100.0f;
+        const Color color = RandomColor();
+        const int mode = rng() % 3 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+        const Rect clip(0, 0, 60, 50);
+        dest->DrawImageRotated(src.get(), x, y, Rect(0, 0, sw, sh), clip, color, mode, angle, cx, cy);
+        Canvas expected = before;
+        int outside = 0;
+        DrawRef::Rotate(expected, srcPixels, x, y, Rect(0, 0, sw, sh), clip, color, mode, angle, cx, cy, outside);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed") << " mode "
+            << mode;
+    }
+}
+
+} // namespace
