@@ -250,8 +250,7 @@ bool LumoAppBase::DebugKeyDown(int key) {
             MsgBox(UniString(ProfilerReport()), UniString("Perf Results"), 0);
             ResetUpdateTimer(false);
         } else {
-            mLastClock = GetTimerMs();
-            mTimeAccumulator = 0;
+            ResetUpdateTimer(false);
             ProfilerStart(false);
         }
         return false;
@@ -314,22 +313,19 @@ bool LumoAppBase::DebugKeyDown(int key) {
         if (mPlaying) {
             if (mShiftDown) {
                 mDemoPaused = !mDemoPaused;
-                mLastClock = GetTimerMs();
-                mTimeAccumulator = 0;
+                ResetUpdateTimer(false);
             } else if (mDemoPaused) {
                 mSkipTarget = mUpdateCount + 1;
                 mRedrawDuringSkip = true;
             } else {
                 mDemoPaused = true;
-                mLastClock = GetTimerMs();
-                mTimeAccumulator = 0;
+                ResetUpdateTimer(false);
             }
         } else if (ctrl) {
             mUpdateMultiplier = mUpdateMultiplier == 0.25 ? 1.0 : 0.25;
         } else if (shift) {
             mDebugStepMode = 0;
-            mLastClock = GetTimerMs();
-            mTimeAccumulator = 0;
+            ResetUpdateTimer(false);
         } else if (alt) {
             Redraw(true);
         } else {

@@ -20,6 +20,9 @@ namespace {
 
 // Released channels are swept at most this often besides the reuse of their slots.
 constexpr uint32_t kSweepIntervalMs = 1000;
+// The sound ids and the playing channels the manager holds.
+constexpr int kSoundIds = 256;
+constexpr int kChannels = 32;
 
 // Holds the application mutex when there is an application.
 class OptionalLock {
@@ -160,12 +163,10 @@ DefSoundManager::DefSoundManager(LumoAppBase* app) : mApp(app) {}
 DefSoundManager::~DefSoundManager() = default;
 
 void DefSoundManager::InitSounds() {
-    mSoundCount = 256;
-    mChannelCount = 32;
     mChannels.clear();
-    mChannels.resize(size_t(mChannelCount));
+    mChannels.resize(size_t(kChannels));
     mSoundInfos.clear();
-    for (int i = 0; i < mSoundCount; ++i)
+    for (int i = 0; i < kSoundIds; ++i)
         mSoundInfos.emplace_back(NewSoundInfo());
     mMasterVolume = 1.0;
     mLastSweep = 0;
@@ -208,7 +209,7 @@ bool DefSoundManager::CopySoundsFrom(SoundManager* other) {
 
 bool DefSoundManager::LoadSound(int id, const std::string& path) {
     DefSoundInfo* info = GetSoundInfo(id);
-    if (!mInitialized || !info || id >= mSoundCount)
+    if (!mInitialized || !info)
         return false;
     ReleaseSound(id);
     info->mPath = path;

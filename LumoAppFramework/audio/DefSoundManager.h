@@ -136,8 +136,6 @@ public:
     bool mPurgeable = true;
     bool mUseWavCache = true;
     bool mInitialized = false;
-    int mSoundCount = 256;
-    int mChannelCount = 32;
 
 protected:
     // Makes the tables: 256 ids and 32 empty channel slots.

@@ -35,22 +35,6 @@ inline uint32_t TintedGeneral(uint32_t s, uint32_t dp, uint32_t e, const TintPar
     return Pack(sw.alpha, r & 0xFF, g & 0xFF, b);
 }
 
-// The same over an opaque destination pixel: the output alpha is 255 and the weight the effective alpha.
-inline uint32_t TintedOverOpaque(uint32_t s, uint32_t dp, uint32_t w, const TintParams& t, bool grey) {
-    uint32_t r, g, b;
-    if (grey) {
-        const uint32_t k = t.r;
-        r = (w * ((Red(s) * k) >> 8) + (256 - w) * Red(dp)) >> 8;
-        b = ((w * ((Blue(s) * k) >> 8)) >> 8) + (((256 - w) * Blue(dp)) >> 8);
-        g = (((Green(s) * k * w) >> 8) + (256 - w) * Green(dp)) >> 8;
-    } else {
-        r = (((Red(s) * t.r * w) >> 8) + (256 - w) * Red(dp)) >> 8;
-        g = (((Green(s) * t.g * w) >> 8) + (256 - w) * Green(dp)) >> 8;
-        b = (((Blue(s) * t.b * w) >> 16) + (((256 - w) * Blue(dp)) >> 8)) & 0xFF;
-    }
-    return 0xFF000000 | (r & 0xFF) << 16 | (g & 0xFF) << 8 | b;
-}
-
 #if defined(__SSE2__)
 // Lanes 0-3 of a 16-bit vector are one pixel's blue, green, red and alpha; lanes 4-7 the next pixel's.
 inline __m128i BroadcastAlpha(__m128i v) {
@@ -186,7 +170,7 @@ void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams&
 }
 
 void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
-    const bool grey = t.r == t.g && t.g == t.b;
+    [[maybe_unused]] const bool grey = t.r == t.g && t.g == t.b;
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -231,13 +215,7 @@ void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
                          _mm_or_si128(_mm_and_si128(undrawn, dv), _mm_andnot_si128(undrawn, out)));
     }
 #endif
-    for (; i < count; ++i) {
-        const uint32_t e = t.a * Alpha(s[i]);
-        if (e < 255)
-            continue;
-        const uint32_t dp = d[i];
-        d[i] = Alpha(dp) == 255 ? TintedOverOpaque(s[i], dp, e / 255, t, grey) : TintedGeneral(s[i], dp, e, t, grey);
-    }
+    TintedRowPlain(d + i, s + i, count - i, t);
 }
 
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count) {

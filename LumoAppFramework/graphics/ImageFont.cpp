@@ -223,9 +223,9 @@ ImageFont::ImageFont(Image* image, bool ownsImage) : fontData(new FontData()) {
 
 ImageFont::ImageFont(const ImageFont& other)
     : Font(other), fontData(other.fontData), fallbackData(other.fallbackData), fallbackScale(other.fallbackScale),
-      fallbackDoubleScale(other.fallbackDoubleScale), tags(other.tags), layerOverrides(other.layerOverrides),
-      prepared(other.prepared), minOrder(other.minOrder), maxOrder(other.maxOrder), scale(other.scale),
-      prescaleImages(other.prescaleImages), whiteGlyphs(other.whiteGlyphs), purgeImages(other.purgeImages) {
+      tags(other.tags), layerOverrides(other.layerOverrides), prepared(other.prepared), minOrder(other.minOrder),
+      maxOrder(other.maxOrder), scale(other.scale), prescaleImages(other.prescaleImages),
+      whiteGlyphs(other.whiteGlyphs), purgeImages(other.purgeImages) {
     fontData->AddRef();
     if (fallbackData)
         fallbackData->AddRef();
@@ -760,7 +760,6 @@ void ImageFont::SetFallbackData(Font* font, Font* other, float scale) {
         self->fontData->EnsureSubPixelBounds();
     }
     self->fallbackScale = scale;
-    self->fallbackDoubleScale = scale * 2;
     self->prepared = false;
 }
 

@@ -140,9 +140,8 @@ public:
 
     FontData* fontData;
     FontData* fallbackData = nullptr;
-    // The scale given with the fallback data, and twice it.
+    // The scale given with the fallback data.
     float fallbackScale = 0;
-    float fallbackDoubleScale = 0;
     // Owned duplicates of other fonts whose layers join this font's.
     std::vector<ImageFont*> extraFonts;
     std::vector<std::string> tags;

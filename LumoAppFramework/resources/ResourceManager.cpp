@@ -15,16 +15,10 @@
 namespace Lumo {
 
 bool gPalettiseResourceImages = false;
-bool gImageFontDescriptorCache = false;
 
 namespace {
 
 constexpr int kMaxCelCount = 16384;
-
-// Whether the word occurs in the text, compared without regard to case.
-bool ContainsNoCase(const std::string& text, const char* word) {
-    return ToLowerStd(text).find(word) != std::string::npos;
-}
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -294,18 +288,18 @@ void ResourceManager::ParseImageResource() {
     }
     if (!onlyBasics) {
         const std::string flags = mElement.GetAttribute("flags");
-        if (ContainsNoCase(flags, "a8r8g8b8"))
+        if (FindNoCase(flags, "a8r8g8b8") >= 0)
             record->mTextureFlags |= 8;
-        if (ContainsNoCase(flags, "minsubdivide"))
+        if (FindNoCase(flags, "minsubdivide") >= 0)
             record->mTextureFlags |= 1;
-        if (ContainsNoCase(flags, "genmipmap"))
+        if (FindNoCase(flags, "genmipmap") >= 0)
             record->mTextureFlags |= 16;
         // Only the first of these three words that is present counts.
-        if (ContainsNoCase(flags, "screenalign"))
+        if (FindNoCase(flags, "screenalign") >= 0)
             record->mTextureFlags |= 0x20000;
-        else if (ContainsNoCase(flags, "ddsurface"))
+        else if (FindNoCase(flags, "ddsurface") >= 0)
             record->mNativeSurface = true;
-        else if (ContainsNoCase(flags, "noalpha"))
+        else if (FindNoCase(flags, "noalpha") >= 0)
             record->mLookForAlphaImage = false;
 
         record->mPalettise = mElement.GetAttributeBool("pal", mDefaultPalettise);

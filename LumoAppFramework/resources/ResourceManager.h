@@ -27,9 +27,6 @@ class LumoAppBase;
 
 // The framework-wide default of the manifest's "pal" attribute; false unless the program changes it.
 extern bool gPalettiseResourceImages;
-// Whether fonts from text descriptors keep a compiled copy in the cache folder (handed to each ImageFont the
-// manager makes); false unless the program changes it.
-extern bool gImageFontDescriptorCache;
 
 // Thrown by the lookups that must succeed; the message is the manager's error text.
 class ResourceManagerException : public std::exception {

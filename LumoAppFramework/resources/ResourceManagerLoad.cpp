@@ -177,7 +177,7 @@ bool ResourceManager::DoLoadFont(FontRes* record) {
         record->mStripImage = strip;
         font = new ImageFont(strip, record->mPath);
     } else if (record->mPath.compare(0, 5, "!ref:") != 0) {
-        font = new ImageFont(mApp, record->mPath, gImageFontDescriptorCache);
+        font = new ImageFont(mApp, record->mPath, ImageFont::sUseDescriptorCache);
     } else {
         const std::string target = record->mPath.substr(5);
         auto found = mFontMap.find(target);

@@ -321,21 +321,6 @@ void Dialog::SetColor(int index, const Color& color) {
         secondButton->SetColor(buttonIndex, color);
 }
 
-void Dialog::SetColors(const int* triples, int count) {
-    colors.clear();
-    for (int i = 0; i < count; ++i)
-        Widget::SetColor(i, Color(triples[3 * i], triples[3 * i + 1], triples[3 * i + 2], 255));
-    MarkDirty();
-}
-
-void Dialog::SetColorsWithAlpha(const int* quadruples, int count) {
-    colors.clear();
-    for (int i = 0; i < count; ++i)
-        Widget::SetColor(i,
-                         Color(quadruples[4 * i], quadruples[4 * i + 1], quadruples[4 * i + 2], quadruples[4 * i + 3]));
-    MarkDirty();
-}
-
 void Dialog::Resize(int newX, int newY, int newWidth, int newHeight) {
     Widget::Resize(newX, newY, newWidth, newHeight);
     const int left = backgroundInsets.left + textInsets.left;

@@ -84,10 +84,8 @@ public:
     void Draw(Graphics* g) override;
     void ZOrderChanged() override;
     void SetVisible(bool isVisible) override;
+    // Colours 3 and 4 also reach the buttons; a whole table (SetColors) stays the dialog's own.
     void SetColor(int index, const Color& color) override;
-    // A whole table is the dialog's own: unlike SetColor (3 or 4), it does not reach the buttons.
-    void SetColors(const int* triples, int count) override;
-    void SetColorsWithAlpha(const int* quadruples, int count) override;
     void Resize(int newX, int newY, int newWidth, int newHeight) override;
     void KeyChar(int character) override;
     void KeyDown(int key) override;

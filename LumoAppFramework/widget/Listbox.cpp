@@ -121,10 +121,6 @@ ListDialog::~ListDialog() {
     delete listbox;
 }
 
-void ListDialog::Draw(Graphics* g) {
-    SimpleDialog::Draw(g);
-}
-
 void ListDialog::Resize(int newX, int newY, int newWidth, int newHeight) {
     SimpleDialog::Resize(newX, newY, newWidth, newHeight);
     listbox->ResizeToRect(GetListRect());
@@ -142,10 +138,6 @@ void ListDialog::KeyDown(int key) {
 
 void ListDialog::MouseWheel(int delta) {
     list->MouseWheel(delta);
-}
-
-int ListDialog::GetPreferredHeight(int preferredWidth) {
-    return SimpleDialog::GetPreferredHeight(preferredWidth);
 }
 
 void ListDialog::OnListSelect(int listId, int line, int clickCount) {
@@ -187,8 +179,7 @@ bool ListDialog::SelectIndex(int index) {
 }
 
 void ListDialog::ScrollToSelection() {
-    if (list->select >= 0)
-        scrollbar->SetValue(list->select - list->visibleLines * 0.5);
+    listbox->ScrollToSelection();
 }
 
 void ListDialog::SetScrollPos(double position) {

@@ -55,13 +55,11 @@ public:
                const UniString& footerText, int mode);
     ~ListDialog() override;
 
-    void Draw(Graphics* g) override;
     void Resize(int newX, int newY, int newWidth, int newHeight) override;
     void DrawOverlay(Graphics* g) override;
     // Enter is the first button; other keys go to the list.
     void KeyDown(int key) override;
     void MouseWheel(int delta) override;
-    int GetPreferredHeight(int preferredWidth) override;
     // A line of its own list is selected; a double click is the first button.
     void OnListSelect(int listId, int line, int clickCount) override;
 

@@ -60,17 +60,20 @@ void Widget::SetVisible(bool isVisible) {
         manager->RefreshHover();
 }
 
+// A whole table sets this widget's own colours only: the single-colour override of a widget (a dialog hands two
+// of its colours on to its buttons) is left out on purpose.
 void Widget::SetColors(const int* triples, int count) {
     colors.clear();
     for (int i = 0; i < count; ++i)
-        SetColor(i, Color(triples[i * 3], triples[i * 3 + 1], triples[i * 3 + 2], 255));
+        Widget::SetColor(i, Color(triples[i * 3], triples[i * 3 + 1], triples[i * 3 + 2], 255));
     MarkDirty();
 }
 
 void Widget::SetColorsWithAlpha(const int* quadruples, int count) {
     colors.clear();
     for (int i = 0; i < count; ++i)
-        SetColor(i, Color(quadruples[i * 4], quadruples[i * 4 + 1], quadruples[i * 4 + 2], quadruples[i * 4 + 3]));
+        Widget::SetColor(i,
+                         Color(quadruples[i * 4], quadruples[i * 4 + 1], quadruples[i * 4 + 2], quadruples[i * 4 + 3]));
     MarkDirty();
 }
 

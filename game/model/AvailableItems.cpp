@@ -127,33 +127,6 @@ void AvailableItems::Use(Item* item) {
         taken.push_back(Lumo::RefCountPtr<Item>(item));
 }
 
-bool AvailableItems::TakeOne(int kind, int& flairs) {
-    if (kind < 0 || kind >= kConcreteItemTypeCount)
-        return false;
-    std::list<Entry>& list = itemsByKind[kind];
-    if (list.empty())
-        return false;
-    if (flairs == 0 && !avoidPowerUps) {
-        if (list.back().flairs != 0)
-            return false;
-        Item* item = list.back().item;
-        list.pop_back();
-        Use(item);
-        return true;
-    }
-    for (auto entry = list.begin(); entry != list.end(); ++entry) {
-        if (IsSubset(entry->flairs, flairs)) {
-            Item* item = entry->item;
-            // A sprinkles item that already carries a wanted cherry covers the cherry too.
-            flairs &= ~entry->flairs;
-            list.erase(entry);
-            Use(item);
-            return true;
-        }
-    }
-    return false;
-}
-
 void AvailableItems::TakeMany(int kind, int& need, int& total, int& flairs) {
     if (need <= 0 || kind < 0 || kind >= kConcreteItemTypeCount)
         return;
@@ -182,6 +155,13 @@ void AvailableItems::TakeMany(int kind, int& need, int& total, int& flairs) {
         --need;
         --total;
     }
+}
+
+bool AvailableItems::TakeOne(int kind, int& flairs) {
+    int need = 1;
+    int total = 0;
+    TakeMany(kind, need, total, flairs);
+    return need == 0;
 }
 
 bool AvailableItems::CheckOrderItem(Item& wanted) {
