@@ -383,7 +383,9 @@ int ImageFont::CharWidthKern(int code, int previous) {
         CharData* g = GlyphOf(layer.baseLayer, code, index);
         if (!g)
             continue;
-        int advance = previous != 0 ? g->GetKerning(previous) + layer.spacing + g->width : g->width;
+        // Taken wide and held to the int range: a damaged font's spacing can lie at either end of it.
+        const int64_t wide = previous != 0 ? int64_t(g->GetKerning(previous)) + layer.spacing + g->width : g->width;
+        int advance = int(std::clamp<int64_t>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         if (layer.scale != 1)
             advance = TruncInt(advance * double(layer.scale) + 0.5);
         widest = std::max(widest, advance);

@@ -1,5 +1,6 @@
-// The bitmap font: measuring with kerning and spacing, layer choice by tags, draw order across layers, the draw
-// list's limit, drawing without allocation, scaled layers, and a golden picture of the committed test font.
+// The bitmap font: measuring with kerning and spacing (held to the int range), layer choice by tags, draw order across
+// layers, the draw list's limit, drawing without allocation, scaled layers, and a golden picture of the committed test
+// font.
 #include "graphics/ImageFont.h"
 #include "AllocationCounter.h"
 #include "RecordingApp.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Lumo;
 using TestSupport::AppHarness;
@@ -228,3 +230,38 @@ TEST(ImageFontGolden, ALineOfTheTestFontMatchesTheCommittedPicture) {
 }
 
 } // namespace
+
+TEST(ImageFontWidth, WidthsPastTheIntRangeAreHeldToIt) {
+    // A damaged font description can give a spacing whose advances, alone or summed, pass the int range.
+    AppHarness h;
+    TempDir dir;
+    std::vector<uint32_t> bits(16 * 10, 0xFFFFFFFFu);
+    ImageLib::Image image(bits.data(), 16, 10, false);
+    ASSERT_TRUE(ImageLib::WritePNG(dir / "g.png", &image));
+    const struct {
+        const char* spacing;
+        const char* text;
+        int width;
+    } cases[] = {
+        {"2147483647", "A", 9},
+        {"2147483647", "AA", std::numeric_limits<int>::max()},
+        {"2147483647", "AAAA", std::numeric_limits<int>::max()},
+        {"-2147483648", "AA", 9},
+        {"-2147483648", "AAAA", 9},
+        {"1000000000", "AAA", 2000000021},
+    };
+    for (const auto& c : cases) {
+        TestUtil::WriteFileText(dir / "font.txt",
+                                std::string("CreateLayer Main;\n"
+                                            "LayerSetImage Main \"g.png\";\n"
+                                            "LayerSetAscent Main 10;\n"
+                                            "LayerSetCharWidths Main (\"A\" \"V\") (9 8);\n"
+                                            "LayerSetImageMap Main (\"A\" \"V\") ((0 0 8 10) (8 0 8 10));\n"
+                                            "LayerSetKerningPairs Main (\"AA\") (-3);\n"
+                                            "LayerSetSpacing Main ") +
+                                    c.spacing + ";\n");
+        ImageFont font(&h.App(), dir / "font.txt", false);
+        ASSERT_TRUE(font.fontData->loaded) << c.spacing;
+        EXPECT_EQ(font.StringWidth(UniString(c.text)), c.width) << c.spacing << " " << c.text;
+    }
+}
