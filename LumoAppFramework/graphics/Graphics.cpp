@@ -362,9 +362,9 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const {
     return true;
 }
 
-void Graphics::PolyFill(const Point* points, int count, bool convex) {
+void Graphics::FillTransformedPolygon(const Point* points, int count, bool convex, bool antiAliased) {
     if (mTransformStack.empty()) {
-        FillPolygon(points, count, convex, false);
+        FillPolygon(points, count, convex, antiAliased);
         return;
     }
     Point local[kSmallPolygon];
@@ -381,31 +381,16 @@ void Graphics::PolyFill(const Point* points, int count, bool convex) {
     }
     const float tx = mTranslateX, ty = mTranslateY;
     mTranslateX = mTranslateY = 0;
-    FillPolygon(mapped, count, convex, false);
+    FillPolygon(mapped, count, convex, antiAliased);
     mTranslateX = tx, mTranslateY = ty;
 }
 
+void Graphics::PolyFill(const Point* points, int count, bool convex) {
+    FillTransformedPolygon(points, count, convex, false);
+}
+
 void Graphics::PolyFillAA(const Point* points, int count, bool convex) {
-    if (mTransformStack.empty()) {
-        FillPolygon(points, count, convex, true);
-        return;
-    }
-    Point local[kSmallPolygon];
-    std::vector<Point> heap;
-    Point* mapped = local;
-    if (count > kSmallPolygon) {
-        heap.resize(size_t(count));
-        mapped = heap.data();
-    }
-    const Matrix3& m = mTransformStack.back();
-    for (int i = 0; i < count; ++i) {
-        const Vector2 p = m * Vector2(float(points[i].x) + mTranslateX, float(points[i].y) + mTranslateY);
-        mapped[i] = Point(ToInt(p.x), ToInt(p.y));
-    }
-    const float tx = mTranslateX, ty = mTranslateY;
-    mTranslateX = mTranslateY = 0;
-    FillPolygon(mapped, count, convex, true);
-    mTranslateX = tx, mTranslateY = ty;
+    FillTransformedPolygon(points, count, convex, true);
 }
 
 void Graphics::FillPolygon(const Point* points, int count, bool convex, bool antiAliased) {

@@ -214,6 +214,8 @@ private:
     void UpdateCurrentColor();
     // Scan conversion of a polygon in destination coordinates plus the translation.
     void FillPolygon(const Point* points, int count, bool convex, bool antiAliased);
+    // A polygon fill through the top transform, when there is one.
+    void FillTransformedPolygon(const Point* points, int count, bool convex, bool antiAliased);
     // The transformed draw of every image operation: top x m through the destination's matrix draw.
     void DrawImageTransformPath(Image* image, const Matrix3& m, const Rect& src);
     void DrawLazyTransform(Image* image, LazyTransform& t, const Rect& src, float x, float y, bool snap);

@@ -61,8 +61,14 @@ int TruncInt(double v) {
     return int(v);
 }
 
+// Orders come from the font file and may lie anywhere in the int range: sums are taken wide and held to it.
 int BucketOf(int order) {
-    return std::min(kBuckets - 1, std::max(0, order + 128));
+    return int(std::clamp<int64_t>(int64_t(order) + 128, 0, kBuckets - 1));
+}
+
+int CombinedOrder(int layerOrder, int glyphOrder) {
+    return int(std::clamp<int64_t>(int64_t(layerOrder) + glyphOrder, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
 }
 
 // The glyph of the code in the layer, or null when the layer has none (the code-0 entry answers absent codes).
@@ -317,8 +323,8 @@ void ImageFont::AddLayersOf(ImageFont& source, float s, bool extra) {
         minOrder = std::min(minOrder, layer.baseOrder);
         maxOrder = std::max(maxOrder, layer.baseOrder);
         for (const CharData& c : layer.chars) {
-            minOrder = std::min(minOrder, layer.baseOrder + c.order);
-            maxOrder = std::max(maxOrder, layer.baseOrder + c.order);
+            minOrder = std::min(minOrder, CombinedOrder(layer.baseOrder, c.order));
+            maxOrder = std::max(maxOrder, CombinedOrder(layer.baseOrder, c.order));
         }
         activeLayers.emplace_back();
         ActiveFontLayer& active = activeLayers.back();
@@ -414,19 +420,19 @@ int ImageFont::GetExtraSpacing() {
     return activeLayers.empty() ? 0 : activeLayers.front().spacing;
 }
 
+bool ImageFont::HasGlyph(int c) {
+    for (ActiveFontLayer& layer : activeLayers) {
+        const CharData* g = layer.baseLayer->FindChar(c);
+        if (g && g->code != 0)
+            return true;
+    }
+    return false;
+}
+
 bool ImageFont::CanDrawString(const UniString& text) {
     EnsurePrepared();
     for (int i = 0; i < text.Length(); ++i) {
-        const int c = text.CharAt(i);
-        bool found = false;
-        for (ActiveFontLayer& layer : activeLayers) {
-            const CharData* g = layer.baseLayer->FindChar(c);
-            if (g && g->code != 0) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        if (!HasGlyph(text.CharAt(i)))
             return false;
     }
     return true;
@@ -435,16 +441,7 @@ bool ImageFont::CanDrawString(const UniString& text) {
 void ImageFont::ReplaceMissingChars(UniString& text, int replacement) {
     EnsurePrepared();
     for (int i = 0; i < text.Length(); ++i) {
-        const int c = text.CharAt(i);
-        bool found = false;
-        for (ActiveFontLayer& layer : activeLayers) {
-            const CharData* g = layer.baseLayer->FindChar(c);
-            if (g && g->code != 0) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        if (!HasGlyph(text.CharAt(i)))
             text.SetCharAt(i, uint32_t(replacement));
     }
 }
@@ -540,7 +537,7 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const UniString& text, con
                 }
             }
             if (entry.color.alpha >= 1) {
-                Bucket& bucket = gBuckets[BucketOf(glyph->order + base->baseOrder)];
+                Bucket& bucket = gBuckets[BucketOf(CombinedOrder(base->baseOrder, glyph->order))];
                 if (bucket.tail)
                     bucket.tail->next = &entry;
                 else

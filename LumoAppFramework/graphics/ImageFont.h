@@ -156,6 +156,8 @@ public:
     bool purgeImages = false;
 
 private:
+    // Whether an active layer has a glyph for the character.
+    bool HasGlyph(int c);
     void AddLayersOf(ImageFont& source, float s, bool extra);
     void ReleaseData();
 };

@@ -1,6 +1,8 @@
 #include "model/ComplexItem.h"
 #include "graphics/Graphics.h"
+#include "model/CoordRecord.h"
 #include "model/DrawOps.h"
+#include "model/GamePictures.h"
 
 #include <algorithm>
 
@@ -225,6 +227,23 @@ void ComplexItem::Draw(Lumo::Graphics& g) {
         flashed->isPart = true;
         flashed->flashOn = false;
     }
+    g.Translate(-dx, -dy);
+}
+
+void ComplexItem::DrawWithContainerFront(Lumo::Graphics& g, int containerType, int frontImageId) {
+    ComplexItem::Draw(g);
+    int dx = static_cast<int>(x);
+    int dy = static_cast<int>(y);
+    g.Translate(dx, dy);
+    if (!parts.empty() && parts.front()->type == containerType) {
+        const CoordRecord& container = ItemCoord(containerType);
+        if (Lumo::Image* front = GetCachedImageCopy(frontImageId, DrawPictureCopies))
+            g.DrawImage(front, -container.ox, -container.oy);
+    }
+    if (!parts.empty() && (flairMask & kCondimentFlairs))
+        DrawCondimentIcons(*parts.front(), g, flairMask, highlighted, flashOn, flashFlairs);
+    if (powerUpCount > 0)
+        DrawPowerUps(g, 0, 0);
     g.Translate(-dx, -dy);
 }
 

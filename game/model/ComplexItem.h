@@ -57,6 +57,9 @@ public:
     std::vector<Lumo::RefCountPtr<Item>> parts;
 
 protected:
+    // The whole drawing of a dish in a container (bowl, tray): the parts, then the container's front picture over
+    // them, the condiment icons and the power-ups.
+    void DrawWithContainerFront(Lumo::Graphics& g, int containerType, int frontImageId);
     // Inserts the part before index (or appends at the end) and counts it.
     void InsertPartAt(size_t index, Item* part);
 };

@@ -1,7 +1,5 @@
 #include "model/SaladItem.h"
 #include "app/ResourceIds.h"
-#include "graphics/Graphics.h"
-#include "model/GamePictures.h"
 
 #include "model/CoordRecord.h"
 #include "model/GameNames.h"
@@ -77,20 +75,7 @@ void SaladItem::LayoutParts() {
 }
 
 void SaladItem::Draw(Lumo::Graphics& g) {
-    ComplexItem::Draw(g);
-    int dx = static_cast<int>(x);
-    int dy = static_cast<int>(y);
-    g.Translate(dx, dy);
-    if (!parts.empty() && parts.front()->type == ITEM_SALADBOWL) {
-        const CoordRecord& bowl = ItemCoord(ITEM_SALADBOWL);
-        if (Lumo::Image* front = GetCachedImageCopy(IMAGE_SALAD_BOWL_FRONT_ID, DrawPictureCopies))
-            g.DrawImage(front, -bowl.ox, -bowl.oy);
-    }
-    if (!parts.empty() && (flairMask & kCondimentFlairs))
-        DrawCondimentIcons(*parts.front(), g, flairMask, highlighted, flashOn, flashFlairs);
-    if (powerUpCount > 0)
-        DrawPowerUps(g, 0, 0);
-    g.Translate(-dx, -dy);
+    DrawWithContainerFront(g, ITEM_SALADBOWL, IMAGE_SALAD_BOWL_FRONT_ID);
 }
 
 } // namespace Mervale

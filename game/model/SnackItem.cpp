@@ -1,7 +1,5 @@
 #include "model/SnackItem.h"
 #include "app/ResourceIds.h"
-#include "graphics/Graphics.h"
-#include "model/GamePictures.h"
 
 #include "model/CoordRecord.h"
 #include "model/GameNames.h"
@@ -159,20 +157,7 @@ void SnackItem::LayoutParts() {
 }
 
 void SnackItem::Draw(Lumo::Graphics& g) {
-    ComplexItem::Draw(g);
-    int dx = static_cast<int>(x);
-    int dy = static_cast<int>(y);
-    g.Translate(dx, dy);
-    if (!parts.empty() && parts.front()->type == ITEM_SNACKTRAY) {
-        const CoordRecord& tray = ItemCoord(ITEM_SNACKTRAY);
-        if (Lumo::Image* front = GetCachedImageCopy(IMAGE_SNACKTRAY_FRONT_ID, DrawPictureCopies))
-            g.DrawImage(front, -tray.ox, -tray.oy);
-    }
-    if (!parts.empty() && (flairMask & kCondimentFlairs))
-        DrawCondimentIcons(*parts.front(), g, flairMask, highlighted, flashOn, flashFlairs);
-    if (powerUpCount > 0)
-        DrawPowerUps(g, 0, 0);
-    g.Translate(-dx, -dy);
+    DrawWithContainerFront(g, ITEM_SNACKTRAY, IMAGE_SNACKTRAY_FRONT_ID);
 }
 
 } // namespace Mervale

@@ -265,3 +265,31 @@ TEST(ImageFontWidth, WidthsPastTheIntRangeAreHeldToIt) {
         EXPECT_EQ(font.StringWidth(UniString(c.text)), c.width) << c.spacing << " " << c.text;
     }
 }
+
+TEST(ImageFontWidth, DrawOrdersAtTheEndsOfTheIntRangeStillDrawLowestFirst) {
+    AppHarness h;
+    TempDir dir;
+    std::vector<uint32_t> bits(16 * 20, 0xFFFFFFFFu);
+    ImageLib::Image image(bits.data(), 16, 20, false);
+    ASSERT_TRUE(ImageLib::WritePNG(dir / "g.png", &image));
+    TestUtil::WriteFileText(dir / "font.txt", "CreateLayer Top;\n"
+                                              "LayerSetImage Top \"g.png\";\n"
+                                              "LayerSetAscent Top 10;\n"
+                                              "LayerSetCharWidths Top (\"A\") (9);\n"
+                                              "LayerSetImageMap Top (\"A\") ((0 0 8 10));\n"
+                                              "LayerSetBaseOrder Top 2147483647;\n"
+                                              "LayerSetCharOrders Top (\"A\") (100);\n"
+                                              "CreateLayerFrom Bottom Top;\n"
+                                              "LayerSetImageMap Bottom (\"A\") ((0 10 8 10));\n"
+                                              "LayerSetBaseOrder Bottom -2147483648;\n"
+                                              "LayerSetCharOrders Bottom (\"A\") (-100);\n");
+    ImageFont font(&h.App(), dir / "font.txt", false);
+    ASSERT_TRUE(font.fontData->loaded);
+    RecordingImage dest(100, 40);
+    Graphics g(&dest);
+    font.DrawString(&g, 10, 20, UniString("A"), g.mColor, g.mClipRect);
+    const std::vector<ImageCall> draws = dest.Calls("DrawImage");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].src.y, 10) << "the bottom layer first";
+    EXPECT_EQ(draws[1].src.y, 0);
+}
