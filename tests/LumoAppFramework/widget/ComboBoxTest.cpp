@@ -1,5 +1,6 @@
 // The drop-down list: the popup's height by its lines, its placement on screen and away from its combo box,
-// choosing a line, closing by Escape, and the press that closed it not reopening it.
+// choosing a line, closing by Escape, the press that closed it not reopening it, the edit field and the arrow
+// button beside it, and the box's drawing.
 #include "widget/ComboBox.h"
 #include "FixedWidthFont.h"
 #include "RecordingImage.h"

@@ -1,5 +1,5 @@
 // The dialog: buttons by mode and their labels, the order flag, sizes, the button row, dragging and the colour
-// table, through the application's dialogs by id.
+// table, through the application's dialogs by id; and the dialog button's cel, label and fade for each state.
 #include "widget/Dialog.h"
 #include "FixedWidthFont.h"
 #include "RecordingApp.h"

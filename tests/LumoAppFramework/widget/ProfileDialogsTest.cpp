@@ -1,5 +1,6 @@
 // The player dialogs driven through the profile manager: names cleaned, conflicts refused with their message,
-// the list's buttons, deleting players down to none, and the focus given back at the end.
+// the list's buttons, deleting players down to none, the focus given back at the end, and the debug key that
+// adds and removes test players.
 #include "widget/ProfileDialogs.h"
 #include "FixedWidthFont.h"
 #include "ProfileTestSupport.h"

@@ -1,5 +1,5 @@
-// The skinned dialog: its skin, slides, zoom and fade lengths and removal, the wide third button, the message
-// box, both close paths at once, and the skin's dressed buttons.
+// The skinned dialog: its skin, slides, zoom and fade lengths and removal, the zoom and fade drawn live in 3-D,
+// the wide third button, the message box, both close paths at once, and the skin's dressed buttons.
 #include "widget/SimpleDialog.h"
 #include "FixedWidthFont.h"
 #include "RecordingApp.h"

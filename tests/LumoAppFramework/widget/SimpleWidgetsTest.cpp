@@ -1,5 +1,6 @@
 // The skin's small controls and the two small dialogs: check box cels, label buttons' lines and colours, the
-// help dialog's columns, the input box with its remembered text, and a skinned scroll bar without room.
+// help dialog's columns and layout, the input box with its remembered text, and the skinned scroll bar's
+// thumb, drawn and without room.
 #include "FixedWidthFont.h"
 #include "RecordingApp.h"
 #include "RecordingImage.h"
