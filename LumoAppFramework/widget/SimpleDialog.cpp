@@ -422,6 +422,8 @@ void SimpleDialog::DrawAll(WidgetFlagSet& flags, Graphics* g) {
         g->SetOpacity(animValue, true);
         g->SetColor(Color(255, 255, 255, 255));
         Dialog::DrawAll(flags, g);
+        // The dialog's texts leave their colour in the context: the buttons' images take the fade alone.
+        g->SetColor(Color(255, 255, 255, 255));
         DrawAdoptedWidgets(g);
         g->SetColorizeImages(wasColorizing);
         g->SetOpacity(opacity, false);

@@ -1,5 +1,5 @@
 // The dialog: buttons by mode and their labels, the order flag, sizes, the button row, dragging and the colour
-// table, through the application's dialogs by id.
+// table, through the application's dialogs by id; and the dialog button's cel, label and fade for each state.
 #include "widget/Dialog.h"
 #include "FixedWidthFont.h"
 #include "RecordingApp.h"
@@ -8,9 +8,14 @@
 #include "app/LumoAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "widget/DialogSkin.h"
 #include "widget/WidgetManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 using namespace Lumo;
 using namespace TestSupport;
@@ -212,4 +217,193 @@ TEST(DialogTest, ImagelessDialogDrawsItsFrameShadowAndTexts) {
     EXPECT_EQ(lines->mDraws[0].x, 24 + 2 + (248 - 100) / 2);
     EXPECT_GT(header->mDraws[1].y, lines->mDraws.back().y);
     EXPECT_EQ(dialog->contentBottom, header->mDraws[1].y);
+}
+
+namespace {
+
+// A font that marks where its text starts with one pixel in the text colour, so that the label's place, colour
+// and the down offset show in the drawn picture.
+class MarkerFont : public FixedWidthFont {
+public:
+    MarkerFont() : FixedWidthFont(3, 7, 9) {}
+    void DrawString(Graphics* g, int x, int y, const UniString& text, const Color& color, const Rect& clip) override {
+        FixedWidthFont::DrawString(g, x, y, text, color, clip);
+        g->SetColor(color);
+        g->FillRect(x, y, 1, 1);
+    }
+    Font* Duplicate() override { return new MarkerFont(*this); }
+};
+
+// Every pixel of the button image has its own opaque colour (red = column, green = row), so each drawn pixel
+// tells which source pixel it came from.
+uint32_t SourcePixel(int x, int y) {
+    return 0xFF000040u | uint32_t(x) << 16 | uint32_t(y) << 8;
+}
+
+// Where a destination offset d reads from along one axis of a nine-slice of a source of length n drawn over a
+// length of len: corners of a third of the source, the middle band repeated.
+int NineSliceSource(int d, int len, int n) {
+    if (len == n)
+        return d;
+    int corner = n / 3;
+    if (len < 2 * corner)
+        corner = len / 2;
+    const int farCorner = n - corner;
+    if (d < corner)
+        return d;
+    if (d >= len - corner)
+        return farCorner + d - (len - corner);
+    return corner + (d - corner) % (farCorner - corner);
+}
+
+} // namespace
+
+// Each state picks its cel from 1-, 2- and 3-row button images, nine-sliced over a button larger than a cel;
+// without cels the whole image is drawn and a pressed button moves it by the down offset. The picture is
+// compared pixel by pixel with one worked out from the source pixels.
+TEST(DialogButtonTest, EachStateDrawsItsCelNineSliced) {
+    enum State { Normal, Hover, Pressed, Disabled, DisabledHover, DisabledPressed };
+    struct Case {
+        int rows;
+        int imageHeight;
+        State state;
+        bool disabledCel;
+        Rect source;
+        // The down offset moves the face (only without cels) and the label (always).
+        bool faceShifted;
+        int labelColour;
+    };
+    const Case cases[] = {
+        {1, 18, Normal, false, Rect(0, 0, 9, 6), false, 0},
+        {1, 18, Hover, false, Rect(0, 6, 9, 6), false, 1},
+        {1, 18, Pressed, false, Rect(0, 12, 9, 6), false, 6},
+        {1, 18, Disabled, true, Rect(0, 3, 9, 6), false, 7},
+        {1, 18, Disabled, false, Rect(0, 0, 9, 6), false, 7},
+        {1, 18, DisabledHover, false, Rect(0, 6, 9, 6), false, 1},
+        {1, 18, DisabledPressed, true, Rect(0, 3, 9, 6), false, 1},
+        {3, 18, Normal, false, Rect(0, 0, 9, 6), false, 0},
+        {3, 18, Hover, false, Rect(0, 6, 9, 6), false, 1},
+        {3, 18, Pressed, false, Rect(0, 12, 9, 6), false, 6},
+        {2, 12, Normal, false, Rect(0, 0, 9, 6), false, 0},
+        {2, 12, Hover, false, Rect(0, 0, 9, 6), false, 1},
+        {2, 12, Pressed, false, Rect(0, 6, 9, 6), false, 6},
+        {5, 15, Normal, false, Rect(0, 0, 9, 15), false, 0},
+        {5, 15, Pressed, false, Rect(0, 0, 9, 15), true, 6},
+    };
+    const uint32_t background = 0xFF2030FFu;
+    const int bx = 3, by = 2, bw = 17;
+    const Color labelColours[8] = {Color(250, 0, 0), Color(0, 250, 0), Color(0, 0, 0),     Color(1, 1, 1),
+                                   Color(2, 2, 2),   Color(3, 3, 3),   Color(250, 250, 0), Color(0, 250, 250)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rows " + std::to_string(c.rows) + ", state " + std::to_string(int(c.state)) +
+                     (c.disabledCel ? ", disabled cel" : ""));
+        RefCountPtr<DialogSkin> skin = new DialogSkin();
+        auto* image = new MemoryImage();
+        image->Create(9, c.imageHeight);
+        image->mRows = c.rows;
+        for (int y = 0; y < c.imageHeight; ++y)
+            for (int x = 0; x < 9; ++x)
+                image->GetBits()[y * 9 + x] = SourcePixel(x, y);
+        image->BitsChanged();
+        skin->SetButtonImage(image, true);
+        MarkerFont font;
+        std::unique_ptr<DialogButton> button(skin->CreateButton(1000, nullptr, UniString("Go"), &font));
+        for (int i = 0; i < 8; ++i)
+            button->SetColor(i, labelColours[i]);
+        const int bh = c.rows == 5 ? 20 : 11;
+        button->Resize(0, 0, bw, bh);
+        if (c.disabledCel)
+            button->disabledRect = Rect(0, 3, 9, 6);
+        button->isOver =
+            c.state == Hover || c.state == Pressed || c.state == DisabledHover || c.state == DisabledPressed;
+        button->isDown = c.state == Pressed || c.state == DisabledPressed;
+        button->disabled = c.state == Disabled || c.state == DisabledHover || c.state == DisabledPressed;
+
+        MemoryImage target;
+        target.Create(24, 24);
+        std::fill(target.GetBits(), target.GetBits() + 24 * 24, background);
+        target.BitsChanged();
+        // Scanned now, so that the opaque destination takes the source pixels as they are.
+        target.CommitBits();
+        {
+            Graphics g(&target);
+            g.Translate(bx, by);
+            button->Draw(&g);
+            EXPECT_EQ(g.mTranslateX, bx) << "the down offset is taken back";
+        }
+
+        const int shift = c.state == Pressed ? 1 : 0;
+        const int face = c.faceShifted ? shift : 0;
+        // The label "Go" (6 wide) centred: x (17 - 6) / 2, y (height + ascent - 1 + ascent / -6) / 2.
+        const int labelX = bx + (bw - 6) / 2 + shift;
+        const int labelY = by + (bh + 7 - 1 - 1) / 2 + shift;
+        int wrong = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                uint32_t want = background;
+                const int dx = x - bx - face;
+                const int dy = y - by - face;
+                if (dx >= 0 && dy >= 0 && dx < bw && dy < bh)
+                    want = SourcePixel(c.source.x + NineSliceSource(dx, bw, c.source.width),
+                                       c.source.y + NineSliceSource(dy, bh, c.source.height));
+                if (x == labelX && y == labelY)
+                    want = labelColours[c.labelColour].ToPacked();
+                const uint32_t got = target.GetBits()[y * 24 + x];
+                if (got != want && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got << " instead of " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A hover fade draws the normal cel (faded out by the rest when cross-fading) and the over cel on top with the
+// fade's opacity; the result is within rounding of the straightforward blend.
+TEST(DialogButtonTest, HoverFadeBlendsTheOverCelOverTheNormalOne) {
+    const uint32_t background = 0xFF204060u;
+    for (bool crossFade : {false, true}) {
+        SCOPED_TRACE(crossFade ? "cross-fade" : "over the normal cel");
+        RefCountPtr<DialogSkin> skin = new DialogSkin();
+        auto* image = new MemoryImage();
+        image->Create(9, 18);
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 9; ++x)
+                image->GetBits()[y * 9 + x] = SourcePixel(x * 20, y * 10);
+        image->BitsChanged();
+        skin->SetButtonImage(image, true);
+        std::unique_ptr<DialogButton> button(skin->CreateButton(1000, nullptr, UniString(), nullptr));
+        button->fade = 0.25;
+        button->crossFade = crossFade;
+
+        MemoryImage target;
+        target.Create(9, 6);
+        std::fill(target.GetBits(), target.GetBits() + 9 * 6, background);
+        target.BitsChanged();
+        Graphics g(&target);
+        button->Draw(&g);
+        EXPECT_FALSE(g.GetColorizeImages());
+
+        const double normalAlpha = crossFade ? int(0.75 * 255) / 255.0 : 1.0;
+        const double overAlpha = int(0.25 * 255) / 255.0;
+        int wrong = 0;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                const uint32_t normal = SourcePixel(x * 20, y * 10);
+                const uint32_t over = SourcePixel(x * 20, (y + 6) * 10);
+                const uint32_t got = target.GetBits()[y * 9 + x];
+                for (int shift : {16, 8, 0}) {
+                    const double b = (background >> shift) & 0xFF;
+                    const double n = (normal >> shift) & 0xFF;
+                    const double o = (over >> shift) & 0xFF;
+                    const double under = n * normalAlpha + b * (1 - normalAlpha);
+                    const double want = o * overAlpha + under * (1 - overAlpha);
+                    const int channel = int((got >> shift) & 0xFF);
+                    if (std::abs(channel - want) > 3 && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " channel at " << shift << ": " << channel
+                                      << " instead of about " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }

@@ -1,5 +1,6 @@
 // The player dialogs driven through the profile manager: names cleaned, conflicts refused with their message,
-// the list's buttons, deleting players down to none, and the focus given back at the end.
+// the list's buttons, deleting players down to none, the focus given back at the end, and the debug key that
+// adds and removes test players.
 #include "widget/ProfileDialogs.h"
 #include "FixedWidthFont.h"
 #include "ProfileTestSupport.h"
@@ -192,4 +193,47 @@ TEST_F(ProfileDialogsTest, DeletingPlayersDownToNoneOpensTheNewPlayerDialog) {
     EXPECT_EQ(List(), nullptr) << "the new player closes the list too";
     EXPECT_TRUE(app.mDialogList.empty());
     EXPECT_EQ(app.mWidgetManager->focusWidget, &screen);
+}
+
+TEST_F(ProfileDialogsTest, CtrlPInThePlayerListAddsAndRemovesTheDebugPlayersWhenDebugKeysAreOn) {
+    manager->LoadAndSelect(UniString("Anna"));
+    ProfileUserDialog* list = manager->ShowUserDialog(nullptr);
+    app.mCtrlDown = true;
+    list->KeyDown(80);
+    EXPECT_EQ(manager->GetProfileCount(), 1) << "the debug keys are off";
+    EXPECT_EQ(List(), list);
+
+    app.mDebugKeysEnabled = true;
+    app.mCtrlDown = false;
+    list->KeyDown(80);
+    EXPECT_EQ(manager->GetProfileCount(), 1) << "P alone is no command";
+    app.mCtrlDown = true;
+    list->KeyDown(80);
+    EXPECT_EQ(manager->GetProfileCount(), 21);
+    ProfileUserDialog* fresh = List();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, list) << "a fresh list replaces the old one";
+    ASSERT_EQ(fresh->list->GetLineCount(), 21);
+    EXPECT_EQ(fresh->list->GetLine(1), UniString("DebugProfile00"));
+    EXPECT_EQ(fresh->list->GetLine(20), UniString("DebugProfile19"));
+    EXPECT_EQ(fresh->GetSelectedText(), UniString("Anna")) << "the current player stays selected";
+    EXPECT_EQ(app.mWidgetManager->focusWidget, fresh);
+    EXPECT_EQ(app.mDialogList.size(), 1u);
+
+    fresh->KeyDown(80);
+    EXPECT_EQ(manager->GetProfileCount(), 21) << "names that exist are skipped";
+
+    // Shift removes every player whose name starts with the debug name, in any letter case.
+    ASSERT_NE(manager->AddProfile(UniString("debugprofile-mine"), true), nullptr);
+    ASSERT_NE(manager->AddProfile(UniString("My DebugProfile"), true), nullptr);
+    app.mShiftDown = true;
+    List()->KeyDown(80);
+    EXPECT_EQ(manager->GetProfileCount(), 2);
+    EXPECT_EQ(manager->FindProfile(UniString("debugprofile-mine"), false), nullptr);
+    EXPECT_NE(manager->FindProfile(UniString("My DebugProfile"), false), nullptr);
+    ASSERT_NE(List(), nullptr);
+    EXPECT_EQ(List()->list->GetLineCount(), 2);
+    ASSERT_NE(manager->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(manager->GetCurrentProfile()->name, UniString("Anna"));
+    app.mCtrlDown = app.mShiftDown = app.mDebugKeysEnabled = false;
 }

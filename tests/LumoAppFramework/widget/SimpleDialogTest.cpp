@@ -1,18 +1,24 @@
-// The skinned dialog: its skin, slides, zoom and fade lengths and removal, the wide third button, the message
-// box, both close paths at once, and the skin's dressed buttons.
+// The skinned dialog: its skin, slides, zoom and fade lengths and removal, the zoom and fade drawn live in 3-D,
+// the wide third button, the message box, both close paths at once, and the skin's dressed buttons.
 #include "widget/SimpleDialog.h"
 #include "FixedWidthFont.h"
 #include "RecordingApp.h"
+#include "RecordingImage.h"
 #include "RecordingPlatform.h"
+#include "RecordingX3D.h"
 #include "WidgetTestSupport.h"
 #include "app/LumoAppBase.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/NativeDisplay.h"
 #include "widget/DialogSkin.h"
 #include "widget/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 using namespace Lumo;
 using namespace TestSupport;
@@ -263,4 +269,171 @@ TEST_F(SkinnedTest, ZoomGrowsAroundTheCentreOrTravelsFromItsOrigin) {
     for (int update = 2; update < 15; ++update)
         dialog->Update();
     EXPECT_NEAR(dialog->zoomCenterY, 100 + (190 - 100) / 15.0f, 1e-3);
+}
+
+namespace {
+
+// The application drawing in 3-D through a recording device, so that dialogs may animate without a snapshot.
+class LiveAnimationTest : public SkinnedTest {
+protected:
+    LiveAnimationTest() {
+        display = app().mDisplay;
+        if (!display) {
+            display = new NativeDisplay(&app());
+            display->SetDefaultFormat();
+            app().mDisplay = display;
+        }
+        device = new RecordingX3D(display, 1024);
+        display->mX3DInterface = device;
+        display->mIs3D = true;
+        device->Init();
+    }
+    ~LiveAnimationTest() override {
+        while (!app().mDialogList.empty())
+            app().KillDialog(app().mDialogList.back());
+        app().FlushDeletedWidgets();
+        ReleaseDialogSkin();
+        device->Cleanup();
+        display->mIs3D = false;
+    }
+
+    // A Yes/No dialog at (250, 110), 300 x 200, opening live with a zoom or a fade, after the given number of
+    // updates.
+    SimpleDialog* Opening(int id, bool fade, int updates) {
+        SimpleDialog* dialog = AddYesNo(id);
+        dialog->alwaysSnapshot = false;
+        fade ? dialog->FadeIn() : dialog->ZoomIn();
+        for (int i = 0; i < updates; ++i)
+            dialog->Update();
+        return dialog;
+    }
+    // Draws the dialog's tree as the widget manager does: translated to its place.
+    static void DrawDialog(SimpleDialog* dialog, Image* target) {
+        Graphics g(target);
+        g.Translate(dialog->x, dialog->y);
+        WidgetFlagSet flags;
+        flags.normalFlags = flags.belowModalFlags = FlagDraw | FlagClip;
+        flags.pastBaseModal = true;
+        dialog->DrawAll(flags, &g);
+    }
+
+    NativeDisplay* display = nullptr;
+    RecordingX3D* device = nullptr;
+};
+
+} // namespace
+
+TEST_F(LiveAnimationTest, WithoutSnapshotsTheImagesAreUploadedFirstAndTheButtonsDrawnWithTheDialog) {
+    SimpleDialog* dialog = Opening(9, false, 0);
+    EXPECT_EQ(dialog->snapshot, nullptr);
+    EXPECT_FALSE(dialog->IsAnimating()) << "no snapshot to animate over";
+    EXPECT_EQ(dialog->animDirection, 1);
+    auto* background = dynamic_cast<MemoryImage*>(dialog->skin->backgroundImage);
+    auto* buttons = dynamic_cast<MemoryImage*>(dialog->skin->buttonImage);
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_NE(background->mTextureData, nullptr) << "uploaded before the first frame of the animation";
+    EXPECT_NE(buttons->mTextureData, nullptr);
+    EXPECT_FALSE(dialog->firstButton->visible) << "the buttons are drawn with the dialog";
+    EXPECT_FALSE(dialog->secondButton->visible);
+    EXPECT_TRUE(dialog->drawChildren);
+
+    for (int update = 1; update < 15; ++update)
+        dialog->Update();
+    EXPECT_EQ(dialog->animDirection, 1);
+    dialog->Update();
+    EXPECT_EQ(dialog->animDirection, 0);
+    EXPECT_TRUE(dialog->firstButton->visible) << "given back when the animation ends";
+    EXPECT_TRUE(dialog->secondButton->visible);
+}
+
+TEST_F(LiveAnimationTest, LiveZoomPutsEveryPieceWhereTheZoomedSnapshotHasIt) {
+    struct Case {
+        int updates;
+        bool fromButton;
+    };
+    for (const Case& c : {Case{3, false}, Case{7, false}, Case{12, false}, Case{4, true}}) {
+        SCOPED_TRACE(std::to_string(c.updates) + (c.fromButton ? " updates from the button" : " updates"));
+        SimpleDialog* dialog = AddYesNo(20 + c.updates + c.fromButton);
+        dialog->alwaysSnapshot = false;
+        if (c.fromButton) {
+            dialog->zoomOriginX = 250 + 40;
+            dialog->zoomOriginY = 110 + 180;
+        }
+        const Rect yes = dialog->firstButton->GetRect();
+        const Rect no = dialog->secondButton->GetRect();
+        dialog->ZoomIn();
+        for (int i = 0; i < c.updates; ++i)
+            dialog->Update();
+        RecordingImage screen(800, 600);
+        DrawDialog(dialog, &screen);
+        EXPECT_EQ(screen.Count("DrawImage"), 0) << "every image goes through the zoom";
+
+        // The snapshot's picture of a point p of the screen: scaled by v about the dialog's corner D, then
+        // moved so that the dialog's centre lands on the zoom centre.
+        const float v = dialog->animValue;
+        const float cx = dialog->zoomCenterX, cy = dialog->zoomCenterY;
+        auto zoomed = [&](float px, float py) {
+            return Vector2(250 + cx - 300 * v / 2 + (px - 250) * v, 110 + cy - 200 * v / 2 + (py - 110) * v);
+        };
+        // Where the pieces drawn from each image land together, their corners mapped by the call's matrix.
+        auto landed = [&](Image* image, Vector2& low, Vector2& high) {
+            low = Vector2(1e9f, 1e9f);
+            high = Vector2(-1e9f, -1e9f);
+            for (const ImageCall& call : screen.Calls("DrawImageMatrix")) {
+                if (call.source != image)
+                    continue;
+                for (float sx : {-0.5f, 0.5f}) {
+                    for (float sy : {-0.5f, 0.5f}) {
+                        const Vector2 p = call.matrix * Vector2(sx * call.src.width, sy * call.src.height);
+                        low = Vector2(std::min(low.x, p.x + float(call.x)), std::min(low.y, p.y + float(call.y)));
+                        high = Vector2(std::max(high.x, p.x + float(call.x)), std::max(high.y, p.y + float(call.y)));
+                    }
+                }
+            }
+        };
+        struct Expectation {
+            const char* what;
+            Image* image;
+            Rect place;
+        };
+        for (const Expectation& e : {Expectation{"frame", dialog->skin->backgroundImage, Rect(250, 110, 300, 200)},
+                                     Expectation{"buttons", dialog->skin->buttonImage,
+                                                 Rect(yes.x, yes.y, no.x + no.width - yes.x, yes.height)}}) {
+            SCOPED_TRACE(e.what);
+            Vector2 low, high;
+            landed(e.image, low, high);
+            const Vector2 wantLow = zoomed(float(e.place.x), float(e.place.y));
+            const Vector2 wantHigh = zoomed(float(e.place.x + e.place.width), float(e.place.y + e.place.height));
+            EXPECT_NEAR(low.x, wantLow.x, 0.01);
+            EXPECT_NEAR(low.y, wantLow.y, 0.01);
+            EXPECT_NEAR(high.x, wantHigh.x, 0.01);
+            EXPECT_NEAR(high.y, wantHigh.y, 0.01);
+        }
+        app().KillDialog(dialog);
+    }
+}
+
+TEST_F(LiveAnimationTest, LiveFadeTintsEveryImageWithTheFadeOnly) {
+    for (int updates : {1, 5, 14}) {
+        SCOPED_TRACE(updates);
+        SimpleDialog* dialog = Opening(60 + updates, true, updates);
+        RecordingImage screen(800, 600);
+        DrawDialog(dialog, &screen);
+        const int alpha = int(updates / 15.0f * 255);
+        int images = 0, buttonImages = 0;
+        for (const ImageCall& call : screen.mCalls) {
+            if (call.source == nullptr)
+                continue;
+            ++images;
+            buttonImages += call.source == dialog->skin->buttonImage;
+            EXPECT_EQ(call.color.ToPacked() & 0xFFFFFF, 0xFFFFFFu)
+                << call.op << " of " << (call.source == dialog->skin->buttonImage ? "a button" : "the background")
+                << " is tinted";
+            EXPECT_NEAR(call.color.alpha, alpha, 1) << call.op;
+        }
+        EXPECT_GT(buttonImages, 0) << "the hidden buttons are drawn with the dialog";
+        EXPECT_GT(images, buttonImages);
+        app().KillDialog(dialog);
+    }
 }

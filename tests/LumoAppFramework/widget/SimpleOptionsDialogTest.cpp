@@ -186,3 +186,46 @@ TEST_F(OptionsTest, OkAppliesAndClosesOtherButtonsReachTheListener) {
     EXPECT_FALSE(app.switches[0].want3D);
     EXPECT_EQ(app.GetDialog(5), nullptr);
 }
+
+TEST_F(OptionsTest, ThreeDThatIsNotRecommendedStaysOnAfterTheWarning) {
+    // A display that can draw in 3-D, recommended or not.
+    struct ThreeDDisplay : NativeDisplay {
+        using NativeDisplay::NativeDisplay;
+        bool Is3DSupported() override { return true; }
+        bool Is3DRecommended() override { return recommended; }
+        bool recommended = false;
+    };
+    ThreeDDisplay display(&app);
+    struct Detach {
+        LumoAppBase& owner;
+        ~Detach() { owner.mDisplay = nullptr; }
+    } detach{app};
+    app.mDisplay = &display;
+    for (bool recommended : {false, true}) {
+        SCOPED_TRACE(recommended ? "recommended" : "not recommended");
+        display.recommended = recommended;
+        SimpleOptionsDialog* dialog = Open(true);
+        ASSERT_FALSE(dialog->acceleratedBox->IsChecked());
+        dialog->acceleratedBox->SetChecked(true, true);
+        EXPECT_TRUE(dialog->acceleratedBox->IsChecked()) << "a supported choice is kept";
+        Dialog* message = app.GetDialog(1000);
+        if (recommended) {
+            EXPECT_EQ(message, nullptr) << "no warning where 3-D is recommended";
+        } else {
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->header, UniString("Warning"));
+            EXPECT_EQ(message->lines, gOptionsStrings[13]);
+            ASSERT_NE(message->firstButton, nullptr);
+            EXPECT_EQ(message->secondButton, nullptr) << "one Ok button";
+            message->OnClick(1000);
+            EXPECT_EQ(app.GetDialog(1000), nullptr) << "its Ok closes the warning";
+            EXPECT_EQ(app.GetDialog(5), dialog) << "and leaves the options open";
+        }
+        dialog->acceleratedBox->SetChecked(false, true);
+        EXPECT_EQ(app.GetDialog(1000), nullptr) << "turning it off says nothing";
+        dialog->acceleratedBox->SetChecked(true, false);
+        dialog->OnClick(1000);
+        ASSERT_FALSE(app.switches.empty());
+        EXPECT_TRUE(app.switches.back().want3D) << "Ok applies the warned choice";
+    }
+}
