@@ -1,8 +1,7 @@
 // The menu-item offers: the table, the menu a list of choices unlocks, the offers per level and the fixed
 // menus of the challenge and relax levels.
 #include "data/ItemChooser.h"
-
-#include "../GameTestSupport.h"
+#include "data/MervaleProfile.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -11,8 +10,6 @@
 using namespace Mervale;
 
 namespace {
-
-using GameTest::TestProgress;
 
 class ItemChooserTest : public ::testing::Test {
 protected:
@@ -33,7 +30,7 @@ protected:
     }
 
     ItemChooser chooser;
-    TestProgress profile;
+    MervaleProfile profile;
 };
 
 TEST_F(ItemChooserTest, TheTableHoldsSixtyTwoEntriesByCategory) {
@@ -134,14 +131,14 @@ TEST_F(ItemChooserTest, StoredBytesOutsideTheTableApplyNothing) {
 
 TEST_F(ItemChooserTest, UnlockAllWorksOnTheTemporaryList) {
     Choose({0, 36});
-    profile.needsSave = false;
+    profile.SetNeedsSave(false);
     chooser.UnlockAll(profile);
     EXPECT_TRUE(profile.useTempItemChoices);
     EXPECT_EQ(chooser.ChosenIds.size(), 62u);
     EXPECT_EQ(chooser.SandwichRecipes.size(), 26u);
     // Later choices go to the temporary list: the saved list and the needs-save flag stay.
     profile.SetItemChoice(5, 3);
-    EXPECT_FALSE(profile.needsSave);
+    EXPECT_FALSE(profile.GetNeedsSave());
     EXPECT_EQ(profile.itemChoices, (std::vector<char>{0, 36}));
     EXPECT_EQ(profile.GetItemChoice(3), 5);
 }
