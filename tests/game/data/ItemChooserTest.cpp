@@ -3,6 +3,7 @@
 #include "data/ItemChooser.h"
 #include "data/MervaleProfile.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -80,6 +81,9 @@ TEST_F(ItemChooserTest, WeightsSpreadTheOffersOverTheGroups) {
     // Level 5: one of each group; an odd level with 5 mod 4 = 1 pushes back the sundae.
     Choose({0, 36, 1, 55});
     EXPECT_EQ(Offers(5), (std::vector<int>{2, 37, 40}));
+    // The weights hold up to the last level number an int can carry (a damaged file may name any).
+    Choose({0, 36, 1, 55, 44, 59, 2, 40, 57, 47});
+    EXPECT_EQ(Offers(INT_MAX).size(), 3u);
 }
 
 TEST_F(ItemChooserTest, ShortListsAreToppedUpWithoutLookingAtUnlockLevels) {
