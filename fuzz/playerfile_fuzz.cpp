@@ -1,76 +1,150 @@
-// The game's part of a player file over any bytes: the version word, then the fields of that version. A
-// damaged file throws KivException (the profile then starts from its defaults); whatever loads is applied as
-// the menu of every level and read through every per-level getter and setter without a write outside a list
-// or an allocation the file asked for.
+// The game's player file over any bytes, three ways: the game's fields read straight from the stream (the
+// version word, then the fields of that version), the whole file through the profile's own load with its
+// signature check, and the same load with a valid signature appended so that every field behind the check is
+// reached. A damaged file throws KivException or fails the load (the profile then starts from its defaults);
+// whatever loads is applied as the menu of every level and read through every per-level getter and setter
+// without a write outside a list or an allocation the file asked for.
+#include "base/Buffer.h"
 #include "base/DataSync.h"
 #include "base/KivException.h"
+#include "base/Md5.h"
+#include "base/RefCount.h"
 #include "data/ItemChooser.h"
-#include "data/PlayerProgress.h"
+#include "data/MervaleProfile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-class FuzzProgress : public Mervale::PlayerProgress {
-public:
-    void SetNeedsSave(bool value) override { needsSave = value; }
-    bool GetNeedsSave() const override { return needsSave; }
-    void SetDigest(bool value) override { digest = value; }
-    bool needsSave = false;
-    bool digest = true;
-};
+Mervale::ItemChooser& Chooser() {
+    static Mervale::ItemChooser* chooser = [] {
+        auto* c = new Mervale::ItemChooser();
+        c->BuildTable();
+        return c;
+    }();
+    return *chooser;
+}
+
+// A level the game may ask for next, held within the int range.
+int NextLevel(int level) {
+    return static_cast<int>(std::min<int64_t>(int64_t(level) + 1, INT_MAX));
+}
+
+// What the screens, the board and the level end do with a loaded profile.
+void Play(Mervale::MervaleProfile& profile) {
+    if (!profile.digest)
+        std::abort();
+    Mervale::ItemChooser& chooser = Chooser();
+    size_t choicesLimit = std::max<size_t>(profile.itemChoices.size(), Mervale::kMaxLevelIndex + 1);
+    for (int campaign = 0; campaign < 2; ++campaign) {
+        profile.activeCampaign = campaign;
+        Mervale::CampaignProgress& progress = profile.ActiveCampaign();
+        const size_t listLimit = std::max<size_t>(
+            {progress.levelScores.size(), progress.levelRatings.size(), size_t(Mervale::kMaxLevelIndex) + 1});
+        const int current = profile.GetCurrentLevel();
+        const int levels[] = {current,
+                              NextLevel(current),
+                              profile.GetHighestLevel(),
+                              profile.GetFullMeterLevel(),
+                              progress.rememberedLevel,
+                              -1,
+                              0,
+                              79,
+                              80,
+                              999,
+                              1000,
+                              INT_MIN,
+                              INT_MAX};
+        for (int level : levels) {
+            profile.GetLevelBestScore(level);
+            profile.GetLevelRating(level);
+            profile.GetItemChoice(level);
+            profile.SumBestScores(level);
+            profile.GetRelaxCustomersServed(level);
+            profile.GetRelaxMoney(level);
+            profile.GetRelaxSessions(level);
+            profile.GetRelaxPlayTime(level);
+            profile.HasTrophy(level);
+            profile.IsTrophyShared(level);
+            profile.GetTopServiceCount(level, true);
+            profile.GetTopServiceCount(level, false);
+            chooser.GetEntry(profile.GetItemChoice(level));
+        }
+        profile.GetCampaignAverageRating();
+        chooser.ApplyChoices(profile, current);
+        std::vector<Mervale::ItemChoice> offers;
+        chooser.GetCandidates(profile, offers, NextLevel(current));
+        if (offers.size() > 3)
+            std::abort();
+        profile.SetLevelBestScore(current, 1000);
+        profile.SetLevelRatingMax(current, 4.5f);
+        profile.SetLevelRating(current, 4.5f);
+        profile.SetItemChoice(36, current);
+        profile.selectedLevel = current;
+        profile.RememberSelectedLevel();
+        profile.RestoreSelectedLevel();
+        profile.RewindToSelectedLevel();
+        if (progress.levelScores.size() > listLimit || progress.levelRatings.size() > listLimit ||
+            profile.itemChoices.size() > choicesLimit)
+            std::abort();
+    }
+    profile.GetOverallMaxLevel();
+    profile.GetGrandTotalScore();
+    profile.GetTotalRelaxMoney();
+    profile.GetTotalRelaxCustomers();
+    profile.GetTotalRelaxPlayTime();
+    chooser.ApplyChoices(profile, 100000);
+    std::vector<Mervale::ItemChoice> offers;
+    for (int level = 1; level <= 12; ++level)
+        chooser.GetCandidates(profile, offers, level);
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))
         return 0;
-    static Mervale::ItemChooser* chooser = [] {
-        auto* c = new Mervale::ItemChooser();
-        c->BuildTable();
-        return c;
-    }();
-    FuzzProgress profile;
     std::vector<uint8_t> bytes(data, data + size);
-    try {
-        Lumo::DataSync sync;
-        sync.OpenRead(bytes);
-        int32_t version = 0;
-        sync.SyncLong(version);
-        if (version > Mervale::PlayerProgress::kFileVersion)
-            return 0;
-        sync.SetVersion(version);
-        profile.SyncFields(sync);
-    } catch (const Lumo::KivException&) {
-        profile.ResetFields();
+
+    {
+        Lumo::RefCountPtr<Mervale::MervaleProfile> profile(new Mervale::MervaleProfile());
+        bool read = false;
+        try {
+            Lumo::DataSync sync;
+            sync.OpenRead(bytes);
+            int32_t version = 0;
+            sync.SyncLong(version);
+            if (version <= Mervale::PlayerProgress::kFileVersion) {
+                sync.SetVersion(version);
+                profile->SyncFields(sync);
+                read = true;
+            }
+        } catch (const Lumo::KivException&) {
+            profile->ResetFields();
+        }
+        if (read)
+            Play(*profile);
     }
-    if (!profile.digest)
-        std::abort();
-    for (int campaign = 0; campaign < 2; ++campaign) {
-        profile.activeCampaign = campaign;
-        int current = profile.GetCurrentLevel();
-        profile.GetLevelBestScore(current);
-        profile.GetLevelRating(current);
-        profile.SumBestScores(current);
-        profile.GetCampaignAverageRating();
-        profile.SetLevelBestScore(current, 1000);
-        profile.SetLevelRatingMax(current, 4.5f);
-        profile.SetItemChoice(36, current);
-        profile.GetItemChoice(current);
-        profile.selectedLevel = current;
-        profile.RememberSelectedLevel();
-        profile.RewindToSelectedLevel();
-        if (profile.ActiveCampaign().levelScores.size() > 1000 || profile.itemChoices.size() > bytes.size() + 1000)
-            std::abort();
+
+    for (bool appendSignature : {false, true}) {
+        std::vector<uint8_t> file = bytes;
+        if (appendSignature) {
+            static const uint8_t kNothing = 0;
+            uint8_t signature[16];
+            Lumo::ComputeDataSignature(file.empty() ? &kNothing : file.data(), static_cast<int>(file.size()),
+                                       signature);
+            file.insert(file.end(), signature, signature + 16);
+        }
+        Lumo::Buffer buffer;
+        buffer.AssignVector(file);
+        Lumo::RefCountPtr<Mervale::MervaleProfile> profile(new Mervale::MervaleProfile());
+        if (!profile->LoadFromBuffer(buffer, "users/user1.dat"))
+            profile->OnLoadFailed();
+        Play(*profile);
     }
-    profile.GetOverallMaxLevel();
-    profile.GetGrandTotalScore();
-    profile.GetTotalRelaxMoney();
-    chooser->ApplyChoices(profile, 100000);
-    std::vector<Mervale::ItemChoice> offers;
-    for (int level = 1; level <= 12; ++level)
-        chooser->GetCandidates(profile, offers, level);
     return 0;
 }

@@ -1,10 +1,11 @@
 #include "data/ItemChooser.h"
 
 #include "base/SystemServices.h"
-#include "data/PlayerProgress.h"
+#include "data/MervaleProfile.h"
 #include "model/GameStrings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace Mervale {
@@ -156,7 +157,7 @@ void ItemChooser::BuildTable() {
     AddCodeEntry(226, 6, CODE_MONEY);
 }
 
-void ItemChooser::ApplyChoices(const PlayerProgress& profile, int count) {
+void ItemChooser::ApplyChoices(const MervaleProfile& profile, int count) {
     UnlockedItemTypes.clear();
     UnlockedFlairs.clear();
     ChosenIds.clear();
@@ -252,7 +253,7 @@ void ItemChooser::AddVariants(int code) {
         addShakes();
 }
 
-void ItemChooser::UnlockAll(PlayerProgress& profile) {
+void ItemChooser::UnlockAll(MervaleProfile& profile) {
     profile.tempItemChoices.clear();
     for (int id = 0; id < 62; ++id)
         profile.tempItemChoices.push_back(static_cast<char>(id));
@@ -260,7 +261,7 @@ void ItemChooser::UnlockAll(PlayerProgress& profile) {
     ApplyChoices(profile, 100000);
 }
 
-void ItemChooser::ApplyModeChoices(PlayerProgress& profile, int, int n) {
+void ItemChooser::ApplyModeChoices(MervaleProfile& profile, int, int n) {
     int counts[kCategoryCount] = {};
     std::vector<int> codes;
     int steps = std::min<int>(n, static_cast<int>(std::size(kModeSteps)));
@@ -291,7 +292,7 @@ void ItemChooser::ApplyModeChoices(PlayerProgress& profile, int, int n) {
     ApplyChoices(profile, 100000);
 }
 
-void ItemChooser::GetCandidates(const PlayerProgress& profile, std::vector<ItemChoice>& list, int level) {
+void ItemChooser::GetCandidates(const MervaleProfile& profile, std::vector<ItemChoice>& list, int level) {
     list.clear();
     ApplyChoices(profile, level - 1);
     if (level <= 1)
@@ -342,9 +343,9 @@ void ItemChooser::GetCandidates(const PlayerProgress& profile, std::vector<ItemC
         int category = candidate.category;
         bool inL = category >= 2 && category <= 4;
         bool inK = category >= 7 && category <= 9;
-        if (inK && groupK >= 2 && (level + category) % groupK != 0)
+        if (inK && groupK >= 2 && (int64_t(level) + category) % groupK != 0)
             candidate.weight += 1000;
-        if (inL && groupL >= 2 && (level + category) % groupL != 0)
+        if (inL && groupL >= 2 && (int64_t(level) + category) % groupL != 0)
             candidate.weight += 1000;
         if (allGroups && ((inL && c == 0) || (category == 5 && c == 2) || (category == 6 && c == 3) || (inK && c == 1)))
             candidate.weight += 1000;
@@ -441,7 +442,7 @@ void ItemChooser::FillCandidates(std::vector<ItemChoice>& list, int n) {
         list.resize(static_cast<size_t>(n));
 }
 
-void ItemChooser::ChooseRandomly(PlayerProgress& profile, int last) {
+void ItemChooser::ChooseRandomly(MervaleProfile& profile, int last) {
     std::vector<ItemChoice> candidates;
     for (int i = 0; i <= last; ++i) {
         GetCandidates(profile, candidates, i + 1);

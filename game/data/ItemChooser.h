@@ -12,7 +12,7 @@
 
 namespace Mervale {
 
-class PlayerProgress;
+class MervaleProfile;
 
 // Codes of the special entries.
 enum ChoiceCode : int {
@@ -56,15 +56,15 @@ public:
     // Fills the table from the game strings; again after every (re)load of the string table.
     void BuildTable();
     // Rebuilds the menu from the first count level indices of the profile's list (temporary or saved).
-    void ApplyChoices(const PlayerProgress& profile, int count);
+    void ApplyChoices(const MervaleProfile& profile, int count);
     // Every entry, through the profile's temporary list.
-    void UnlockAll(PlayerProgress& profile);
+    void UnlockAll(MervaleProfile& profile);
     // The fixed menu of a challenge or relax level whose number within its stage is n.
-    void ApplyModeChoices(PlayerProgress& profile, int mode, int n);
+    void ApplyModeChoices(MervaleProfile& profile, int mode, int n);
     // The offers (0 to 3 copies of entries) for a 1-based level number.
-    void GetCandidates(const PlayerProgress& profile, std::vector<ItemChoice>& list, int level);
+    void GetCandidates(const MervaleProfile& profile, std::vector<ItemChoice>& list, int level);
     // A random offer (or none, 0) for every level index from 0 to last.
-    void ChooseRandomly(PlayerProgress& profile, int last);
+    void ChooseRandomly(MervaleProfile& profile, int last);
     // Null outside the table.
     const ItemChoice* GetEntry(int id) const;
     int GetEntryCount() const { return static_cast<int>(Entries.size()); }

@@ -19,6 +19,11 @@ bool IsModeLevel(int level) {
     return level >= 1 && level <= kModeLevels;
 }
 
+// The customer type a top-service value names: the value itself, or a customer picture's resource id.
+int64_t TopServiceIndex(int value, bool byType) {
+    return byType ? value : int64_t(value) - kCustomerPictureBase;
+}
+
 int64_t Sum(const int (&values)[kModeLevels]) {
     int64_t sum = 0;
     for (int value : values)
@@ -372,7 +377,7 @@ void PlayerProgress::CountServedItem(const Item& item) {
 }
 
 void PlayerProgress::AddTopService(int value, bool byType) {
-    int index = byType ? value : value - kCustomerPictureBase;
+    const int64_t index = TopServiceIndex(value, byType);
     if (index < 0 || index >= kCustomerTypeCount)
         return;
     topServices[index] = ClampToInt(int64_t(topServices[index]) + 1);
@@ -380,7 +385,7 @@ void PlayerProgress::AddTopService(int value, bool byType) {
 }
 
 int PlayerProgress::GetTopServiceCount(int value, bool byType) const {
-    int index = byType ? value : value - kCustomerPictureBase;
+    const int64_t index = TopServiceIndex(value, byType);
     if (index < 0 || index >= kCustomerTypeCount)
         return 0;
     return topServices[index];

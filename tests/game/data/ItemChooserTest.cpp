@@ -1,9 +1,9 @@
 // The menu-item offers: the table, the menu a list of choices unlocks, the offers per level and the fixed
 // menus of the challenge and relax levels.
 #include "data/ItemChooser.h"
+#include "data/MervaleProfile.h"
 
-#include "../GameTestSupport.h"
-
+#include <climits>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -11,8 +11,6 @@
 using namespace Mervale;
 
 namespace {
-
-using GameTest::TestProgress;
 
 class ItemChooserTest : public ::testing::Test {
 protected:
@@ -33,7 +31,7 @@ protected:
     }
 
     ItemChooser chooser;
-    TestProgress profile;
+    MervaleProfile profile;
 };
 
 TEST_F(ItemChooserTest, TheTableHoldsSixtyTwoEntriesByCategory) {
@@ -83,6 +81,9 @@ TEST_F(ItemChooserTest, WeightsSpreadTheOffersOverTheGroups) {
     // Level 5: one of each group; an odd level with 5 mod 4 = 1 pushes back the sundae.
     Choose({0, 36, 1, 55});
     EXPECT_EQ(Offers(5), (std::vector<int>{2, 37, 40}));
+    // The weights hold up to the last level number an int can carry (a damaged file may name any).
+    Choose({0, 36, 1, 55, 44, 59, 2, 40, 57, 47});
+    EXPECT_EQ(Offers(INT_MAX).size(), 3u);
 }
 
 TEST_F(ItemChooserTest, ShortListsAreToppedUpWithoutLookingAtUnlockLevels) {
@@ -134,14 +135,14 @@ TEST_F(ItemChooserTest, StoredBytesOutsideTheTableApplyNothing) {
 
 TEST_F(ItemChooserTest, UnlockAllWorksOnTheTemporaryList) {
     Choose({0, 36});
-    profile.needsSave = false;
+    profile.SetNeedsSave(false);
     chooser.UnlockAll(profile);
     EXPECT_TRUE(profile.useTempItemChoices);
     EXPECT_EQ(chooser.ChosenIds.size(), 62u);
     EXPECT_EQ(chooser.SandwichRecipes.size(), 26u);
     // Later choices go to the temporary list: the saved list and the needs-save flag stay.
     profile.SetItemChoice(5, 3);
-    EXPECT_FALSE(profile.needsSave);
+    EXPECT_FALSE(profile.GetNeedsSave());
     EXPECT_EQ(profile.itemChoices, (std::vector<char>{0, 36}));
     EXPECT_EQ(profile.GetItemChoice(3), 5);
 }
