@@ -4,12 +4,23 @@
 
 namespace Lumo {
 
+namespace {
+
+Font* gSmallSystemFont = nullptr;
+
+} // namespace
+
 Font* GetSmallSystemFont() {
-    static Font* font = nullptr;
-    if (!font)
-        font =
+    if (!gSmallSystemFont)
+        gSmallSystemFont =
             gApp ? gApp->NewSysFont("Tahoma", 8, false, false, false) : new SysFont("Tahoma", 8, false, false, false);
-    return font;
+    return gSmallSystemFont;
+}
+
+void SetSmallSystemFont(Font* font, bool deleteOld) {
+    if (deleteOld && gSmallSystemFont != font)
+        delete gSmallSystemFont;
+    gSmallSystemFont = font;
 }
 
 } // namespace Lumo

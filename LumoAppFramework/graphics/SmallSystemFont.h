@@ -5,9 +5,13 @@ namespace Lumo {
 
 class Font;
 
-// Made on first use (through the application's system-font factory when there is an application) and never
-// deleted. Main thread only.
+// Made on first use (through the application's system-font factory when there is an application) and kept for
+// the program's lifetime unless replaced. Main thread only.
 Font* GetSmallSystemFont();
+// Makes font the shared small font (null: a new one is made on the next use). With deleteOld the previous font
+// is deleted, unless it is the new one. Whoever still holds the previous font must not use it after that.
+// Main thread only.
+void SetSmallSystemFont(Font* font, bool deleteOld);
 
 } // namespace Lumo
 

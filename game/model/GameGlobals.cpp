@@ -14,6 +14,7 @@ Lumo::Color LevelShadowColor(0, 0, 0, 128);
 LevelRecord* CurrentLevelRecord = nullptr;
 int GlobalTick = 0;
 bool CheatSwitch = true;
+bool LocalizeSwitch = false;
 
 namespace {
 

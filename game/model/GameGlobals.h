@@ -23,6 +23,9 @@ extern LevelRecord* CurrentLevelRecord;
 extern int GlobalTick;
 // Second condition of the cheat mode, from the "Cheat" parameter.
 extern bool CheatSwitch;
+// The "Localize" parameter: screens and dialogs draw their captions as text from the string table over blank
+// pictures instead of showing pictures that carry the words. Off until the parameters are read.
+extern bool LocalizeSwitch;
 
 // The edition's switches: constant, and code reached only through their other values is not built.
 inline bool IsLargeScreenLayout() {
