@@ -43,6 +43,20 @@ public:
     std::function<void(int id)> mOnClick;
 };
 
+// An application named as the game is (company, product, settings key) with the game's 800 x 600 size: the
+// stored settings and user files of tests go where the game's would, under the test's own home folder.
+class NamedApp : public Lumo::LumoAppBase {
+public:
+    NamedApp() {
+        mFullCompanyName = "Wexal";
+        mCompanyName = "Wexal";
+        mProductName = "Mervale";
+        mRegKey = "Wexal\\Mervale";
+        mWidth = 800;
+        mHeight = 600;
+    }
+};
+
 // Whether the list of recorded calls holds the call.
 bool Contains(const std::vector<std::string>& calls, const std::string& call);
 

@@ -1,6 +1,7 @@
 // A whole session recorded to a demo file through the real loop, events and settings, then replayed from the
 // file by a second application: the widgets see the same calls at the same update counts, the registry and
 // file reads answer as in the recording, and the replay writes nothing to the settings or the files.
+#include "RecordingApp.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
@@ -128,17 +129,9 @@ private:
     int mLastY = -1;
 };
 
-class SessionApp : public LumoAppBase {
+class SessionApp : public TestSupport::NamedApp {
 public:
-    explicit SessionApp(const std::string& folder) : mWidget(folder) {
-        mFullCompanyName = "Wexal";
-        mCompanyName = "Wexal";
-        mProductName = "Mervale";
-        mRegKey = "Wexal\\Mervale";
-        mWidth = 800;
-        mHeight = 600;
-        mCmdLineParsed = true;
-    }
+    explicit SessionApp(const std::string& folder) : mWidget(folder) { mCmdLineParsed = true; }
     ~SessionApp() override {
         if (mWidgetManager)
             mWidgetManager->RemoveWidget(&mWidget);

@@ -1,6 +1,7 @@
 // The application's settings in the registry across two lifetimes, the typed reads and their path rule, the
 // "InProgress" marker, and the application's file operations.
 #include "FileSizeLimit.h"
+#include "RecordingApp.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
@@ -15,17 +16,7 @@ namespace {
 
 const char* const kKey = "SOFTWARE\\Wexal\\Mervale";
 
-class SettingsApp : public LumoAppBase {
-public:
-    SettingsApp() {
-        mFullCompanyName = "Wexal";
-        mCompanyName = "Wexal";
-        mProductName = "Mervale";
-        mRegKey = "Wexal\\Mervale";
-        mWidth = 800;
-        mHeight = 600;
-    }
-};
+using SettingsApp = TestSupport::NamedApp;
 
 class SettingsTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // font.
 #include "graphics/ImageFont.h"
 #include "AllocationCounter.h"
+#include "GoldenPicture.h"
 #include "RecordingApp.h"
 #include "RecordingImage.h"
 #include "TestUtil.h"
@@ -211,22 +212,7 @@ TEST(ImageFontGolden, ALineOfTheTestFontMatchesTheCommittedPicture) {
     for (int i = 0; i < 380 * 26; ++i)
         inked += bits[i] != 0xFF3A6EA5u;
     EXPECT_GT(inked, 1000) << "the text is drawn";
-    const std::string golden = TestUtil::FixturePath("fonts/TestFont-line.png");
-    if (std::getenv("MERVALE_UPDATE_GOLDENS")) {
-        ImageLib::Image out(target.GetBits(), 380, 26, false);
-        ASSERT_TRUE(ImageLib::WritePNG(golden, &out));
-    }
-    ImageLoadRequest request(golden, false);
-    std::unique_ptr<ImageLib::Image> expected(ImageLib::LoadImage(request));
-    ASSERT_NE(expected, nullptr) << "set MERVALE_UPDATE_GOLDENS=1 to write the picture, then look at it";
-    ASSERT_EQ(expected->mWidth, 380);
-    ASSERT_EQ(expected->mHeight, 26);
-    const uint32_t* want = expected->GetBits();
-    const uint32_t* got = target.GetBits();
-    int differing = 0;
-    for (int i = 0; i < 380 * 26; ++i)
-        differing += want[i] != got[i];
-    EXPECT_EQ(differing, 0);
+    TestUtil::ExpectGoldenPicture(target.GetBits(), 380, 26, "fonts/TestFont-line.png");
 }
 
 } // namespace

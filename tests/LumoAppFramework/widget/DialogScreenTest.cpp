@@ -1,15 +1,12 @@
 // Skinned dialogs as a player sees them: a message with two buttons and a list dialog, in the default painted
 // skin and the test font, drawn in software and compared with committed pictures.
+#include "GoldenPicture.h"
 #include "RecordingApp.h"
 #include "TestUtil.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
-#include "imagelib/ImageLib.h"
-#include "imagelib/ImageLibImage.h"
-#include "imagelib/ImageLoadRequest.h"
-#include "imagelib/ImagePNG.h"
 #include "widget/DialogSkin.h"
 #include "widget/ListWidget.h"
 #include "widget/Listbox.h"
@@ -18,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,26 +38,9 @@ void DrawDialogAndButtons(SimpleDialog* dialog, Graphics& g) {
     }
 }
 
-// Compares the picture with the committed one under tests/fixtures; MERVALE_UPDATE_GOLDENS=1 writes it first.
+// Compares the picture with the committed one under tests/fixtures.
 void ExpectGolden(MemoryImage& picture, const std::string& name) {
-    const int w = picture.GetWidth();
-    const int h = picture.GetHeight();
-    const std::string golden = TestUtil::FixturePath(name);
-    if (std::getenv("MERVALE_UPDATE_GOLDENS")) {
-        ImageLib::Image out(picture.GetBits(), w, h, false);
-        ASSERT_TRUE(ImageLib::WritePNG(golden, &out));
-    }
-    ImageLoadRequest request(golden, false);
-    std::unique_ptr<ImageLib::Image> expected(ImageLib::LoadImage(request));
-    ASSERT_NE(expected, nullptr) << "set MERVALE_UPDATE_GOLDENS=1 to write the picture, then look at it";
-    ASSERT_EQ(expected->mWidth, w);
-    ASSERT_EQ(expected->mHeight, h);
-    const uint32_t* want = expected->GetBits();
-    const uint32_t* got = picture.GetBits();
-    int differing = 0;
-    for (int i = 0; i < w * h; ++i)
-        differing += want[i] != got[i];
-    EXPECT_EQ(differing, 0);
+    TestUtil::ExpectGoldenPicture(picture.GetBits(), picture.GetWidth(), picture.GetHeight(), name);
 }
 
 } // namespace

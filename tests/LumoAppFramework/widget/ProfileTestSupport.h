@@ -2,6 +2,7 @@
 // folder "users/", and a profile subclass with a few fields of its own, a settable version and counters.
 #pragma once
 
+#include "RecordingApp.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
@@ -16,17 +17,7 @@
 
 namespace ProfileTesting {
 
-class ProfileApp : public Lumo::LumoAppBase {
-public:
-    ProfileApp() {
-        mFullCompanyName = "Wexal";
-        mCompanyName = "Wexal";
-        mProductName = "Mervale";
-        mRegKey = "Wexal\\Mervale";
-        mWidth = 800;
-        mHeight = 600;
-    }
-};
+using ProfileApp = TestSupport::NamedApp;
 
 // A game's profile in small: a score, a title and a list of numbers, version 3 unless changed, signed when
 // asked. It counts the loads that failed and the data reads.

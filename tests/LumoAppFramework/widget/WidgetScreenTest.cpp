@@ -1,6 +1,7 @@
 // A small screen of controls drawn as a player would see it (a golden picture in the test font), and the
 // precache walk over the same kind of screen handing every child's images to the 3-D device.
 #include "FixedWidthFont.h"
+#include "GoldenPicture.h"
 #include "RecordingApp.h"
 #include "RecordingX3D.h"
 #include "TestUtil.h"
@@ -9,10 +10,6 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
-#include "imagelib/ImageLib.h"
-#include "imagelib/ImageLibImage.h"
-#include "imagelib/ImageLoadRequest.h"
-#include "imagelib/ImagePNG.h"
 #include "platform/NativeDisplay.h"
 #include "widget/ButtonWidget.h"
 #include "widget/Checkbox.h"
@@ -21,7 +18,6 @@
 #include "widget/PrecacheWidgetImages.h"
 #include "widget/ScrollbarWidget.h"
 #include "widget/Slider.h"
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -102,22 +98,7 @@ TEST(WidgetScreen, ControlsInTheTestFontMatchTheCommittedPicture) {
     flags.pastBaseModal = true;
     controls.screen.DrawAll(flags, &g);
 
-    const std::string golden = TestUtil::FixturePath("widgets/controls.png");
-    if (std::getenv("MERVALE_UPDATE_GOLDENS")) {
-        ImageLib::Image out(target.GetBits(), w, hgt, false);
-        ASSERT_TRUE(ImageLib::WritePNG(golden, &out));
-    }
-    ImageLoadRequest request(golden, false);
-    std::unique_ptr<ImageLib::Image> expected(ImageLib::LoadImage(request));
-    ASSERT_NE(expected, nullptr) << "set MERVALE_UPDATE_GOLDENS=1 to write the picture, then look at it";
-    ASSERT_EQ(expected->mWidth, w);
-    ASSERT_EQ(expected->mHeight, hgt);
-    const uint32_t* want = expected->GetBits();
-    const uint32_t* got = target.GetBits();
-    int differing = 0;
-    for (int i = 0; i < w * hgt; ++i)
-        differing += want[i] != got[i];
-    EXPECT_EQ(differing, 0);
+    TestUtil::ExpectGoldenPicture(target.GetBits(), w, hgt, "widgets/controls.png");
 }
 
 TEST(WidgetScreen, PrecachingTheScreenHandsOverTheImagesOfEveryChild) {

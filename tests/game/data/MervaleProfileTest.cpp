@@ -5,6 +5,7 @@
 
 #include "FileSizeLimit.h"
 #include "PlayerFileBytes.h"
+#include "RecordingApp.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
@@ -31,17 +32,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class ProfileApp : public Lumo::LumoAppBase {
-public:
-    ProfileApp() {
-        mFullCompanyName = "Wexal";
-        mCompanyName = "Wexal";
-        mProductName = "Mervale";
-        mRegKey = "Wexal\\Mervale";
-        mWidth = 800;
-        mHeight = 600;
-    }
-};
+using ProfileApp = TestSupport::NamedApp;
 
 Bytes WithSignature(Bytes bytes) {
     uint8_t signature[16];
