@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -97,6 +98,17 @@ public:
     int32_t type;
     UniString value;
     AttributeMap attributes;
+
+private:
+    // Nodes of the attributes that Reset removed, with their strings' storage, so that the attributes of the
+    // next element read into this one are stored without allocating. A copy or assignment starts with none.
+    struct SpareNodes {
+        SpareNodes() = default;
+        SpareNodes(const SpareNodes&) {}
+        SpareNodes& operator=(const SpareNodes&) { return *this; }
+        std::vector<AttributeMap::node_type> nodes;
+    };
+    SpareNodes mSpare;
 };
 
 // Conversions of attribute texts. A null name leaves it out of the message.
