@@ -399,7 +399,10 @@ template <size_t N> void DecodeXmlEntityBytes(UniString& text, size_t ampersand,
             const size_t nameLength = semicolon - ampersand - 1;
             uint32_t decoded = '&';
             for (const XmlEntity& entity : entities) {
-                if (std::strlen(entity.name) == nameLength && std::memcmp(entity.name, name, nameLength) == 0) {
+                size_t k = 0;
+                while (k < nameLength && entity.name[k] != '\0' && entity.name[k] == name[k])
+                    ++k;
+                if (k == nameLength && entity.name[k] == '\0') {
                     decoded = entity.code;
                     break;
                 }

@@ -63,6 +63,24 @@ bool XMLElement::SetAttribute(const std::string& name, const std::string& text) 
     return true;
 }
 
+bool XMLElement::SetAttribute(const char* name, size_t nameLength, const char* text, size_t textLength) {
+    if (mSpare.nodes.empty())
+        return SetAttribute(std::string(name, nameLength), std::string(text, textLength));
+    // The name is written into a spare node's key once and looked up from there.
+    AttributeMap::node_type node = std::move(mSpare.nodes.back());
+    mSpare.nodes.pop_back();
+    node.key().assign(name, nameLength);
+    auto at = attributes.lower_bound(node.key());
+    if (at != attributes.end() && !attributes.key_comp()(node.key(), at->first)) {
+        at->second.assign(text, textLength);
+        mSpare.nodes.push_back(std::move(node));
+        return false;
+    }
+    node.mapped().assign(text, textLength);
+    attributes.insert(at, std::move(node));
+    return true;
+}
+
 bool XMLElement::AddAttribute(const std::string& name, const std::string& text) {
     return attributes.emplace(name, text).second;
 }

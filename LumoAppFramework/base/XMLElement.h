@@ -5,6 +5,7 @@
 #include "base/StringUtils.h"
 #include "base/UniString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -49,6 +50,8 @@ public:
 
     // Inserts or replaces (an existing name keeps its first spelling); true when the name was new.
     bool SetAttribute(const std::string& name, const std::string& value);
+    // The same with name and value given as byte ranges.
+    bool SetAttribute(const char* name, size_t nameLength, const char* value, size_t valueLength);
     // Inserts only when the name is absent; true when inserted.
     bool AddAttribute(const std::string& name, const std::string& value);
     // The exact name (no suffix tried).

@@ -29,6 +29,9 @@ enum RunClass : uint8_t {
     kSpaceRun = 16,
     // Appended to a comment or an instruction: anything but the '>' that may end it.
     kMarkupRun = 32,
+    // Not a class of runs: marks the bytes that call for entity decoding or line counting.
+    kAmpersand = 64,
+    kLineFeed = 128,
 };
 
 struct RunTable {
@@ -52,6 +55,10 @@ constexpr RunTable MakeRunTable() {
             bits |= kSpaceRun;
         if (b != '>')
             bits |= kMarkupRun;
+        if (b == '&')
+            bits |= kAmpersand;
+        if (b == '\n')
+            bits |= kLineFeed;
         table.bits[b] = bits;
     }
     return table;
@@ -62,6 +69,16 @@ constexpr RunTable kRunTable = MakeRunTable();
 size_t RunEnd(const uint8_t* block, size_t pos, size_t end, uint8_t runClass) {
     while (pos < end && (kRunTable.bits[block[pos]] & runClass) != 0)
         ++pos;
+    return pos;
+}
+
+// The same, also gathering the classes of the bytes taken into seen.
+size_t RunEnd(const uint8_t* block, size_t pos, size_t end, uint8_t runClass, uint8_t& seen) {
+    uint8_t bits;
+    while (pos < end && ((bits = kRunTable.bits[block[pos]]) & runClass) != 0) {
+        seen |= bits;
+        ++pos;
+    }
     return pos;
 }
 
@@ -102,6 +119,12 @@ void DecodeEntitiesIfAny(UniString& text) {
             return;
     }
     DecodeXmlEntities(text);
+}
+
+// Empties a text that is used again and again without a call when it is empty already.
+void ClearScratch(UniString& text) {
+    if (!text.IsEmpty() || text.IsWide())
+        text.Clear();
 }
 
 bool IsCommentOpening(const UniString& value) {
@@ -234,8 +257,8 @@ void XMLParser::AddCollectedAttribute(XMLElement& element) {
     DecodeEntitiesIfAny(mAttributeName);
     DecodeEntitiesIfAny(mAttributeValue);
     StoreAttribute(element, mAttributeName, mAttributeValue);
-    mAttributeName.Clear();
-    mAttributeValue.Clear();
+    ClearScratch(mAttributeName);
+    ClearScratch(mAttributeValue);
 }
 
 void XMLParser::PushName(const UniString& name) {
@@ -307,14 +330,14 @@ void XMLParser::FinishStartTag(XMLElement& element) {
     } else {
         selfClosing = StripClosingSlash(element.value);
     }
-    mAttributeName.Clear();
-    mAttributeValue.Clear();
+    ClearScratch(mAttributeName);
+    ClearScratch(mAttributeValue);
     CloseStartTag(element, selfClosing);
 }
 
 bool XMLParser::StripClosingSlash(UniString& name) {
     const int n = name.Length();
-    if (n == 0 || name.CharAt(n - 1) != '/')
+    if (n == 0 || (name.IsWide() ? name.CharAt(n - 1) : name.Data()[n - 1]) != '/')
         return false;
     name.Erase(n - 1);
     return true;
@@ -353,32 +376,41 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
     size_t p = mBlockPos + 1;
     if (p >= end)
         return 0;
-    int32_t lines = 0;
+    // The classes of every byte taken into a name or value: with no '&' among them nothing needs decoding.
+    uint8_t seen = 0;
 
     if (block[p] == '/') {
         const size_t nameStart = ++p;
-        p = RunEnd(block, p, end, kOrdinaryRun);
+        p = RunEnd(block, p, end, kOrdinaryRun, seen);
         const size_t nameEnd = p;
         p = RunEnd(block, p, end, kSpaceRun);
         if (nameEnd == nameStart || p >= end || block[p] != '>')
             return 0;
-        lines += CountLineFeeds(block + nameEnd, block + p);
+        mLine += CountLineFeeds(block + nameEnd, block + p);
         mBlockPos = p + 1;
-        mLine += lines;
         mElementStartDepth = 0;
         element.type = XMLElement::TYPE_END;
         element.value.AppendBytes(block + nameStart, nameEnd - nameStart);
-        return FinishEndTag(element.value) ? 1 : -1;
+        if (!FinishEndTag(element.value))
+            return -1;
+        if (seen & kAmpersand)
+            DecodeXmlEntities(element.value);
+        return 1;
     }
 
-    // Instructions, comments and declarations go the character way.
+    if (block[p] == '!' && p + 3 < end && block[p + 1] == '-' && block[p + 2] == '-' &&
+        (kRunTable.bits[block[p + 3]] & kSpaceRun) != 0)
+        return ScanComment(element, p);
+    // Instructions and declarations go the character way.
     if (block[p] == '?' || block[p] == '!')
         return 0;
     const size_t nameStart = p;
-    p = RunEnd(block, p, end, kOrdinaryRun);
+    p = RunEnd(block, p, end, kOrdinaryRun, seen);
     const size_t nameEnd = p;
     if (nameEnd == nameStart)
         return 0;
+    const bool nameHasEntity = (seen & kAmpersand) != 0;
+    int32_t lines = 0;
     mSpans.clear();
     bool afterQuote = false;
     // A '/' straight after a closing quote belongs to the element name; "/" standing alone as an attribute name
@@ -412,16 +444,18 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
             ++p;
             break;
         }
+        uint8_t attributeSeen = 0;
         const size_t attributeStart = p;
-        p = RunEnd(block, p, end, kNameRun);
+        p = RunEnd(block, p, end, kNameRun, attributeSeen);
         if (p == attributeStart || p + 1 >= end || block[p] != '=' || block[p + 1] != '"')
             return 0;
         const size_t valueStart = p + 2;
-        const size_t valueEnd = RunEnd(block, valueStart, end, kQuotedRun);
+        const size_t valueEnd = RunEnd(block, valueStart, end, kQuotedRun, attributeSeen);
         if (valueEnd >= end || block[valueEnd] != '"')
             return 0;
-        lines += CountLineFeeds(block + valueStart, block + valueEnd);
-        mSpans.push_back({attributeStart, p, valueStart, valueEnd});
+        if (attributeSeen & kLineFeed)
+            lines += CountLineFeeds(block + valueStart, block + valueEnd);
+        mSpans.push_back({attributeStart, p, valueStart, valueEnd, (attributeSeen & kAmpersand) != 0});
         p = valueEnd + 1;
         afterQuote = true;
     }
@@ -434,6 +468,12 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
     UniString& name = element.value;
     name.AppendBytes(block + nameStart, nameEnd - nameStart);
     for (const AttributeSpan& span : mSpans) {
+        const char* bytes = reinterpret_cast<const char*>(block);
+        if (!span.hasEntity) {
+            element.SetAttribute(bytes + span.nameStart, span.nameEnd - span.nameStart, bytes + span.valueStart,
+                                 span.valueEnd - span.valueStart);
+            continue;
+        }
         mAttributeName.AppendBytes(block + span.nameStart, span.nameEnd - span.nameStart);
         mAttributeValue.AppendBytes(block + span.valueStart, span.valueEnd - span.valueStart);
         AddCollectedAttribute(element);
@@ -441,6 +481,41 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
     if (slashAfterQuote)
         name.PushBack('/');
     CloseStartTag(element, slashAttribute || StripClosingSlash(name));
+    if (nameHasEntity)
+        DecodeXmlEntities(name);
+    return 1;
+}
+
+int XMLParser::ScanComment(XMLElement& element, size_t bang) {
+    // The value is "!--" followed by what comes after the white space that made the tag a comment; the comment
+    // ends at the first '>' with which the value ends in "-->", the "!--" counting too.
+    const uint8_t* block = mBlock.data();
+    const size_t end = mBlockEnd;
+    const size_t textStart = bang + 4;
+    size_t close = textStart;
+    for (;;) {
+        const void* found = std::memchr(block + close, '>', end - close);
+        if (!found)
+            return 0;
+        close = static_cast<size_t>(static_cast<const uint8_t*>(found) - block);
+        // The two value bytes before this '>'; with fewer than two bytes of text before it they are from "!--".
+        const uint8_t before1 = close >= textStart + 1 ? block[close - 1] : '-';
+        const uint8_t before2 = close >= textStart + 2 ? block[close - 2] : '-';
+        if (before1 == '-' && before2 == '-')
+            break;
+        ++close;
+    }
+    mLine += CountLineFeeds(block + bang + 3, block + close);
+    mBlockPos = close + 1;
+    mElementStartDepth = 0;
+    element.type = XMLElement::TYPE_COMMENT;
+    if (mKeepComments) {
+        UniString& value = element.value;
+        value.AppendBytes(block + bang, 3);
+        value.AppendBytes(block + textStart, close + 1 - textStart);
+        value.Erase(value.Length() - 3);
+        DecodeEntitiesIfAny(value);
+    }
     return 1;
 }
 
@@ -454,9 +529,16 @@ bool XMLParser::TakePendingEnd(XMLElement& element) {
     const uint16_t* top = mPushBack.data() + depth;
     if (top[-1] != '<' || top[-2] != '/' || top[-3 - length] != '>')
         return false;
-    for (int i = 0; i < length; ++i)
-        if (top[-3 - i] != static_cast<uint16_t>(mPendingEndName.CharAt(i)))
-            return false;
+    if (!mPendingEndName.IsWide()) {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(mPendingEndName.Data());
+        for (int i = 0; i < length; ++i)
+            if (top[-3 - i] != bytes[i])
+                return false;
+    } else {
+        for (int i = 0; i < length; ++i)
+            if (top[-3 - i] != static_cast<uint16_t>(mPendingEndName.CharAt(i)))
+                return false;
+    }
     // The checks of the end tag come first, so that a mismatch is read and reported the character way.
     if (mPath.IsEmpty() || !LastPathComponentIs(mPendingEndName))
         return false;
@@ -488,15 +570,17 @@ bool XMLParser::NextTextElement(XMLElement& element) {
             return true;
     }
 
-    for (;;) {
-        element.Reset();
+    // The caller has reset the element; after a skipped comment it is reset again.
+    for (bool firstPass = true;; firstPass = false) {
+        if (!firstPass)
+            element.Reset();
         UniString& value = element.value;
         bool inQuotes = false;
         bool pendingSpace = false;
         bool runOfBlanks = true;
         int blankCount = 0;
-        mAttributeName.Clear();
-        mAttributeValue.Clear();
+        ClearScratch(mAttributeName);
+        ClearScratch(mAttributeValue);
         Phase phase = ELEMENT_NAME;
         bool complete = false;
 
@@ -514,7 +598,8 @@ bool XMLParser::NextTextElement(XMLElement& element) {
                 if (scanned < 0)
                     return false;
                 if (scanned > 0) {
-                    DecodeEntitiesIfAny(element.value);
+                    if (element.type == XMLElement::TYPE_COMMENT && !mKeepComments)
+                        continue;
                     return true;
                 }
             }

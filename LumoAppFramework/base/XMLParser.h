@@ -66,6 +66,9 @@ private:
     // A start or end tag of the plain form (name, attributes in double quotes, nothing the tokenizer treats apart)
     // wholly inside the block, taken at once: 1 taken, -1 taken and failed, 0 not of that form (nothing read).
     int ScanPlainTag(XMLElement& element);
+    // A comment opened at the '!' at that block position and closed inside the block, taken at once (0 when it does
+    // not close inside the block).
+    int ScanComment(XMLElement& element, size_t bang);
     bool LastPathComponentIs(const UniString& name) const;
     bool FinishEndTag(const UniString& name);
     bool TakePendingEnd(XMLElement& element);
@@ -101,6 +104,7 @@ private:
     // Where the attribute names and values of a plain tag lie in the block.
     struct AttributeSpan {
         size_t nameStart, nameEnd, valueStart, valueEnd;
+        bool hasEntity;
     };
     std::vector<AttributeSpan> mSpans;
 };

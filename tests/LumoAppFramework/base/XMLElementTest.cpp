@@ -279,7 +279,11 @@ TEST(XMLElementTest, ReusedAttributeStorageHoldsWhatAFreshMapHolds) {
             }
             default: {
                 auto found = expected.find(name);
-                EXPECT_EQ(element.SetAttribute(name, value), found == expected.end());
+                // Both forms, the strings and the byte ranges.
+                const bool isNew = rng() % 2
+                                       ? element.SetAttribute(name, value)
+                                       : element.SetAttribute(name.data(), name.size(), value.data(), value.size());
+                EXPECT_EQ(isNew, found == expected.end());
                 if (found != expected.end())
                     found->second = value;
                 else

@@ -61,7 +61,9 @@ void AppendElement(std::mt19937& rng, std::string& out, int depth, bool utf8) {
                 AppendElement(rng, out, depth - 1, utf8);
             break;
         case 1:
-            out += "<!-- " + RandomValue(rng, utf8) + " -->";
+            // Comments open with any white space (or none, which makes a start tag) and may close early.
+            out += "<!--" + Pick(rng, {" ", "\n", "\t", "", " "}) + RandomValue(rng, utf8) +
+                   Pick(rng, {" -->", "-->", "--->", " -- > -->", ">-->"});
             break;
         case 2:
             out += "<?pi " + RandomValue(rng, utf8) + "?>";
