@@ -486,6 +486,56 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
     return 1;
 }
 
+bool XMLParser::ScanPlainText(XMLElement& element) {
+    // A text of printable characters and white space that ends at a '<' inside the block. Each white-space run
+    // between characters stands for one blank, or with space runs kept, for as many as a run of two or more blanks
+    // holds; white space before the '<' is left out.
+    const uint8_t* block = mBlock.data();
+    const size_t end = mBlockEnd;
+    UniString& value = element.value;
+    uint8_t seen = 0;
+    int32_t lines = 0;
+    size_t p = mBlockPos;
+    for (;;) {
+        const size_t runStart = p;
+        p = RunEnd(block, p, end, kTextRun, seen);
+        if (p == runStart)
+            break;
+        value.AppendBytes(block + runStart, p - runStart);
+        const size_t spaceStart = p;
+        p = RunEnd(block, p, end, kSpaceRun);
+        if (p >= end)
+            break;
+        lines += CountLineFeeds(block + spaceStart, block + p);
+        if (block[p] == '<') {
+            mLine += lines;
+            mBlockPos = p + 1;
+            mElementStartDepth = 0;
+            element.type = XMLElement::TYPE_TEXT;
+            // The '<' is put back, as when it is read one character at a time.
+            mPushBack.push_back('<');
+            mStartFromFile = true;
+            if (seen & kAmpersand)
+                DecodeXmlEntities(value);
+            return true;
+        }
+        if (p == spaceStart)
+            break;
+        int blanks = 1;
+        if (mKeepSpaceRuns && p - spaceStart >= 2) {
+            size_t k = spaceStart;
+            while (k < p && block[k] == ' ')
+                ++k;
+            if (k == p)
+                blanks = static_cast<int>(p - spaceStart);
+        }
+        for (int i = 0; i < blanks; ++i)
+            value.PushBack(' ');
+    }
+    ClearScratch(value);
+    return false;
+}
+
 int XMLParser::ScanComment(XMLElement& element, size_t bang) {
     // The value is "!--" followed by what comes after the white space that made the tag a comment; the comment
     // ends at the first '>' with which the value ends in "-->", the "!--" counting too.
@@ -593,6 +643,8 @@ bool XMLParser::NextTextElement(XMLElement& element) {
                 mElementStartDepth = 0;
                 startFromFile = false;
             }
+            if (mBlockPos < mBlockEnd && mBlock[mBlockPos] != '<' && ScanPlainText(element))
+                return true;
             if (mBlockPos < mBlockEnd && mBlock[mBlockPos] == '<') {
                 const int scanned = ScanPlainTag(element);
                 if (scanned < 0)

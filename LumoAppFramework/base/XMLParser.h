@@ -69,6 +69,8 @@ private:
     // A comment opened at the '!' at that block position and closed inside the block, taken at once (0 when it does
     // not close inside the block).
     int ScanComment(XMLElement& element, size_t bang);
+    // A text that ends inside the block and holds nothing the tokenizer treats apart, taken at once.
+    bool ScanPlainText(XMLElement& element);
     bool LastPathComponentIs(const UniString& name) const;
     bool FinishEndTag(const UniString& name);
     bool TakePendingEnd(XMLElement& element);
