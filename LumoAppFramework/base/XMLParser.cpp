@@ -232,19 +232,6 @@ bool XMLParser::NextElement(XMLElement& element) {
     return true;
 }
 
-void XMLParser::PushPathName(const UniString& name) {
-    if (!mPath.IsEmpty()) {
-        mPathSlashes.push_back(mPath.Length());
-        mPath.PushBack('/');
-    }
-    int base = mPath.Length();
-    int length = name.Length();
-    for (int i = 0; i < length; ++i)
-        if (name.CharAt(i) == '/')
-            mPathSlashes.push_back(base + i);
-    mPath += name;
-}
-
 void XMLParser::StoreAttribute(XMLElement& element, const UniString& name, const UniString& value) {
     // A byte text is its own byte string: no conversion needed.
     if (!name.IsWide() && !value.IsWide())
@@ -1156,6 +1143,19 @@ bool XMLParser::CompleteEndTag(const XMLElement& element) {
         mPathSlashes.pop_back();
     }
     return true;
+}
+
+void XMLParser::PushPathName(const UniString& name) {
+    if (!mPath.IsEmpty()) {
+        mPathSlashes.push_back(mPath.Length());
+        mPath.PushBack('/');
+    }
+    int base = mPath.Length();
+    int length = name.Length();
+    for (int i = 0; i < length; ++i)
+        if (name.CharAt(i) == '/')
+            mPathSlashes.push_back(base + i);
+    mPath += name;
 }
 
 } // namespace Lumo
