@@ -45,7 +45,8 @@ public:
     // Runs of two or more blanks inside text are kept instead of becoming one blank.
     void SetKeepSpaceRuns(bool keep) { mKeepSpaceRuns = keep; }
     bool IsBinary() const { return mBinary != nullptr; }
-    // SetBlockReads(false) also makes the reader take the straightforward tokenizer, one character at a time.
+    // Off, the reader also takes the straightforward tokenizer, one character at a time.
+    using FileReader::SetBlockReads;
 
     // Units waiting on the push-back stack now, and when the first character of the last element was read.
     // The difference tells whether that character came from text pushed back after a given moment.
