@@ -1,7 +1,8 @@
 // The XML pull parser over about 1 MB and 10 MB of generated XML (levels-like elements with attributes and text,
 // served as a file from memory) beside expat over the same bytes (its handlers count elements, attributes and text
 // bytes), and the entity decoding of texts of 1 MB, beside a plain byte scan of the same bytes that counts '<'.
-// Compare the times of one run to read off the cost per byte, or run bench/ratios.py.
+// Compare the times of one run to read off the cost per byte, or run bench/ratios.py. On a shared machine add
+// --benchmark_enable_random_interleaving=true, so that the parser and expat take turns and meet the same load.
 #include "base/PFile.h"
 #include "base/StringUtils.h"
 #include "base/UniString.h"

@@ -1,7 +1,8 @@
-// Harness for the XML reader, the preprocessing reader and the string table. The input is the only file there is:
-// it is served as "input.xml" (read as text in whatever encoding its first bytes choose) and as the binary twin of
-// "twin.xml" (whose text file does not exist). Every element is pulled with the directives applied; includes may
-// only name the input itself, one more time than the include depth allows.
+// Harness for the XML reader (its faster tokenizer against the one that reads a character at a time), the
+// preprocessing reader and the string table. The input is the only file there is: it is served as "input.xml"
+// (read as text in whatever encoding its first bytes choose) and as the binary twin of "twin.xml" (whose text file
+// does not exist). Every element is pulled with the directives applied; includes may only name the input itself, one
+// more time than the include depth allows.
 #include "FuzzInputPak.h"
 #include "base/KivException.h"
 #include "base/KivParser.h"
@@ -57,20 +58,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     FuzzInputPak::Install({"input.xml", "twin.xml.bin"}).SetInput(data, size);
 
-    // The plain reader with both switches on; every element takes at least one input character, except the end
-    // elements of self-closing tags.
+    // The plain reader with both switches on, once through the faster tokenizer and once one character at a time:
+    // both must give the same elements, lines and error. Every element takes at least one input character, except
+    // the end elements of self-closing tags.
     {
-        Lumo::XMLParser parser;
-        parser.SetKeepComments(true);
-        parser.SetKeepSpaceRuns(true);
-        if (!parser.OpenFile("input.xml", false))
-            std::abort();
-        Lumo::XMLElement element;
+        Lumo::XMLParser fast;
+        Lumo::XMLParser plain;
+        plain.SetBlockReads(false);
+        for (Lumo::XMLParser* parser : {&fast, &plain}) {
+            parser->SetKeepComments(true);
+            parser->SetKeepSpaceRuns(true);
+            if (!parser->OpenFile("input.xml", false))
+                std::abort();
+        }
+        Lumo::XMLElement a;
+        Lumo::XMLElement b;
         size_t count = 0;
-        while (parser.NextElement(element))
+        for (;;) {
+            const bool more = fast.NextElement(a);
+            if (more != plain.NextElement(b) || a.type != b.type || a.value != b.value ||
+                a.attributes != b.attributes || fast.GetLineNumber() != plain.GetLineNumber() ||
+                fast.GetElementStartDepth() != plain.GetElementStartDepth() ||
+                fast.GetPushBackDepth() != plain.GetPushBackDepth())
+                std::abort();
+            if (!more)
+                break;
             if (++count > 2 * size + 2)
                 std::abort();
-        if (parser.HasFailed() && parser.GetErrorText().IsEmpty())
+        }
+        if (fast.HasFailed() != plain.HasFailed() || fast.GetErrorText() != plain.GetErrorText())
+            std::abort();
+        if (fast.HasFailed() && fast.GetErrorText().IsEmpty())
             std::abort();
     }
 

@@ -362,16 +362,74 @@ std::string ExpandPercentVars(const std::string& text, const std::map<std::strin
     return result;
 }
 
+namespace {
+
+struct XmlEntity {
+    const char* name;
+    uint32_t code;
+};
+
+template <size_t N> constexpr bool AllBelow256(const XmlEntity (&entities)[N]) {
+    for (const XmlEntity& entity : entities)
+        if (entity.code >= 256)
+            return false;
+    return true;
+}
+
+// Decoding of a byte text, whose entities all stand for codes below 256, so the result stays a byte text: the
+// stretches between '&' are copied whole and the result takes the text's storage without a further copy.
+template <size_t N> void DecodeXmlEntityBytes(UniString& text, size_t ampersand, const XmlEntity (&entities)[N]) {
+    const std::string& in = text.Bytes();
+    const size_t length = in.size();
+    // An '&' after the last ';' has none to close it, so a long run of them does not search the rest each time.
+    const size_t lastSemicolon = in.rfind(';');
+    std::string out;
+    out.reserve(length);
+    size_t i = 0;
+    while (ampersand != std::string::npos) {
+        out.append(in, i, ampersand - i);
+        const size_t semicolon = lastSemicolon != std::string::npos && ampersand < lastSemicolon
+                                     ? in.find(';', ampersand + 1)
+                                     : std::string::npos;
+        if (semicolon == std::string::npos) {
+            out.push_back('&');
+            i = ampersand + 1;
+        } else {
+            const char* name = in.data() + ampersand + 1;
+            const size_t nameLength = semicolon - ampersand - 1;
+            uint32_t decoded = '&';
+            for (const XmlEntity& entity : entities) {
+                size_t k = 0;
+                while (k < nameLength && entity.name[k] != '\0' && entity.name[k] == name[k])
+                    ++k;
+                if (k == nameLength && entity.name[k] == '\0') {
+                    decoded = entity.code;
+                    break;
+                }
+            }
+            out.push_back(static_cast<char>(decoded));
+            i = semicolon + 1;
+        }
+        ampersand = i < length ? in.find('&', i) : std::string::npos;
+    }
+    out.append(in, i, std::string::npos);
+    text.AsStdString().swap(out);
+}
+
+} // namespace
+
 void DecodeXmlEntities(UniString& text) {
     int ampersand = text.FindChar('&');
     if (ampersand < 0)
         return;
-    struct Entity {
-        const char* name;
-        uint32_t code;
-    };
-    static const Entity kEntities[] = {{"lt", '<'}, {"amp", '&'}, {"gt", '>'},    {"quot", '"'},  {"apos", '\''},
-                                       {"sp", ' '}, {"cr", '\n'}, {"crlf", '\n'}, {"nbsp", 160u}, {"ndash", 1u}};
+    using Entity = XmlEntity;
+    static constexpr Entity kEntities[] = {{"lt", '<'}, {"amp", '&'}, {"gt", '>'},    {"quot", '"'},  {"apos", '\''},
+                                           {"sp", ' '}, {"cr", '\n'}, {"crlf", '\n'}, {"nbsp", 160u}, {"ndash", 1u}};
+    static_assert(AllBelow256(kEntities), "a byte text decodes into a byte text");
+    if (!text.IsWide()) {
+        DecodeXmlEntityBytes(text, static_cast<size_t>(ampersand), kEntities);
+        return;
+    }
     int length = text.Length();
     // An '&' after the last ';' has none to close it; knowing where that is keeps a long run of them from making
     // every '&' search the rest of the text.

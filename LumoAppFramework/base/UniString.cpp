@@ -314,6 +314,14 @@ int UniString::Find(const char* text, int from) const {
 
 int UniString::FindChar(uint32_t code, int from) const {
     int length = Length();
+    if (mWidth == 0) {
+        // A byte text is searched a block at a time; it cannot hold a code of 256 or more.
+        if (code >= 256 || from >= length)
+            return -1;
+        const size_t start = static_cast<size_t>(std::max(from, 0));
+        const void* found = std::memchr(mBytes.data() + start, static_cast<int>(code), mBytes.size() - start);
+        return found ? static_cast<int>(static_cast<const char*>(found) - mBytes.data()) : -1;
+    }
     for (int i = std::max(from, 0); i < length; ++i)
         if (UnitAt(mBytes, mWidth, static_cast<size_t>(i)) == code)
             return i;

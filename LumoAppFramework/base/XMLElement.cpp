@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 namespace Lumo {
 
@@ -31,19 +32,52 @@ void XMLElement::CopyAll(const XMLElement& other) {
     attributeSuffix = other.attributeSuffix;
 }
 
+namespace {
+// Enough for the attributes of any element the data files hold; an element with more frees the rest.
+constexpr size_t kMaxSpareNodes = 32;
+} // namespace
+
 void XMLElement::Reset() {
     type = TYPE_NONE;
     value.Clear();
+    while (!attributes.empty() && mSpare.nodes.size() < kMaxSpareNodes)
+        mSpare.nodes.push_back(attributes.extract(attributes.begin()));
     attributes.clear();
 }
 
 bool XMLElement::SetAttribute(const std::string& name, const std::string& text) {
-    auto found = attributes.find(name);
-    if (found != attributes.end()) {
-        found->second = text;
+    auto at = attributes.lower_bound(name);
+    if (at != attributes.end() && !attributes.key_comp()(name, at->first)) {
+        at->second = text;
         return false;
     }
-    attributes.emplace(name, text);
+    if (mSpare.nodes.empty()) {
+        attributes.emplace_hint(at, name, text);
+        return true;
+    }
+    AttributeMap::node_type node = std::move(mSpare.nodes.back());
+    mSpare.nodes.pop_back();
+    node.key() = name;
+    node.mapped() = text;
+    attributes.insert(at, std::move(node));
+    return true;
+}
+
+bool XMLElement::SetAttribute(const char* name, size_t nameLength, const char* text, size_t textLength) {
+    if (mSpare.nodes.empty())
+        return SetAttribute(std::string(name, nameLength), std::string(text, textLength));
+    // The name is written into a spare node's key once and looked up from there.
+    AttributeMap::node_type node = std::move(mSpare.nodes.back());
+    mSpare.nodes.pop_back();
+    node.key().assign(name, nameLength);
+    auto at = attributes.lower_bound(node.key());
+    if (at != attributes.end() && !attributes.key_comp()(node.key(), at->first)) {
+        at->second.assign(text, textLength);
+        mSpare.nodes.push_back(std::move(node));
+        return false;
+    }
+    node.mapped().assign(text, textLength);
+    attributes.insert(at, std::move(node));
     return true;
 }
 

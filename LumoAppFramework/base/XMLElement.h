@@ -5,9 +5,11 @@
 #include "base/StringUtils.h"
 #include "base/UniString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -48,6 +50,8 @@ public:
 
     // Inserts or replaces (an existing name keeps its first spelling); true when the name was new.
     bool SetAttribute(const std::string& name, const std::string& value);
+    // The same with name and value given as byte ranges.
+    bool SetAttribute(const char* name, size_t nameLength, const char* value, size_t valueLength);
     // Inserts only when the name is absent; true when inserted.
     bool AddAttribute(const std::string& name, const std::string& value);
     // The exact name (no suffix tried).
@@ -97,6 +101,17 @@ public:
     int32_t type;
     UniString value;
     AttributeMap attributes;
+
+private:
+    // Nodes of the attributes that Reset removed, with their strings' storage, so that the attributes of the
+    // next element read into this one are stored without allocating. A copy or assignment starts with none.
+    struct SpareNodes {
+        SpareNodes() = default;
+        SpareNodes(const SpareNodes&) {}
+        SpareNodes& operator=(const SpareNodes&) { return *this; }
+        std::vector<AttributeMap::node_type> nodes;
+    };
+    SpareNodes mSpare;
 };
 
 // Conversions of attribute texts. A null name leaves it out of the message.

@@ -45,6 +45,8 @@ public:
     // Runs of two or more blanks inside text are kept instead of becoming one blank.
     void SetKeepSpaceRuns(bool keep) { mKeepSpaceRuns = keep; }
     bool IsBinary() const { return mBinary != nullptr; }
+    // Off, the reader also takes the straightforward tokenizer, one character at a time.
+    using FileReader::SetBlockReads;
 
     // Units waiting on the push-back stack now, and when the first character of the last element was read.
     // The difference tells whether that character came from text pushed back after a given moment.
@@ -52,7 +54,32 @@ public:
     size_t GetElementStartDepth() const { return mElementStartDepth; }
 
 private:
+    // The tokenizer: runs of characters from the file's block at once, attributes stored without copies, and the
+    // end element of a self-closing tag given without reading it back character by character.
     bool NextTextElement(XMLElement& element);
+    void StoreAttribute(XMLElement& element, const UniString& name, const UniString& value);
+    void AddCollectedAttribute(XMLElement& element);
+    void FinishStartTag(XMLElement& element);
+    // Removes a last '/' of a name; true when there was one.
+    static bool StripClosingSlash(UniString& name);
+    // The end tag of a self-closing element goes back into the source; the name goes onto the path.
+    void CloseStartTag(const XMLElement& element, bool selfClosing);
+    // A start or end tag of the plain form (name, attributes in double quotes, nothing the tokenizer treats apart)
+    // wholly inside the block, taken at once: 1 taken, -1 taken and failed, 0 not of that form (nothing read).
+    int ScanPlainTag(XMLElement& element);
+    // A comment opened at the '!' at that block position and closed inside the block, taken at once (0 when it does
+    // not close inside the block).
+    int ScanComment(XMLElement& element, size_t bang);
+    // A text that ends inside the block and holds nothing the tokenizer treats apart, taken at once.
+    bool ScanPlainText(XMLElement& element);
+    bool LastPathComponentIs(const UniString& name) const;
+    bool FinishEndTag(const UniString& name);
+    bool TakePendingEnd(XMLElement& element);
+    void PushName(const UniString& name);
+
+    // The straightforward tokenizer, one character at a time, taken when block reads are off; the faster one must
+    // give exactly what it gives.
+    bool NextTextElementByChars(XMLElement& element);
     void CompleteStartTag(XMLElement& element, const UniString& attributeName, const UniString& attributeValue);
     bool CompleteEndTag(const XMLElement& element);
     void PushPathName(const UniString& name);
@@ -69,6 +96,20 @@ private:
     size_t mElementStartDepth;
     // The last text ended at a '<' that came from the file and was put back.
     bool mStartFromFile;
+    // The attribute being collected; kept here so that their storage serves every element.
+    UniString mAttributeName;
+    UniString mAttributeValue;
+    // A self-closing tag pushed back "</name>" leaving the stack at this depth; while the stack still holds it
+    // untouched, the next call gives the end element at once.
+    bool mPendingEnd = false;
+    size_t mPendingEndDepth = 0;
+    UniString mPendingEndName;
+    // Where the attribute names and values of a plain tag lie in the block.
+    struct AttributeSpan {
+        size_t nameStart, nameEnd, valueStart, valueEnd;
+        bool hasEntity;
+    };
+    std::vector<AttributeSpan> mSpans;
 };
 
 } // namespace Lumo

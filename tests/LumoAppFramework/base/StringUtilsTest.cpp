@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -294,6 +295,34 @@ TEST(XmlEntities, Decode) {
     EXPECT_EQ(wide.Length(), 3);
     EXPECT_EQ(wide.CharAt(1), '>');
     EXPECT_EQ(wide.CharAt(2), 0x3A9);
+}
+
+// A byte text is decoded by copying the stretches between '&' whole; a 16-bit text still goes unit by unit. Over
+// seeded texts dense in '&', ';' and entity letters, the byte route must give what the unit route gives for the same
+// text made 16-bit by one code of 256 or more at its end (which no entity reaches).
+TEST(XmlEntities, ByteTextsDecodeAsSixteenBitTextsDo) {
+    std::mt19937 rng(7741);
+    const char alphabet[] = "&&&;;ltampgquosrcfnbdh x\xA0\xE9";
+    const size_t letters = sizeof(alphabet) - 1;
+    for (int trial = 0; trial < 4000; ++trial) {
+        std::string bytes;
+        for (int n = int(rng() % 24); n > 0; --n)
+            bytes += rng() % 8 == 0 ? std::string(1, '\0') : std::string(1, alphabet[rng() % letters]);
+        if (rng() % 3 == 0) {
+            static const char* const kWhole[] = {"&lt;",   "&amp;",  "&gt;",    "&quot;", "&apos;", "&sp;", "&cr;",
+                                                 "&crlf;", "&nbsp;", "&ndash;", "&LT;",   "&;",     "&#65;"};
+            bytes.insert(rng() % (bytes.size() + 1), kWhole[rng() % 13]);
+        }
+        UniString narrow(bytes);
+        UniString wide(bytes);
+        wide.PushBack(0x100u);
+        Lumo::DecodeXmlEntities(narrow);
+        Lumo::DecodeXmlEntities(wide);
+        ASSERT_FALSE(narrow.IsWide());
+        ASSERT_EQ(narrow.Length() + 1, wide.Length()) << bytes;
+        for (int i = 0; i < narrow.Length(); ++i)
+            ASSERT_EQ(narrow.CharAt(i), wide.CharAt(i)) << bytes << " at " << i;
+    }
 }
 
 TEST(XmlEntities, Encode) {

@@ -359,6 +359,14 @@ TEST(UniString, Search) {
         {UniString("\x03\x20"), [](const UniString& t) { return t.FindChar(0x2003u); }, -1},
         {euro, [](const UniString& t) { return t.FindChar(0x20ACu); }, 2},
         {euro, [](const UniString& t) { return t.FindChar(0xACu); }, -1},
+        // A byte text is searched by bytes: a code of 256 or more is not found through its low byte, the start is
+        // clamped at 0 and a start at or past the end finds nothing, zero bytes are ordinary.
+        {UniString("abc"), [](const UniString& t) { return t.FindChar(0x161u); }, -1},
+        {UniString("abc"), [](const UniString& t) { return t.FindChar('a', -5); }, 0},
+        {UniString("abc"), [](const UniString& t) { return t.FindChar('c', 3); }, -1},
+        {UniString("abc"), [](const UniString& t) { return t.FindChar('c', 100); }, -1},
+        {UniString(std::string("a\0b", 3)), [](const UniString& t) { return t.FindChar('b'); }, 2},
+        {UniString(std::string("a\0b", 3)), [](const UniString& t) { return t.FindChar(0u); }, 1},
         {wide, [](const UniString& t) { return t.FindLastChar('a'); }, 3},
         {wide, [](const UniString& t) { return t.FindLastChar('a', 2); }, 0},
         {wide, [](const UniString& t) { return t.FindLastChar('c', 100); }, 5},

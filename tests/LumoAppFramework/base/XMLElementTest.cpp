@@ -4,6 +4,7 @@
 #include "base/KivException.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,65 @@ TEST(XMLElementTest, RecordsRoundTrip) {
         // End elements carry no name.
         EXPECT_EQ(read.value, original.type == XMLElement::TYPE_END ? UniString() : original.value);
         EXPECT_EQ(read.attributes, original.attributes);
+    }
+}
+
+// An element that is reset and filled again stores its attributes in the nodes the reset removed. Over seeded
+// sequences of inserts, replacements, resets and copies, it must hold what a fresh map given the same calls holds:
+// the same names in their first spelling, values and answers.
+TEST(XMLElementTest, ReusedAttributeStorageHoldsWhatAFreshMapHolds) {
+    std::mt19937 rng(20261214);
+    const std::vector<std::string> names = {
+        "id", "ID",    "Id",    "name",  "NAME", "x", "a-long-attribute-name-over-sso",
+        "",   "Stage", "stage", "b\xC4", "b\xE4"};
+    const std::vector<std::string> values = {"", "1", "two", "a value long enough to leave the small buffer", "0x1F"};
+    for (int trial = 0; trial < 300; ++trial) {
+        XMLElement element;
+        AttributeMap expected;
+        for (int step = 0; step < 60; ++step) {
+            const std::string& name = names[rng() % names.size()];
+            const std::string& value = values[rng() % values.size()];
+            switch (rng() % 6) {
+            case 0: {
+                element.Reset();
+                expected.clear();
+                break;
+            }
+            case 1: {
+                const bool isNew = expected.find(name) == expected.end();
+                EXPECT_EQ(element.AddAttribute(name, value), isNew);
+                expected.emplace(name, value);
+                break;
+            }
+            case 2: {
+                // A copy starts with no spare storage of its own and carries on from the same attributes.
+                XMLElement copy(element);
+                element.Reset();
+                element = copy;
+                break;
+            }
+            default: {
+                auto found = expected.find(name);
+                // Both forms, the strings and the byte ranges.
+                const bool isNew = rng() % 2
+                                       ? element.SetAttribute(name, value)
+                                       : element.SetAttribute(name.data(), name.size(), value.data(), value.size());
+                EXPECT_EQ(isNew, found == expected.end());
+                if (found != expected.end())
+                    found->second = value;
+                else
+                    expected.emplace(name, value);
+                break;
+            }
+            }
+            ASSERT_EQ(element.attributes.size(), expected.size()) << "trial " << trial << " step " << step;
+            auto got = element.attributes.begin();
+            for (const auto& entry : expected) {
+                ASSERT_EQ(got->first, entry.first) << "trial " << trial << " step " << step;
+                ASSERT_EQ(got->second, entry.second) << "trial " << trial << " step " << step;
+                ++got;
+            }
+        }
     }
 }
 
