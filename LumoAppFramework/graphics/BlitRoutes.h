@@ -1,11 +1,18 @@
-// Row loops of the in-memory blits over 32-bit source pixels: each fast route (SSE2 on x86-64, the baseline there)
-// beside the straightforward per-pixel route it stands for. Both give the same pixels bit for bit.
+// Row loops of the in-memory blits over 32-bit source pixels: each fast route (SSE2 on x86-64, the baseline there,
+// or AVX2 where the processor has it) beside the straightforward per-pixel route it stands for. All give the same
+// pixels bit for bit.
 #pragma once
 
 #include <cstdint>
 
 namespace Lumo {
 namespace BlitRoutes {
+
+// Whether the fast routes may take the 256-bit AVX2 lanes where the processor has them (on by default); off, they
+// take the 128-bit SSE2 lanes. The differential tests run both.
+extern bool gWideLanes;
+// Whether this processor has the 256-bit lanes.
+bool WideLanesAvailable();
 
 // The additive blit's weights: the tint's channels times its alpha / 255 (used only when tinted), whether the
 // source's alpha weighs its colour, and the saturation table the straightforward route adds through (entry i is
@@ -26,6 +33,11 @@ void AdditiveRowPlain(uint32_t* d, const uint32_t* s, int count, const AdditiveP
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count);
 void OverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count);
 
+// The untinted blit of a whole row over an opaque destination, as the run walk draws it: transparent source pixels
+// are skipped, opaque ones copied and translucent ones blended as in OverOpaqueRow.
+void SpriteOverOpaqueRow(uint32_t* d, const uint32_t* s, int count);
+void SpriteOverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count);
+
 // The tinted normal blit (channels and alpha of the tint 0-255, not white): the effective alpha is the tint's
 // times the source's; below one step nothing is drawn. The fast route takes the known weight where the
 // destination pixel is opaque (output alpha 255, weight the effective alpha) and the general blend elsewhere.
@@ -39,6 +51,16 @@ void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams&
 // blend's weights; the fast route takes the known weight where the destination pixel is opaque.
 void NearestRow(uint32_t* d, const uint32_t* s, const int* columns, int count);
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count);
+
+// The rotation's untinted normal bilinear sample where its walk is one texel across per pixel and none down (an
+// unrotated draw at a fractional position): every pixel of the row takes the same four weights, from the 16.16
+// fractions fx and fy. top and bottom are the two source rows from the first sampled column, count + 1 pixels
+// each. The fast route takes the known divisor where the destination pixel is opaque and the general blend
+// elsewhere.
+void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
+                           uint32_t fy);
+void TranslatedBilinearRowPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
+                                uint32_t fy);
 
 } // namespace BlitRoutes
 } // namespace Lumo

@@ -304,12 +304,16 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
 }
 
 // Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours, Row the first
-// width pixels of a row as 32-bit words (a palettised source's expanded into buffer).
+// width pixels of a row as 32-bit words (a palettised source's expanded into buffer), Span width pixels from (x, y)
+// (a palettised source's expanded into buffer, which holds it, from entry at on).
 struct BitsXY {
     const uint32_t* bits;
     size_t pitch;
     uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
     const uint32_t* Row(int y, int, std::vector<uint32_t>&) const { return bits + size_t(y) * pitch; }
+    const uint32_t* Span(int x, int y, int, std::vector<uint32_t>&, size_t) const {
+        return bits + size_t(y) * pitch + size_t(x);
+    }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
         out[0] = p[0];
@@ -329,6 +333,11 @@ struct PaletteXY {
         for (int x = 0; x < width; ++x)
             buffer[size_t(x)] = (*this)(x, y);
         return buffer.data();
+    }
+    const uint32_t* Span(int x, int y, int width, std::vector<uint32_t>& buffer, size_t at) const {
+        for (int i = 0; i < width; ++i)
+            buffer[at + size_t(i)] = (*this)(x + i, y);
+        return buffer.data() + at;
     }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
@@ -443,6 +452,10 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
     const Tint tint(color);
     const RotationBlend blend{tint, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255,
                               (tint.a * tint.b) / 255};
+    // Without rotation the walk moves one texel across per pixel and none down: the row takes one set of weights,
+    // and an untinted normal draw from another image takes the row route.
+    const bool translated = stepU == 0x10000 && stepV == 0 && src != this;
+    std::vector<uint32_t>& buffer = RowBuffer();
     const auto rows = [&](auto fetch, auto tinted, auto additive) {
         for (int64_t k = 0; double(k) < bounds.height; ++k) {
             const float dx = float(left) - centerX - x;
@@ -456,6 +469,19 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
             u += first * stepU;
             v += first * stepV;
             uint32_t* row = dest + size_t(top + k) * size_t(destPitch) + size_t(left);
+            if constexpr (!decltype(tinted)::value && !decltype(additive)::value) {
+                if (translated) {
+                    const int n = int(last - first + 1);
+                    const int sx = area.x + int(u >> 16), sy = area.y + int(v >> 16);
+                    if (buffer.size() < 2 * (size_t(n) + 1))
+                        buffer.resize(2 * (size_t(n) + 1));
+                    const uint32_t* upper = fetch.Span(sx, sy, n + 1, buffer, 0);
+                    const uint32_t* lower = fetch.Span(sx, sy + 1, n + 1, buffer, size_t(n) + 1);
+                    BlitRoutes::TranslatedBilinearRow(row + first, upper, lower, n, (uint32_t(u) & 0xFFFE) | 1,
+                                                      (uint32_t(v) & 0xFFFE) | 1);
+                    continue;
+                }
+            }
             for (int64_t i = first; i <= last; ++i) {
                 blend.Apply<decltype(tinted)::value, decltype(additive)::value>(fetch, row[i], u, v, area.x, area.y);
                 u += stepU;
