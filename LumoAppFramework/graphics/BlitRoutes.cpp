@@ -4,6 +4,7 @@
 // 256-bit AVX2 lanes, taken where the processor has them.
 #include "graphics/BlitRoutes.h"
 #include "graphics/PixelBlend.h"
+#include <algorithm>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -162,6 +163,46 @@ void SpriteOverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count) {
     }
 }
 
+void ApplyTapsPlain(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count) {
+    for (int k = 0; k < count;) {
+        const int32_t entry = taps[k].entry;
+        uint32_t b = 0, g = 0, r = 0, a = 0;
+        for (; k < count && taps[k].entry == entry; ++k) {
+            const uint32_t p = row[taps[k].column], w = uint32_t(taps[k].weight);
+            b += Blue(p) * w;
+            g += Green(p) * w;
+            r += Red(p) * w;
+            a += Alpha(p) * w;
+        }
+        int32_t* e = sums + size_t(entry) * 4;
+        e[0] = int32_t(b);
+        e[1] = int32_t(g);
+        e[2] = int32_t(r);
+        e[3] = int32_t(a);
+    }
+}
+
+void AccumulateSumsPlain(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add) {
+    for (int k = 0; k < count; ++k)
+        acc[k] = int32_t((add ? uint32_t(acc[k]) : 0u) + uint32_t(from[k]) * uint32_t(weight));
+}
+
+void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count) {
+    const auto channel = [](int32_t sum) { return uint32_t(std::clamp(sum >> 16, 0, 255)); };
+    for (int j = 0; j < count; ++j) {
+        const int32_t* e = sums + size_t(j) * 4;
+        const int32_t a = e[3] > 0xF9FFFF ? 255 : (e[3] >> 16);
+        if (a <= 0)
+            continue;
+        const uint32_t ua = uint32_t(a);
+        const uint32_t dp = d[j];
+        const auto mix = [&](uint32_t c, uint32_t cd) { return ((cd * (256 - ua)) >> 8) + ((c * ua) >> 8); };
+        const uint32_t da = Alpha(dp);
+        d[j] = Pack(da + ((255 - da) * ua) / 255, mix(channel(e[2]), Red(dp)), mix(channel(e[1]), Green(dp)),
+                    mix(channel(e[0]), Blue(dp)));
+    }
+}
+
 #if defined(LUMO_BLIT_LANES)
 namespace {
 
@@ -230,6 +271,12 @@ inline V Or(V a, V b) {
 // ~a & b.
 inline V AndNot(V a, V b) {
     return _mm_andnot_si128(a, b);
+}
+inline V Add32(V a, V b) {
+    return _mm_add_epi32(a, b);
+}
+template <int N> inline V Sll32(V v) {
+    return _mm_slli_epi32(v, N);
 }
 inline V CmpEq32(V a, V b) {
     return _mm_cmpeq_epi32(a, b);
@@ -332,6 +379,12 @@ inline V Or(V a, V b) {
 inline V AndNot(V a, V b) {
     return _mm256_andnot_si256(a, b);
 }
+inline V Add32(V a, V b) {
+    return _mm256_add_epi32(a, b);
+}
+template <int N> inline V Sll32(V v) {
+    return _mm256_slli_epi32(v, N);
+}
 inline V CmpEq32(V a, V b) {
     return _mm256_cmpeq_epi32(a, b);
 }
@@ -419,6 +472,77 @@ void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bot
     const BilinearWeights bw(fx, fy);
     const int i = LUMO_LANES(TranslatedBilinearRowLanes(d, top, bottom, count, bw));
     TranslatedBilinearPlain(d + i, top + i, bottom + i, count - i, bw);
+}
+
+void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count) {
+#if defined(LUMO_BLIT_LANES)
+    // An entry's sum stays in a register over its taps. A pixel's four channels in 32-bit lanes times the weight
+    // is one multiply-add of 16-bit pairs (channel, 0) by (weight, 0), exact for weights 0-32767.
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < count;) {
+        const int32_t entry = taps[k].entry;
+        __m128i sum = zero;
+        for (; k < count && taps[k].entry == entry; ++k) {
+            const StretchTap& t = taps[k];
+            if (t.weight < 0 || t.weight > 0x7FFF) {
+                const StretchTap single{0, 0, t.weight};
+                int32_t one[4];
+                ApplyTapsPlain(one, row + t.column, &single, 1);
+                sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(one)));
+                continue;
+            }
+            const __m128i c = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.column])), zero), zero);
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(c, _mm_set1_epi32(t.weight)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(entry) * 4), sum);
+    }
+#else
+    ApplyTapsPlain(sums, row, taps, count);
+#endif
+}
+
+void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add) {
+    const int k = weight >= 0 && weight <= 0xFFFF ? LUMO_LANES(AccumulateSumsLanes(acc, from, count, weight, add)) : 0;
+    AccumulateSumsPlain(acc + k, from + k, count - k, weight, add);
+}
+
+void StretchBlendRow(uint32_t* d, const int32_t* sums, int count) {
+    int j = 0;
+#if defined(LUMO_BLIT_LANES)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = sse2::SetPixel16(0, 0, 0, -1);
+    // Two pixels in 16-bit lanes: the sums' values saturated to 16 bits, so that keeping colours to 0-255 and the
+    // alpha's tests read them as they are.
+    const auto blend = [&](__m128i e0, __m128i e1, __m128i dl, __m128i& drawn) {
+        const __m128i h = _mm_packs_epi32(_mm_srai_epi32(e0, 16), _mm_srai_epi32(e1, 16));
+        const __m128i c = _mm_min_epi16(_mm_max_epi16(h, zero), _mm_set1_epi16(255));
+        const __m128i full = _mm_cmpgt_epi16(h, _mm_set1_epi16(249));
+        const __m128i a =
+            sse2::BroadcastAlpha(_mm_or_si128(_mm_and_si128(full, _mm_set1_epi16(255)), _mm_andnot_si128(full, h)));
+        drawn = sse2::BroadcastAlpha(_mm_cmpgt_epi16(h, zero));
+        const __m128i mix = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(_mm_set1_epi16(256), a)), 8),
+                                          _mm_srli_epi16(_mm_mullo_epi16(c, a), 8));
+        const __m128i da = sse2::BroadcastAlpha(dl);
+        // (255 - da) * a / 255 as (x * 0x8081) >> 23, exact for every product of two channels.
+        const __m128i added = _mm_srli_epi16(
+            _mm_mulhi_epu16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), da), a), _mm_set1_epi16(short(0x8081))),
+            7);
+        const __m128i alpha = _mm_add_epi16(da, added);
+        return _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, mix));
+    };
+    for (; j + 4 <= count; j += 4) {
+        const __m128i* e = reinterpret_cast<const __m128i*>(sums + size_t(j) * 4);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+        __m128i drawnLo, drawnHi;
+        const __m128i lo = blend(_mm_loadu_si128(e), _mm_loadu_si128(e + 1), _mm_unpacklo_epi8(dv, zero), drawnLo);
+        const __m128i hi = blend(_mm_loadu_si128(e + 2), _mm_loadu_si128(e + 3), _mm_unpackhi_epi8(dv, zero), drawnHi);
+        const __m128i drawn = _mm_packs_epi16(drawnLo, drawnHi);
+        const __m128i out = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                         _mm_or_si128(_mm_and_si128(drawn, out), _mm_andnot_si128(drawn, dv)));
+    }
+#endif
+    StretchBlendRowPlain(d + j, sums + size_t(j) * 4, count - j);
 }
 
 #undef LUMO_LANES

@@ -62,5 +62,30 @@ void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bot
 void TranslatedBilinearRowPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
                                 uint32_t fy);
 
+// The smooth stretch's sums: four per entry (blue, green, red and alpha, as a pixel's bytes lie), weighted by steps of
+// 1/256 twice, so that a sum's value is its top 16 bits.
+//
+// A tap weighs a source pixel's channels for one entry; ApplyTaps runs a list of them over one source row (column
+// indices into row, entries into sums), the taps of each entry next to each other: it sets each tapped entry to
+// the sum of its taps and leaves the others.
+struct StretchTap {
+    int32_t entry;
+    int32_t column;
+    int32_t weight;
+};
+void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count);
+void ApplyTapsPlain(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count);
+
+// acc[k] = (add ? acc[k] : 0) + from[k] * weight over count sums (weight 0-65535; wrapping as 32-bit arithmetic
+// does).
+void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add);
+void AccumulateSumsPlain(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add);
+
+// Draws count pixels of summed colour over d: the alpha is the alpha sum's value (255 from 250 on), nothing drawn at
+// 0 or below; colours are kept to 0-255, each side of the blend rounded apart, the output alpha
+// da + (255 - da) * a / 255.
+void StretchBlendRow(uint32_t* d, const int32_t* sums, int count);
+void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count);
+
 } // namespace BlitRoutes
 } // namespace Lumo

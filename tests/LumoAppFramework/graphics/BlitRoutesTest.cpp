@@ -214,6 +214,59 @@ TEST(BlitRoutesTest, TranslatedBilinearRowMatchesTheStraightforwardRoute) {
     });
 }
 
+// The smooth stretch's passes: taps grouped by entry over random rows (weights of both stretch directions and,
+// now and then, beyond the fast route's range), weighted sums added or stored, and blends of sums that cover
+// every alpha case (nothing, below and from 250, beyond 16 bits, negative) and colours outside 0-255.
+TEST(BlitRoutesTest, SmoothStretchPassesMatchTheStraightforwardRoutes) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(707);
+        for (int c = 0; c < kCases / 4; ++c) {
+            const int width = 1 + int(rng() % 30);
+            const std::vector<uint32_t> row = RandomRow(rng, width);
+            std::vector<BlitRoutes::StretchTap> taps;
+            const int entries = 1 + int(rng() % 20);
+            for (int e = 0; e < entries; ++e)
+                for (int k = int(rng() % 4); k > 0; --k) {
+                    const uint32_t pick = rng() % 10;
+                    const int32_t w = pick == 0 ? int32_t(rng() % 100000) - 20000 : int32_t(rng() % 258);
+                    taps.push_back({e, int32_t(rng() % uint32_t(width)), w});
+                }
+            std::vector<int32_t> expected(size_t(entries) * 4, 7), actual = expected;
+            BlitRoutes::ApplyTapsPlain(expected.data(), row.data(), taps.data(), int(taps.size()));
+            BlitRoutes::ApplyTaps(actual.data(), row.data(), taps.data(), int(taps.size()));
+            ASSERT_EQ(expected, actual) << "taps, case " << c;
+
+            const int count = int(rng() % 40);
+            std::vector<int32_t> from(static_cast<size_t>(count)), acc(static_cast<size_t>(count));
+            for (int32_t& v : from)
+                v = int32_t(rng());
+            for (int32_t& v : acc)
+                v = int32_t(rng());
+            const int32_t weight = rng() % 5 == 0 ? int32_t(rng() % 0x10000) : int32_t(rng() % 258);
+            const bool add = rng() % 2 == 0;
+            std::vector<int32_t> expectedAcc = acc, actualAcc = acc;
+            BlitRoutes::AccumulateSumsPlain(expectedAcc.data(), from.data(), count, weight, add);
+            BlitRoutes::AccumulateSums(actualAcc.data(), from.data(), count, weight, add);
+            ASSERT_EQ(expectedAcc, actualAcc) << "sums, case " << c << " weight " << weight << " add " << add;
+
+            std::vector<int32_t> sums(size_t(count) * 4);
+            for (int32_t& v : sums) {
+                const uint32_t pick = rng() % 8;
+                v = pick == 0   ? int32_t(rng())
+                    : pick == 1 ? -int32_t(rng() % 0x200000)
+                    : pick == 2 ? 0xF9FFFF + int32_t(rng() % 3) - 1
+                                : int32_t(rng() % 0x1000000);
+            }
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 2 == 0);
+            std::vector<uint32_t> expectedRow = dest, actualRow = dest;
+            BlitRoutes::StretchBlendRowPlain(expectedRow.data(), sums.data(), count);
+            BlitRoutes::StretchBlendRow(actualRow.data(), sums.data(), count);
+            ASSERT_EQ(expectedRow, actualRow)
+                << "blend, case " << c << " " << Describe(expectedRow, actualRow, dest, dest);
+        }
+    });
+}
+
 // The division the tinted route replaces: e / 255 as (e * 0x8081) >> 23 for every product of two channels.
 TEST(BlitRoutesTest, WeightDivisionIsExactForEveryAlphaProduct) {
     for (uint32_t a = 0; a < 256; ++a)

@@ -1,6 +1,6 @@
 // The image operations whose fast routes take the opaque destination's known weight (tinted and additive blits,
-// translucent runs, nearest stretch, rotation), against the straightforward per-pixel reference over many seeded
-// random cases: opaque destinations, destinations with a few translucent pixels among opaque ones (so that both
+// translucent runs, nearest and smooth stretch, rotation), against the straightforward per-pixel reference over many
+// seeded random cases: opaque destinations, destinations with a few translucent pixels among opaque ones (so that both
 // routes meet in one row), 32-bit and palettised sources, colour and grey tints of every alpha.
 #include "ImageDrawReference.h"
 #include "TestPlatform.h"
@@ -103,6 +103,31 @@ TEST_F(OpaqueDestinationRoutesTest, NearestStretchesMatchTheReference) {
         Rect clipped;
         if (MapStretchedClip(Rect(0, 0, sw, sh), target, clip, mapped, clipped))
             DrawRef::StretchNearest(expected, srcPixels, clipped, mapped);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
+    }
+}
+
+// The smooth stretch's passes (taps, weighted row sums, blended rows) against the reference, shrinking and growing
+// on each axis, from 32-bit and palettised sources, with fractional source areas from clipping.
+TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
+    for (int trial = 0; trial < 300; ++trial) {
+        const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
+        const int sw = 1 + int(rng() % 50), sh = 1 + int(rng() % 40);
+        Canvas srcPixels;
+        auto src = Source(sw, sh, palettised, srcPixels);
+        const Canvas before = Destination(90, 60, allOpaque);
+        auto dest = Make(before);
+        const Rect area(int(rng() % sw), int(rng() % sh), 0, 0);
+        const Rect srcRect(area.x, area.y, 1 + int(rng() % (sw - area.x)), 1 + int(rng() % (sh - area.y)));
+        const Rect target(int(rng() % 60) - 10, int(rng() % 50) - 10, 1 + int(rng() % 100), 1 + int(rng() % 70));
+        const Rect clip(int(rng() % 10), int(rng() % 10), 80, 50);
+        dest->DrawImageStretched(src.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
+            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
         ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
             << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
     }
