@@ -300,7 +300,7 @@ inline V BlueFrom(V a, V b) {
     const V blue = SetPixel16(-1, 0, 0, 0);
     return _mm_or_si128(_mm_and_si128(blue, a), _mm_andnot_si128(blue, b));
 }
-inline V Gather(const uint32_t* s, const int* columns) {
+inline V Gather(const uint32_t* s, int, const int* columns) {
     return _mm_set_epi32(int(s[columns[3]]), int(s[columns[2]]), int(s[columns[1]]), int(s[columns[0]]));
 }
 
@@ -404,9 +404,23 @@ inline V BlueFrom(V a, V b) {
     const V blue = SetPixel16(-1, 0, 0, 0);
     return _mm256_or_si256(_mm256_and_si256(blue, a), _mm256_andnot_si256(blue, b));
 }
-inline V Gather(const uint32_t* s, const int* columns) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s),
-                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)), 4);
+// Eight pixels s[columns[k]]. Where the columns lie within eight (or sixteen) pixels of the first and the row holds
+// them, one (or two) loads of the row and a permute fetch them; elsewhere the processor gathers them.
+inline V Gather(const uint32_t* s, int width, const int* columns) {
+    const V index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
+    const int first = columns[0];
+    const V offset = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
+    const int outside8 = _mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(7)), _mm256_cmpgt_epi32(Zero(), offset))));
+    if (outside8 == 0 && first + 8 <= width)
+        return _mm256_permutevar8x32_epi32(Load(s + first), offset);
+    const V upper = _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(7));
+    const int outside16 = _mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(15)), _mm256_cmpgt_epi32(Zero(), offset))));
+    if (outside16 == 0 && first + 16 <= width)
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(Load(s + first), offset),
+                                  _mm256_permutevar8x32_epi32(Load(s + first + 8), offset), upper);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), index, 4);
 }
 
 #include "graphics/BlitRoutesLanes.inc"
@@ -462,8 +476,8 @@ void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
     TintedRowPlain(d + i, s + i, count - i, t);
 }
 
-void NearestRow(uint32_t* d, const uint32_t* s, const int* columns, int count) {
-    const int j = LUMO_LANES(NearestRowLanes(d, s, columns, count));
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count) {
+    const int j = LUMO_LANES(NearestRowLanes(d, s, width, columns, count));
     NearestRowPlain(d + j, s, columns + j, count - j);
 }
 

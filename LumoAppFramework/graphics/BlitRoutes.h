@@ -48,8 +48,9 @@ void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t);
 void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams& t);
 
 // The nearest stretch's row: source pixel s[columns[j]] over d[j] (skipped when its alpha is 0), with the general
-// blend's weights; the fast route takes the known weight where the destination pixel is opaque.
-void NearestRow(uint32_t* d, const uint32_t* s, const int* columns, int count);
+// blend's weights; the fast route takes the known weight where the destination pixel is opaque. The fast route is
+// told the width of the source row: where a step's columns lie close together it loads them as a run of the row.
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count);
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count);
 
 // The rotation's untinted normal bilinear sample where its walk is one texel across per pixel and none down (an

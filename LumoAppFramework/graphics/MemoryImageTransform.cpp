@@ -306,7 +306,10 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
         const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
         uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
         const uint32_t* row = fetch.Row(sy, srcWidth, buffer);
-        (selfDraw ? BlitRoutes::NearestRowPlain : BlitRoutes::NearestRow)(out, row, columns.data(), d.width);
+        if (selfDraw)
+            BlitRoutes::NearestRowPlain(out, row, columns.data(), d.width);
+        else
+            BlitRoutes::NearestRow(out, row, srcWidth, columns.data(), d.width);
     }
 }
 

@@ -170,20 +170,22 @@ TEST(BlitRoutesTest, NearestRowMatchesTheStraightforwardRoute) {
     ForEachLaneWidth([] {
         std::mt19937 rng(404);
         for (int c = 0; c < kCases; ++c) {
-            const int width = 1 + int(rng() % 30);
+            const int width = 1 + int(rng() % 60);
             const int count = int(rng() % 40);
             const std::vector<uint32_t> source = RandomRow(rng, width);
             std::vector<int> columns(static_cast<size_t>(count));
-            // Columns that step forward as a stretch's do, sometimes repeating, sometimes skipping.
+            // Columns that step forward as a stretch's do, sometimes repeating, sometimes skipping, growing or
+            // shrinking by up to four.
+            const int reach = 2 + int(rng() % 4);
             int column = int(rng() % uint32_t(width));
             for (int& col : columns) {
                 col = column;
-                column = std::min(width - 1, column + int(rng() % 3));
+                column = std::min(width - 1, column + int(rng() % uint32_t(reach)));
             }
             const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
             std::vector<uint32_t> expected = dest, actual = dest;
             BlitRoutes::NearestRowPlain(expected.data(), source.data(), columns.data(), count);
-            BlitRoutes::NearestRow(actual.data(), source.data(), columns.data(), count);
+            BlitRoutes::NearestRow(actual.data(), source.data(), width, columns.data(), count);
             std::vector<uint32_t> sampled(static_cast<size_t>(count));
             for (int j = 0; j < count; ++j)
                 sampled[size_t(j)] = source[size_t(columns[size_t(j)])];
