@@ -199,7 +199,13 @@ TEST(BlitRoutesTest, TranslatedBilinearRowMatchesTheStraightforwardRoute) {
         std::mt19937 rng(505);
         for (int c = 0; c < kCases; ++c) {
             const int count = int(rng() % 40);
-            const std::vector<uint32_t> top = RandomRow(rng, count + 1), bottom = RandomRow(rng, count + 1);
+            std::vector<uint32_t> top = RandomRow(rng, count + 1), bottom = RandomRow(rng, count + 1);
+            // Rows of one class now and then, so that whole steps are opaque or transparent.
+            const uint32_t rowClass = rng() % 4;
+            if (rowClass < 2)
+                for (std::vector<uint32_t>* row : {&top, &bottom})
+                    for (uint32_t& p : *row)
+                        p = RandomPixel(rng, int(rowClass));
             const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
             // Fractions as the rotation makes them (odd), now and then at their ends.
             const auto fraction = [&]() {
