@@ -490,23 +490,31 @@ void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bot
 
 void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count) {
 #if defined(LUMO_BLIT_LANES)
-    // An entry's sum stays in a register over its taps. A pixel's four channels in 32-bit lanes times the weight
-    // is one multiply-add of 16-bit pairs (channel, 0) by (weight, 0), exact for weights 0-32767.
+    // An entry's sum stays in a register over its taps, taken two at a time: the two pixels' channels interleaved
+    // in 16-bit lanes (blue, blue, green, green, ...) and one multiply-add by the weight pair gives each channel's
+    // two products added, in 32-bit lanes; exact for weights 0-32767.
     const __m128i zero = _mm_setzero_si128();
+    const auto usable = [](int32_t w) { return w >= 0 && w <= 0x7FFF; };
     for (int k = 0; k < count;) {
         const int32_t entry = taps[k].entry;
         __m128i sum = zero;
-        for (; k < count && taps[k].entry == entry; ++k) {
+        while (k < count && taps[k].entry == entry) {
             const StretchTap& t = taps[k];
-            if (t.weight < 0 || t.weight > 0x7FFF) {
+            if (!usable(t.weight)) {
                 const StretchTap single{0, 0, t.weight};
                 int32_t one[4];
                 ApplyTapsPlain(one, row + t.column, &single, 1);
                 sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(one)));
+                ++k;
                 continue;
             }
-            const __m128i c = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.column])), zero), zero);
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(c, _mm_set1_epi32(t.weight)));
+            const bool pair = k + 1 < count && taps[k + 1].entry == entry && usable(taps[k + 1].weight);
+            const uint32_t second = pair ? row[taps[k + 1].column] : 0;
+            const int32_t weights = pair ? int32_t(uint32_t(taps[k + 1].weight) << 16 | uint32_t(t.weight)) : t.weight;
+            const __m128i both =
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.column])), _mm_cvtsi32_si128(int(second)));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(weights)));
+            k += pair ? 2 : 1;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(entry) * 4), sum);
     }
