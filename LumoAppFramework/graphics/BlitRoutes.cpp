@@ -275,6 +275,19 @@ inline V AndNot(V a, V b) {
 inline V Add32(V a, V b) {
     return _mm_add_epi32(a, b);
 }
+inline V Max16(V a, V b) {
+    return _mm_max_epi16(a, b);
+}
+inline V Min16(V a, V b) {
+    return _mm_min_epi16(a, b);
+}
+// 32-bit lanes narrowed to 16 with signed saturation.
+inline V PackS16(V lo, V hi) {
+    return _mm_packs_epi32(lo, hi);
+}
+template <int N> inline V Sra32(V v) {
+    return _mm_srai_epi32(v, N);
+}
 template <int N> inline V Sll32(V v) {
     return _mm_slli_epi32(v, N);
 }
@@ -305,6 +318,20 @@ inline V Gather(const uint32_t* s, int, const int* columns) {
 }
 
 #include "graphics/BlitRoutesLanes.inc"
+
+inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const V* e = reinterpret_cast<const V*>(sums + size_t(j) * 4);
+        const V dv = Load(d + j);
+        V drawnLo, drawnHi;
+        const V lo = StretchBlendLanes(_mm_loadu_si128(e), _mm_loadu_si128(e + 1), Low(dv), drawnLo);
+        const V hi = StretchBlendLanes(_mm_loadu_si128(e + 2), _mm_loadu_si128(e + 3), High(dv), drawnHi);
+        const V drawn = PackS8(drawnLo, drawnHi);
+        Store(d + j, Or(And(drawn, PackU8(lo, hi)), AndNot(drawn, dv)));
+    }
+    return j;
+}
 
 } // namespace sse2
 
@@ -382,6 +409,18 @@ inline V AndNot(V a, V b) {
 inline V Add32(V a, V b) {
     return _mm256_add_epi32(a, b);
 }
+inline V Max16(V a, V b) {
+    return _mm256_max_epi16(a, b);
+}
+inline V Min16(V a, V b) {
+    return _mm256_min_epi16(a, b);
+}
+inline V PackS16(V lo, V hi) {
+    return _mm256_packs_epi32(lo, hi);
+}
+template <int N> inline V Sra32(V v) {
+    return _mm256_srai_epi32(v, N);
+}
 template <int N> inline V Sll32(V v) {
     return _mm256_slli_epi32(v, N);
 }
@@ -424,6 +463,28 @@ inline V Gather(const uint32_t* s, int width, const int* columns) {
 }
 
 #include "graphics/BlitRoutesLanes.inc"
+
+// Eight pixels a step: each 256-bit vector of sums holds two pixels, and narrowing works within 128-bit halves, so
+// the 16-bit lanes hold pixels 0 and 2 in the low half and 1 and 3 in the high half (4 to 7 likewise); the
+// destination is spread in the same order and the packed result put back in pixel order.
+inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
+    int j = 0;
+    const V order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; j + 8 <= count; j += 8) {
+        const V* e = reinterpret_cast<const V*>(sums + size_t(j) * 4);
+        const V dv = Load(d + j);
+        const __m128i d0 = _mm256_castsi256_si128(dv), d1 = _mm256_extracti128_si256(dv, 1);
+        const V dl0 = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(d0, _MM_SHUFFLE(3, 1, 2, 0)));
+        const V dl1 = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(d1, _MM_SHUFFLE(3, 1, 2, 0)));
+        V drawn0, drawn1;
+        const V out0 = StretchBlendLanes(_mm256_loadu_si256(e), _mm256_loadu_si256(e + 1), dl0, drawn0);
+        const V out1 = StretchBlendLanes(_mm256_loadu_si256(e + 2), _mm256_loadu_si256(e + 3), dl1, drawn1);
+        const V drawn = _mm256_permutevar8x32_epi32(PackS8(drawn0, drawn1), order);
+        const V out = _mm256_permutevar8x32_epi32(PackU8(out0, out1), order);
+        Store(d + j, Or(And(drawn, out), AndNot(drawn, dv)));
+    }
+    return j;
+}
 
 } // namespace avx2
 #if defined(__clang__)
@@ -523,47 +584,71 @@ void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int c
 #endif
 }
 
+bool PairTaps(const StretchTap* taps, int count, std::vector<TapPair>& pairs) {
+    pairs.clear();
+    for (int k = 0; k < count; ++k)
+        if (taps[k].weight < 0 || taps[k].weight > 0x7FFF)
+            return false;
+    for (int k = 0; k < count;) {
+        const int32_t entry = taps[k].entry;
+        while (k < count && taps[k].entry == entry) {
+            const bool pair = k + 1 < count && taps[k + 1].entry == entry;
+            const StretchTap& second = pair ? taps[k + 1] : StretchTap{entry, taps[k].column, 0};
+            pairs.push_back({entry, taps[k].column, second.column,
+                             int32_t(uint32_t(second.weight) << 16 | uint32_t(taps[k].weight)), 0});
+            k += pair ? 2 : 1;
+        }
+        pairs.back().last = 1;
+    }
+    return true;
+}
+
+void ApplyTapPairs(int32_t* sums, const uint32_t* row, const TapPair* pairs, int count) {
+#if defined(LUMO_BLIT_LANES)
+    // The two pixels' channels interleaved in 16-bit lanes (blue, blue, green, green, ...): one multiply-add by the
+    // weight pair gives each channel's two products added, in 32-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
+    for (int k = 0; k < count; ++k) {
+        const TapPair& t = pairs[k];
+        const __m128i both =
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.first])), _mm_cvtsi32_si128(int(row[t.second])));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(t.weights)));
+        if (t.last) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(t.entry) * 4), sum);
+            sum = zero;
+        }
+    }
+#else
+    for (int k = 0; k < count;) {
+        const int32_t entry = pairs[k].entry;
+        uint32_t b = 0, g = 0, r = 0, a = 0;
+        for (bool done = false; !done; ++k) {
+            const TapPair& t = pairs[k];
+            const uint32_t p = row[t.first], q = row[t.second];
+            const uint32_t w0 = uint32_t(t.weights) & 0xFFFF, w1 = uint32_t(t.weights) >> 16;
+            b += Blue(p) * w0 + Blue(q) * w1;
+            g += Green(p) * w0 + Green(q) * w1;
+            r += Red(p) * w0 + Red(q) * w1;
+            a += Alpha(p) * w0 + Alpha(q) * w1;
+            done = t.last != 0;
+        }
+        int32_t* e = sums + size_t(entry) * 4;
+        e[0] = int32_t(b);
+        e[1] = int32_t(g);
+        e[2] = int32_t(r);
+        e[3] = int32_t(a);
+    }
+#endif
+}
+
 void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add) {
     const int k = weight >= 0 && weight <= 0xFFFF ? LUMO_LANES(AccumulateSumsLanes(acc, from, count, weight, add)) : 0;
     AccumulateSumsPlain(acc + k, from + k, count - k, weight, add);
 }
 
 void StretchBlendRow(uint32_t* d, const int32_t* sums, int count) {
-    int j = 0;
-#if defined(LUMO_BLIT_LANES)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLanes = sse2::SetPixel16(0, 0, 0, -1);
-    // Two pixels in 16-bit lanes: the sums' values saturated to 16 bits, so that keeping colours to 0-255 and the
-    // alpha's tests read them as they are.
-    const auto blend = [&](__m128i e0, __m128i e1, __m128i dl, __m128i& drawn) {
-        const __m128i h = _mm_packs_epi32(_mm_srai_epi32(e0, 16), _mm_srai_epi32(e1, 16));
-        const __m128i c = _mm_min_epi16(_mm_max_epi16(h, zero), _mm_set1_epi16(255));
-        const __m128i full = _mm_cmpgt_epi16(h, _mm_set1_epi16(249));
-        const __m128i a =
-            sse2::BroadcastAlpha(_mm_or_si128(_mm_and_si128(full, _mm_set1_epi16(255)), _mm_andnot_si128(full, h)));
-        drawn = sse2::BroadcastAlpha(_mm_cmpgt_epi16(h, zero));
-        const __m128i mix = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(_mm_set1_epi16(256), a)), 8),
-                                          _mm_srli_epi16(_mm_mullo_epi16(c, a), 8));
-        const __m128i da = sse2::BroadcastAlpha(dl);
-        // (255 - da) * a / 255 as (x * 0x8081) >> 23, exact for every product of two channels.
-        const __m128i added = _mm_srli_epi16(
-            _mm_mulhi_epu16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), da), a), _mm_set1_epi16(short(0x8081))),
-            7);
-        const __m128i alpha = _mm_add_epi16(da, added);
-        return _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, mix));
-    };
-    for (; j + 4 <= count; j += 4) {
-        const __m128i* e = reinterpret_cast<const __m128i*>(sums + size_t(j) * 4);
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        __m128i drawnLo, drawnHi;
-        const __m128i lo = blend(_mm_loadu_si128(e), _mm_loadu_si128(e + 1), _mm_unpacklo_epi8(dv, zero), drawnLo);
-        const __m128i hi = blend(_mm_loadu_si128(e + 2), _mm_loadu_si128(e + 3), _mm_unpackhi_epi8(dv, zero), drawnHi);
-        const __m128i drawn = _mm_packs_epi16(drawnLo, drawnHi);
-        const __m128i out = _mm_packus_epi16(lo, hi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
-                         _mm_or_si128(_mm_and_si128(drawn, out), _mm_andnot_si128(drawn, dv)));
-    }
-#endif
+    const int j = LUMO_LANES(StretchBlendRowLanes(d, sums, count));
     StretchBlendRowPlain(d + j, sums + size_t(j) * 4, count - j);
 }
 

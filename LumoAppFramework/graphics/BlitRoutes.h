@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Lumo {
 namespace BlitRoutes {
@@ -76,6 +77,18 @@ struct StretchTap {
 };
 void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count);
 void ApplyTapsPlain(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count);
+
+// The taps of ApplyTaps taken two at a time with their weights side by side, prepared once for every row of a
+// stretch: the pair's sum is added to its entry's, and an entry's last pair stores it.
+struct TapPair {
+    int32_t entry;
+    int32_t first, second;
+    int32_t weights;
+    int32_t last;
+};
+// False, with nothing prepared, when a weight lies outside 0-32767 (then ApplyTaps serves).
+bool PairTaps(const StretchTap* taps, int count, std::vector<TapPair>& pairs);
+void ApplyTapPairs(int32_t* sums, const uint32_t* row, const TapPair* pairs, int count);
 
 // acc[k] = (add ? acc[k] : 0) + from[k] * weight over count sums (weight 0-65535; wrapping as 32-bit arithmetic
 // does).

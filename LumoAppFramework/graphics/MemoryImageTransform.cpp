@@ -139,14 +139,15 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
 }
 
 // The smooth stretch's work: the horizontal pass's sums (four per entry, one row of entries per touched source row),
-// its taps and the entries they miss, the vertical pass's row contributions and one output row's sums. The calling
-// thread keeps them, so that stretching allocates nothing once the largest stretch has been seen.
+// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums.
+// The calling thread keeps them, so that stretching allocates nothing once the largest stretch has been seen.
 struct StretchWork {
     struct Contribution {
         int64_t target, row, weight;
     };
     std::vector<int32_t> across;
     std::vector<BlitRoutes::StretchTap> taps;
+    std::vector<BlitRoutes::TapPair> pairs;
     std::vector<size_t> untapped;
     std::vector<Contribution> down;
     std::vector<int32_t> acc;
@@ -232,6 +233,7 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
         if (k == work.taps.size() || size_t(work.taps[k].entry) != j)
             work.untapped.push_back(j);
     }
+    const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
     const size_t rowSums = stride * 4;
     EnsureSize(work.across, size_t(rows) * rowSums);
     std::vector<uint32_t>& buffer = RowBuffer();
@@ -239,7 +241,11 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
         int32_t* sums = work.across.data() + size_t(r) * rowSums;
         for (size_t j : work.untapped)
             std::fill_n(sums + j * 4, 4, 0);
-        BlitRoutes::ApplyTaps(sums, fetch.Row(int(y0 + r), srcWidth, buffer), work.taps.data(), int(work.taps.size()));
+        const uint32_t* row = fetch.Row(int(y0 + r), srcWidth, buffer);
+        if (paired)
+            BlitRoutes::ApplyTapPairs(sums, row, work.pairs.data(), int(work.pairs.size()));
+        else
+            BlitRoutes::ApplyTaps(sums, row, work.taps.data(), int(work.taps.size()));
     }
 
     // Vertical pass: the weighted source rows each destination row sums (rows 1 to dh of dh + 4).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -233,16 +234,29 @@ TEST(BlitRoutesTest, SmoothStretchPassesMatchTheStraightforwardRoutes) {
             const std::vector<uint32_t> row = RandomRow(rng, width);
             std::vector<BlitRoutes::StretchTap> taps;
             const int entries = 1 + int(rng() % 20);
+            const bool wide = rng() % 3 == 0;
             for (int e = 0; e < entries; ++e)
                 for (int k = int(rng() % 4); k > 0; --k) {
                     const uint32_t pick = rng() % 10;
-                    const int32_t w = pick == 0 ? int32_t(rng() % 100000) - 20000 : int32_t(rng() % 258);
+                    const int32_t w = wide && pick == 0 ? int32_t(rng() % 100000) - 20000
+                                      : pick == 1       ? 0x7FFF
+                                                        : int32_t(rng() % 258);
                     taps.push_back({e, int32_t(rng() % uint32_t(width)), w});
                 }
             std::vector<int32_t> expected(size_t(entries) * 4, 7), actual = expected;
             BlitRoutes::ApplyTapsPlain(expected.data(), row.data(), taps.data(), int(taps.size()));
             BlitRoutes::ApplyTaps(actual.data(), row.data(), taps.data(), int(taps.size()));
             ASSERT_EQ(expected, actual) << "taps, case " << c;
+            std::vector<BlitRoutes::TapPair> pairs;
+            const bool usable = std::all_of(taps.begin(), taps.end(), [](const BlitRoutes::StretchTap& t) {
+                return t.weight >= 0 && t.weight <= 0x7FFF;
+            });
+            ASSERT_EQ(BlitRoutes::PairTaps(taps.data(), int(taps.size()), pairs), usable) << "case " << c;
+            if (usable) {
+                std::vector<int32_t> paired(expected.size(), 7);
+                BlitRoutes::ApplyTapPairs(paired.data(), row.data(), pairs.data(), int(pairs.size()));
+                ASSERT_EQ(expected, paired) << "paired taps, case " << c;
+            }
 
             const int count = int(rng() % 40);
             std::vector<int32_t> from(static_cast<size_t>(count)), acc(static_cast<size_t>(count));
