@@ -1,15 +1,20 @@
 // The blit row loops: the straightforward per-pixel routes, and the fast ones, which do the same integer arithmetic
-// four pixels at a time in 16-bit lanes (every intermediate stays below 65536) and finish the row's tail with the
-// straightforward route.
+// several pixels at a time in 16-bit lanes (every intermediate stays below 65536) and finish the row's tail with the
+// straightforward route. The fast routes are built for the 128-bit SSE2 lanes (x86-64's baseline) and for the
+// 256-bit AVX2 lanes, taken where the processor has them.
 #include "graphics/BlitRoutes.h"
 #include "graphics/PixelBlend.h"
+#include <algorithm>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+#define LUMO_BLIT_LANES 1
 #endif
 
 namespace Lumo {
 namespace BlitRoutes {
+
+bool gWideLanes = true;
 
 using namespace PixelBlend;
 
@@ -35,43 +40,45 @@ inline uint32_t TintedGeneral(uint32_t s, uint32_t dp, uint32_t e, const TintPar
     return Pack(sw.alpha, r & 0xFF, g & 0xFF, b);
 }
 
-#if defined(__SSE2__)
-// Lanes 0-3 of a 16-bit vector are one pixel's blue, green, red and alpha; lanes 4-7 the next pixel's.
-inline __m128i BroadcastAlpha(__m128i v) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+// The four bilinear weights of fractions fx and fy: top-left, top-right, bottom-left, bottom-right.
+struct BilinearWeights {
+    uint32_t w[4];
+    BilinearWeights(uint32_t fx, uint32_t fy)
+        : w{((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16, (fy * (0x10000 - fx)) >> 16,
+            (fy * fx) >> 16} {}
+};
+
+// One untinted normal bilinear sample of four texels blended into d.
+inline void BilinearOver(uint32_t& d, const uint32_t texel[4], const BilinearWeights& bw) {
+    uint32_t a = 0, sr = 0, sg = 0, sb = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t ai = (bw.w[i] * Alpha(texel[i])) >> 16;
+        a += ai;
+        sr += Red(texel[i]) * ai;
+        sg += Green(texel[i]) * ai;
+        sb += Blue(texel[i]) * ai;
+    }
+    if (a == 0)
+        return;
+    const uint32_t r = (sr >> 8) & 0xFF, g = (sg >> 8) & 0xFF, b = (sb >> 8) & 0xFF;
+    if (a >= 251) {
+        d = Pack(255, r, g, b);
+        return;
+    }
+    const uint32_t da = Alpha(d);
+    const uint32_t k = ((256 - da) * (256 - a)) >> 8;
+    const uint32_t den = 256 - k;
+    const auto mix = [&](uint32_t s, uint32_t cd) { return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255; };
+    d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
 }
 
-// Blue lanes from a, the other lanes from b.
-inline __m128i BlueFrom(__m128i a, __m128i b) {
-    const __m128i blue = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    return _mm_or_si128(_mm_and_si128(blue, a), _mm_andnot_si128(blue, b));
+void TranslatedBilinearPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count,
+                             const BilinearWeights& bw) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t texel[4] = {top[i], top[i + 1], bottom[i], bottom[i + 1]};
+        BilinearOver(d[i], texel, bw);
+    }
 }
-
-// Two pixels' source-over with weight alpha onto opaque pixels, blue's products rounded apart (16-bit lanes).
-inline __m128i OverOpaqueLanes(__m128i s, __m128i d) {
-    const __m128i a = BroadcastAlpha(s);
-    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), a);
-    const __m128i ps = _mm_mullo_epi16(s, a);
-    const __m128i pd = _mm_mullo_epi16(d, inv);
-    const __m128i joint = _mm_srli_epi16(_mm_add_epi16(ps, pd), 8);
-    const __m128i apart = _mm_add_epi16(_mm_srli_epi16(ps, 8), _mm_srli_epi16(pd, 8));
-    return BlueFrom(apart, joint);
-}
-
-// Four pixels of OverOpaqueLanes; the alpha bytes come out 255.
-inline __m128i OverOpaque4(__m128i sv, __m128i dv) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = OverOpaqueLanes(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-    const __m128i hi = OverOpaqueLanes(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xFF000000u)));
-}
-
-// A mask of the pixels whose alpha byte is 255.
-inline __m128i OpaqueMask(__m128i v) {
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    return _mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha);
-}
-#endif
 
 } // namespace
 
@@ -106,35 +113,6 @@ void AdditiveRowPlain(uint32_t* d, const uint32_t* s, int count, const AdditiveP
     }
 }
 
-void AdditiveRow(uint32_t* d, const uint32_t* s, int count, const AdditiveParams& p) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i tint =
-        _mm_set_epi16(0, short(p.tr), short(p.tg), short(p.tb), 0, short(p.tr), short(p.tg), short(p.tb));
-    // The weighted colour of two pixels in 16-bit lanes; each channel stays within 0-255.
-    const auto weigh = [&](__m128i c) {
-        if (!p.tinted)
-            return p.sourceHasAlpha ? _mm_srli_epi16(_mm_mullo_epi16(c, BroadcastAlpha(c)), 8) : c;
-        const __m128i ct = _mm_mullo_epi16(c, tint);
-        if (!p.sourceHasAlpha)
-            return _mm_srli_epi16(ct, 8);
-        const __m128i a = BroadcastAlpha(c);
-        return BlueFrom(_mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(ct, 8), a), 8), _mm_mulhi_epu16(ct, a));
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i add = _mm_packus_epi16(weigh(_mm_unpacklo_epi8(sv, zero)), weigh(_mm_unpackhi_epi8(sv, zero)));
-        const __m128i sum = _mm_adds_epu8(dv, _mm_andnot_si128(alpha, add));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_or_si128(_mm_andnot_si128(alpha, sum), _mm_and_si128(alpha, dv)));
-    }
-#endif
-    AdditiveRowPlain(d + i, s + i, count - i, p);
-}
-
 void OverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count) {
     for (int k = 0; k < count; ++k) {
         const uint32_t sp = s[k];
@@ -147,18 +125,6 @@ void OverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count) {
     }
 }
 
-void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), OverOpaque4(sv, dv));
-    }
-#endif
-    OverOpaqueRowPlain(d + i, s + i, count - i);
-}
-
 void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
     const bool grey = t.r == t.g && t.g == t.b;
     for (int i = 0; i < count; ++i) {
@@ -169,55 +135,6 @@ void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams&
     }
 }
 
-void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
-    [[maybe_unused]] const bool grey = t.r == t.g && t.g == t.b;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i tint = _mm_set_epi16(0, short(t.r), short(t.g), short(t.b), 0, short(t.r), short(t.g), short(t.b));
-    const __m128i tintAlpha = _mm_set1_epi16(short(t.a));
-    // A grey tint weighs red and blue after taking the tint; green (and every channel of a colour tint) before.
-    const __m128i redBlue = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
-    // Two pixels in 16-bit lanes over opaque ones; w is each pixel's weight broadcast over its lanes.
-    const auto blend = [&](__m128i sl, __m128i dl, __m128i w) {
-        const __m128i st = _mm_mullo_epi16(sl, tint);
-        const __m128i weighedAfter = _mm_mulhi_epu16(st, _mm_slli_epi16(w, 8));
-        __m128i source = weighedAfter;
-        if (grey)
-            source = _mm_or_si128(_mm_and_si128(redBlue, _mm_mullo_epi16(_mm_srli_epi16(st, 8), w)),
-                                  _mm_andnot_si128(redBlue, weighedAfter));
-        const __m128i pd = _mm_mullo_epi16(dl, _mm_sub_epi16(_mm_set1_epi16(256), w));
-        const __m128i joint = _mm_srli_epi16(_mm_add_epi16(source, pd), 8);
-        const __m128i apart = _mm_add_epi16(_mm_srli_epi16(source, 8), _mm_srli_epi16(pd, 8));
-        return BlueFrom(_mm_and_si128(apart, _mm_set1_epi16(0xFF)), joint);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        // The weight is the effective alpha e (tint alpha times source alpha) / 255, exact for e below 65536 as
-        // (e * 0x8081) >> 23; below one step nothing is drawn.
-        const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
-        const __m128i k = _mm_set1_epi16(short(0x8081));
-        const __m128i wlo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(BroadcastAlpha(slo), tintAlpha), k), 7);
-        const __m128i whi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(BroadcastAlpha(shi), tintAlpha), k), 7);
-        const __m128i undrawn = _mm_cmpeq_epi32(_mm_packus_epi16(wlo, whi), zero);
-        const __m128i opaque = OpaqueMask(dv);
-        // Pixels that draw over a destination that is not opaque take the general blend.
-        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(opaque, undrawn))) != 0xF) {
-            TintedRowPlain(d + i, s + i, 4, t);
-            continue;
-        }
-        const __m128i out = _mm_or_si128(_mm_packus_epi16(blend(slo, _mm_unpacklo_epi8(dv, zero), wlo),
-                                                          blend(shi, _mm_unpackhi_epi8(dv, zero), whi)),
-                                         alpha);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_or_si128(_mm_and_si128(undrawn, dv), _mm_andnot_si128(undrawn, out)));
-    }
-#endif
-    TintedRowPlain(d + i, s + i, count - i, t);
-}
-
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count) {
     for (int j = 0; j < count; ++j) {
         const uint32_t p = s[columns[j]];
@@ -226,29 +143,516 @@ void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int cou
     }
 }
 
-void NearestRow(uint32_t* d, const uint32_t* s, const int* columns, int count) {
-    int j = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    for (; j + 4 <= count; j += 4) {
-        const __m128i sv =
-            _mm_set_epi32(int(s[columns[j + 3]]), int(s[columns[j + 2]]), int(s[columns[j + 1]]), int(s[columns[j]]));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(sv, alpha), zero);
-        const __m128i opaqueDest = OpaqueMask(dv);
-        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(opaqueDest, transparent))) != 0xF) {
-            NearestRowPlain(d + j, s, columns + j, 4);
-            continue;
+void TranslatedBilinearRowPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
+                                uint32_t fy) {
+    TranslatedBilinearPlain(d, top, bottom, count, BilinearWeights(fx, fy));
+}
+
+void SpriteOverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count) {
+    for (int i = 0; i < count; ++i) {
+        switch (TransparencyClass(s[i])) {
+        case 0:
+            break;
+        case 1:
+            d[i] = s[i];
+            break;
+        default:
+            OverOpaqueRowPlain(d + i, s + i, 1);
+            break;
         }
-        // Over an opaque pixel the weight is the source alpha, also 255 for an opaque source.
-        const __m128i blended = OverOpaque4(sv, dv);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
-                         _mm_or_si128(_mm_and_si128(transparent, dv), _mm_andnot_si128(transparent, blended)));
     }
+}
+
+void ApplyTapsPlain(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count) {
+    for (int k = 0; k < count;) {
+        const int32_t entry = taps[k].entry;
+        uint32_t b = 0, g = 0, r = 0, a = 0;
+        for (; k < count && taps[k].entry == entry; ++k) {
+            const uint32_t p = row[taps[k].column], w = uint32_t(taps[k].weight);
+            b += Blue(p) * w;
+            g += Green(p) * w;
+            r += Red(p) * w;
+            a += Alpha(p) * w;
+        }
+        int32_t* e = sums + size_t(entry) * 4;
+        e[0] = int32_t(b);
+        e[1] = int32_t(g);
+        e[2] = int32_t(r);
+        e[3] = int32_t(a);
+    }
+}
+
+void AccumulateSumsPlain(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add) {
+    for (int k = 0; k < count; ++k)
+        acc[k] = int32_t((add ? uint32_t(acc[k]) : 0u) + uint32_t(from[k]) * uint32_t(weight));
+}
+
+void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count) {
+    const auto channel = [](int32_t sum) { return uint32_t(std::clamp(sum >> 16, 0, 255)); };
+    for (int j = 0; j < count; ++j) {
+        const int32_t* e = sums + size_t(j) * 4;
+        const int32_t a = e[3] > 0xF9FFFF ? 255 : (e[3] >> 16);
+        if (a <= 0)
+            continue;
+        const uint32_t ua = uint32_t(a);
+        const uint32_t dp = d[j];
+        const auto mix = [&](uint32_t c, uint32_t cd) { return ((cd * (256 - ua)) >> 8) + ((c * ua) >> 8); };
+        const uint32_t da = Alpha(dp);
+        d[j] = Pack(da + ((255 - da) * ua) / 255, mix(channel(e[2]), Red(dp)), mix(channel(e[1]), Green(dp)),
+                    mix(channel(e[0]), Blue(dp)));
+    }
+}
+
+#if defined(LUMO_BLIT_LANES)
+namespace {
+
+// The 128-bit lanes: four pixels a step.
+namespace sse2 {
+
+using V = __m128i;
+constexpr int kPixels = 4;
+constexpr int kAllPixels = 0xF;
+
+inline V Load(const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store(uint32_t* p, V v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+inline V Zero() {
+    return _mm_setzero_si128();
+}
+inline V Set16(short v) {
+    return _mm_set1_epi16(v);
+}
+inline V Set32(uint32_t v) {
+    return _mm_set1_epi32(int(v));
+}
+// One pixel's four 16-bit lanes (blue, green, red, alpha), repeated.
+inline V SetPixel16(short b, short g, short r, short a) {
+    return _mm_set_epi16(a, r, g, b, a, r, g, b);
+}
+inline V Low(V v) {
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+inline V High(V v) {
+    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+inline V PackU8(V lo, V hi) {
+    return _mm_packus_epi16(lo, hi);
+}
+inline V PackS8(V lo, V hi) {
+    return _mm_packs_epi16(lo, hi);
+}
+inline V Add16(V a, V b) {
+    return _mm_add_epi16(a, b);
+}
+inline V Sub16(V a, V b) {
+    return _mm_sub_epi16(a, b);
+}
+inline V Mullo16(V a, V b) {
+    return _mm_mullo_epi16(a, b);
+}
+inline V MulhiU16(V a, V b) {
+    return _mm_mulhi_epu16(a, b);
+}
+template <int N> inline V Srl16(V v) {
+    return _mm_srli_epi16(v, N);
+}
+template <int N> inline V Sll16(V v) {
+    return _mm_slli_epi16(v, N);
+}
+inline V And(V a, V b) {
+    return _mm_and_si128(a, b);
+}
+inline V Or(V a, V b) {
+    return _mm_or_si128(a, b);
+}
+// ~a & b.
+inline V AndNot(V a, V b) {
+    return _mm_andnot_si128(a, b);
+}
+inline V Add32(V a, V b) {
+    return _mm_add_epi32(a, b);
+}
+inline V Max16(V a, V b) {
+    return _mm_max_epi16(a, b);
+}
+inline V Min16(V a, V b) {
+    return _mm_min_epi16(a, b);
+}
+// 32-bit lanes narrowed to 16 with signed saturation.
+inline V PackS16(V lo, V hi) {
+    return _mm_packs_epi32(lo, hi);
+}
+template <int N> inline V Sra32(V v) {
+    return _mm_srai_epi32(v, N);
+}
+template <int N> inline V Sll32(V v) {
+    return _mm_slli_epi32(v, N);
+}
+inline V CmpEq32(V a, V b) {
+    return _mm_cmpeq_epi32(a, b);
+}
+inline V CmpGt16(V a, V b) {
+    return _mm_cmpgt_epi16(a, b);
+}
+inline V AddsU8(V a, V b) {
+    return _mm_adds_epu8(a, b);
+}
+// One bit per pixel: the top bit of its 32-bit lane.
+inline int MoveMask32(V v) {
+    return _mm_movemask_ps(_mm_castsi128_ps(v));
+}
+// Each pixel's alpha lane copied over its four lanes.
+inline V BroadcastAlpha(V v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+// Blue lanes from a, the other lanes from b.
+inline V BlueFrom(V a, V b) {
+    const V blue = SetPixel16(-1, 0, 0, 0);
+    return _mm_or_si128(_mm_and_si128(blue, a), _mm_andnot_si128(blue, b));
+}
+inline V Gather(const uint32_t* s, int, const int* columns) {
+    return _mm_set_epi32(int(s[columns[3]]), int(s[columns[2]]), int(s[columns[1]]), int(s[columns[0]]));
+}
+
+#include "graphics/BlitRoutesLanes.inc"
+
+inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const V* e = reinterpret_cast<const V*>(sums + size_t(j) * 4);
+        const V dv = Load(d + j);
+        V drawnLo, drawnHi;
+        const V lo = StretchBlendLanes(_mm_loadu_si128(e), _mm_loadu_si128(e + 1), Low(dv), drawnLo);
+        const V hi = StretchBlendLanes(_mm_loadu_si128(e + 2), _mm_loadu_si128(e + 3), High(dv), drawnHi);
+        const V drawn = PackS8(drawnLo, drawnHi);
+        Store(d + j, Or(And(drawn, PackU8(lo, hi)), AndNot(drawn, dv)));
+    }
+    return j;
+}
+
+} // namespace sse2
+
+// The 256-bit lanes: eight pixels a step. Everything from here to the matching pop is built for AVX2 and only
+// called after the processor has been found to have it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
 #endif
+namespace avx2 {
+
+using V = __m256i;
+constexpr int kPixels = 8;
+constexpr int kAllPixels = 0xFF;
+
+inline V Load(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+inline void Store(uint32_t* p, V v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+inline V Zero() {
+    return _mm256_setzero_si256();
+}
+inline V Set16(short v) {
+    return _mm256_set1_epi16(v);
+}
+inline V Set32(uint32_t v) {
+    return _mm256_set1_epi32(int(v));
+}
+inline V SetPixel16(short b, short g, short r, short a) {
+    return _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
+}
+inline V Low(V v) {
+    return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
+}
+inline V High(V v) {
+    return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
+}
+inline V PackU8(V lo, V hi) {
+    return _mm256_packus_epi16(lo, hi);
+}
+inline V PackS8(V lo, V hi) {
+    return _mm256_packs_epi16(lo, hi);
+}
+inline V Add16(V a, V b) {
+    return _mm256_add_epi16(a, b);
+}
+inline V Sub16(V a, V b) {
+    return _mm256_sub_epi16(a, b);
+}
+inline V Mullo16(V a, V b) {
+    return _mm256_mullo_epi16(a, b);
+}
+inline V MulhiU16(V a, V b) {
+    return _mm256_mulhi_epu16(a, b);
+}
+template <int N> inline V Srl16(V v) {
+    return _mm256_srli_epi16(v, N);
+}
+template <int N> inline V Sll16(V v) {
+    return _mm256_slli_epi16(v, N);
+}
+inline V And(V a, V b) {
+    return _mm256_and_si256(a, b);
+}
+inline V Or(V a, V b) {
+    return _mm256_or_si256(a, b);
+}
+inline V AndNot(V a, V b) {
+    return _mm256_andnot_si256(a, b);
+}
+inline V Add32(V a, V b) {
+    return _mm256_add_epi32(a, b);
+}
+inline V Max16(V a, V b) {
+    return _mm256_max_epi16(a, b);
+}
+inline V Min16(V a, V b) {
+    return _mm256_min_epi16(a, b);
+}
+inline V PackS16(V lo, V hi) {
+    return _mm256_packs_epi32(lo, hi);
+}
+template <int N> inline V Sra32(V v) {
+    return _mm256_srai_epi32(v, N);
+}
+template <int N> inline V Sll32(V v) {
+    return _mm256_slli_epi32(v, N);
+}
+inline V CmpEq32(V a, V b) {
+    return _mm256_cmpeq_epi32(a, b);
+}
+inline V CmpGt16(V a, V b) {
+    return _mm256_cmpgt_epi16(a, b);
+}
+inline V AddsU8(V a, V b) {
+    return _mm256_adds_epu8(a, b);
+}
+inline int MoveMask32(V v) {
+    return _mm256_movemask_ps(_mm256_castsi256_ps(v));
+}
+inline V BroadcastAlpha(V v) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+inline V BlueFrom(V a, V b) {
+    const V blue = SetPixel16(-1, 0, 0, 0);
+    return _mm256_or_si256(_mm256_and_si256(blue, a), _mm256_andnot_si256(blue, b));
+}
+// Eight pixels s[columns[k]]. Where the columns lie within eight (or sixteen) pixels of the first and the row holds
+// them, one (or two) loads of the row and a permute fetch them; elsewhere the processor gathers them.
+inline V Gather(const uint32_t* s, int width, const int* columns) {
+    const V index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
+    const int first = columns[0];
+    const V offset = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
+    const int outside8 = _mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(7)), _mm256_cmpgt_epi32(Zero(), offset))));
+    if (outside8 == 0 && first + 8 <= width)
+        return _mm256_permutevar8x32_epi32(Load(s + first), offset);
+    const V upper = _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(7));
+    const int outside16 = _mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(15)), _mm256_cmpgt_epi32(Zero(), offset))));
+    if (outside16 == 0 && first + 16 <= width)
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(Load(s + first), offset),
+                                  _mm256_permutevar8x32_epi32(Load(s + first + 8), offset), upper);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), index, 4);
+}
+
+#include "graphics/BlitRoutesLanes.inc"
+
+// Eight pixels a step: each 256-bit vector of sums holds two pixels, and narrowing works within 128-bit halves, so
+// the 16-bit lanes hold pixels 0 and 2 in the low half and 1 and 3 in the high half (4 to 7 likewise); the
+// destination is spread in the same order and the packed result put back in pixel order.
+inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
+    int j = 0;
+    const V order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; j + 8 <= count; j += 8) {
+        const V* e = reinterpret_cast<const V*>(sums + size_t(j) * 4);
+        const V dv = Load(d + j);
+        const __m128i d0 = _mm256_castsi256_si128(dv), d1 = _mm256_extracti128_si256(dv, 1);
+        const V dl0 = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(d0, _MM_SHUFFLE(3, 1, 2, 0)));
+        const V dl1 = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(d1, _MM_SHUFFLE(3, 1, 2, 0)));
+        V drawn0, drawn1;
+        const V out0 = StretchBlendLanes(_mm256_loadu_si256(e), _mm256_loadu_si256(e + 1), dl0, drawn0);
+        const V out1 = StretchBlendLanes(_mm256_loadu_si256(e + 2), _mm256_loadu_si256(e + 3), dl1, drawn1);
+        const V drawn = _mm256_permutevar8x32_epi32(PackS8(drawn0, drawn1), order);
+        const V out = _mm256_permutevar8x32_epi32(PackU8(out0, out1), order);
+        Store(d + j, Or(And(drawn, out), AndNot(drawn, dv)));
+    }
+    return j;
+}
+
+} // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// The wide lanes when they are allowed and the processor has them, looked up once.
+bool Wide() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return gWideLanes && available;
+}
+
+} // namespace
+#endif
+
+bool WideLanesAvailable() {
+#if defined(LUMO_BLIT_LANES)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+// Each fast route runs the lanes it may over the whole steps and the straightforward route over the tail.
+#if defined(LUMO_BLIT_LANES)
+#define LUMO_LANES(call) (Wide() ? avx2::call : sse2::call)
+#else
+#define LUMO_LANES(call) 0
+#endif
+
+void AdditiveRow(uint32_t* d, const uint32_t* s, int count, const AdditiveParams& p) {
+    const int i = LUMO_LANES(AdditiveRowLanes(d, s, count, p));
+    AdditiveRowPlain(d + i, s + i, count - i, p);
+}
+
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count) {
+    const int i = LUMO_LANES(OverOpaqueRowLanes(d, s, count));
+    OverOpaqueRowPlain(d + i, s + i, count - i);
+}
+
+void SpriteOverOpaqueRow(uint32_t* d, const uint32_t* s, int count) {
+    const int i = LUMO_LANES(SpriteOverOpaqueRowLanes(d, s, count));
+    SpriteOverOpaqueRowPlain(d + i, s + i, count - i);
+}
+
+void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
+    const int i = LUMO_LANES(TintedRowLanes(d, s, count, t));
+    TintedRowPlain(d + i, s + i, count - i, t);
+}
+
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count) {
+    const int j = LUMO_LANES(NearestRowLanes(d, s, width, columns, count));
     NearestRowPlain(d + j, s, columns + j, count - j);
 }
+
+void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
+                           uint32_t fy) {
+    const BilinearWeights bw(fx, fy);
+    const int i = LUMO_LANES(TranslatedBilinearRowLanes(d, top, bottom, count, bw));
+    TranslatedBilinearPlain(d + i, top + i, bottom + i, count - i, bw);
+}
+
+void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count) {
+#if defined(LUMO_BLIT_LANES)
+    // An entry's sum stays in a register over its taps, taken two at a time: the two pixels' channels interleaved
+    // in 16-bit lanes (blue, blue, green, green, ...) and one multiply-add by the weight pair gives each channel's
+    // two products added, in 32-bit lanes; exact for weights 0-32767.
+    const __m128i zero = _mm_setzero_si128();
+    const auto usable = [](int32_t w) { return w >= 0 && w <= 0x7FFF; };
+    for (int k = 0; k < count;) {
+        const int32_t entry = taps[k].entry;
+        __m128i sum = zero;
+        while (k < count && taps[k].entry == entry) {
+            const StretchTap& t = taps[k];
+            if (!usable(t.weight)) {
+                const StretchTap single{0, 0, t.weight};
+                int32_t one[4];
+                ApplyTapsPlain(one, row + t.column, &single, 1);
+                sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(one)));
+                ++k;
+                continue;
+            }
+            const bool pair = k + 1 < count && taps[k + 1].entry == entry && usable(taps[k + 1].weight);
+            const uint32_t second = pair ? row[taps[k + 1].column] : 0;
+            const int32_t weights = pair ? int32_t(uint32_t(taps[k + 1].weight) << 16 | uint32_t(t.weight)) : t.weight;
+            const __m128i both =
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.column])), _mm_cvtsi32_si128(int(second)));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(weights)));
+            k += pair ? 2 : 1;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(entry) * 4), sum);
+    }
+#else
+    ApplyTapsPlain(sums, row, taps, count);
+#endif
+}
+
+bool PairTaps(const StretchTap* taps, int count, std::vector<TapPair>& pairs) {
+    pairs.clear();
+    for (int k = 0; k < count; ++k)
+        if (taps[k].weight < 0 || taps[k].weight > 0x7FFF)
+            return false;
+    for (int k = 0; k < count;) {
+        const int32_t entry = taps[k].entry;
+        while (k < count && taps[k].entry == entry) {
+            const bool pair = k + 1 < count && taps[k + 1].entry == entry;
+            const StretchTap& second = pair ? taps[k + 1] : StretchTap{entry, taps[k].column, 0};
+            pairs.push_back({entry, taps[k].column, second.column,
+                             int32_t(uint32_t(second.weight) << 16 | uint32_t(taps[k].weight)), 0});
+            k += pair ? 2 : 1;
+        }
+        pairs.back().last = 1;
+    }
+    return true;
+}
+
+void ApplyTapPairs(int32_t* sums, const uint32_t* row, const TapPair* pairs, int count) {
+#if defined(LUMO_BLIT_LANES)
+    // The two pixels' channels interleaved in 16-bit lanes (blue, blue, green, green, ...): one multiply-add by the
+    // weight pair gives each channel's two products added, in 32-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
+    for (int k = 0; k < count; ++k) {
+        const TapPair& t = pairs[k];
+        const __m128i both =
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.first])), _mm_cvtsi32_si128(int(row[t.second])));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(t.weights)));
+        if (t.last) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(t.entry) * 4), sum);
+            sum = zero;
+        }
+    }
+#else
+    for (int k = 0; k < count;) {
+        const int32_t entry = pairs[k].entry;
+        uint32_t b = 0, g = 0, r = 0, a = 0;
+        for (bool done = false; !done; ++k) {
+            const TapPair& t = pairs[k];
+            const uint32_t p = row[t.first], q = row[t.second];
+            const uint32_t w0 = uint32_t(t.weights) & 0xFFFF, w1 = uint32_t(t.weights) >> 16;
+            b += Blue(p) * w0 + Blue(q) * w1;
+            g += Green(p) * w0 + Green(q) * w1;
+            r += Red(p) * w0 + Red(q) * w1;
+            a += Alpha(p) * w0 + Alpha(q) * w1;
+            done = t.last != 0;
+        }
+        int32_t* e = sums + size_t(entry) * 4;
+        e[0] = int32_t(b);
+        e[1] = int32_t(g);
+        e[2] = int32_t(r);
+        e[3] = int32_t(a);
+    }
+#endif
+}
+
+void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add) {
+    const int k = weight >= 0 && weight <= 0xFFFF ? LUMO_LANES(AccumulateSumsLanes(acc, from, count, weight, add)) : 0;
+    AccumulateSumsPlain(acc + k, from + k, count - k, weight, add);
+}
+
+void StretchBlendRow(uint32_t* d, const int32_t* sums, int count) {
+    const int j = LUMO_LANES(StretchBlendRowLanes(d, sums, count));
+    StretchBlendRowPlain(d + j, sums + size_t(j) * 4, count - j);
+}
+
+#undef LUMO_LANES
 
 } // namespace BlitRoutes
 } // namespace Lumo

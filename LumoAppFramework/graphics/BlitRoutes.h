@@ -1,11 +1,19 @@
-// Row loops of the in-memory blits over 32-bit source pixels: each fast route (SSE2 on x86-64, the baseline there)
-// beside the straightforward per-pixel route it stands for. Both give the same pixels bit for bit.
+// Row loops of the in-memory blits over 32-bit source pixels: each fast route (SSE2 on x86-64, the baseline there,
+// or AVX2 where the processor has it) beside the straightforward per-pixel route it stands for. All give the same
+// pixels bit for bit.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Lumo {
 namespace BlitRoutes {
+
+// Whether the fast routes may take the 256-bit AVX2 lanes where the processor has them (on by default); off, they
+// take the 128-bit SSE2 lanes. The differential tests run both.
+extern bool gWideLanes;
+// Whether this processor has the 256-bit lanes.
+bool WideLanesAvailable();
 
 // The additive blit's weights: the tint's channels times its alpha / 255 (used only when tinted), whether the
 // source's alpha weighs its colour, and the saturation table the straightforward route adds through (entry i is
@@ -26,6 +34,11 @@ void AdditiveRowPlain(uint32_t* d, const uint32_t* s, int count, const AdditiveP
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count);
 void OverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count);
 
+// The untinted blit of a whole row over an opaque destination, as the run walk draws it: transparent source pixels
+// are skipped, opaque ones copied and translucent ones blended as in OverOpaqueRow.
+void SpriteOverOpaqueRow(uint32_t* d, const uint32_t* s, int count);
+void SpriteOverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count);
+
 // The tinted normal blit (channels and alpha of the tint 0-255, not white): the effective alpha is the tint's
 // times the source's; below one step nothing is drawn. The fast route takes the known weight where the
 // destination pixel is opaque (output alpha 255, weight the effective alpha) and the general blend elsewhere.
@@ -36,9 +49,57 @@ void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t);
 void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams& t);
 
 // The nearest stretch's row: source pixel s[columns[j]] over d[j] (skipped when its alpha is 0), with the general
-// blend's weights; the fast route takes the known weight where the destination pixel is opaque.
-void NearestRow(uint32_t* d, const uint32_t* s, const int* columns, int count);
+// blend's weights; the fast route takes the known weight where the destination pixel is opaque. The fast route is
+// told the width of the source row: where a step's columns lie close together it loads them as a run of the row.
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count);
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count);
+
+// The rotation's untinted normal bilinear sample where its walk is one texel across per pixel and none down (an
+// unrotated draw at a fractional position): every pixel of the row takes the same four weights, from the 16.16
+// fractions fx and fy. top and bottom are the two source rows from the first sampled column, count + 1 pixels
+// each. The fast route takes the known divisor where the destination pixel is opaque and the general blend
+// elsewhere.
+void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
+                           uint32_t fy);
+void TranslatedBilinearRowPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
+                                uint32_t fy);
+
+// The smooth stretch's sums: four per entry (blue, green, red and alpha, as a pixel's bytes lie), weighted by steps of
+// 1/256 twice, so that a sum's value is its top 16 bits.
+//
+// A tap weighs a source pixel's channels for one entry; ApplyTaps runs a list of them over one source row (column
+// indices into row, entries into sums), the taps of each entry next to each other: it sets each tapped entry to
+// the sum of its taps and leaves the others.
+struct StretchTap {
+    int32_t entry;
+    int32_t column;
+    int32_t weight;
+};
+void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count);
+void ApplyTapsPlain(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count);
+
+// The taps of ApplyTaps taken two at a time with their weights side by side, prepared once for every row of a
+// stretch: the pair's sum is added to its entry's, and an entry's last pair stores it.
+struct TapPair {
+    int32_t entry;
+    int32_t first, second;
+    int32_t weights;
+    int32_t last;
+};
+// False, with nothing prepared, when a weight lies outside 0-32767 (then ApplyTaps serves).
+bool PairTaps(const StretchTap* taps, int count, std::vector<TapPair>& pairs);
+void ApplyTapPairs(int32_t* sums, const uint32_t* row, const TapPair* pairs, int count);
+
+// acc[k] = (add ? acc[k] : 0) + from[k] * weight over count sums (weight 0-65535; wrapping as 32-bit arithmetic
+// does).
+void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add);
+void AccumulateSumsPlain(int32_t* acc, const int32_t* from, int count, int32_t weight, bool add);
+
+// Draws count pixels of summed colour over d: the alpha is the alpha sum's value (255 from 250 on), nothing drawn at
+// 0 or below; colours are kept to 0-255, each side of the blend rounded apart, the output alpha
+// da + (255 - da) * a / 255.
+void StretchBlendRow(uint32_t* d, const int32_t* sums, int count);
+void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count);
 
 } // namespace BlitRoutes
 } // namespace Lumo

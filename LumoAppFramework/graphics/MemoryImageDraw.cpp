@@ -229,6 +229,18 @@ void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const u
     }
 }
 
+// Untinted blit from another image onto an opaque destination, where the source's run table would group its pixels
+// by their own classes: each row in one pass, skipping, copying and blending pixel by pixel as the runs would.
+template <typename Fetch>
+void BlitOpaqueRows(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, Fetch fetch) {
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int row = 0; row < area.height; ++row) {
+        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
+        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
+        BlitRoutes::SpriteOverOpaqueRow(d, RowWords(fetch, srcStart, area.width, buffer), area.width);
+    }
+}
+
 // The per-pixel normal blit: untinted (onto a destination that may not be opaque) or tinted.
 template <typename Fetch>
 void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, const Tint& tint, bool selfDraw,
@@ -501,6 +513,10 @@ void MemoryImage::DrawImage(Image* source, int x, int y, const Rect& srcRect, co
     if (drawMode == DRAWMODE_ADDITIVE) {
         const bool hasAlpha = src->mHasAlpha;
         WithFetch(sp, [&](auto fetch) { BlitAdditive(dest, destPitch, area, sp.pitch, tint, hasAlpha, self, fetch); });
+    } else if (tint.white && !mHasAlpha && !mHasTransparency && !self && !src->mNativeAlphaData) {
+        // The run table of an image with native data takes its classes from that data (which may count faint
+        // pixels as transparent); without it the classes are the pixels' own.
+        WithFetch(sp, [&](auto fetch) { BlitOpaqueRows(dest, destPitch, area, sp.pitch, fetch); });
     } else if (tint.white && !mHasAlpha && !mHasTransparency) {
         const uint8_t* runs = src->GetRunLengthAlpha();
         WithFetch(sp, [&](auto fetch) { BlitOpaqueRuns(dest, destPitch, area, runs, sp.pitch, self, fetch); });

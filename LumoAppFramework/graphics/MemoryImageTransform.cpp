@@ -138,22 +138,30 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
     return first <= last;
 }
 
-// The smooth stretch's buffers hold four sums per entry.
-struct Sums {
-    int32_t b = 0, g = 0, r = 0, a = 0;
-    void Add(uint32_t p, int32_t w) {
-        b += int32_t(Blue(p)) * w;
-        g += int32_t(Green(p)) * w;
-        r += int32_t(Red(p)) * w;
-        a += int32_t(Alpha(p)) * w;
-    }
-    void Add(const Sums& s, int32_t w) {
-        b += s.b * w;
-        g += s.g * w;
-        r += s.r * w;
-        a += s.a * w;
-    }
+// The smooth stretch's work: the horizontal pass's sums (four per entry, one row of entries per touched source row),
+// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums.
+// The calling thread keeps them, so that stretching allocates nothing once the largest stretch has been seen.
+struct StretchWork {
+    struct Contribution {
+        int64_t target, row, weight;
+    };
+    std::vector<int32_t> across;
+    std::vector<BlitRoutes::StretchTap> taps;
+    std::vector<BlitRoutes::TapPair> pairs;
+    std::vector<size_t> untapped;
+    std::vector<Contribution> down;
+    std::vector<int32_t> acc;
 };
+
+StretchWork& TheStretchWork() {
+    thread_local StretchWork work;
+    return work;
+}
+
+template <typename T> void EnsureSize(std::vector<T>& v, size_t n) {
+    if (v.size() < n)
+        v.resize(n);
+}
 
 int64_t Trunc64(double v) {
     return TruncSat<int64_t>(v);
@@ -175,40 +183,27 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
         return false;
     const int dw = d.width, dh = d.height;
     const size_t stride = size_t(dw) + 4;
+    StretchWork& work = TheStretchWork();
 
     // Horizontal pass: one row of dw + 4 entries per touched source row; entry 1 is the first destination column.
-    std::vector<Sums> across(size_t(rows) * stride);
-    const auto addAcross = [&](Sums* row, int64_t entry, uint32_t p, int64_t w) {
-        if (entry >= 0 && entry < int64_t(stride))
-            row[entry].Add(p, int32_t(w));
+    // Where each source column lands is the same for every row, so the pass is a list of taps run over each row.
+    work.taps.clear();
+    const auto tap = [&](int64_t entry, int64_t column, int64_t w) {
+        if (entry >= 0 && entry < int64_t(stride) && w != 0)
+            work.taps.push_back({int32_t(entry), int32_t(column), int32_t(w)});
     };
     if (dw <= s.width) {
         const double scale = dw / s.width;
         const double offset = (double(x0) - s.x) * scale + 1;
-        // Where each source column lands is the same for every row.
-        struct Landing {
-            int64_t entry[2];
-            int64_t weight[2];
-        };
-        std::vector<Landing> landings(static_cast<size_t>(cols));
         for (int64_t c = 0; c < cols; ++c) {
             const double start = scale * double(c) + offset;
             const double end = start + scale;
             const int64_t ts = Trunc64(start), te = Trunc64(end);
-            Landing& l = landings[size_t(c)];
-            if (ts == te)
-                l = {{ts, ts}, {Trunc64(scale * 257), 0}};
-            else
-                l = {{ts, te}, {Trunc64((double(te) - start) * 257), Trunc64((end - double(te)) * 257)}};
-        }
-        for (int64_t r = 0; r < rows; ++r) {
-            Sums* row = &across[size_t(r) * stride];
-            for (int64_t c = 0; c < cols; ++c) {
-                const uint32_t p = fetch(int(x0 + c), int(y0 + r));
-                const Landing& l = landings[size_t(c)];
-                addAcross(row, l.entry[0], p, l.weight[0]);
-                if (l.weight[1] != 0)
-                    addAcross(row, l.entry[1], p, l.weight[1]);
+            if (ts == te) {
+                tap(ts, x0 + c, Trunc64(scale * 257));
+            } else {
+                tap(ts, x0 + c, Trunc64((double(te) - start) * 257));
+                tap(te, x0 + c, Trunc64((end - double(te)) * 257));
             }
         }
     } else {
@@ -220,24 +215,44 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
             const double frac = std::clamp(q - double(n), 0.0, 1.0);
             const int64_t wl = Trunc64((1 - frac) * 257);
             // The right neighbour of the last column is the last column itself.
-            const int64_t right = std::min(n + 1, lastCol);
-            for (int64_t r = 0; r < rows; ++r) {
-                Sums& e = across[size_t(r) * stride + size_t(j)];
-                e.Add(fetch(int(n), int(y0 + r)), int32_t(wl));
-                e.Add(fetch(int(right), int(y0 + r)), int32_t(257 - wl));
-            }
+            tap(j, n, wl);
+            tap(j, std::min(n + 1, lastCol), 257 - wl);
         }
     }
+    // The taps grouped by entry (whole-number sums do not depend on their order); entries 1 to dw that no tap
+    // reaches are zero.
+    const auto byEntry = [](const BlitRoutes::StretchTap& a, const BlitRoutes::StretchTap& b) {
+        return a.entry < b.entry;
+    };
+    if (!std::is_sorted(work.taps.begin(), work.taps.end(), byEntry))
+        std::stable_sort(work.taps.begin(), work.taps.end(), byEntry);
+    work.untapped.clear();
+    for (size_t k = 0, j = 1; j <= size_t(dw); ++j) {
+        while (k < work.taps.size() && size_t(work.taps[k].entry) < j)
+            ++k;
+        if (k == work.taps.size() || size_t(work.taps[k].entry) != j)
+            work.untapped.push_back(j);
+    }
+    const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
+    const size_t rowSums = stride * 4;
+    EnsureSize(work.across, size_t(rows) * rowSums);
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int64_t r = 0; r < rows; ++r) {
+        int32_t* sums = work.across.data() + size_t(r) * rowSums;
+        for (size_t j : work.untapped)
+            std::fill_n(sums + j * 4, 4, 0);
+        const uint32_t* row = fetch.Row(int(y0 + r), srcWidth, buffer);
+        if (paired)
+            BlitRoutes::ApplyTapPairs(sums, row, work.pairs.data(), int(work.pairs.size()));
+        else
+            BlitRoutes::ApplyTaps(sums, row, work.taps.data(), int(work.taps.size()));
+    }
 
-    // Vertical pass into dh + 4 rows of entries.
-    std::vector<Sums> down((size_t(dh) + 4) * stride);
+    // Vertical pass: the weighted source rows each destination row sums (rows 1 to dh of dh + 4).
+    work.down.clear();
     const auto addRow = [&](int64_t target, int64_t sourceRow, int64_t w) {
-        if (target < 0 || target >= int64_t(dh) + 4 || w == 0)
-            return;
-        const Sums* from = &across[size_t(sourceRow) * stride];
-        Sums* to = &down[size_t(target) * stride];
-        for (int j = 1; j <= dw; ++j)
-            to[j].Add(from[j], int32_t(w));
+        if (target >= 1 && target <= int64_t(dh) && w != 0)
+            work.down.push_back({target, sourceRow, w});
     };
     if (dh <= s.height) {
         const double scale = dh / s.height;
@@ -265,23 +280,21 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
             addRow(j, std::min(n + 1, rows - 1), 256 - wl);
         }
     }
+    // The sums are whole numbers, so the order they are added in does not matter; grouped by destination row.
+    const auto byTarget = [](const StretchWork::Contribution& a, const StretchWork::Contribution& b) {
+        return a.target < b.target;
+    };
+    if (!std::is_sorted(work.down.begin(), work.down.end(), byTarget))
+        std::stable_sort(work.down.begin(), work.down.end(), byTarget);
 
-    for (int i = 0; i < dh; ++i) {
-        uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
-        const Sums* row = &down[size_t(i + 1) * stride];
-        for (int j = 0; j < dw; ++j) {
-            const Sums& e = row[j + 1];
-            const int32_t a = e.a > 0xF9FFFF ? 255 : (e.a >> 16);
-            if (a <= 0)
-                continue;
-            const uint32_t ua = uint32_t(a);
-            const auto channel = [](int32_t sum) { return uint32_t(std::clamp(sum >> 16, 0, 255)); };
-            const uint32_t dp = out[j];
-            const auto mix = [&](uint32_t c, uint32_t cd) { return ((cd * (256 - ua)) >> 8) + ((c * ua) >> 8); };
-            const uint32_t da = Alpha(dp);
-            out[j] = Pack(da + ((255 - da) * ua) / 255, mix(channel(e.r), Red(dp)), mix(channel(e.g), Green(dp)),
-                          mix(channel(e.b), Blue(dp)));
-        }
+    EnsureSize(work.acc, size_t(dw) * 4);
+    for (size_t k = 0; k < work.down.size();) {
+        const int64_t target = work.down[k].target;
+        int32_t* acc = work.acc.data();
+        for (bool add = false; k < work.down.size() && work.down[k].target == target; ++k, add = true)
+            BlitRoutes::AccumulateSums(acc, work.across.data() + size_t(work.down[k].row) * rowSums + 4, dw * 4,
+                                       int32_t(work.down[k].weight), add);
+        BlitRoutes::StretchBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), acc, dw);
     }
     return true;
 }
@@ -299,17 +312,24 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
         const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
         uint32_t* out = dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x);
         const uint32_t* row = fetch.Row(sy, srcWidth, buffer);
-        (selfDraw ? BlitRoutes::NearestRowPlain : BlitRoutes::NearestRow)(out, row, columns.data(), d.width);
+        if (selfDraw)
+            BlitRoutes::NearestRowPlain(out, row, columns.data(), d.width);
+        else
+            BlitRoutes::NearestRow(out, row, srcWidth, columns.data(), d.width);
     }
 }
 
 // Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours, Row the first
-// width pixels of a row as 32-bit words (a palettised source's expanded into buffer).
+// width pixels of a row as 32-bit words (a palettised source's expanded into buffer), Span width pixels from (x, y)
+// (a palettised source's expanded into buffer, which holds it, from entry at on).
 struct BitsXY {
     const uint32_t* bits;
     size_t pitch;
     uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
     const uint32_t* Row(int y, int, std::vector<uint32_t>&) const { return bits + size_t(y) * pitch; }
+    const uint32_t* Span(int x, int y, int, std::vector<uint32_t>&, size_t) const {
+        return bits + size_t(y) * pitch + size_t(x);
+    }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
         out[0] = p[0];
@@ -329,6 +349,11 @@ struct PaletteXY {
         for (int x = 0; x < width; ++x)
             buffer[size_t(x)] = (*this)(x, y);
         return buffer.data();
+    }
+    const uint32_t* Span(int x, int y, int width, std::vector<uint32_t>& buffer, size_t at) const {
+        for (int i = 0; i < width; ++i)
+            buffer[at + size_t(i)] = (*this)(x + i, y);
+        return buffer.data() + at;
     }
     void Quad(int x, int y, uint32_t out[4]) const {
         const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
@@ -443,6 +468,10 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
     const Tint tint(color);
     const RotationBlend blend{tint, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255,
                               (tint.a * tint.b) / 255};
+    // Without rotation the walk moves one texel across per pixel and none down: the row takes one set of weights,
+    // and an untinted normal draw from another image takes the row route.
+    const bool translated = stepU == 0x10000 && stepV == 0 && src != this;
+    std::vector<uint32_t>& buffer = RowBuffer();
     const auto rows = [&](auto fetch, auto tinted, auto additive) {
         for (int64_t k = 0; double(k) < bounds.height; ++k) {
             const float dx = float(left) - centerX - x;
@@ -456,6 +485,19 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
             u += first * stepU;
             v += first * stepV;
             uint32_t* row = dest + size_t(top + k) * size_t(destPitch) + size_t(left);
+            if constexpr (!decltype(tinted)::value && !decltype(additive)::value) {
+                if (translated) {
+                    const int n = int(last - first + 1);
+                    const int sx = area.x + int(u >> 16), sy = area.y + int(v >> 16);
+                    if (buffer.size() < 2 * (size_t(n) + 1))
+                        buffer.resize(2 * (size_t(n) + 1));
+                    const uint32_t* upper = fetch.Span(sx, sy, n + 1, buffer, 0);
+                    const uint32_t* lower = fetch.Span(sx, sy + 1, n + 1, buffer, size_t(n) + 1);
+                    BlitRoutes::TranslatedBilinearRow(row + first, upper, lower, n, (uint32_t(u) & 0xFFFE) | 1,
+                                                      (uint32_t(v) & 0xFFFE) | 1);
+                    continue;
+                }
+            }
             for (int64_t i = first; i <= last; ++i) {
                 blend.Apply<decltype(tinted)::value, decltype(additive)::value>(fetch, row[i], u, v, area.x, area.y);
                 u += stepU;

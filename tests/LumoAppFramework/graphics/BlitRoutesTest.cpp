@@ -1,12 +1,15 @@
 // The fast blit row routes against the straightforward per-pixel routes they replace, over many seeded random rows:
 // every pixel class in the source (transparent, opaque, translucent), opaque and translucent destination pixels,
-// colour and grey tints of every alpha, and row lengths that leave every tail length after the four-pixel steps.
+// colour and grey tints of every alpha, and row lengths that leave every tail length after the four- and eight-pixel
+// steps. Each route runs with the 128-bit lanes and, where the processor has them, the 256-bit ones.
 #include "graphics/BlitRoutes.h"
 #include "graphics/PixelBlend.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -66,90 +69,224 @@ std::string Describe(const std::vector<uint32_t>& expected, const std::vector<ui
     return out.str();
 }
 
+// Runs body with the narrow lanes, then with the wide ones where the processor has them.
+void ForEachLaneWidth(const std::function<void()>& body) {
+    const bool saved = BlitRoutes::gWideLanes;
+    for (const bool wide : {false, true}) {
+        if (wide && !BlitRoutes::WideLanesAvailable())
+            continue;
+        SCOPED_TRACE(wide ? "256-bit lanes" : "128-bit lanes");
+        BlitRoutes::gWideLanes = wide;
+        body();
+    }
+    BlitRoutes::gWideLanes = saved;
+}
+
 uint32_t RandomChannel(std::mt19937& rng) {
     const uint32_t pick = rng() % 6;
     return pick == 0 ? 0 : pick == 1 ? 255 : rng() % 256;
 }
 
 TEST(BlitRoutesTest, AdditiveRowMatchesTheStraightforwardRoute) {
-    std::mt19937 rng(101);
-    uint8_t sat[512];
-    for (int i = 0; i < 512; ++i)
-        sat[i] = uint8_t(i < 256 ? i : 255);
-    for (int c = 0; c < kCases; ++c) {
-        const int count = int(rng() % 40);
-        const std::vector<uint32_t> source = RandomRow(rng, count);
-        const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 2 == 0);
-        BlitRoutes::AdditiveParams p;
-        p.tinted = rng() % 2 == 0;
-        p.sourceHasAlpha = rng() % 2 == 0;
-        const uint32_t a = RandomChannel(rng);
-        p.tr = a * RandomChannel(rng) / 255;
-        p.tg = a * RandomChannel(rng) / 255;
-        p.tb = a * RandomChannel(rng) / 255;
-        p.sat = sat;
-        std::vector<uint32_t> expected = dest, actual = dest;
-        BlitRoutes::AdditiveRowPlain(expected.data(), source.data(), count, p);
-        BlitRoutes::AdditiveRow(actual.data(), source.data(), count, p);
-        ASSERT_EQ(expected, actual) << "case " << c << " tinted " << p.tinted << " alpha " << p.sourceHasAlpha << " "
-                                    << Describe(expected, actual, source, dest);
-    }
+    ForEachLaneWidth([] {
+        std::mt19937 rng(101);
+        uint8_t sat[512];
+        for (int i = 0; i < 512; ++i)
+            sat[i] = uint8_t(i < 256 ? i : 255);
+        for (int c = 0; c < kCases; ++c) {
+            const int count = int(rng() % 40);
+            const std::vector<uint32_t> source = RandomRow(rng, count);
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 2 == 0);
+            BlitRoutes::AdditiveParams p;
+            p.tinted = rng() % 2 == 0;
+            p.sourceHasAlpha = rng() % 2 == 0;
+            const uint32_t a = RandomChannel(rng);
+            p.tr = a * RandomChannel(rng) / 255;
+            p.tg = a * RandomChannel(rng) / 255;
+            p.tb = a * RandomChannel(rng) / 255;
+            p.sat = sat;
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::AdditiveRowPlain(expected.data(), source.data(), count, p);
+            BlitRoutes::AdditiveRow(actual.data(), source.data(), count, p);
+            ASSERT_EQ(expected, actual) << "case " << c << " tinted " << p.tinted << " alpha " << p.sourceHasAlpha
+                                        << " " << Describe(expected, actual, source, dest);
+        }
+    });
 }
 
 TEST(BlitRoutesTest, OverOpaqueRowMatchesTheStraightforwardRoute) {
-    std::mt19937 rng(202);
-    for (int c = 0; c < kCases; ++c) {
-        const int count = int(rng() % 40);
-        std::vector<uint32_t> source(static_cast<size_t>(count));
-        for (uint32_t& p : source)
-            p = RandomPixel(rng, int(rng() % 3));
-        const std::vector<uint32_t> dest = RandomDest(rng, count, true);
-        std::vector<uint32_t> expected = dest, actual = dest;
-        BlitRoutes::OverOpaqueRowPlain(expected.data(), source.data(), count);
-        BlitRoutes::OverOpaqueRow(actual.data(), source.data(), count);
-        ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, source, dest);
-    }
+    ForEachLaneWidth([] {
+        std::mt19937 rng(202);
+        for (int c = 0; c < kCases; ++c) {
+            const int count = int(rng() % 40);
+            std::vector<uint32_t> source(static_cast<size_t>(count));
+            for (uint32_t& p : source)
+                p = RandomPixel(rng, int(rng() % 3));
+            const std::vector<uint32_t> dest = RandomDest(rng, count, true);
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::OverOpaqueRowPlain(expected.data(), source.data(), count);
+            BlitRoutes::OverOpaqueRow(actual.data(), source.data(), count);
+            ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, source, dest);
+        }
+    });
+}
+
+// Whole sprite rows over an opaque destination: runs of each class, so that steps are all opaque, all transparent
+// or mixed.
+TEST(BlitRoutesTest, SpriteOverOpaqueRowMatchesTheStraightforwardRoute) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(606);
+        for (int c = 0; c < kCases; ++c) {
+            const int count = int(rng() % 40);
+            const std::vector<uint32_t> source = RandomRow(rng, count);
+            const std::vector<uint32_t> dest = RandomDest(rng, count, true);
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::SpriteOverOpaqueRowPlain(expected.data(), source.data(), count);
+            BlitRoutes::SpriteOverOpaqueRow(actual.data(), source.data(), count);
+            ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, source, dest);
+        }
+    });
 }
 
 TEST(BlitRoutesTest, TintedRowMatchesTheStraightforwardRoute) {
-    std::mt19937 rng(303);
-    for (int c = 0; c < kCases; ++c) {
-        const int count = int(rng() % 40);
-        const std::vector<uint32_t> source = RandomRow(rng, count);
-        const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
-        BlitRoutes::TintParams t{RandomChannel(rng), RandomChannel(rng), RandomChannel(rng), RandomChannel(rng)};
-        if (rng() % 3 == 0)
-            t.g = t.b = t.r; // a grey tint takes its own rounding
-        std::vector<uint32_t> expected = dest, actual = dest;
-        BlitRoutes::TintedRowPlain(expected.data(), source.data(), count, t);
-        BlitRoutes::TintedRow(actual.data(), source.data(), count, t);
-        ASSERT_EQ(expected, actual) << "case " << c << " tint " << t.r << "," << t.g << "," << t.b << " alpha " << t.a
-                                    << " " << Describe(expected, actual, source, dest);
-    }
+    ForEachLaneWidth([] {
+        std::mt19937 rng(303);
+        for (int c = 0; c < kCases; ++c) {
+            const int count = int(rng() % 40);
+            const std::vector<uint32_t> source = RandomRow(rng, count);
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
+            BlitRoutes::TintParams t{RandomChannel(rng), RandomChannel(rng), RandomChannel(rng), RandomChannel(rng)};
+            if (rng() % 3 == 0)
+                t.g = t.b = t.r; // a grey tint takes its own rounding
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::TintedRowPlain(expected.data(), source.data(), count, t);
+            BlitRoutes::TintedRow(actual.data(), source.data(), count, t);
+            ASSERT_EQ(expected, actual) << "case " << c << " tint " << t.r << "," << t.g << "," << t.b << " alpha "
+                                        << t.a << " " << Describe(expected, actual, source, dest);
+        }
+    });
 }
 
 TEST(BlitRoutesTest, NearestRowMatchesTheStraightforwardRoute) {
-    std::mt19937 rng(404);
-    for (int c = 0; c < kCases; ++c) {
-        const int width = 1 + int(rng() % 30);
-        const int count = int(rng() % 40);
-        const std::vector<uint32_t> source = RandomRow(rng, width);
-        std::vector<int> columns(static_cast<size_t>(count));
-        // Columns that step forward as a stretch's do, sometimes repeating, sometimes skipping.
-        int column = int(rng() % uint32_t(width));
-        for (int& col : columns) {
-            col = column;
-            column = std::min(width - 1, column + int(rng() % 3));
+    ForEachLaneWidth([] {
+        std::mt19937 rng(404);
+        for (int c = 0; c < kCases; ++c) {
+            const int width = 1 + int(rng() % 60);
+            const int count = int(rng() % 40);
+            const std::vector<uint32_t> source = RandomRow(rng, width);
+            std::vector<int> columns(static_cast<size_t>(count));
+            // Columns that step forward as a stretch's do, sometimes repeating, sometimes skipping, growing or
+            // shrinking by up to four.
+            const int reach = 2 + int(rng() % 4);
+            int column = int(rng() % uint32_t(width));
+            for (int& col : columns) {
+                col = column;
+                column = std::min(width - 1, column + int(rng() % uint32_t(reach)));
+            }
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::NearestRowPlain(expected.data(), source.data(), columns.data(), count);
+            BlitRoutes::NearestRow(actual.data(), source.data(), width, columns.data(), count);
+            std::vector<uint32_t> sampled(static_cast<size_t>(count));
+            for (int j = 0; j < count; ++j)
+                sampled[size_t(j)] = source[size_t(columns[size_t(j)])];
+            ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, sampled, dest);
         }
-        const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
-        std::vector<uint32_t> expected = dest, actual = dest;
-        BlitRoutes::NearestRowPlain(expected.data(), source.data(), columns.data(), count);
-        BlitRoutes::NearestRow(actual.data(), source.data(), columns.data(), count);
-        std::vector<uint32_t> sampled(static_cast<size_t>(count));
-        for (int j = 0; j < count; ++j)
-            sampled[size_t(j)] = source[size_t(columns[size_t(j)])];
-        ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, sampled, dest);
-    }
+    });
+}
+
+TEST(BlitRoutesTest, TranslatedBilinearRowMatchesTheStraightforwardRoute) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(505);
+        for (int c = 0; c < kCases; ++c) {
+            const int count = int(rng() % 40);
+            std::vector<uint32_t> top = RandomRow(rng, count + 1), bottom = RandomRow(rng, count + 1);
+            // Rows of one class now and then, so that whole steps are opaque or transparent.
+            const uint32_t rowClass = rng() % 4;
+            if (rowClass < 2)
+                for (std::vector<uint32_t>* row : {&top, &bottom})
+                    for (uint32_t& p : *row)
+                        p = RandomPixel(rng, int(rowClass));
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
+            // Fractions as the rotation makes them (odd), now and then at their ends.
+            const auto fraction = [&]() {
+                const uint32_t pick = rng() % 6;
+                return pick == 0 ? 1u : pick == 1 ? 0xFFFFu : (rng() & 0xFFFE) | 1;
+            };
+            const uint32_t fx = fraction(), fy = fraction();
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::TranslatedBilinearRowPlain(expected.data(), top.data(), bottom.data(), count, fx, fy);
+            BlitRoutes::TranslatedBilinearRow(actual.data(), top.data(), bottom.data(), count, fx, fy);
+            ASSERT_EQ(expected, actual) << "case " << c << " fx " << fx << " fy " << fy << " "
+                                        << Describe(expected, actual, top, dest);
+        }
+    });
+}
+
+// The smooth stretch's passes: taps grouped by entry over random rows (weights of both stretch directions and,
+// now and then, beyond the fast route's range), weighted sums added or stored, and blends of sums that cover
+// every alpha case (nothing, below and from 250, beyond 16 bits, negative) and colours outside 0-255.
+TEST(BlitRoutesTest, SmoothStretchPassesMatchTheStraightforwardRoutes) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(707);
+        for (int c = 0; c < kCases / 4; ++c) {
+            const int width = 1 + int(rng() % 30);
+            const std::vector<uint32_t> row = RandomRow(rng, width);
+            std::vector<BlitRoutes::StretchTap> taps;
+            const int entries = 1 + int(rng() % 20);
+            const bool wide = rng() % 3 == 0;
+            for (int e = 0; e < entries; ++e)
+                for (int k = int(rng() % 4); k > 0; --k) {
+                    const uint32_t pick = rng() % 10;
+                    const int32_t w = wide && pick == 0 ? int32_t(rng() % 100000) - 20000
+                                      : pick == 1       ? 0x7FFF
+                                                        : int32_t(rng() % 258);
+                    taps.push_back({e, int32_t(rng() % uint32_t(width)), w});
+                }
+            std::vector<int32_t> expected(size_t(entries) * 4, 7), actual = expected;
+            BlitRoutes::ApplyTapsPlain(expected.data(), row.data(), taps.data(), int(taps.size()));
+            BlitRoutes::ApplyTaps(actual.data(), row.data(), taps.data(), int(taps.size()));
+            ASSERT_EQ(expected, actual) << "taps, case " << c;
+            std::vector<BlitRoutes::TapPair> pairs;
+            const bool usable = std::all_of(taps.begin(), taps.end(), [](const BlitRoutes::StretchTap& t) {
+                return t.weight >= 0 && t.weight <= 0x7FFF;
+            });
+            ASSERT_EQ(BlitRoutes::PairTaps(taps.data(), int(taps.size()), pairs), usable) << "case " << c;
+            if (usable) {
+                std::vector<int32_t> paired(expected.size(), 7);
+                BlitRoutes::ApplyTapPairs(paired.data(), row.data(), pairs.data(), int(pairs.size()));
+                ASSERT_EQ(expected, paired) << "paired taps, case " << c;
+            }
+
+            const int count = int(rng() % 40);
+            std::vector<int32_t> from(static_cast<size_t>(count)), acc(static_cast<size_t>(count));
+            for (int32_t& v : from)
+                v = int32_t(rng());
+            for (int32_t& v : acc)
+                v = int32_t(rng());
+            const int32_t weight = rng() % 5 == 0 ? int32_t(rng() % 0x10000) : int32_t(rng() % 258);
+            const bool add = rng() % 2 == 0;
+            std::vector<int32_t> expectedAcc = acc, actualAcc = acc;
+            BlitRoutes::AccumulateSumsPlain(expectedAcc.data(), from.data(), count, weight, add);
+            BlitRoutes::AccumulateSums(actualAcc.data(), from.data(), count, weight, add);
+            ASSERT_EQ(expectedAcc, actualAcc) << "sums, case " << c << " weight " << weight << " add " << add;
+
+            std::vector<int32_t> sums(size_t(count) * 4);
+            for (int32_t& v : sums) {
+                const uint32_t pick = rng() % 8;
+                v = pick == 0   ? int32_t(rng())
+                    : pick == 1 ? -int32_t(rng() % 0x200000)
+                    : pick == 2 ? 0xF9FFFF + int32_t(rng() % 3) - 1
+                                : int32_t(rng() % 0x1000000);
+            }
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 2 == 0);
+            std::vector<uint32_t> expectedRow = dest, actualRow = dest;
+            BlitRoutes::StretchBlendRowPlain(expectedRow.data(), sums.data(), count);
+            BlitRoutes::StretchBlendRow(actualRow.data(), sums.data(), count);
+            ASSERT_EQ(expectedRow, actualRow)
+                << "blend, case " << c << " " << Describe(expectedRow, actualRow, dest, dest);
+        }
+    });
 }
 
 // The division the tinted route replaces: e / 255 as (e * 0x8081) >> 23 for every product of two channels.

@@ -1,11 +1,12 @@
 // The image operations whose fast routes take the opaque destination's known weight (tinted and additive blits,
-// translucent runs, nearest stretch, rotation), against the straightforward per-pixel reference over many seeded
-// random cases: opaque destinations, destinations with a few translucent pixels among opaque ones (so that both
+// translucent runs, nearest and smooth stretch, rotation), against the straightforward per-pixel reference over many
+// seeded random cases: opaque destinations, destinations with a few translucent pixels among opaque ones (so that both
 // routes meet in one row), 32-bit and palettised sources, colour and grey tints of every alpha.
 #include "ImageDrawReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "graphics/MemoryImage.h"
+#include "platform/NativeDisplay.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,6 +108,31 @@ TEST_F(OpaqueDestinationRoutesTest, NearestStretchesMatchTheReference) {
     }
 }
 
+// The smooth stretch's passes (taps, weighted row sums, blended rows) against the reference, shrinking and growing
+// on each axis, from 32-bit and palettised sources, with fractional source areas from clipping.
+TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
+    for (int trial = 0; trial < 300; ++trial) {
+        const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
+        const int sw = 1 + int(rng() % 50), sh = 1 + int(rng() % 40);
+        Canvas srcPixels;
+        auto src = Source(sw, sh, palettised, srcPixels);
+        const Canvas before = Destination(90, 60, allOpaque);
+        auto dest = Make(before);
+        const Rect area(int(rng() % sw), int(rng() % sh), 0, 0);
+        const Rect srcRect(area.x, area.y, 1 + int(rng() % (sw - area.x)), 1 + int(rng() % (sh - area.y)));
+        const Rect target(int(rng() % 60) - 10, int(rng() % 50) - 10, 1 + int(rng() % 100), 1 + int(rng() % 70));
+        const Rect clip(int(rng() % 10), int(rng() % 10), 80, 50);
+        dest->DrawImageStretched(src.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
+            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
+    }
+}
+
 TEST_F(OpaqueDestinationRoutesTest, RotationsMatchTheReference) {
     for (int trial = 0; trial < 400; ++trial) {
         const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
@@ -128,6 +154,70 @@ TEST_F(OpaqueDestinationRoutesTest, RotationsMatchTheReference) {
         ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
             << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed") << " mode "
             << mode;
+    }
+}
+
+// A source with native data groups its pixels into runs by that data's classes, where faint pixels count as
+// transparent: a faint pixel after a transparent one is skipped with it. Without native data each pixel is drawn by
+// its own class.
+TEST_F(OpaqueDestinationRoutesTest, NativeDataKeepsTheRunClassesOfTheBlit) {
+    NativeDisplay display(nullptr);
+    display.mBitsPerPixel = 16;
+    display.mRedMask = 0xF800;
+    display.mGreenMask = 0x7E0;
+    display.mBlueMask = 0x1F;
+    display.mRedBits = 5;
+    display.mGreenBits = 6;
+    display.mBlueBits = 5;
+    display.mRedShift = 11;
+    display.mGreenShift = 5;
+    const std::vector<uint32_t> pixels = {0x00FFFFFF, 0x10FFFFFF, 0xFF000000, 0x80FFFFFF};
+    for (const bool native : {false, true}) {
+        MemoryImage src(nullptr);
+        src.mAlphaThreshold = 50;
+        src.SetBits(pixels.data(), 4, 1, false);
+        if (native)
+            src.GetNativeAlphaData(&display);
+        const Canvas before(4, 1, 0xFF204060);
+        auto dest = Make(before);
+        dest->DrawImage(&src, 0, 0, Rect(0, 0, 4, 1), Color::White, DRAWMODE_NORMAL);
+        const Canvas after = DrawRef::PixelsOf(*dest);
+        EXPECT_EQ(after.At(0, 0), 0xFF204060u);
+        if (native)
+            EXPECT_EQ(after.At(1, 0), 0xFF204060u) << "skipped with the transparent pixel before it";
+        else
+            EXPECT_EQ(after.At(1, 0), DrawRef::SourceOver(pixels[1], 0x10, 0xFF204060, true));
+        EXPECT_EQ(after.At(2, 0), 0xFF000000u);
+        EXPECT_EQ(after.At(3, 0), DrawRef::SourceOver(pixels[3], 0x80, 0xFF204060, true));
+    }
+}
+
+// Without rotation the draw takes the translated row route for untinted normal drawing; positions are fractional
+// so that all four texels weigh in, and whole so that one does.
+TEST_F(OpaqueDestinationRoutesTest, UnrotatedDrawsMatchTheReference) {
+    for (int trial = 0; trial < 400; ++trial) {
+        const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
+        const int sw = 1 + int(rng() % 40), sh = 1 + int(rng() % 30);
+        Canvas srcPixels;
+        auto src = Source(sw, sh, palettised, srcPixels);
+        const Canvas before = Destination(60, 50, allOpaque);
+        auto dest = Make(before);
+        const bool whole = trial % 5 == 0;
+        const float x = float(rng() % 6000) / (whole ? 1000.0f : 100.0f) - 5;
+        const float y = float(rng() % 5000) / (whole ? 1000.0f : 100.0f) - 5;
+        const float cx = float(rng() % 3000) / 100.0f, cy = float(rng() % 3000) / 100.0f;
+        const Color color = trial % 7 == 0 ? RandomColor() : Color::White;
+        const int mode = trial % 11 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+        const Rect area(int(rng() % sw), int(rng() % sh), 0, 0);
+        const Rect srcRect(area.x, area.y, 1 + int(rng() % (sw - area.x)), 1 + int(rng() % (sh - area.y)));
+        const Rect clip(int(rng() % 10), int(rng() % 10), 50, 40);
+        dest->DrawImageRotated(src.get(), x, y, srcRect, clip, color, mode, 0.0, cx, cy);
+        Canvas expected = before;
+        int outside = 0;
+        DrawRef::Rotate(expected, srcPixels, x, y, srcRect, clip, color, mode, 0.0, cx, cy, outside);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed") << " at "
+            << x << "," << y;
     }
 }
 
