@@ -337,6 +337,22 @@ int ConstantLayoutOf(const NativePixelFormat& fmt) {
     return 0;
 }
 
+// Calls f with the constant layout that is exactly the format's and fits the rows' pixel size, else with the
+// layout read from the format.
+template <typename T, typename F> void WithLayout(const NativePixelFormat& fmt, const Rows<T>&, const F& f) {
+    const int code = ConstantLayoutOf(fmt);
+    if constexpr (sizeof(T) == 4) {
+        if (code == 0x888)
+            return f(FixedLayout<0x888>());
+    } else {
+        if (code == 0x565)
+            return f(FixedLayout<0x565>());
+        if (code == 0x555)
+            return f(FixedLayout<0x555>());
+    }
+    f(RuntimeLayout{fmt});
+}
+
 // The four texels of a bilinear sample: (x, y), its right, lower and lower-right neighbours.
 struct BitsQuad {
     const uint32_t* bits;
@@ -550,23 +566,7 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
             else
                 walk(rows, layout, DirectWords{nw.words, nw.pitch});
         };
-        const int code = ConstantLayoutOf(fmt);
-        if constexpr (sizeof(*rows.Row(0)) == 4) {
-            if (code == 0x888) {
-                withWords(FixedLayout<0x888>());
-                return;
-            }
-        } else {
-            if (code == 0x565) {
-                withWords(FixedLayout<0x565>());
-                return;
-            }
-            if (code == 0x555) {
-                withWords(FixedLayout<0x555>());
-                return;
-            }
-        }
-        withWords(RuntimeLayout{fmt});
+        WithLayout(fmt, rows, withWords);
     });
     Unlock();
 }
@@ -804,29 +804,7 @@ void NativeImage::RotateNative(MemoryImage* src, float x, float y, const Rect& s
                 else
                     additive ? draw(rows, layout, fetch, No(), Yes()) : draw(rows, layout, fetch, No(), No());
             };
-            switch (ConstantLayoutOf(fmt)) {
-            case 0x888:
-                if constexpr (sizeof(*rows.Row(0)) == 4) {
-                    withFlags(FixedLayout<0x888>());
-                    return;
-                }
-                break;
-            case 0x565:
-                if constexpr (sizeof(*rows.Row(0)) == 2) {
-                    withFlags(FixedLayout<0x565>());
-                    return;
-                }
-                break;
-            case 0x555:
-                if constexpr (sizeof(*rows.Row(0)) == 2) {
-                    withFlags(FixedLayout<0x555>());
-                    return;
-                }
-                break;
-            default:
-                break;
-            }
-            withFlags(RuntimeLayout{fmt});
+            WithLayout(fmt, rows, withFlags);
         };
         if (sp.bits)
             withLayout(BitsQuad{sp.bits, size_t(sp.pitch)});
