@@ -207,6 +207,15 @@ template <typename L, int c> inline __m128i Place(__m128i y) {
     else
         return _mm_and_si128(_mm_srli_epi16(y, 8 - shift), Splat(L::Mask(c)));
 }
+// Additive 16-bit: each channel min(destination channel + source part, 2^bits - 1), which is what the
+// saturation tables hold; the source part is the source channel, or it times t over 256 under a tint.
+template <typename L, int c, bool kTinted> inline __m128i AddChannel(__m128i sv, __m128i dv, __m128i t) {
+    __m128i part = Field<L, c>(sv);
+    if constexpr (kTinted)
+        part = _mm_srli_epi16(_mm_mullo_epi16(part, t), 8);
+    const __m128i sum = _mm_min_epi16(_mm_add_epi16(part, Field<L, c>(dv)), Splat((1u << L::Bits(c)) - 1));
+    return _mm_slli_epi16(sum, L::Shift(c));
+}
 #endif
 
 // d = the low 16 bits of s.
@@ -300,6 +309,47 @@ template <bool kOpaque> int TintRow32(uint32_t* d, const uint32_t* s, int n, con
     (void)s;
     (void)t;
     (void)a;
+    return k;
+}
+
+template <typename L, bool kTinted> int AddRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i t0 = Splat(t[0]), t1 = Splat(t[1]), t2 = Splat(t[2]);
+    for (; k + 8 <= n; k += 8) {
+        const __m128i sv = Narrow(Load(s + k), Load(s + k + 4)), dv = Load(d + k);
+        Store(d + k,
+              _mm_or_si128(_mm_or_si128(AddChannel<L, 0, kTinted>(sv, dv, t0), AddChannel<L, 1, kTinted>(sv, dv, t1)),
+                           AddChannel<L, 2, kTinted>(sv, dv, t2)));
+    }
+#endif
+    (void)d;
+    (void)s;
+    (void)t;
+    return k;
+}
+
+// Additive 8-8-8: a saturating byte add of the source (or its channels times t over 256) to the destination, the
+// alpha byte written 0.
+template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
+    int k = 0;
+#if defined(__SSE2__)
+    const short r = short(t[0]), g = short(t[1]), b = short(t[2]);
+    const __m128i tv = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+    for (; k + 4 <= n; k += 4) {
+        __m128i sv = Load(s + k);
+        if constexpr (kTinted) {
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), tv), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), tv), 8);
+            sv = _mm_packus_epi16(lo, hi);
+        }
+        Store(d + k, _mm_and_si128(_mm_adds_epu8(Load(d + k), sv), colour));
+    }
+#endif
+    (void)d;
+    (void)s;
+    (void)t;
     return k;
 }
 
@@ -442,6 +492,7 @@ template <typename Layout> struct GeneralTint {
 
 // Additive: each channel of the source added to the destination's through the saturation tables.
 template <typename Layout> struct AddUntinted {
+    static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
     Layout layout;
     const NativePixelFormat& fmt;
     uint32_t Add(uint32_t s, uint32_t d) const {
@@ -452,9 +503,17 @@ template <typename Layout> struct AddUntinted {
         }
         return out;
     }
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n) const {
+        const uint32_t none[3] = {0, 0, 0};
+        if constexpr (sizeof(T) == 4)
+            return Vec::AddRow32<false>(d, s, n, none);
+        else
+            return Vec::AddRow16<Layout, false>(d, s, n, none);
+    }
 };
 
 template <typename Layout> struct AddTinted {
+    static constexpr size_t kRowBytes = AddUntinted<Layout>::kRowBytes;
     Layout layout;
     const NativePixelFormat& fmt;
     const TintParts& tint;
@@ -467,9 +526,15 @@ template <typename Layout> struct AddTinted {
         }
         return out;
     }
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n) const {
+        if constexpr (sizeof(T) == 4)
+            return Vec::AddRow32<true>(d, s, n, tint.t);
+        else
+            return Vec::AddRow16<Layout, true>(d, s, n, tint.t);
+    }
 };
 
-// The run walk: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
+// The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
 // run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
 // the surface's pixel size.
 template <typename T, typename Words, typename Op>
@@ -518,6 +583,8 @@ void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect
 template <typename T, typename Words, typename Op>
 void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
                   const uint8_t* runs, size_t runPitch, const Words& src, const Op& op) {
+    constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
+    const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
     for (int64_t j = a.j0; j < a.j1; ++j) {
         const int64_t sy = srcRect.y + j;
         const uint8_t* runRow = runs + size_t(sy) * runPitch;
@@ -529,7 +596,12 @@ void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Re
             const int64_t sx = srcRect.x + i;
             const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
             if ((src.At(sx, sy) & 0xFFFFFF) != 0) {
-                for (int64_t k = 0; k < n; ++k) {
+                int64_t k = 0;
+                if constexpr (kRows) {
+                    if (useRows)
+                        k = op.AddRow(d + base + i, src.words + size_t(sy) * src.pitch + size_t(sx), int(n));
+                }
+                for (; k < n; ++k) {
                     T& p = d[base + dir * (i + k)];
                     p = T(op.Add(src.At(sx + k, sy), p));
                 }

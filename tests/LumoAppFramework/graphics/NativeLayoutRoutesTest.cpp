@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Lumo;
@@ -108,7 +109,8 @@ TEST_F(NativeLayoutRoutesTest, SpecialisedLayoutsDrawWhatTheGeneralRouteDraws) {
 // Rows of runs of one length, from 1 to 40 so that every count of whole vector groups and every tail is met, the
 // class of each run cycling through opaque, translucent and transparent from a different phase on each row; and
 // opaque sources without alpha, which are copied or drawn as one opaque run. Drawn forwards and mirrored, partly
-// off either edge, under the tints the run walk tells apart: none, grey and colour, translucent and at full alpha.
+// off either edge, normal and additive, under the tints the run walks tell apart: none, grey and colour,
+// translucent and at full alpha.
 TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) {
     const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
     const Color tints[] = {Color::White,
@@ -118,6 +120,10 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                            Color(255, 180, 90, 200),
                            Color(0, 255, 17, 1),
                            Color(255, 255, 255, 254)};
+    std::vector<std::pair<Color, int>> cases;
+    for (const Color& tint : tints)
+        for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
+            cases.emplace_back(tint, mode);
     constexpr int kW = 60, kH = 50, kRows = 6;
     for (const NativeRef::Format& format : formats) {
         NativeRef::InstallDisplay(app, format);
@@ -135,7 +141,9 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                 MemoryImage src;
                 DrawRef::Load(src, opaqueSource ? DrawRef::RandomOpaque(rng, w, kRows) : runs);
                 ASSERT_EQ(src.mHasAlpha, !opaqueSource);
-                for (const Color& tint : tints) {
+                for (const auto& tintAndMode : cases) {
+                    const Color& tint = tintAndMode.first;
+                    const int mode = tintAndMode.second;
                     std::vector<uint32_t> background(kW * kH);
                     for (uint32_t& p : background)
                         p = 0xFF000000 | (rng() & 0xFFFFFF);
@@ -151,9 +159,9 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                     const bool mirror = rng() % 4 == 0;
                     const auto draw = [&](MemoryNativeImage& target) {
                         if (mirror)
-                            target.DrawImageMirror(&src, x, y, Rect(0, 0, w, kRows), tint, DRAWMODE_NORMAL);
+                            target.DrawImageMirror(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
                         else
-                            target.DrawImage(&src, x, y, Rect(0, 0, w, kRows), tint, DRAWMODE_NORMAL);
+                            target.DrawImage(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
                     };
                     gNativeLayoutSpecialisations = true;
                     draw(*fast);
