@@ -656,8 +656,10 @@ inline void RotatedPixel(T& d, const Fetch& fetch, const Layout& layout, const N
     }
     const uint32_t old = d;
     uint32_t out = 0;
-    for (int c = 0; c < 3; ++c) {
-        const int p = kPlace[c];
+    // The channels are written out one by one (the channel a constant), so that a constant layout's shifts fold.
+    const auto channel = [&](auto index) {
+        constexpr int c = decltype(index)::value;
+        constexpr int p = kPlace[c];
         uint32_t sum = 0;
         for (int t = 0; t < 4; ++t)
             sum += (texel[t] & (0xFFu << p)) * share[t];
@@ -669,7 +671,10 @@ inline void RotatedPixel(T& d, const Fetch& fetch, const Layout& layout, const N
             out |= ShiftUp(uint32_t(fmt.table[c][value + ShiftDown(old & m, layout.Shift(c))]), layout.Shift(c));
         else
             out |= ((((old & m) * (256 - total)) >> 8) & m) + ShiftUp(value, layout.Shift(c));
-    }
+    };
+    channel(std::integral_constant<int, 0>());
+    channel(std::integral_constant<int, 1>());
+    channel(std::integral_constant<int, 2>());
     d = T(out);
 }
 
