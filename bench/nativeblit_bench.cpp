@@ -1,9 +1,10 @@
 // Native-surface blits beside SDL's surface blitter and pixman on the same pixels: a grid of 64 x 64 sprites over an
 // 800 x 600 surface in each display format the code supports (32-bit 8-8-8, 16-bit 5-6-5 and 5-5-5), opaque,
-// translucent and tinted, and the same grid drawn into an ARGB in-memory image (the cost display-format drawing is
-// held against). Our blits read the sprite's premultiplied table and run lengths; SDL blends the ARGB sprite into
-// the surface of the same format, plain and with its run-length acceleration on; pixman composites a premultiplied
-// copy (the tint as a component-alpha solid mask). Compare the times of one run, or run bench/ratios.py.
+// translucent, tinted and additive (the translucent sprite added), and the same grid drawn into an ARGB in-memory image
+// (the cost display-format drawing is held against). Our blits read the sprite's premultiplied table and run lengths;
+// SDL blends the ARGB sprite into the surface of the same format, plain and with its run-length acceleration on; pixman
+// composites a premultiplied copy (the tint as a component-alpha solid mask). Compare the times of one run, or run
+// bench/ratios.py.
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryNativeImage.h"
 #include "platform/NativeDisplay.h"
@@ -26,7 +27,7 @@ constexpr int kScreenW = 800;
 constexpr int kScreenH = 600;
 constexpr int kSprite = 64;
 
-enum Kind { kOpaque, kTranslucent, kTinted };
+enum Kind { kOpaque, kTranslucent, kTinted, kAdditive };
 
 const Color kTint(255, 180, 90, 200);
 
@@ -83,14 +84,19 @@ void BM_NativeBlit(benchmark::State& state) {
     for (auto _ : state) {
         for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
             for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
-                screen.NativeBlt(&sprite, x, y, Rect(0, 0, kSprite, kSprite), color);
+                if (kind == kAdditive)
+                    screen.NativeBltAdditive(&sprite, x, y, Rect(0, 0, kSprite, kSprite), color);
+                else
+                    screen.NativeBlt(&sprite, x, y, Rect(0, 0, kSprite, kSprite), color);
                 pixels += int64_t(kSprite) * kSprite;
             }
         benchmark::DoNotOptimize(screen.mPixels);
     }
     state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_NativeBlit)->ArgNames({"depth", "kind"})->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
+BENCHMARK(BM_NativeBlit)
+    ->ArgNames({"depth", "kind"})
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted, kAdditive}});
 
 // The same grid drawn into an opaque ARGB in-memory image.
 void BM_ArgbBlit(benchmark::State& state) {
@@ -108,7 +114,8 @@ void BM_ArgbBlit(benchmark::State& state) {
     for (auto _ : state) {
         for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
             for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
-                screen.DrawImage(&sprite, x, y, Rect(0, 0, kSprite, kSprite), color, DRAWMODE_NORMAL);
+                screen.DrawImage(&sprite, x, y, Rect(0, 0, kSprite, kSprite), color,
+                                 kind == kAdditive ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL);
                 pixels += int64_t(kSprite) * kSprite;
             }
         screen.PresetAlphaFlags(false, false);
@@ -116,7 +123,7 @@ void BM_ArgbBlit(benchmark::State& state) {
     }
     state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ArgbBlit)->ArgName("kind")->Arg(kOpaque)->Arg(kTranslucent)->Arg(kTinted);
+BENCHMARK(BM_ArgbBlit)->ArgName("kind")->Arg(kOpaque)->Arg(kTranslucent)->Arg(kTinted)->Arg(kAdditive);
 
 // With rle, SDL run-length encodes the sprite on its first blit.
 void SdlBlit(benchmark::State& state, bool rle) {
@@ -129,7 +136,9 @@ void SdlBlit(benchmark::State& state, bool rle) {
     for (int y = 0; y < kSprite; ++y)
         std::memcpy(static_cast<uint8_t*>(sprite->pixels) + size_t(y) * size_t(sprite->pitch),
                     px.data() + size_t(y) * kSprite, size_t(kSprite) * 4);
-    SDL_SetSurfaceBlendMode(sprite, kind == kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(sprite, kind == kOpaque     ? SDL_BLENDMODE_NONE
+                                    : kind == kAdditive ? SDL_BLENDMODE_ADD
+                                                        : SDL_BLENDMODE_BLEND);
     if (rle)
         SDL_SetSurfaceRLE(sprite, 1);
     if (kind == kTinted) {
@@ -160,10 +169,10 @@ void BM_NativeBlit_SDL_RLE(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeBlit_SDL)
     ->ArgNames({"depth", "kind"})
-    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted, kAdditive}});
 BENCHMARK(BM_NativeBlit_SDL_RLE)
     ->ArgNames({"depth", "kind"})
-    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted, kAdditive}});
 
 // pixman over a screen of the same format: the sprite premultiplied (x8r8g8b8 when opaque).
 void BM_NativeBlit_Pixman(benchmark::State& state) {
@@ -192,7 +201,8 @@ void BM_NativeBlit_Pixman(benchmark::State& state) {
     for (auto _ : state) {
         for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
             for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
-                pixman_image_composite32(PIXMAN_OP_OVER, sprite, mask, screen, 0, 0, 0, 0, x, y, kSprite, kSprite);
+                pixman_image_composite32(kind == kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, sprite, mask, screen, 0, 0,
+                                         0, 0, x, y, kSprite, kSprite);
                 pixels += int64_t(kSprite) * kSprite;
             }
         benchmark::DoNotOptimize(screenBits.data());
@@ -205,7 +215,7 @@ void BM_NativeBlit_Pixman(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeBlit_Pixman)
     ->ArgNames({"depth", "kind"})
-    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted}});
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted, kAdditive}});
 
 } // namespace
 

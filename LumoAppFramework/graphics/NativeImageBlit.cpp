@@ -97,198 +97,6 @@ struct IndexedWords {
     uint32_t At(int64_t x, int64_t y) const { return words[indices[size_t(y) * pitch + size_t(x)]]; }
 };
 
-// The per-pixel arithmetic of the normal run walk, one struct per case. Opaque writes a pixel of an opaque run;
-// Blend one of a translucent run (or of an opaque run under a translucent tint).
-struct Untinted32 {
-    uint32_t Opaque(uint32_t s) const { return s; }
-    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        const uint32_t f = 256 - alpha;
-        return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
-    }
-    // Blend over a run of n pixels, four at a time where SSE2 is the baseline: each destination channel times
-    // 256 - alpha over 256 in 16-bit lanes (which is what the masked products give), then the source word added
-    // as a whole word, as above.
-    static void BlendRun(uint32_t* d, const uint32_t* s, int n) {
-        int k = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i c256 = _mm_set1_epi16(256);
-        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
-        const auto scaled = [&](__m128i dl, __m128i sl) {
-            const __m128i alpha =
-                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-            return _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(c256, alpha)), 8);
-        };
-        for (; k + 4 <= n; k += 4) {
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
-            const __m128i lo = scaled(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
-            const __m128i hi = scaled(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
-            const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(sv, kept));
-        }
-#endif
-        for (; k < n; ++k)
-            d[k] = Untinted32().Blend(s[k], s[k] >> 24, d[k]);
-    }
-};
-
-template <typename Layout> struct Untinted16 {
-    Layout layout;
-    uint32_t Opaque(uint32_t s) const { return s; }
-    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        const uint32_t f = 256 - alpha;
-        uint32_t out = s;
-        for (int i = 0; i < 3; ++i)
-            out += (((d & layout.Mask(i)) * f) >> 8) & layout.Mask(i);
-        return out;
-    }
-};
-
-struct Grey32 {
-    uint32_t k;
-    uint32_t a;
-    uint32_t Opaque(uint32_t s) const {
-        return ((((s & 0xFF00FF) * k) >> 8) & 0xFF00FF) | ((((s & 0xFF00) * k) >> 8) & 0xFF00);
-    }
-    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        const uint32_t f = 256 - alpha * a / 255;
-        return ((((s & 0xFF00FF) * k + (d & 0xFF00FF) * f) >> 8) & 0xFF00FF) |
-               ((((s & 0xFF00) * k + (d & 0xFF00) * f) >> 8) & 0xFF00);
-    }
-};
-
-// Grey tint at full alpha on the two usual 16-bit layouts: the pixel spread over 32 bits so that one multiply by
-// a 5-bit factor scales all three channels.
-struct Grey16 {
-    uint32_t k5;
-    uint32_t green;
-    uint32_t redBlue;
-    uint32_t pattern;
-    uint32_t Spread(uint32_t p) const { return ((p & green) << 16) | (p & redBlue); }
-    static uint32_t Fold(uint32_t q) { return ((q >> 16) | q) & 0xFFFF; }
-    uint32_t Opaque(uint32_t s) const { return Fold(((Spread(s) * k5) >> 5) & pattern); }
-    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        return Fold(((Spread(s) * k5 + ((256 - alpha) >> 3) * Spread(d)) >> 5) & pattern);
-    }
-};
-
-template <typename Layout> struct GeneralTint {
-    Layout layout;
-    const TintParts& tint;
-    uint32_t Opaque(uint32_t s) const {
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i)
-            out += (((s & layout.Mask(i)) * tint.t[i]) >> 8) & layout.Mask(i);
-        return out;
-    }
-    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        const uint32_t f = 256 - alpha * tint.a / 255;
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t m = layout.Mask(i);
-            out += (((s & m) * tint.t[i] + (d & m) * f) >> 8) & m;
-        }
-        return out;
-    }
-};
-
-// Additive: each channel of the source added to the destination's through the saturation tables.
-template <typename Layout> struct AddUntinted {
-    Layout layout;
-    const NativePixelFormat& fmt;
-    uint32_t Add(uint32_t s, uint32_t d) const {
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t m = layout.Mask(i);
-            out |= ShiftUp(uint32_t(fmt.table[i][ShiftDown((d & m) + (s & m), layout.Shift(i))]), layout.Shift(i));
-        }
-        return out;
-    }
-};
-
-template <typename Layout> struct AddTinted {
-    Layout layout;
-    const NativePixelFormat& fmt;
-    const TintParts& tint;
-    uint32_t Add(uint32_t s, uint32_t d) const {
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t m = layout.Mask(i);
-            const uint32_t add = (ShiftDown(s & m, layout.Shift(i)) * tint.t[i]) >> 8;
-            out |= ShiftUp(uint32_t(fmt.table[i][add + ShiftDown(d & m, layout.Shift(i))]), layout.Shift(i));
-        }
-        return out;
-    }
-};
-
-// The run walk: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
-// run's first pixel.
-template <typename T, typename Words, typename Op>
-void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
-                const uint8_t* runs, size_t runPitch, const Words& src, const Op& op, bool opaqueRuns) {
-    for (int64_t j = a.j0; j < a.j1; ++j) {
-        const int64_t sy = srcRect.y + j;
-        const uint8_t* runRow = runs + size_t(sy) * runPitch;
-        T* d = rows.Row(y + j);
-        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
-        const int64_t dir = mirror ? -1 : 1;
-        int64_t i = a.i0;
-        while (i < a.i1) {
-            const int64_t sx = srcRect.x + i;
-            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
-            const uint32_t alpha = src.At(sx, sy) >> 24;
-            if (alpha == 0) {
-                // Transparent run: nothing to draw.
-            } else if (alpha == 255 && opaqueRuns) {
-                for (int64_t k = 0; k < n; ++k)
-                    d[base + dir * (i + k)] = T(op.Opaque(src.At(sx + k, sy)));
-            } else if constexpr (std::is_same_v<Op, Untinted32> && std::is_same_v<Words, DirectWords> &&
-                                 std::is_same_v<T, uint32_t>) {
-                if (!mirror && gNativeLayoutSpecialisations)
-                    Untinted32::BlendRun(d + base + i, &src.words[size_t(sy) * src.pitch + size_t(sx)], int(n));
-                else
-                    for (int64_t k = 0; k < n; ++k) {
-                        const uint32_t s = src.At(sx + k, sy);
-                        T& p = d[base + dir * (i + k)];
-                        p = T(op.Blend(s, s >> 24, p));
-                    }
-            } else {
-                for (int64_t k = 0; k < n; ++k) {
-                    const uint32_t s = src.At(sx + k, sy);
-                    T& p = d[base + dir * (i + k)];
-                    p = T(op.Blend(s, s >> 24, p));
-                }
-            }
-            i += n;
-        }
-    }
-}
-
-template <typename T, typename Words, typename Op>
-void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
-                  const uint8_t* runs, size_t runPitch, const Words& src, const Op& op) {
-    for (int64_t j = a.j0; j < a.j1; ++j) {
-        const int64_t sy = srcRect.y + j;
-        const uint8_t* runRow = runs + size_t(sy) * runPitch;
-        T* d = rows.Row(y + j);
-        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
-        const int64_t dir = mirror ? -1 : 1;
-        int64_t i = a.i0;
-        while (i < a.i1) {
-            const int64_t sx = srcRect.x + i;
-            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
-            if ((src.At(sx, sy) & 0xFFFFFF) != 0) {
-                for (int64_t k = 0; k < n; ++k) {
-                    T& p = d[base + dir * (i + k)];
-                    p = T(op.Add(src.At(sx + k, sy), p));
-                }
-            }
-            i += n;
-        }
-    }
-}
-
 // A display layout whose masks, field widths and shifts are constants: 0x888, 0x565 or 0x555.
 template <int kCode> struct FixedLayout {
     static constexpr uint32_t Mask(int c) {
@@ -337,6 +145,472 @@ int ConstantLayoutOf(const NativePixelFormat& fmt) {
     return 0;
 }
 
+// Calls f with the constant layout that is exactly the format's and fits the rows' pixel size, else with the
+// layout read from the format.
+template <typename T, typename F> void WithLayout(const NativePixelFormat& fmt, const Rows<T>&, const F& f) {
+    const int code = ConstantLayoutOf(fmt);
+    if constexpr (sizeof(T) == 4) {
+        if (code == 0x888)
+            return f(FixedLayout<0x888>());
+    } else {
+        if (code == 0x565)
+            return f(FixedLayout<0x565>());
+        if (code == 0x555)
+            return f(FixedLayout<0x555>());
+    }
+    f(RuntimeLayout{fmt});
+}
+
+// Vector rows of the run walk, eight 16-bit or four 32-bit pixels at a time in SSE2 (the x86-64 baseline), with
+// the same integer formulas as the per-pixel operations below. Each returns how many pixels it drew (whole groups
+// only); the caller draws the rest pixel by pixel.
+namespace Vec {
+
+#if defined(__SSE2__)
+inline __m128i Load(const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+inline void Store(void* p, __m128i v) {
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+inline __m128i Splat(uint32_t v) {
+    return _mm_set1_epi16(static_cast<short>(v));
+}
+// The low 16 bits of eight words (sign-extended first, so that the saturating pack keeps them as they are).
+inline __m128i Narrow(__m128i lo, __m128i hi) {
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16), _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+}
+// The top bytes (alpha) of eight words.
+inline __m128i Alphas(__m128i lo, __m128i hi) {
+    return _mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24));
+}
+// 256 - alpha * a / 255 in each lane. The products reach 65025 at most, and below 65536 x / 255 is
+// (x * 0x8081) >> 23: the high half of the 16-bit product shifted by 7.
+inline __m128i TintedWeight(__m128i alpha, __m128i a) {
+    const __m128i product = _mm_mullo_epi16(alpha, a);
+    return _mm_sub_epi16(Splat(256), _mm_srli_epi16(_mm_mulhi_epu16(product, Splat(0x8081)), 7));
+}
+// Channel c of eight 16-bit pixels as a number from 0 to 2^bits - 1.
+template <typename L, int c> inline __m128i Field(__m128i v) {
+    const __m128i down = _mm_srli_epi16(v, L::Shift(c));
+    if constexpr (L::Shift(c) + L::Bits(c) == 16)
+        return down;
+    return _mm_and_si128(down, Splat((1u << L::Bits(c)) - 1));
+}
+// ((y << shift) >> 8) & mask for the channel, which is bits 8 and up of y moved into the channel's place. The
+// per-pixel routes compute (v & mask) * factor >> 8 & mask, which is this with y = channel * factor; y may wrap at
+// 16 bits, since only its bits from 8 to 8 + bits are kept.
+template <typename L, int c> inline __m128i Place(__m128i y) {
+    constexpr int shift = L::Shift(c);
+    if constexpr (shift >= 8)
+        return _mm_and_si128(_mm_slli_epi16(y, shift - 8), Splat(L::Mask(c)));
+    else
+        return _mm_and_si128(_mm_srli_epi16(y, 8 - shift), Splat(L::Mask(c)));
+}
+// Additive 16-bit: each channel min(destination channel + source part, 2^bits - 1), which is what the
+// saturation tables hold; the source part is the source channel, or it times t over 256 under a tint.
+template <typename L, int c, bool kTinted> inline __m128i AddChannel(__m128i sv, __m128i dv, __m128i t) {
+    __m128i part = Field<L, c>(sv);
+    if constexpr (kTinted)
+        part = _mm_srli_epi16(_mm_mullo_epi16(part, t), 8);
+    const __m128i sum = _mm_min_epi16(_mm_add_epi16(part, Field<L, c>(dv)), Splat((1u << L::Bits(c)) - 1));
+    return _mm_slli_epi16(sum, L::Shift(c));
+}
+#endif
+
+// d = the low 16 bits of s.
+inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 8 <= n; k += 8)
+        Store(d + k, Narrow(Load(s + k), Load(s + k + 4)));
+#endif
+    (void)d;
+    (void)s;
+    return k;
+}
+
+// Untinted 16-bit blend: the source word plus each destination channel times 256 - alpha over 256.
+template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 8 <= n; k += 8) {
+        const __m128i lo = Load(s + k), hi = Load(s + k + 4), dv = Load(d + k);
+        const __m128i f = _mm_sub_epi16(Splat(256), Alphas(lo, hi));
+        __m128i out = Narrow(lo, hi);
+        out = _mm_add_epi16(out, Place<L, 0>(_mm_mullo_epi16(Field<L, 0>(dv), f)));
+        out = _mm_add_epi16(out, Place<L, 1>(_mm_mullo_epi16(Field<L, 1>(dv), f)));
+        out = _mm_add_epi16(out, Place<L, 2>(_mm_mullo_epi16(Field<L, 2>(dv), f)));
+        Store(d + k, out);
+    }
+#endif
+    (void)d;
+    (void)s;
+    return k;
+}
+
+// Tinted 16-bit: each channel is (source channel * t + destination channel * f) / 256 with
+// f = 256 - alpha * a / 255, or the source's part alone on an opaque run.
+template <typename L, bool kOpaque>
+int TintRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i t0 = Splat(t[0]), t1 = Splat(t[1]), t2 = Splat(t[2]), av = Splat(a);
+    for (; k + 8 <= n; k += 8) {
+        const __m128i lo = Load(s + k), hi = Load(s + k + 4);
+        const __m128i sv = Narrow(lo, hi);
+        __m128i y0 = _mm_mullo_epi16(Field<L, 0>(sv), t0);
+        __m128i y1 = _mm_mullo_epi16(Field<L, 1>(sv), t1);
+        __m128i y2 = _mm_mullo_epi16(Field<L, 2>(sv), t2);
+        if constexpr (!kOpaque) {
+            const __m128i dv = Load(d + k);
+            const __m128i f = TintedWeight(Alphas(lo, hi), av);
+            y0 = _mm_add_epi16(y0, _mm_mullo_epi16(Field<L, 0>(dv), f));
+            y1 = _mm_add_epi16(y1, _mm_mullo_epi16(Field<L, 1>(dv), f));
+            y2 = _mm_add_epi16(y2, _mm_mullo_epi16(Field<L, 2>(dv), f));
+        }
+        Store(d + k, _mm_or_si128(_mm_or_si128(Place<L, 0>(y0), Place<L, 1>(y1)), Place<L, 2>(y2)));
+    }
+#endif
+    (void)d;
+    (void)s;
+    (void)t;
+    (void)a;
+    return k;
+}
+
+// Tinted 8-8-8, the same formula with each channel a byte: the pixels widened to 16-bit lanes (blue, green, red,
+// alpha), the tint and weight 0 in the alpha lane so that the written alpha byte is 0 as in the per-pixel route.
+template <bool kOpaque> int TintRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    int k = 0;
+#if defined(__SSE2__)
+    const short r = short(t[0]), g = short(t[1]), b = short(t[2]);
+    const __m128i tv = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i av = Splat(a), zero = _mm_setzero_si128();
+    const auto half = [&](__m128i sl, __m128i dl) {
+        __m128i y = _mm_mullo_epi16(sl, tv);
+        if constexpr (!kOpaque) {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            y = _mm_add_epi16(y, _mm_mullo_epi16(dl, _mm_and_si128(TintedWeight(alpha, av), colour)));
+        }
+        return _mm_srli_epi16(y, 8);
+    };
+    for (; k + 4 <= n; k += 4) {
+        const __m128i sv = Load(s + k);
+        const __m128i dv = kOpaque ? zero : Load(d + k);
+        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        Store(d + k, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    (void)d;
+    (void)s;
+    (void)t;
+    (void)a;
+    return k;
+}
+
+template <typename L, bool kTinted> int AddRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i t0 = Splat(t[0]), t1 = Splat(t[1]), t2 = Splat(t[2]);
+    for (; k + 8 <= n; k += 8) {
+        const __m128i sv = Narrow(Load(s + k), Load(s + k + 4)), dv = Load(d + k);
+        Store(d + k,
+              _mm_or_si128(_mm_or_si128(AddChannel<L, 0, kTinted>(sv, dv, t0), AddChannel<L, 1, kTinted>(sv, dv, t1)),
+                           AddChannel<L, 2, kTinted>(sv, dv, t2)));
+    }
+#endif
+    (void)d;
+    (void)s;
+    (void)t;
+    return k;
+}
+
+// Additive 8-8-8: a saturating byte add of the source (or its channels times t over 256) to the destination, the
+// alpha byte written 0.
+template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
+    int k = 0;
+#if defined(__SSE2__)
+    const short r = short(t[0]), g = short(t[1]), b = short(t[2]);
+    const __m128i tv = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+    for (; k + 4 <= n; k += 4) {
+        __m128i sv = Load(s + k);
+        if constexpr (kTinted) {
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), tv), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), tv), 8);
+            sv = _mm_packus_epi16(lo, hi);
+        }
+        Store(d + k, _mm_and_si128(_mm_adds_epu8(Load(d + k), sv), colour));
+    }
+#endif
+    (void)d;
+    (void)s;
+    (void)t;
+    return k;
+}
+
+} // namespace Vec
+
+// The per-pixel arithmetic of the normal run walk, one struct per case. Opaque writes a pixel of an opaque run;
+// Blend one of a translucent run (or of an opaque run under a translucent tint). kRowBytes is the pixel size of
+// the surfaces the case has vector rows for (OpaqueRow, BlendRow), or 0.
+struct Untinted32 {
+    static constexpr size_t kRowBytes = 4;
+    uint32_t Opaque(uint32_t s) const { return s; }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha;
+        return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
+    }
+    int OpaqueRow(uint32_t* d, const uint32_t* s, int n) const {
+        std::memcpy(d, s, size_t(n) * 4);
+        return n;
+    }
+    // Each destination channel times 256 - alpha over 256 in 16-bit lanes (which is what the masked products
+    // give), then the source word added as a whole word, as above.
+    int BlendRow(uint32_t* d, const uint32_t* s, int n) const {
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i c256 = _mm_set1_epi16(256);
+        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+        const auto scaled = [&](__m128i dl, __m128i sl) {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(c256, alpha)), 8);
+        };
+        for (; k + 4 <= n; k += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+            const __m128i lo = scaled(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
+            const __m128i hi = scaled(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+            const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(sv, kept));
+        }
+#endif
+        (void)d;
+        (void)s;
+        return k;
+    }
+};
+
+// A constant 16-bit layout (5-6-5 or 5-5-5), for which the 16-bit vector rows are built.
+template <typename Layout>
+constexpr bool kPacked16 = std::is_same_v<Layout, FixedLayout<0x565>> || std::is_same_v<Layout, FixedLayout<0x555>>;
+
+template <typename Layout> struct Untinted16 {
+    static constexpr size_t kRowBytes = kPacked16<Layout> ? 2 : 0;
+    Layout layout;
+    uint32_t Opaque(uint32_t s) const { return s; }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha;
+        uint32_t out = s;
+        for (int i = 0; i < 3; ++i)
+            out += (((d & layout.Mask(i)) * f) >> 8) & layout.Mask(i);
+        return out;
+    }
+    int OpaqueRow(uint16_t* d, const uint32_t* s, int n) const { return Vec::NarrowRow(d, s, n); }
+    int BlendRow(uint16_t* d, const uint32_t* s, int n) const { return Vec::BlendRow16<Layout>(d, s, n); }
+};
+
+// Grey tint on 32-bit pixels, red and blue scaled as one pair. Its vector rows are the general tinted ones with
+// three equal channel factors: the pair's products cannot carry into each other for premultiplied words (each
+// channel at most alpha), so both give the same pixels.
+struct Grey32 {
+    static constexpr size_t kRowBytes = 4;
+    uint32_t k;
+    uint32_t a;
+    uint32_t Opaque(uint32_t s) const {
+        return ((((s & 0xFF00FF) * k) >> 8) & 0xFF00FF) | ((((s & 0xFF00) * k) >> 8) & 0xFF00);
+    }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha * a / 255;
+        return ((((s & 0xFF00FF) * k + (d & 0xFF00FF) * f) >> 8) & 0xFF00FF) |
+               ((((s & 0xFF00) * k + (d & 0xFF00) * f) >> 8) & 0xFF00);
+    }
+    int OpaqueRow(uint32_t* d, const uint32_t* s, int n) const {
+        const uint32_t t[3] = {k, k, k};
+        return Vec::TintRow32<true>(d, s, n, t, a);
+    }
+    int BlendRow(uint32_t* d, const uint32_t* s, int n) const {
+        const uint32_t t[3] = {k, k, k};
+        return Vec::TintRow32<false>(d, s, n, t, a);
+    }
+};
+
+// Grey tint at full alpha on the two usual 16-bit layouts: the pixel spread over 32 bits so that one multiply by
+// a 5-bit factor scales all three channels.
+struct Grey16 {
+    static constexpr size_t kRowBytes = 0;
+    uint32_t k5;
+    uint32_t green;
+    uint32_t redBlue;
+    uint32_t pattern;
+    uint32_t Spread(uint32_t p) const { return ((p & green) << 16) | (p & redBlue); }
+    static uint32_t Fold(uint32_t q) { return ((q >> 16) | q) & 0xFFFF; }
+    uint32_t Opaque(uint32_t s) const { return Fold(((Spread(s) * k5) >> 5) & pattern); }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        return Fold(((Spread(s) * k5 + ((256 - alpha) >> 3) * Spread(d)) >> 5) & pattern);
+    }
+};
+
+template <typename Layout> struct GeneralTint {
+    static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
+    Layout layout;
+    const TintParts& tint;
+    uint32_t Opaque(uint32_t s) const {
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i)
+            out += (((s & layout.Mask(i)) * tint.t[i]) >> 8) & layout.Mask(i);
+        return out;
+    }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha * tint.a / 255;
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = layout.Mask(i);
+            out += (((s & m) * tint.t[i] + (d & m) * f) >> 8) & m;
+        }
+        return out;
+    }
+    template <typename T> int OpaqueRow(T* d, const uint32_t* s, int n) const {
+        if constexpr (sizeof(T) == 4)
+            return Vec::TintRow32<true>(d, s, n, tint.t, tint.a);
+        else
+            return Vec::TintRow16<Layout, true>(d, s, n, tint.t, tint.a);
+    }
+    template <typename T> int BlendRow(T* d, const uint32_t* s, int n) const {
+        if constexpr (sizeof(T) == 4)
+            return Vec::TintRow32<false>(d, s, n, tint.t, tint.a);
+        else
+            return Vec::TintRow16<Layout, false>(d, s, n, tint.t, tint.a);
+    }
+};
+
+// Additive: each channel of the source added to the destination's through the saturation tables.
+template <typename Layout> struct AddUntinted {
+    static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
+    Layout layout;
+    const NativePixelFormat& fmt;
+    uint32_t Add(uint32_t s, uint32_t d) const {
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = layout.Mask(i);
+            out |= ShiftUp(uint32_t(fmt.table[i][ShiftDown((d & m) + (s & m), layout.Shift(i))]), layout.Shift(i));
+        }
+        return out;
+    }
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n) const {
+        const uint32_t none[3] = {0, 0, 0};
+        if constexpr (sizeof(T) == 4)
+            return Vec::AddRow32<false>(d, s, n, none);
+        else
+            return Vec::AddRow16<Layout, false>(d, s, n, none);
+    }
+};
+
+template <typename Layout> struct AddTinted {
+    static constexpr size_t kRowBytes = AddUntinted<Layout>::kRowBytes;
+    Layout layout;
+    const NativePixelFormat& fmt;
+    const TintParts& tint;
+    uint32_t Add(uint32_t s, uint32_t d) const {
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = layout.Mask(i);
+            const uint32_t add = (ShiftDown(s & m, layout.Shift(i)) * tint.t[i]) >> 8;
+            out |= ShiftUp(uint32_t(fmt.table[i][add + ShiftDown(d & m, layout.Shift(i))]), layout.Shift(i));
+        }
+        return out;
+    }
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n) const {
+        if constexpr (sizeof(T) == 4)
+            return Vec::AddRow32<true>(d, s, n, tint.t);
+        else
+            return Vec::AddRow16<Layout, true>(d, s, n, tint.t);
+    }
+};
+
+// The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
+// run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
+// the surface's pixel size.
+template <typename T, typename Words, typename Op>
+void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
+                const uint8_t* runs, size_t runPitch, const Words& src, const Op& op, bool opaqueRuns) {
+    constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
+    const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
+    for (int64_t j = a.j0; j < a.j1; ++j) {
+        const int64_t sy = srcRect.y + j;
+        const uint8_t* runRow = runs + size_t(sy) * runPitch;
+        T* d = rows.Row(y + j);
+        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
+        const int64_t dir = mirror ? -1 : 1;
+        int64_t i = a.i0;
+        while (i < a.i1) {
+            const int64_t sx = srcRect.x + i;
+            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
+            const uint32_t alpha = src.At(sx, sy) >> 24;
+            // Transparent runs draw nothing.
+            if (alpha != 0) {
+                const bool opaque = alpha == 255 && opaqueRuns;
+                int64_t k = 0;
+                if constexpr (kRows) {
+                    if (useRows) {
+                        T* to = d + base + i;
+                        const uint32_t* from = src.words + size_t(sy) * src.pitch + size_t(sx);
+                        k = opaque ? op.OpaqueRow(to, from, int(n)) : op.BlendRow(to, from, int(n));
+                    }
+                }
+                if (opaque) {
+                    for (; k < n; ++k)
+                        d[base + dir * (i + k)] = T(op.Opaque(src.At(sx + k, sy)));
+                } else {
+                    for (; k < n; ++k) {
+                        const uint32_t s = src.At(sx + k, sy);
+                        T& p = d[base + dir * (i + k)];
+                        p = T(op.Blend(s, s >> 24, p));
+                    }
+                }
+            }
+            i += n;
+        }
+    }
+}
+
+template <typename T, typename Words, typename Op>
+void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
+                  const uint8_t* runs, size_t runPitch, const Words& src, const Op& op) {
+    constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
+    const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
+    for (int64_t j = a.j0; j < a.j1; ++j) {
+        const int64_t sy = srcRect.y + j;
+        const uint8_t* runRow = runs + size_t(sy) * runPitch;
+        T* d = rows.Row(y + j);
+        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
+        const int64_t dir = mirror ? -1 : 1;
+        int64_t i = a.i0;
+        while (i < a.i1) {
+            const int64_t sx = srcRect.x + i;
+            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
+            if ((src.At(sx, sy) & 0xFFFFFF) != 0) {
+                int64_t k = 0;
+                if constexpr (kRows) {
+                    if (useRows)
+                        k = op.AddRow(d + base + i, src.words + size_t(sy) * src.pitch + size_t(sx), int(n));
+                }
+                for (; k < n; ++k) {
+                    T& p = d[base + dir * (i + k)];
+                    p = T(op.Add(src.At(sx + k, sy), p));
+                }
+            }
+            i += n;
+        }
+    }
+}
+
 // The four texels of a bilinear sample: (x, y), its right, lower and lower-right neighbours.
 struct BitsQuad {
     const uint32_t* bits;
@@ -382,8 +656,10 @@ inline void RotatedPixel(T& d, const Fetch& fetch, const Layout& layout, const N
     }
     const uint32_t old = d;
     uint32_t out = 0;
-    for (int c = 0; c < 3; ++c) {
-        const int p = kPlace[c];
+    // The channels are written out one by one (the channel a constant), so that a constant layout's shifts fold.
+    const auto channel = [&](auto index) {
+        constexpr int c = decltype(index)::value;
+        constexpr int p = kPlace[c];
         uint32_t sum = 0;
         for (int t = 0; t < 4; ++t)
             sum += (texel[t] & (0xFFu << p)) * share[t];
@@ -395,7 +671,10 @@ inline void RotatedPixel(T& d, const Fetch& fetch, const Layout& layout, const N
             out |= ShiftUp(uint32_t(fmt.table[c][value + ShiftDown(old & m, layout.Shift(c))]), layout.Shift(c));
         else
             out |= ((((old & m) * (256 - total)) >> 8) & m) + ShiftUp(value, layout.Shift(c));
-    }
+    };
+    channel(std::integral_constant<int, 0>());
+    channel(std::integral_constant<int, 1>());
+    channel(std::integral_constant<int, 2>());
     d = T(out);
 }
 
@@ -550,23 +829,7 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
             else
                 walk(rows, layout, DirectWords{nw.words, nw.pitch});
         };
-        const int code = ConstantLayoutOf(fmt);
-        if constexpr (sizeof(*rows.Row(0)) == 4) {
-            if (code == 0x888) {
-                withWords(FixedLayout<0x888>());
-                return;
-            }
-        } else {
-            if (code == 0x565) {
-                withWords(FixedLayout<0x565>());
-                return;
-            }
-            if (code == 0x555) {
-                withWords(FixedLayout<0x555>());
-                return;
-            }
-        }
-        withWords(RuntimeLayout{fmt});
+        WithLayout(fmt, rows, withWords);
     });
     Unlock();
 }
@@ -645,11 +908,15 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
                 if (!nw.indices && !skipTransparent) {
                     // Every word is written as it is: a straight copy of the row.
                     const uint32_t* s = nw.words + size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x);
-                    if constexpr (sizeof(T) == 4)
+                    if constexpr (sizeof(T) == 4) {
                         std::memcpy(d + x + area.i0, s + area.i0, size_t(area.i1 - area.i0) * 4);
-                    else
-                        for (int64_t i = area.i0; i < area.i1; ++i)
+                    } else {
+                        int64_t i = area.i0;
+                        if (gNativeLayoutSpecialisations)
+                            i += Vec::NarrowRow(d + x + i, s + i, int(area.i1 - i));
+                        for (; i < area.i1; ++i)
                             d[x + i] = T(s[i]);
+                    }
                     continue;
                 }
                 for (int64_t i = area.i0; i < area.i1; ++i) {
@@ -804,29 +1071,7 @@ void NativeImage::RotateNative(MemoryImage* src, float x, float y, const Rect& s
                 else
                     additive ? draw(rows, layout, fetch, No(), Yes()) : draw(rows, layout, fetch, No(), No());
             };
-            switch (ConstantLayoutOf(fmt)) {
-            case 0x888:
-                if constexpr (sizeof(*rows.Row(0)) == 4) {
-                    withFlags(FixedLayout<0x888>());
-                    return;
-                }
-                break;
-            case 0x565:
-                if constexpr (sizeof(*rows.Row(0)) == 2) {
-                    withFlags(FixedLayout<0x565>());
-                    return;
-                }
-                break;
-            case 0x555:
-                if constexpr (sizeof(*rows.Row(0)) == 2) {
-                    withFlags(FixedLayout<0x555>());
-                    return;
-                }
-                break;
-            default:
-                break;
-            }
-            withFlags(RuntimeLayout{fmt});
+            WithLayout(fmt, rows, withFlags);
         };
         if (sp.bits)
             withLayout(BitsQuad{sp.bits, size_t(sp.pitch)});

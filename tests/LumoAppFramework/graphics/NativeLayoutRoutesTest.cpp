@@ -1,7 +1,8 @@
 // The native drawing routes specialised for the display layouts the code supports (8-8-8, 5-6-5, 5-5-5, their
 // shifts as constants) against the general route that reads the layout from the format, over many seeded random
-// rotations and blits: 32-bit and palettised sources, colour and grey tints, normal and additive modes. Both draw
-// into twin surfaces, which must end up the same.
+// rotations and blits: 32-bit and palettised sources, colour and grey tints, normal and additive modes; and the
+// vector rows of the run walk against the per-pixel route over every run length. Both draw into twin surfaces,
+// which must end up the same.
 #include "ImageDrawReference.h"
 #include "NativeReference.h"
 #include "TestPlatform.h"
@@ -9,9 +10,11 @@
 #include "graphics/MemoryNativeImage.h"
 #include "graphics/NativePixelFormat.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Lumo;
@@ -39,6 +42,18 @@ protected:
         DrawRef::LoadPalettised(*image, w, h, indices, palette);
         image->CommitBits();
         return image;
+    }
+    // Random top bytes in a 32-bit surface, as untinted blends leave there (they add the source's whole word);
+    // the tinted routes must write 0 there whatever they find.
+    static void StrayAlphaBytes(MemoryNativeImage& image, uint32_t seed) {
+        std::mt19937 bytes(seed);
+        ASSERT_TRUE(image.Lock());
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(image.mPixels + size_t(y) * size_t(image.mPitch));
+            for (int x = 0; x < image.GetWidth(); ++x)
+                row[x] = (row[x] & 0xFFFFFF) | (bytes() << 24);
+        }
+        image.Unlock();
     }
     Color RandomTint() {
         const auto channel = [&]() { return int(rng() % 4 == 0 ? 255 : rng() % 256); };
@@ -87,6 +102,78 @@ TEST_F(NativeLayoutRoutesTest, SpecialisedLayoutsDrawWhatTheGeneralRouteDraws) {
             ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << (rotate ? " rotated" : " blit") << " mode " << mode;
+        }
+    }
+}
+
+// Rows of runs of one length, from 1 to 40 so that every count of whole vector groups and every tail is met, the
+// class of each run cycling through opaque, translucent and transparent from a different phase on each row; and
+// opaque sources without alpha, which are copied or drawn as one opaque run. Drawn forwards and mirrored, partly
+// off either edge, normal and additive, under the tints the run walks tell apart: none, grey and colour,
+// translucent and at full alpha.
+TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) {
+    const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
+    const Color tints[] = {Color::White,
+                           Color(128, 128, 128, 255),
+                           Color(200, 200, 200, 77),
+                           Color(255, 180, 90, 255),
+                           Color(255, 180, 90, 200),
+                           Color(0, 255, 17, 1),
+                           Color(255, 255, 255, 254)};
+    std::vector<std::pair<Color, int>> cases;
+    for (const Color& tint : tints)
+        for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
+            cases.emplace_back(tint, mode);
+    constexpr int kW = 60, kH = 50, kRows = 6;
+    for (const NativeRef::Format& format : formats) {
+        NativeRef::InstallDisplay(app, format);
+        for (int length = 1; length <= 40; ++length) {
+            const int w = std::min(kW + 10, 3 * length + int(rng() % 8));
+            DrawRef::Canvas runs(w, kRows);
+            for (int r = 0; r < kRows; ++r)
+                for (int i = 0; i < w; ++i) {
+                    const int kind = (i / length + r) % 3;
+                    const uint32_t rgb = rng() & 0xFFFFFF;
+                    const uint32_t a = kind == 0 ? 255 : kind == 1 ? 1 + rng() % 254 : 0;
+                    runs.px[size_t(r) * size_t(w) + size_t(i)] = a << 24 | rgb;
+                }
+            for (bool opaqueSource : {false, true}) {
+                MemoryImage src;
+                DrawRef::Load(src, opaqueSource ? DrawRef::RandomOpaque(rng, w, kRows) : runs);
+                ASSERT_EQ(src.mHasAlpha, !opaqueSource);
+                for (const auto& tintAndMode : cases) {
+                    const Color& tint = tintAndMode.first;
+                    const int mode = tintAndMode.second;
+                    std::vector<uint32_t> background(kW * kH);
+                    for (uint32_t& p : background)
+                        p = 0xFF000000 | (rng() & 0xFFFFFF);
+                    auto fast = Surface(background, kW, kH);
+                    auto general = Surface(background, kW, kH);
+                    if (format.bpp == 32) {
+                        const uint32_t seed = rng();
+                        StrayAlphaBytes(*fast, seed);
+                        StrayAlphaBytes(*general, seed);
+                    }
+                    const int x = int(rng() % uint32_t(kW - w + 2 * length + 10)) - length - 5;
+                    const int y = int(rng() % (kH + 2)) - 2;
+                    const bool mirror = rng() % 4 == 0;
+                    const auto draw = [&](MemoryNativeImage& target) {
+                        if (mirror)
+                            target.DrawImageMirror(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
+                        else
+                            target.DrawImage(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
+                    };
+                    gNativeLayoutSpecialisations = true;
+                    draw(*fast);
+                    gNativeLayoutSpecialisations = false;
+                    draw(*general);
+                    ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
+                        << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec
+                        << " run length " << length << (opaqueSource ? " opaque source" : "") << " tint " << tint.red
+                        << "," << tint.green << "," << tint.blue << "," << tint.alpha << " at " << x << "," << y
+                        << (mirror ? " mirrored" : "");
+                }
+            }
         }
     }
 }
