@@ -2,10 +2,12 @@
 // palettised), written once as a template over the table index. Internal to the rasteriser: each member file
 // instantiates a range.
 #pragma once
+#include "graphics/raster/RasterBlocks.h"
 #include "graphics/raster/RasterPixel.h"
 #include "graphics/raster/RasterScan.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -99,6 +101,118 @@ template <int kTextureKind> struct TexelsOf;
 template <> struct TexelsOf<kTextureArgb> { using Type = ArgbTexels; };
 template <> struct TexelsOf<kTexturePalettised> { using Type = PaletteTexels; };
 
+#if LUMO_RASTER_BLOCKS
+// The largest whole part that a value stepped count - 1 times takes, when the steps never carry it across the
+// 32-bit range; false when they do.
+inline bool LargestWholePart(uint32_t start, uint32_t step, int32_t count, uint64_t& whole) {
+    const int64_t end = int64_t(start) + int64_t(static_cast<int32_t>(step)) * (count - 1);
+    if (end < 0 || end > int64_t(0xFFFFFFFFu))
+        return false;
+    whole = uint64_t(std::max<int64_t>(start, end)) >> 16;
+    return true;
+}
+
+// Eight nearest texels a run. A span takes the runs only when every texel index in it lies inside the texture, so
+// that no pixel needs the bound of NearestTexel.
+template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive> struct NearestBlock {
+    Target target;
+    RasterTexture tex;
+    RasterBlocks::BlockTint tint;
+
+    bool Fits(const uint32_t* v, const uint32_t* dv, int32_t count) const {
+        uint64_t uWhole = 0, vWhole = 0;
+        if (!LargestWholePart(v[0], dv[0], count, uWhole) || !LargestWholePart(v[1], dv[1], count, vWhole))
+            return false;
+        return uint64_t(static_cast<uint32_t>(tex.width)) * vWhole + uWhole < tex.texelCount;
+    }
+    LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
+        const Texels texels(tex);
+        const uint32_t width = static_cast<uint32_t>(tex.width);
+        uint32_t u = v[0], tv = v[1];
+        // The texel words go straight into the vector lanes: through memory the wide loads would wait for the
+        // narrow stores.
+        const auto next = [&] {
+            const uint32_t t = texels[width * (tv >> 16) + (u >> 16)];
+            u += dv[0];
+            tv += dv[1];
+            return t;
+        };
+        const auto four = [&] {
+            const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
+            return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+        };
+        const __m128i lo = four();
+        const __m128i hi = four();
+        if constexpr (!kBlended && !kTinted && !kAdditive) {
+            target.StoreOpaque(p, lo, hi);
+            return true;
+        } else {
+            return target.template Apply<kAdditive, false>(
+                p, RasterBlocks::NearestSource<kBlended, kTinted>(lo, hi, tint));
+        }
+    }
+};
+
+// Eight four-texel samples a run; the texels are fetched (and clamped at the texture's edges) pixel by pixel.
+template <class Target, class Texels, bool kTinted, bool kAdditive> struct SmoothBlock {
+    Target target;
+    RasterTexture tex;
+    RasterBlocks::BlockTint tint;
+
+    bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
+    LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
+        const Texels texels(tex);
+        RasterBlocks::FourSamples q;
+        uint32_t su = v[0] - 32768u, sv = v[1] - 32768u;
+        for (int j = 0; j < RasterBlocks::kBlock; ++j) {
+            FetchFour(tex, texels, su, sv, q.t00[j], q.t01[j], q.t10[j], q.t11[j]);
+            q.fu[j] = static_cast<uint16_t>(SampleFraction(su));
+            q.fv[j] = static_cast<uint16_t>(SampleFraction(sv));
+            su += dv[0];
+            sv += dv[1];
+        }
+        return target.template Apply<kAdditive, true>(p, RasterBlocks::SmoothSource<kTinted>(q, tint));
+    }
+};
+
+// Draws a textured triangle with a white or constant colour through the eight-pixel routes, with shade for the
+// pixels they leave. False, having drawn nothing, when the destination's layout has no constant-shift route.
+template <int kDest, int kAlpha, bool kTinted, bool kAdditive, class Texels, class Shade>
+bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, const int32_t* values,
+                          const RasterClip& clip, const RasterTexture& tex, const RasterColor& color,
+                          const RasterEnvironment& env, const Shade& shade) {
+    const auto draw = [&](auto target) {
+        using Target = decltype(target);
+        using Pixel = typename Target::Pixel;
+        const RasterBlocks::BlockTint tint(color);
+        if constexpr (kAlpha == kAlphaSmooth) {
+            const SmoothBlock<Target, Texels, kTinted, kAdditive> block{target, tex, tint};
+            RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
+                                                                              block);
+        } else {
+            const NearestBlock<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive> block{target, tex, tint};
+            RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
+                                                                              block);
+        }
+        return true;
+    };
+    if constexpr (kDest == kDestArgb) {
+        return draw(RasterBlocks::ArgbBlock());
+    } else if constexpr (kDest == kDestDisplay32) {
+        if (MatchFixedLayout(32, env.mask, env.bitCount, env.shift) == 0x888)
+            return draw(RasterBlocks::DisplayBlock<0x888>());
+        return false;
+    } else {
+        const int code = MatchFixedLayout(16, env.mask, env.bitCount, env.shift);
+        if (code == 0x565)
+            return draw(RasterBlocks::DisplayBlock<0x565>());
+        if (code == 0x555)
+            return draw(RasterBlocks::DisplayBlock<0x555>());
+        return false;
+    }
+}
+#endif
+
 // Textured members: index = TextureAlphaMode + 3 * draw mode + 6 * ColorMode + 18 * DestFormat + 18 for a texture of
 // 32-bit texels, and the same plus 72 instead of 18 for a palettised texture. Both kinds walk, sample, tint and
 // write alike; only where the texel words come from differs.
@@ -134,7 +248,7 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
         values[i * kValues + kValues - 1] = tri[i].v;
     }
 
-    RasterScan::ShadeTriangle<Pixel, kValues>(tri, dest, pitch, values, *clip, [=](Pixel& d, const uint32_t* v) {
+    const auto shade = [=](Pixel& d, const uint32_t* v) {
         const uint32_t u = v[kValues - 2];
         const uint32_t t_v = v[kValues - 1];
         if constexpr (kAlpha == kAlphaSmooth) {
@@ -171,7 +285,16 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
                 target.template Weighted<kAdditive>(d, product > kOpaqueProduct, product >> 8, m.red, m.green, m.blue);
             }
         }
-    });
+    };
+#if LUMO_RASTER_BLOCKS
+    if constexpr (kColor != kColorPerVertex) {
+        if (gRasterBlockRoutes && (kColor == kColorWhite || RasterBlocks::TintFitsLanes(*color)) &&
+            DrawTexturedInBlocks<kDest, kAlpha, kColor == kColorConstant, kAdditive, Texels>(
+                tri, dest, pitch, values, *clip, tex, *color, *env, shade))
+            return;
+    }
+#endif
+    RasterScan::ShadeTriangle<Pixel, kValues>(tri, dest, pitch, values, *clip, shade);
 }
 
 template <int kIndex>
