@@ -95,25 +95,25 @@ LUMO_PIXEL_OP Source NearestSource(__m128i lo, __m128i hi, const BlockTint& tint
     return s;
 }
 
-// The four texels and the fractions of eight four-texel samples.
+// The four texels of eight four-texel samples (pixels 0-3 in [0], 4-7 in [1]) and their fractions, one 16-bit lane
+// each.
 struct FourSamples {
-    alignas(16) uint32_t t00[kBlock], t01[kBlock], t10[kBlock], t11[kBlock];
-    alignas(16) uint16_t fu[kBlock], fv[kBlock];
+    __m128i t00[2], t01[2], t10[2], t11[2];
+    __m128i fu, fv;
 };
 
 // The source of eight four-texel samples: channels premultiplied by the coverage, which is the weight; tinted
 // channels scaled by the tint's alpha as well. A sample below the least coverage leaves its pixel alone.
 template <bool kTinted> LUMO_PIXEL_OP Source SmoothSource(const FourSamples& q, const BlockTint& tint) {
-    const __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(q.fu));
-    const __m128i fv = _mm_load_si128(reinterpret_cast<const __m128i*>(q.fv));
+    const __m128i fu = q.fu;
+    const __m128i fv = q.fv;
     // 65536 minus a fraction of 1..65535, as a 16-bit lane.
     const __m128i gu = _mm_sub_epi16(_mm_setzero_si128(), fu);
     const __m128i gv = _mm_sub_epi16(_mm_setzero_si128(), fv);
     __m128i cover = _mm_setzero_si128(), sr = cover, sg = cover, sb = cover;
-    const auto corner = [&](const uint32_t* t, __m128i weight) {
+    const auto corner = [&](const __m128i* t, __m128i weight) {
         __m128i a, r, g, b;
-        Unpack(_mm_load_si128(reinterpret_cast<const __m128i*>(t)),
-               _mm_load_si128(reinterpret_cast<const __m128i*>(t + 4)), a, r, g, b);
+        Unpack(t[0], t[1], a, r, g, b);
         const __m128i k = _mm_mulhi_epu16(a, weight);
         cover = _mm_add_epi16(cover, k);
         // Every weighted sum stays below 255 * 254: no lane overflows.
@@ -143,16 +143,55 @@ template <bool kTinted> LUMO_PIXEL_OP Source SmoothSource(const FourSamples& q, 
     return s;
 }
 
-// Writes into ARGB words. The normal blend takes its fast form only over opaque destination words, where the
-// divisor of BlendNormal is 256; a block with a blended pixel over any other word is left to the per-pixel route.
+// Writes into ARGB words. The normal blend takes a shorter form where every blended pixel lies over an opaque
+// word, whose divisor in BlendNormal is 256.
 struct ArgbBlock {
     using Pixel = uint32_t;
-    // Opaque texels as they are written: alpha 255.
-    LUMO_PIXEL_OP void StoreOpaque(Pixel* p, __m128i lo, __m128i hi) const {
+    // Opaque texels as they are written: alpha 255. With kKeep, the pixels whose lanes of keepLo / keepHi are set
+    // are left as they are.
+    template <bool kKeep>
+    LUMO_PIXEL_OP void StoreOpaque(Pixel* p, __m128i lo, __m128i hi, __m128i keepLo, __m128i keepHi) const {
         const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(lo, alpha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), _mm_or_si128(hi, alpha));
+        __m128i* const out = reinterpret_cast<__m128i*>(p);
+        lo = _mm_or_si128(lo, alpha);
+        hi = _mm_or_si128(hi, alpha);
+        if constexpr (kKeep) {
+            lo = Select(keepLo, _mm_loadu_si128(out), lo);
+            hi = Select(keepHi, _mm_loadu_si128(out + 1), hi);
+        }
+        _mm_storeu_si128(out, lo);
+        _mm_storeu_si128(out + 1, hi);
     }
+    // BlendNormal over words of any alpha: the divisor j = 256 - (((256 - da) * (256 - w)) >> 8) of 1..256 and
+    // the numerators below 2^24 are exact in single precision, and so is their correctly rounded quotient's whole
+    // part wherever it lies below 255 (it is then at least 1/256 under the next whole number); above, 255 is
+    // taken. The word's alpha becomes j - 1.
+    template <bool kPremultiplied>
+    LUMO_PIXEL_OP static void BlendOverAny(const Source& s, __m128i da, __m128i dr, __m128i dg, __m128i db,
+                                           __m128i keep, __m128i& a, __m128i& r, __m128i& g, __m128i& b) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i j =
+            _mm_sub_epi16(Splat(256), MulShift<8>(_mm_sub_epi16(Splat(256), da), _mm_sub_epi16(Splat(256), s.w)));
+        const __m128 jLo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(j, zero));
+        const __m128 jHi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(j, zero));
+        const auto blend = [&](__m128i dc, __m128i c) {
+            const __m128i pc = kPremultiplied ? c : MulShift<8>(c, s.w);
+            // ((dc * da) >> 8) * keep is below 65536; the sum with pc * 256 is taken in 32 bits.
+            const __m128i kept = _mm_mullo_epi16(MulShift<8>(dc, da), keep);
+            const __m128i nLo =
+                _mm_add_epi32(_mm_unpacklo_epi16(kept, zero), _mm_slli_epi32(_mm_unpacklo_epi16(pc, zero), 8));
+            const __m128i nHi =
+                _mm_add_epi32(_mm_unpackhi_epi16(kept, zero), _mm_slli_epi32(_mm_unpackhi_epi16(pc, zero), 8));
+            const __m128i qLo = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nLo), jLo));
+            const __m128i qHi = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nHi), jHi));
+            return Select(s.opaque, c, _mm_min_epi16(_mm_packs_epi32(qLo, qHi), Splat(255)));
+        };
+        a = Select(s.opaque, Splat(255), _mm_sub_epi16(j, Splat(1)));
+        r = blend(dr, s.r);
+        g = blend(dg, s.g);
+        b = blend(db, s.b);
+    }
+
     template <bool kAdditive, bool kPremultiplied> LUMO_PIXEL_OP bool Apply(Pixel* p, const Source& s) const {
         if (_mm_movemask_epi8(s.skip) == 0xFFFF)
             return true;
@@ -178,20 +217,23 @@ struct ArgbBlock {
             skip = _mm_or_si128(skip, _mm_cmpeq_epi16(s.w, _mm_setzero_si128()));
             const __m128i blended = _mm_andnot_si128(_mm_or_si128(skip, s.opaque), _mm_set1_epi16(-1));
             const __m128i translucentDest = _mm_andnot_si128(_mm_cmpeq_epi16(da, Splat(255)), blended);
-            if (_mm_movemask_epi8(translucentDest) != 0)
-                return false;
             const __m128i keep = _mm_sub_epi16(Splat(256), s.w);
-            // ((dc * 255) >> 8) * keep + pc * 256 stays below 65536 while pc is at most the weight.
-            const auto blend = [&](__m128i dc, __m128i c) {
-                const __m128i pc = kPremultiplied ? c : MulShift<8>(c, s.w);
-                const __m128i n =
-                    _mm_add_epi16(_mm_mullo_epi16(MulShift<8>(dc, Splat(255)), keep), _mm_slli_epi16(pc, 8));
-                return Select(s.opaque, c, _mm_srli_epi16(n, 8));
-            };
-            a = Splat(255);
-            r = blend(dr, s.r);
-            g = blend(dg, s.g);
-            b = blend(db, s.b);
+            if (_mm_movemask_epi8(translucentDest) != 0) {
+                BlendOverAny<kPremultiplied>(s, da, dr, dg, db, keep, a, r, g, b);
+            } else {
+                // Over opaque words the divisor is 256: ((dc * 255) >> 8) * keep + pc * 256 stays below 65536
+                // while pc is at most the weight, and (dc * 255) >> 8 is dc less one, or 0.
+                const auto blend = [&](__m128i dc, __m128i c) {
+                    const __m128i pc = kPremultiplied ? c : MulShift<8>(c, s.w);
+                    const __m128i n =
+                        _mm_add_epi16(_mm_mullo_epi16(_mm_subs_epu16(dc, Splat(1)), keep), _mm_slli_epi16(pc, 8));
+                    return Select(s.opaque, c, _mm_srli_epi16(n, 8));
+                };
+                a = Splat(255);
+                r = blend(dr, s.r);
+                g = blend(dg, s.g);
+                b = blend(db, s.b);
+            }
         }
         __m128i lo, hi;
         Pack(a, r, g, b, lo, hi);
@@ -209,12 +251,21 @@ template <int kCode> struct DisplayBlock {
     using Layout = FixedLayout<kCode>;
     using Pixel = std::conditional_t<kCode == 0x888, uint32_t, uint16_t>;
 
-    // Opaque texels as they are written: each channel's top bits in its field.
-    LUMO_PIXEL_OP void StoreOpaque(Pixel* p, __m128i lo, __m128i hi) const {
+    // Opaque texels as they are written: each channel's top bits in its field. With kKeep, the pixels whose lanes
+    // of keepLo / keepHi are set are left as they are.
+    template <bool kKeep>
+    LUMO_PIXEL_OP void StoreOpaque(Pixel* p, __m128i lo, __m128i hi, __m128i keepLo, __m128i keepHi) const {
+        __m128i* const out = reinterpret_cast<__m128i*>(p);
         if constexpr (kCode == 0x888) {
             const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(lo, rgb));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), _mm_and_si128(hi, rgb));
+            lo = _mm_and_si128(lo, rgb);
+            hi = _mm_and_si128(hi, rgb);
+            if constexpr (kKeep) {
+                lo = Select(keepLo, _mm_loadu_si128(out), lo);
+                hi = Select(keepHi, _mm_loadu_si128(out + 1), hi);
+            }
+            _mm_storeu_si128(out, lo);
+            _mm_storeu_si128(out + 1, hi);
         } else {
             const auto fields = [](__m128i t) {
                 const auto field = [&](auto c) {
@@ -229,7 +280,10 @@ template <int kCode> struct DisplayBlock {
                 // Sign-extended from 16 bits so that the saturating pack keeps every value.
                 return _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
             };
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(fields(lo), fields(hi)));
+            __m128i words = _mm_packs_epi32(fields(lo), fields(hi));
+            if constexpr (kKeep)
+                words = Select(_mm_packs_epi32(keepLo, keepHi), _mm_loadu_si128(out), words);
+            _mm_storeu_si128(out, words);
         }
     }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace Lumo {
@@ -112,6 +113,12 @@ inline bool LargestWholePart(uint32_t start, uint32_t step, int32_t count, uint6
     return true;
 }
 
+// Four words from next(), in call order, as the lanes of a vector.
+template <class Next> LUMO_PIXEL_OP __m128i Four(const Next& next) {
+    const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
+    return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+}
+
 // Eight nearest texels a run. A span takes the runs only when every texel index in it lies inside the texture, so
 // that no pixel needs the bound of NearestTexel.
 template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive> struct NearestBlock {
@@ -131,22 +138,45 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
         uint32_t u = v[0], tv = v[1];
         // The texel words go straight into the vector lanes: through memory the wide loads would wait for the
         // narrow stores.
-        const auto next = [&] {
-            const uint32_t t = texels[width * (tv >> 16) + (u >> 16)];
-            u += dv[0];
-            tv += dv[1];
-            return t;
-        };
-        const auto four = [&] {
-            const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
-            return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
-        };
-        const __m128i lo = four();
-        const __m128i hi = four();
+        __m128i lo, hi;
+        if (dv[1] == 0) {
+            // A run along a texture row.
+            const uint32_t row = width * (tv >> 16);
+            const auto next = [&] {
+                const uint32_t t = texels[row + (u >> 16)];
+                u += dv[0];
+                return t;
+            };
+            lo = Four(next);
+            hi = Four(next);
+        } else {
+            const auto next = [&] {
+                const uint32_t t = texels[width * (tv >> 16) + (u >> 16)];
+                u += dv[0];
+                tv += dv[1];
+                return t;
+            };
+            lo = Four(next);
+            hi = Four(next);
+        }
+        const __m128i none = _mm_setzero_si128();
         if constexpr (!kBlended && !kTinted && !kAdditive) {
-            target.StoreOpaque(p, lo, hi);
+            target.template StoreOpaque<false>(p, lo, hi, none, none);
             return true;
         } else {
+            if constexpr (kBlended && !kTinted && !kAdditive) {
+                // Runs of texels that are each opaque or below the least coverage are written or left as they
+                // are, with no blend.
+                const __m128i alphaLo = _mm_srli_epi32(lo, 24), alphaHi = _mm_srli_epi32(hi, 24);
+                const __m128i least = _mm_set1_epi32(int(kMinCoverage)), most = _mm_set1_epi32(239);
+                const __m128i keepLo = _mm_cmplt_epi32(alphaLo, least), keepHi = _mm_cmplt_epi32(alphaHi, least);
+                const __m128i whole = _mm_packs_epi32(_mm_or_si128(keepLo, _mm_cmpgt_epi32(alphaLo, most)),
+                                                      _mm_or_si128(keepHi, _mm_cmpgt_epi32(alphaHi, most)));
+                if (_mm_movemask_epi8(whole) == 0xFFFF) {
+                    target.template StoreOpaque<true>(p, lo, hi, keepLo, keepHi);
+                    return true;
+                }
+            }
             return target.template Apply<kAdditive, false>(
                 p, RasterBlocks::NearestSource<kBlended, kTinted>(lo, hi, tint));
         }
@@ -162,15 +192,59 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
     bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
     LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
         const Texels texels(tex);
+        const int32_t width = tex.width;
         RasterBlocks::FourSamples q;
         uint32_t su = v[0] - 32768u, sv = v[1] - 32768u;
-        for (int j = 0; j < RasterBlocks::kBlock; ++j) {
-            FetchFour(tex, texels, su, sv, q.t00[j], q.t01[j], q.t10[j], q.t11[j]);
-            q.fu[j] = static_cast<uint16_t>(SampleFraction(su));
-            q.fv[j] = static_cast<uint16_t>(SampleFraction(sv));
-            su += dv[0];
-            sv += dv[1];
+        for (int half = 0; half < 2; ++half) {
+            // Each sample's upper and lower texel pairs in the low halves of two vectors, then regrouped by corner.
+            __m128i upper[4], lower[4];
+            for (int j = 0; j < 4; ++j) {
+                const int32_t iu = static_cast<int32_t>(su) >> 16;
+                const int32_t iv = static_cast<int32_t>(sv) >> 16;
+                // Inside the texture, each pair of 32-bit texels is one load.
+                bool loaded = false;
+                if constexpr (std::is_same_v<Texels, ArgbTexels>) {
+                    if (iu >= 0 && iu < width - 1 && iv >= 0 && iv < tex.height - 1) {
+                        const uint32_t* at = texels.words + size_t(iv) * size_t(width) + size_t(iu);
+                        upper[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+                        lower[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + width));
+                        loaded = true;
+                    }
+                }
+                if (!loaded) {
+                    uint32_t t00, t01, t10, t11;
+                    FetchFour(tex, texels, su, sv, t00, t01, t10, t11);
+                    upper[j] = _mm_set_epi32(0, 0, int(t01), int(t00));
+                    lower[j] = _mm_set_epi32(0, 0, int(t11), int(t10));
+                }
+                su += dv[0];
+                sv += dv[1];
+            }
+            const auto regroup = [](const __m128i* pairs, __m128i& left, __m128i& right) {
+                const __m128i first =
+                    _mm_shuffle_epi32(_mm_unpacklo_epi64(pairs[0], pairs[1]), _MM_SHUFFLE(3, 1, 2, 0));
+                const __m128i second =
+                    _mm_shuffle_epi32(_mm_unpacklo_epi64(pairs[2], pairs[3]), _MM_SHUFFLE(3, 1, 2, 0));
+                left = _mm_unpacklo_epi64(first, second);
+                right = _mm_unpackhi_epi64(first, second);
+            };
+            regroup(upper, q.t00[half], q.t01[half]);
+            regroup(lower, q.t10[half], q.t11[half]);
         }
+        // The fractions of the eight sample positions, as SampleFraction takes them.
+        const auto fractions = [](uint32_t start, uint32_t step) {
+            const __m128i lo =
+                _mm_add_epi32(_mm_set1_epi32(int(start)), _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0));
+            const __m128i hi = _mm_add_epi32(lo, _mm_set1_epi32(int(4 * step)));
+            const auto fraction = [](__m128i x) {
+                x = _mm_or_si128(_mm_and_si128(x, _mm_set1_epi32(0xFFFE)), _mm_set1_epi32(1));
+                // Sign-extended from 16 bits so that the saturating pack keeps every value.
+                return _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
+            };
+            return _mm_packs_epi32(fraction(lo), fraction(hi));
+        };
+        q.fu = fractions(v[0] - 32768u, dv[0]);
+        q.fv = fractions(v[1] - 32768u, dv[1]);
         return target.template Apply<kAdditive, true>(p, RasterBlocks::SmoothSource<kTinted>(q, tint));
     }
 };
