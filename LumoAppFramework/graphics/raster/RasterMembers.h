@@ -195,30 +195,55 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
         const int32_t width = tex.width;
         RasterBlocks::FourSamples q;
         uint32_t su = v[0] - 32768u, sv = v[1] - 32768u;
+        // A run along a texture row whose samples all lie inside the texture takes each texel pair with one load
+        // from the two rows.
+        bool inside = false;
+        if constexpr (std::is_same_v<Texels, ArgbTexels>) {
+            const int32_t iv = static_cast<int32_t>(sv) >> 16;
+            const int64_t first = static_cast<int32_t>(su);
+            const int64_t last = first + int64_t(static_cast<int32_t>(dv[0])) * (RasterBlocks::kBlock - 1);
+            inside = dv[1] == 0 && iv >= 0 && iv < tex.height - 1 && std::min(first, last) >= 0 &&
+                     (std::max(first, last) >> 16) < width - 1;
+        }
         for (int half = 0; half < 2; ++half) {
             // Each sample's upper and lower texel pairs in the low halves of two vectors, then regrouped by corner.
             __m128i upper[4], lower[4];
-            for (int j = 0; j < 4; ++j) {
-                const int32_t iu = static_cast<int32_t>(su) >> 16;
-                const int32_t iv = static_cast<int32_t>(sv) >> 16;
-                // Inside the texture, each pair of 32-bit texels is one load.
-                bool loaded = false;
-                if constexpr (std::is_same_v<Texels, ArgbTexels>) {
-                    if (iu >= 0 && iu < width - 1 && iv >= 0 && iv < tex.height - 1) {
-                        const uint32_t* at = texels.words + size_t(iv) * size_t(width) + size_t(iu);
+            bool fetched = false;
+            if constexpr (std::is_same_v<Texels, ArgbTexels>) {
+                if (inside) {
+                    const uint32_t* row = texels.words + size_t(static_cast<int32_t>(sv) >> 16) * size_t(width);
+                    for (int j = 0; j < 4; ++j) {
+                        const uint32_t* at = row + (su >> 16);
                         upper[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
                         lower[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + width));
-                        loaded = true;
+                        su += dv[0];
                     }
+                    fetched = true;
                 }
-                if (!loaded) {
-                    uint32_t t00, t01, t10, t11;
-                    FetchFour(tex, texels, su, sv, t00, t01, t10, t11);
-                    upper[j] = _mm_set_epi32(0, 0, int(t01), int(t00));
-                    lower[j] = _mm_set_epi32(0, 0, int(t11), int(t10));
+            }
+            if (!fetched) {
+                for (int j = 0; j < 4; ++j) {
+                    const int32_t iu = static_cast<int32_t>(su) >> 16;
+                    const int32_t iv = static_cast<int32_t>(sv) >> 16;
+                    // Inside the texture, each pair of 32-bit texels is one load.
+                    bool loaded = false;
+                    if constexpr (std::is_same_v<Texels, ArgbTexels>) {
+                        if (iu >= 0 && iu < width - 1 && iv >= 0 && iv < tex.height - 1) {
+                            const uint32_t* at = texels.words + size_t(iv) * size_t(width) + size_t(iu);
+                            upper[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+                            lower[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + width));
+                            loaded = true;
+                        }
+                    }
+                    if (!loaded) {
+                        uint32_t t00, t01, t10, t11;
+                        FetchFour(tex, texels, su, sv, t00, t01, t10, t11);
+                        upper[j] = _mm_set_epi32(0, 0, int(t01), int(t00));
+                        lower[j] = _mm_set_epi32(0, 0, int(t11), int(t10));
+                    }
+                    su += dv[0];
+                    sv += dv[1];
                 }
-                su += dv[0];
-                sv += dv[1];
             }
             const auto regroup = [](const __m128i* pairs, __m128i& left, __m128i& right) {
                 const __m128i first =

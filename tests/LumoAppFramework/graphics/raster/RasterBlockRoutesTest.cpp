@@ -97,8 +97,12 @@ TEST_P(RasterBlockRoutes, DrawWhatThePerPixelRouteDraws) {
             color = {rnd.Int(-300, 700), rnd.Int(-300, 700), rnd.Int(-300, 700), rnd.Int(-300, 700)};
 
         // A triangle over most of the destination; its texture coordinates inside the texture or, now and then,
-        // around and far outside it.
+        // around and far outside it. Some triangles map the texture as a rectangle does (u along x, v along y),
+        // and some keep v the same at every vertex: their runs lie along texture rows.
         RasterVertex tri[3];
+        const int mapping = rnd.Int(0, 3);
+        const double scaleU = texWidth / (width + 1.0), scaleV = texHeight / (height + 1.0);
+        const int32_t rowV = rnd.Fixed(0, texHeight);
         for (RasterVertex& v : tri) {
             v.x = rnd.Fixed(-0.3 * width - 2, 1.3 * width + 2);
             v.y = rnd.Fixed(-0.3 * height - 2, 1.3 * height + 2);
@@ -109,6 +113,12 @@ TEST_P(RasterBlockRoutes, DrawWhatThePerPixelRouteDraws) {
             v.v = inside          ? rnd.Fixed(0, texHeight)
                   : rnd.Chance(4) ? int32_t(rnd.Word())
                                   : rnd.Fixed(-texHeight, 2.0 * texHeight);
+            if (mapping == 0) {
+                v.u = int32_t((v.x / 65536.0 + 0.5) * scaleU * 65536.0);
+                v.v = int32_t((v.y / 65536.0 + 0.5) * scaleV * 65536.0);
+            } else if (mapping == 1) {
+                v.v = rowV;
+            }
             RasterTest::SetColor(v, rnd.Argb());
         }
 
