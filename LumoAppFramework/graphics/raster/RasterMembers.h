@@ -139,7 +139,8 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
         // The texel words go straight into the vector lanes: through memory the wide loads would wait for the
         // narrow stores.
         __m128i lo, hi;
-        if (dv[1] == 0) {
+        // The span's values do not wrap (Fits), so a run whose first and last texel rows agree stays in that row.
+        if (dv[1] == 0 || (tv >> 16) == ((tv + dv[1] * uint32_t(RasterBlocks::kBlock - 1)) >> 16)) {
             // A run along a texture row.
             const uint32_t row = width * (tv >> 16);
             const auto next = [&] {
@@ -195,14 +196,16 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
         const int32_t width = tex.width;
         RasterBlocks::FourSamples q;
         uint32_t su = v[0] - 32768u, sv = v[1] - 32768u;
-        // A run along a texture row whose samples all lie inside the texture takes each texel pair with one load
-        // from the two rows.
+        // A run along one texture row (its first and last sample rows agree, with no wrap between them) whose
+        // samples all lie inside the texture takes each texel pair with one load from the two rows.
         bool inside = false;
         if constexpr (std::is_same_v<Texels, ArgbTexels>) {
             const int32_t iv = static_cast<int32_t>(sv) >> 16;
+            const int64_t lastV =
+                int64_t(static_cast<int32_t>(sv)) + int64_t(static_cast<int32_t>(dv[1])) * (RasterBlocks::kBlock - 1);
             const int64_t first = static_cast<int32_t>(su);
             const int64_t last = first + int64_t(static_cast<int32_t>(dv[0])) * (RasterBlocks::kBlock - 1);
-            inside = dv[1] == 0 && iv >= 0 && iv < tex.height - 1 && std::min(first, last) >= 0 &&
+            inside = (lastV >> 16) == iv && iv >= 0 && iv < tex.height - 1 && std::min(first, last) >= 0 &&
                      (std::max(first, last) >> 16) < width - 1;
         }
         for (int half = 0; half < 2; ++half) {
