@@ -56,9 +56,10 @@ void UntexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const 
                 });
         } else {
             const Target target(*env);
-            RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip, [=](Pixel& d, const uint32_t*) {
-                target.template Weighted<kAdditive>(d, true, 0, 255, 255, 255);
-            });
+            RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip,
+                                                [=](Pixel& d, const uint32_t*) LUMO_PIXEL_LAMBDA {
+                                                    target.template Weighted<kAdditive>(d, true, 0, 255, 255, 255);
+                                                });
         }
     } else if constexpr (kColor == kColorConstant) {
         if (color->alpha == 0)
@@ -70,21 +71,23 @@ void UntexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const 
         const uint32_t product = static_cast<uint32_t>(color->alpha) * 255u;
         const bool opaque = product > kOpaqueProduct;
         const uint32_t w = product >> 8;
-        RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip, [=](Pixel& d, const uint32_t*) {
-            target.template Weighted<kAdditive>(d, opaque, w, r, g, b);
-        });
+        RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip,
+                                            [=](Pixel& d, const uint32_t*) LUMO_PIXEL_LAMBDA {
+                                                target.template Weighted<kAdditive>(d, opaque, w, r, g, b);
+                                            });
     } else {
         if (color->alpha == 0)
             return;
         const Target target(*env);
         int32_t values[12];
         ModulatedVertexColors(tri, *color, values, 4);
-        RasterScan::ShadeTriangle<Pixel, 4>(tri, dest, pitch, values, *clip, [=](Pixel& d, const uint32_t* v) {
-            const uint32_t product = ChannelWholePart(v[0]) * 255u;
-            target.template Weighted<kAdditive>(
-                d, product > kOpaqueProduct, product >> 8, ScaleChannel(ChannelWholePart(v[1])),
-                ScaleChannel(ChannelWholePart(v[2])), ScaleChannel(ChannelWholePart(v[3])));
-        });
+        RasterScan::ShadeTriangle<Pixel, 4>(
+            tri, dest, pitch, values, *clip, [=](Pixel& d, const uint32_t* v) LUMO_PIXEL_LAMBDA {
+                const uint32_t product = ChannelWholePart(v[0]) * 255u;
+                target.template Weighted<kAdditive>(
+                    d, product > kOpaqueProduct, product >> 8, ScaleChannel(ChannelWholePart(v[1])),
+                    ScaleChannel(ChannelWholePart(v[2])), ScaleChannel(ChannelWholePart(v[3])));
+            });
     }
 }
 
@@ -350,7 +353,7 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
         values[i * kValues + kValues - 1] = tri[i].v;
     }
 
-    const auto shade = [=](Pixel& d, const uint32_t* v) {
+    const auto shade = [=](Pixel& d, const uint32_t* v) LUMO_PIXEL_LAMBDA {
         const uint32_t u = v[kValues - 2];
         const uint32_t t_v = v[kValues - 1];
         if constexpr (kAlpha == kAlphaSmooth) {

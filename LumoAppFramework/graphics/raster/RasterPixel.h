@@ -12,10 +12,13 @@
 #include <cstdint>
 
 // The pixel operations run once per covered pixel; the compiler's size heuristics must not turn them into calls.
+// LUMO_PIXEL_LAMBDA does the same for a lambda that shades one pixel.
 #if defined(__GNUC__)
 #define LUMO_PIXEL_OP inline __attribute__((always_inline))
+#define LUMO_PIXEL_LAMBDA __attribute__((always_inline))
 #else
 #define LUMO_PIXEL_OP inline
+#define LUMO_PIXEL_LAMBDA
 #endif
 
 namespace Lumo {
