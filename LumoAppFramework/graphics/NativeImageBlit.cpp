@@ -2,6 +2,7 @@
 // (run walk over the source's run-length table, direct blend, opaque copy, the platform's own blit, mirrored
 // walks), bilinear rotation, nearest and smooth stretches, and the hand-over of resampling work to the triangle
 // rasteriser with the surface as its destination.
+#include "base/FixedDisplayLayout.h"
 #include "base/Matrix3.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/NativeImage.h"
@@ -97,25 +98,6 @@ struct IndexedWords {
     uint32_t At(int64_t x, int64_t y) const { return words[indices[size_t(y) * pitch + size_t(x)]]; }
 };
 
-// A display layout whose masks, field widths and shifts are constants: 0x888, 0x565 or 0x555.
-template <int kCode> struct FixedLayout {
-    static constexpr uint32_t Mask(int c) {
-        if (kCode == 0x888)
-            return c == 0 ? 0xFF0000u : c == 1 ? 0xFF00u : 0xFFu;
-        if (kCode == 0x565)
-            return c == 0 ? 0xF800u : c == 1 ? 0x7E0u : 0x1Fu;
-        return c == 0 ? 0x7C00u : c == 1 ? 0x3E0u : 0x1Fu;
-    }
-    static constexpr int Bits(int c) { return kCode == 0x888 ? 8 : kCode == 0x565 && c == 1 ? 6 : 5; }
-    static constexpr int Shift(int c) {
-        if (kCode == 0x888)
-            return 16 - 8 * c;
-        if (kCode == 0x565)
-            return c == 0 ? 11 : c == 1 ? 5 : 0;
-        return c == 0 ? 10 : c == 1 ? 5 : 0;
-    }
-};
-
 // Any other layout, read from the format.
 struct RuntimeLayout {
     const NativePixelFormat& fmt;
@@ -128,21 +110,7 @@ struct RuntimeLayout {
 int ConstantLayoutOf(const NativePixelFormat& fmt) {
     if (!gNativeLayoutSpecialisations)
         return 0;
-    const auto same = [&](auto layout, int depth) {
-        if (fmt.bitsPerPixel != depth)
-            return false;
-        for (int c = 0; c < 3; ++c)
-            if (fmt.mask[c] != layout.Mask(c) || fmt.bits[c] != layout.Bits(c) || fmt.shift[c] != layout.Shift(c))
-                return false;
-        return true;
-    };
-    if (same(FixedLayout<0x888>(), 32))
-        return 0x888;
-    if (same(FixedLayout<0x565>(), 16))
-        return 0x565;
-    if (same(FixedLayout<0x555>(), 16))
-        return 0x555;
-    return 0;
+    return MatchFixedLayout(fmt.bitsPerPixel, fmt.mask, fmt.bits, fmt.shift);
 }
 
 // Calls f with the constant layout that is exactly the format's and fits the rows' pixel size, else with the

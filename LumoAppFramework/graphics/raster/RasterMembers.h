@@ -2,13 +2,16 @@
 // palettised), written once as a template over the table index. Internal to the rasteriser: each member file
 // instantiates a range.
 #pragma once
+#include "graphics/raster/RasterBlocks.h"
 #include "graphics/raster/RasterPixel.h"
 #include "graphics/raster/RasterScan.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace Lumo {
@@ -53,9 +56,10 @@ void UntexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const 
                 });
         } else {
             const Target target(*env);
-            RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip, [=](Pixel& d, const uint32_t*) {
-                target.template Weighted<kAdditive>(d, true, 0, 255, 255, 255);
-            });
+            RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip,
+                                                [=](Pixel& d, const uint32_t*) LUMO_PIXEL_LAMBDA {
+                                                    target.template Weighted<kAdditive>(d, true, 0, 255, 255, 255);
+                                                });
         }
     } else if constexpr (kColor == kColorConstant) {
         if (color->alpha == 0)
@@ -67,21 +71,23 @@ void UntexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const 
         const uint32_t product = static_cast<uint32_t>(color->alpha) * 255u;
         const bool opaque = product > kOpaqueProduct;
         const uint32_t w = product >> 8;
-        RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip, [=](Pixel& d, const uint32_t*) {
-            target.template Weighted<kAdditive>(d, opaque, w, r, g, b);
-        });
+        RasterScan::ShadeTriangle<Pixel, 0>(tri, dest, pitch, nullptr, *clip,
+                                            [=](Pixel& d, const uint32_t*) LUMO_PIXEL_LAMBDA {
+                                                target.template Weighted<kAdditive>(d, opaque, w, r, g, b);
+                                            });
     } else {
         if (color->alpha == 0)
             return;
         const Target target(*env);
         int32_t values[12];
         ModulatedVertexColors(tri, *color, values, 4);
-        RasterScan::ShadeTriangle<Pixel, 4>(tri, dest, pitch, values, *clip, [=](Pixel& d, const uint32_t* v) {
-            const uint32_t product = ChannelWholePart(v[0]) * 255u;
-            target.template Weighted<kAdditive>(
-                d, product > kOpaqueProduct, product >> 8, ScaleChannel(ChannelWholePart(v[1])),
-                ScaleChannel(ChannelWholePart(v[2])), ScaleChannel(ChannelWholePart(v[3])));
-        });
+        RasterScan::ShadeTriangle<Pixel, 4>(
+            tri, dest, pitch, values, *clip, [=](Pixel& d, const uint32_t* v) LUMO_PIXEL_LAMBDA {
+                const uint32_t product = ChannelWholePart(v[0]) * 255u;
+                target.template Weighted<kAdditive>(
+                    d, product > kOpaqueProduct, product >> 8, ScaleChannel(ChannelWholePart(v[1])),
+                    ScaleChannel(ChannelWholePart(v[2])), ScaleChannel(ChannelWholePart(v[3])));
+            });
     }
 }
 
@@ -98,6 +104,219 @@ template <int kColorMode> LUMO_PIXEL_OP TintColor TintAt(const TintColor& consta
 template <int kTextureKind> struct TexelsOf;
 template <> struct TexelsOf<kTextureArgb> { using Type = ArgbTexels; };
 template <> struct TexelsOf<kTexturePalettised> { using Type = PaletteTexels; };
+
+#if LUMO_RASTER_BLOCKS
+// The largest whole part that a value stepped count - 1 times takes, when the steps never carry it across the
+// 32-bit range; false when they do.
+inline bool LargestWholePart(uint32_t start, uint32_t step, int32_t count, uint64_t& whole) {
+    const int64_t end = int64_t(start) + int64_t(static_cast<int32_t>(step)) * (count - 1);
+    if (end < 0 || end > int64_t(0xFFFFFFFFu))
+        return false;
+    whole = uint64_t(std::max<int64_t>(start, end)) >> 16;
+    return true;
+}
+
+// Four words from next(), in call order, as the lanes of a vector.
+template <class Next> LUMO_PIXEL_OP __m128i Four(const Next& next) {
+    const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
+    return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+}
+
+// Eight nearest texels a run. A span takes the runs only when every texel index in it lies inside the texture, so
+// that no pixel needs the bound of NearestTexel.
+template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive> struct NearestBlock {
+    Target target;
+    RasterTexture tex;
+    RasterBlocks::BlockTint tint;
+
+    bool Fits(const uint32_t* v, const uint32_t* dv, int32_t count) const {
+        uint64_t uWhole = 0, vWhole = 0;
+        if (!LargestWholePart(v[0], dv[0], count, uWhole) || !LargestWholePart(v[1], dv[1], count, vWhole))
+            return false;
+        return uint64_t(static_cast<uint32_t>(tex.width)) * vWhole + uWhole < tex.texelCount;
+    }
+    LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
+        const Texels texels(tex);
+        const uint32_t width = static_cast<uint32_t>(tex.width);
+        uint32_t u = v[0], tv = v[1];
+        // The texel words go straight into the vector lanes: through memory the wide loads would wait for the
+        // narrow stores.
+        __m128i lo, hi;
+        // The span's values do not wrap (Fits), so a run whose first and last texel rows agree stays in that row.
+        if (dv[1] == 0 || (tv >> 16) == ((tv + dv[1] * uint32_t(RasterBlocks::kBlock - 1)) >> 16)) {
+            // A run along a texture row.
+            const uint32_t row = width * (tv >> 16);
+            const auto next = [&] {
+                const uint32_t t = texels[row + (u >> 16)];
+                u += dv[0];
+                return t;
+            };
+            lo = Four(next);
+            hi = Four(next);
+        } else {
+            const auto next = [&] {
+                const uint32_t t = texels[width * (tv >> 16) + (u >> 16)];
+                u += dv[0];
+                tv += dv[1];
+                return t;
+            };
+            lo = Four(next);
+            hi = Four(next);
+        }
+        const __m128i none = _mm_setzero_si128();
+        if constexpr (!kBlended && !kTinted && !kAdditive) {
+            target.template StoreOpaque<false>(p, lo, hi, none, none);
+            return true;
+        } else {
+            if constexpr (kBlended && !kTinted && !kAdditive) {
+                // Runs of texels that are each opaque or below the least coverage are written or left as they
+                // are, with no blend.
+                const __m128i alphaLo = _mm_srli_epi32(lo, 24), alphaHi = _mm_srli_epi32(hi, 24);
+                const __m128i least = _mm_set1_epi32(int(kMinCoverage)), most = _mm_set1_epi32(239);
+                const __m128i keepLo = _mm_cmplt_epi32(alphaLo, least), keepHi = _mm_cmplt_epi32(alphaHi, least);
+                const __m128i whole = _mm_packs_epi32(_mm_or_si128(keepLo, _mm_cmpgt_epi32(alphaLo, most)),
+                                                      _mm_or_si128(keepHi, _mm_cmpgt_epi32(alphaHi, most)));
+                if (_mm_movemask_epi8(whole) == 0xFFFF) {
+                    target.template StoreOpaque<true>(p, lo, hi, keepLo, keepHi);
+                    return true;
+                }
+            }
+            return target.template Apply<kAdditive, false>(
+                p, RasterBlocks::NearestSource<kBlended, kTinted>(lo, hi, tint));
+        }
+    }
+};
+
+// Eight four-texel samples a run; the texels are fetched (and clamped at the texture's edges) pixel by pixel.
+template <class Target, class Texels, bool kTinted, bool kAdditive> struct SmoothBlock {
+    Target target;
+    RasterTexture tex;
+    RasterBlocks::BlockTint tint;
+
+    bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
+    LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
+        const Texels texels(tex);
+        const int32_t width = tex.width;
+        RasterBlocks::FourSamples q;
+        uint32_t su = v[0] - 32768u, sv = v[1] - 32768u;
+        // A run along one texture row (its first and last sample rows agree, with no wrap between them) whose
+        // samples all lie inside the texture takes each texel pair with one load from the two rows.
+        bool inside = false;
+        if constexpr (std::is_same_v<Texels, ArgbTexels>) {
+            const int32_t iv = static_cast<int32_t>(sv) >> 16;
+            const int64_t lastV =
+                int64_t(static_cast<int32_t>(sv)) + int64_t(static_cast<int32_t>(dv[1])) * (RasterBlocks::kBlock - 1);
+            const int64_t first = static_cast<int32_t>(su);
+            const int64_t last = first + int64_t(static_cast<int32_t>(dv[0])) * (RasterBlocks::kBlock - 1);
+            inside = (lastV >> 16) == iv && iv >= 0 && iv < tex.height - 1 && std::min(first, last) >= 0 &&
+                     (std::max(first, last) >> 16) < width - 1;
+        }
+        for (int half = 0; half < 2; ++half) {
+            // Each sample's upper and lower texel pairs in the low halves of two vectors, then regrouped by corner.
+            __m128i upper[4], lower[4];
+            bool fetched = false;
+            if constexpr (std::is_same_v<Texels, ArgbTexels>) {
+                if (inside) {
+                    const uint32_t* row = texels.words + size_t(static_cast<int32_t>(sv) >> 16) * size_t(width);
+                    for (int j = 0; j < 4; ++j) {
+                        const uint32_t* at = row + (su >> 16);
+                        upper[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+                        lower[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + width));
+                        su += dv[0];
+                    }
+                    fetched = true;
+                }
+            }
+            if (!fetched) {
+                for (int j = 0; j < 4; ++j) {
+                    const int32_t iu = static_cast<int32_t>(su) >> 16;
+                    const int32_t iv = static_cast<int32_t>(sv) >> 16;
+                    // Inside the texture, each pair of 32-bit texels is one load.
+                    bool loaded = false;
+                    if constexpr (std::is_same_v<Texels, ArgbTexels>) {
+                        if (iu >= 0 && iu < width - 1 && iv >= 0 && iv < tex.height - 1) {
+                            const uint32_t* at = texels.words + size_t(iv) * size_t(width) + size_t(iu);
+                            upper[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+                            lower[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + width));
+                            loaded = true;
+                        }
+                    }
+                    if (!loaded) {
+                        uint32_t t00, t01, t10, t11;
+                        FetchFour(tex, texels, su, sv, t00, t01, t10, t11);
+                        upper[j] = _mm_set_epi32(0, 0, int(t01), int(t00));
+                        lower[j] = _mm_set_epi32(0, 0, int(t11), int(t10));
+                    }
+                    su += dv[0];
+                    sv += dv[1];
+                }
+            }
+            const auto regroup = [](const __m128i* pairs, __m128i& left, __m128i& right) {
+                const __m128i first =
+                    _mm_shuffle_epi32(_mm_unpacklo_epi64(pairs[0], pairs[1]), _MM_SHUFFLE(3, 1, 2, 0));
+                const __m128i second =
+                    _mm_shuffle_epi32(_mm_unpacklo_epi64(pairs[2], pairs[3]), _MM_SHUFFLE(3, 1, 2, 0));
+                left = _mm_unpacklo_epi64(first, second);
+                right = _mm_unpackhi_epi64(first, second);
+            };
+            regroup(upper, q.t00[half], q.t01[half]);
+            regroup(lower, q.t10[half], q.t11[half]);
+        }
+        // The fractions of the eight sample positions, as SampleFraction takes them.
+        const auto fractions = [](uint32_t start, uint32_t step) {
+            const __m128i lo =
+                _mm_add_epi32(_mm_set1_epi32(int(start)), _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0));
+            const __m128i hi = _mm_add_epi32(lo, _mm_set1_epi32(int(4 * step)));
+            const auto fraction = [](__m128i x) {
+                x = _mm_or_si128(_mm_and_si128(x, _mm_set1_epi32(0xFFFE)), _mm_set1_epi32(1));
+                // Sign-extended from 16 bits so that the saturating pack keeps every value.
+                return _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
+            };
+            return _mm_packs_epi32(fraction(lo), fraction(hi));
+        };
+        q.fu = fractions(v[0] - 32768u, dv[0]);
+        q.fv = fractions(v[1] - 32768u, dv[1]);
+        return target.template Apply<kAdditive, true>(p, RasterBlocks::SmoothSource<kTinted>(q, tint));
+    }
+};
+
+// Draws a textured triangle with a white or constant colour through the eight-pixel routes, with shade for the
+// pixels they leave. False, having drawn nothing, when the destination's layout has no constant-shift route.
+template <int kDest, int kAlpha, bool kTinted, bool kAdditive, class Texels, class Shade>
+bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, const int32_t* values,
+                          const RasterClip& clip, const RasterTexture& tex, const RasterColor& color,
+                          const RasterEnvironment& env, const Shade& shade) {
+    const auto draw = [&](auto target) {
+        using Target = decltype(target);
+        using Pixel = typename Target::Pixel;
+        const RasterBlocks::BlockTint tint(color);
+        if constexpr (kAlpha == kAlphaSmooth) {
+            const SmoothBlock<Target, Texels, kTinted, kAdditive> block{target, tex, tint};
+            RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
+                                                                              block);
+        } else {
+            const NearestBlock<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive> block{target, tex, tint};
+            RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
+                                                                              block);
+        }
+        return true;
+    };
+    if constexpr (kDest == kDestArgb) {
+        return draw(RasterBlocks::ArgbBlock());
+    } else if constexpr (kDest == kDestDisplay32) {
+        if (MatchFixedLayout(32, env.mask, env.bitCount, env.shift) == 0x888)
+            return draw(RasterBlocks::DisplayBlock<0x888>());
+        return false;
+    } else {
+        const int code = MatchFixedLayout(16, env.mask, env.bitCount, env.shift);
+        if (code == 0x565)
+            return draw(RasterBlocks::DisplayBlock<0x565>());
+        if (code == 0x555)
+            return draw(RasterBlocks::DisplayBlock<0x555>());
+        return false;
+    }
+}
+#endif
 
 // Textured members: index = TextureAlphaMode + 3 * draw mode + 6 * ColorMode + 18 * DestFormat + 18 for a texture of
 // 32-bit texels, and the same plus 72 instead of 18 for a palettised texture. Both kinds walk, sample, tint and
@@ -134,7 +353,7 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
         values[i * kValues + kValues - 1] = tri[i].v;
     }
 
-    RasterScan::ShadeTriangle<Pixel, kValues>(tri, dest, pitch, values, *clip, [=](Pixel& d, const uint32_t* v) {
+    const auto shade = [=](Pixel& d, const uint32_t* v) LUMO_PIXEL_LAMBDA {
         const uint32_t u = v[kValues - 2];
         const uint32_t t_v = v[kValues - 1];
         if constexpr (kAlpha == kAlphaSmooth) {
@@ -171,7 +390,16 @@ void TexturedMember(const RasterVertex* tri, void* dest, int32_t pitch, const Ra
                 target.template Weighted<kAdditive>(d, product > kOpaqueProduct, product >> 8, m.red, m.green, m.blue);
             }
         }
-    });
+    };
+#if LUMO_RASTER_BLOCKS
+    if constexpr (kColor != kColorPerVertex) {
+        if (gRasterBlockRoutes && (kColor == kColorWhite || RasterBlocks::TintFitsLanes(*color)) &&
+            DrawTexturedInBlocks<kDest, kAlpha, kColor == kColorConstant, kAdditive, Texels>(
+                tri, dest, pitch, values, *clip, tex, *color, *env, shade))
+            return;
+    }
+#endif
+    RasterScan::ShadeTriangle<Pixel, kValues>(tri, dest, pitch, values, *clip, shade);
 }
 
 template <int kIndex>

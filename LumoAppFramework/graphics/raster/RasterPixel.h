@@ -12,10 +12,13 @@
 #include <cstdint>
 
 // The pixel operations run once per covered pixel; the compiler's size heuristics must not turn them into calls.
+// LUMO_PIXEL_LAMBDA does the same for a lambda that shades one pixel.
 #if defined(__GNUC__)
 #define LUMO_PIXEL_OP inline __attribute__((always_inline))
+#define LUMO_PIXEL_LAMBDA __attribute__((always_inline))
 #else
 #define LUMO_PIXEL_OP inline
+#define LUMO_PIXEL_LAMBDA
 #endif
 
 namespace Lumo {
@@ -80,19 +83,16 @@ struct FilteredTexel {
     uint32_t blue;
 };
 
-// The four texels around the sample position (su, sv), 16.16 in texels, weighted bilinearly and by their alpha.
-// Columns and rows outside the texture are clamped to its edges. Needs width and height of at least 1.
-template <class Texels> LUMO_PIXEL_OP FilteredTexel FilterFour(const RasterTexture& tex, uint32_t su, uint32_t sv) {
-    const Texels texels(tex);
+// The four texels around the sample position (su, sv), 16.16 in texels: (iu, iv), its right, lower and
+// lower-right neighbours. Columns and rows outside the texture are clamped to its edges. Needs width and height of
+// at least 1.
+template <class Texels>
+LUMO_PIXEL_OP void FetchFour(const RasterTexture& tex, const Texels& texels, uint32_t su, uint32_t sv, uint32_t& t00,
+                             uint32_t& t01, uint32_t& t10, uint32_t& t11) {
     const int32_t width = tex.width;
     const int32_t height = tex.height;
     const int32_t iu = static_cast<int32_t>(su) >> 16;
     const int32_t iv = static_cast<int32_t>(sv) >> 16;
-    // The lowest bit is forced so that a fraction and 65536 minus it both lie in 1..65535 and every weight
-    // product fits in 32 bits.
-    const uint32_t fu = (su & 0xFFFEu) | 1u;
-    const uint32_t fv = (sv & 0xFFFEu) | 1u;
-    uint32_t t00, t01, t10, t11;
     if (iu >= 0 && iu < width - 1 && iv >= 0 && iv < height - 1) {
         const size_t at = size_t(iv) * size_t(width) + size_t(iu);
         t00 = texels[at];
@@ -109,6 +109,20 @@ template <class Texels> LUMO_PIXEL_OP FilteredTexel FilterFour(const RasterTextu
         t10 = texels[r1 + c0];
         t11 = texels[r1 + c1];
     }
+}
+
+// The fraction of a sample position that weighs its texels. The lowest bit is forced so that a fraction and 65536
+// minus it both lie in 1..65535 and every weight product fits in 32 bits.
+LUMO_PIXEL_OP uint32_t SampleFraction(uint32_t s) {
+    return (s & 0xFFFEu) | 1u;
+}
+
+// The four-texel sample at (su, sv), weighted bilinearly and by the texels' alpha.
+template <class Texels> LUMO_PIXEL_OP FilteredTexel FilterFour(const RasterTexture& tex, uint32_t su, uint32_t sv) {
+    uint32_t t00, t01, t10, t11;
+    FetchFour(tex, Texels(tex), su, sv, t00, t01, t10, t11);
+    const uint32_t fu = SampleFraction(su);
+    const uint32_t fv = SampleFraction(sv);
     const uint32_t w00 = ((65536u - fu) * (65536u - fv)) >> 16;
     const uint32_t w01 = (fu * (65536u - fv)) >> 16;
     const uint32_t w10 = ((65536u - fu) * fv) >> 16;

@@ -190,5 +190,47 @@ inline void ShadeTriangle(const RasterVertex* tri, void* dest, int32_t pitch, co
                     });
 }
 
+// As ShadeTriangle, with a block route: in a span for which block.Fits(values, steps, count) holds, each run of
+// kBlockSize pixels goes to block(pixels, values, steps), which returns false (having written nothing) to leave
+// those pixels to shade; the rest of the span is shaded pixel by pixel.
+template <class Pixel, int N, int kBlockSize, class Shade, class Block>
+inline void ShadeTriangleInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, const int32_t* values,
+                                  const RasterClip& clip, Shade&& shade, Block&& block) {
+    Pixel* const base = static_cast<Pixel*>(dest);
+    const ptrdiff_t stride = pitch / static_cast<int32_t>(sizeof(Pixel));
+    WalkTriangle<N>(tri, values, clip,
+                    [&](int32_t row, int32_t col, int32_t count, const int32_t* start, const int32_t* step) {
+                        const std::decay_t<Shade> pixel = shade;
+                        const std::decay_t<Block> run = block;
+                        Pixel* p = base + ptrdiff_t(row) * stride + col;
+                        uint32_t v[N + 1];
+                        uint32_t dv[N + 1];
+                        for (int k = 0; k < N; ++k) {
+                            v[k] = static_cast<uint32_t>(start[k]);
+                            dv[k] = static_cast<uint32_t>(step[k]);
+                        }
+                        int32_t i = 0;
+                        if (count >= kBlockSize && run.Fits(v, dv, count)) {
+                            for (; i + kBlockSize <= count; i += kBlockSize) {
+                                if (run(p + i, v, dv)) {
+                                    for (int k = 0; k < N; ++k)
+                                        v[k] += dv[k] * uint32_t(kBlockSize);
+                                    continue;
+                                }
+                                for (int32_t j = 0; j < kBlockSize; ++j) {
+                                    pixel(p[i + j], v);
+                                    for (int k = 0; k < N; ++k)
+                                        v[k] += dv[k];
+                                }
+                            }
+                        }
+                        for (; i < count; ++i) {
+                            pixel(p[i], v);
+                            for (int k = 0; k < N; ++k)
+                                v[k] += dv[k];
+                        }
+                    });
+}
+
 } // namespace RasterScan
 } // namespace Lumo

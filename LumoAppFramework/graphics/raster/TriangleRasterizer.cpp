@@ -6,6 +6,7 @@
 namespace Lumo {
 
 TriangleRasterizerTable gTriangleRasterizerTable;
+bool gRasterBlockRoutes = true;
 
 void InitTriangleRasterizers(TriangleRasterizerTable& table) {
     RasterMembers::StoreUntexturedMembers(table);

@@ -98,6 +98,11 @@ struct TriangleRasterizerTable {
     TriangleRasterizer entry[kTriangleRasterizerCount] = {};
 };
 
+// True (the default): the textured members with a white or constant colour draw runs of eight pixels with SSE2,
+// into ARGB words and into the display layouts 8-8-8, 5-6-5 and 5-5-5. Tests turn it off to hold those routes
+// against the per-pixel route.
+extern bool gRasterBlockRoutes;
+
 // The process's member table: empty until InitTriangleRasterizers runs, then only read.
 extern TriangleRasterizerTable gTriangleRasterizerTable;
 

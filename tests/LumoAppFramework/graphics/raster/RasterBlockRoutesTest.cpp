@@ -1,0 +1,156 @@
+// The eight-pixel routes of the rasteriser's members against the per-pixel route they stand in for: every member
+// draws seeded random triangles, wide enough for whole runs, with the routes on and off into twin destinations,
+// which must end up the same. The cases cover textures whose spans lie inside them and ones that read outside,
+// opaque, translucent and mixed ARGB destinations, constant colours in and out of the 0-255 range, and the display
+// layouts with constant shifts beside layouts of the same widths in another channel order.
+#include "RasterTestSupport.h"
+#include "graphics/raster/TriangleRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <utility>
+#include <vector>
+
+using namespace Lumo;
+using RasterTest::Canvas;
+
+namespace {
+
+class Random {
+public:
+    explicit Random(uint32_t seed) : mRng(seed) {}
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mRng); }
+    bool Chance(int oneIn) { return Int(0, oneIn - 1) == 0; }
+    uint32_t Word() { return uint32_t(mRng()); }
+    // Channel values with the edges of the pixel formulas among them.
+    uint32_t Channel() {
+        static const uint32_t kEdges[] = {0, 1, 8, 9, 10, 127, 128, 239, 240, 241, 254, 255};
+        return Chance(2) ? kEdges[Int(0, 11)] : uint32_t(Int(0, 255));
+    }
+    uint32_t Argb() { return Channel() << 24 | Channel() << 16 | Channel() << 8 | Channel(); }
+    int32_t Fixed(double lo, double hi) {
+        return int32_t(std::uniform_real_distribution<double>(lo, hi)(mRng) * 65536.0);
+    }
+
+private:
+    std::mt19937 mRng;
+};
+
+// The environment of a layout, or of the same layout with red and blue swapped: the fields keep their widths, so
+// no constant-shift route matches it and the members must take their general route.
+RasterEnvironment Swapped(const RasterEnvironment& env) {
+    RasterEnvironment e = env;
+    std::swap(e.mask[0], e.mask[2]);
+    std::swap(e.shift[0], e.shift[2]);
+    std::swap(e.bitCount[0], e.bitCount[2]);
+    std::swap(e.colorTable[0], e.colorTable[2]);
+    return e;
+}
+
+class RasterBlockRoutes : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { InitTriangleRasterizers(mTable); }
+    void TearDown() override { gRasterBlockRoutes = true; }
+    TriangleRasterizerTable mTable;
+};
+
+TEST_P(RasterBlockRoutes, DrawWhatThePerPixelRouteDraws) {
+    const int index = GetParam();
+    const RasterTest::MemberParams params = RasterTest::ParamsOf(index);
+    const int bytes = params.destFormat == kDestDisplay16 ? 2 : 4;
+    const char* seedText = std::getenv("MERVALE_RASTER_SEED");
+    const uint32_t base = seedText ? uint32_t(std::strtoul(seedText, nullptr, 10)) : 7654321u;
+    for (int n = 0; n < 200; ++n) {
+        const uint32_t seed = base + uint32_t(index) * 100019u + uint32_t(n);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " (MERVALE_RASTER_SEED=" << base << ")");
+        Random rnd(seed);
+
+        const int width = rnd.Int(1, 120), height = rnd.Int(1, 40);
+        RasterClip clip = {0, 0, width, height};
+        if (rnd.Chance(3))
+            clip = {rnd.Int(0, width / 2), rnd.Int(0, height / 2), rnd.Int(width / 2, width),
+                    rnd.Int(height / 2, height)};
+
+        // The texture: 32-bit words, or indices into a palette.
+        const int texWidth = rnd.Int(1, 24), texHeight = rnd.Int(1, 24);
+        const bool uniformAlpha = rnd.Chance(3);
+        const uint32_t alpha = rnd.Chance(2) ? 255 : rnd.Channel();
+        std::vector<uint32_t> texels(size_t(texWidth) * texHeight);
+        for (uint32_t& t : texels)
+            t = uniformAlpha ? (alpha << 24 | (rnd.Argb() & 0xFFFFFF)) : rnd.Argb();
+        std::vector<uint8_t> indices(texels.size());
+        std::vector<uint32_t> palette(256);
+        for (uint32_t& w : palette)
+            w = uniformAlpha ? (alpha << 24 | (rnd.Argb() & 0xFFFFFF)) : rnd.Argb();
+        for (uint8_t& i : indices)
+            i = uint8_t(rnd.Int(0, 255));
+        const uint32_t count = uint32_t(texWidth) * uint32_t(texHeight);
+        const RasterTexture texture = params.textureKind == kTexturePalettised
+                                          ? RasterTexture{indices.data(), palette.data(), texWidth, texHeight, count}
+                                          : RasterTexture{texels.data(), nullptr, texWidth, texHeight, count};
+
+        RasterColor color = {int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel()),
+                             int32_t(rnd.Channel())};
+        if (rnd.Chance(10))
+            color = {rnd.Int(-300, 700), rnd.Int(-300, 700), rnd.Int(-300, 700), rnd.Int(-300, 700)};
+
+        // A triangle over most of the destination; its texture coordinates inside the texture or, now and then,
+        // around and far outside it. Some triangles map the texture as a rectangle does (u along x, v along y),
+        // and some keep v the same at every vertex: their runs lie along texture rows.
+        RasterVertex tri[3];
+        const int mapping = rnd.Int(0, 3);
+        const double scaleU = texWidth / (width + 1.0), scaleV = texHeight / (height + 1.0);
+        const int32_t rowV = rnd.Fixed(0, texHeight);
+        for (RasterVertex& v : tri) {
+            v.x = rnd.Fixed(-0.3 * width - 2, 1.3 * width + 2);
+            v.y = rnd.Fixed(-0.3 * height - 2, 1.3 * height + 2);
+            const bool inside = !rnd.Chance(4);
+            v.u = inside          ? rnd.Fixed(0, texWidth)
+                  : rnd.Chance(4) ? int32_t(rnd.Word())
+                                  : rnd.Fixed(-texWidth, 2.0 * texWidth);
+            v.v = inside          ? rnd.Fixed(0, texHeight)
+                  : rnd.Chance(4) ? int32_t(rnd.Word())
+                                  : rnd.Fixed(-texHeight, 2.0 * texHeight);
+            if (mapping == 0) {
+                v.u = int32_t((v.x / 65536.0 + 0.5) * scaleU * 65536.0);
+                v.v = int32_t((v.y / 65536.0 + 0.5) * scaleV * 65536.0);
+            } else if (mapping == 1) {
+                v.v = rowV;
+            }
+            RasterTest::SetColor(v, rnd.Argb());
+        }
+
+        const RasterTest::TestEnvironment own(RasterTest::LayoutForDest(
+            params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
+        const RasterEnvironment env = rnd.Chance(4) ? Swapped(*own) : *own;
+
+        // ARGB destinations opaque, translucent or mixed pixel by pixel: the normal blend's fast form needs opaque
+        // words and hands the rest back.
+        const int opacity = rnd.Int(0, 2);
+        Canvas on(width, height, bytes, 2, 0, rnd.Word());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t word = rnd.Word();
+                if (opacity == 0 || (opacity == 1 && !rnd.Chance(8)))
+                    word |= 0xFF000000u;
+                on.Set(x, y, word);
+            }
+        Canvas off = on;
+
+        gRasterBlockRoutes = true;
+        mTable.entry[index](tri, on.Origin(), on.Pitch(), &texture, &color, &clip, &env);
+        gRasterBlockRoutes = false;
+        mTable.entry[index](tri, off.Origin(), off.Pitch(), &texture, &color, &clip, &env);
+        ASSERT_TRUE(on.BorderIntact());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(on.Get(x, y), off.Get(x, y)) << std::hex << "pixel " << std::dec << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMembers, RasterBlockRoutes, testing::Range(0, kTriangleRasterizerCount),
+                         [](const testing::TestParamInfo<int>& test) { return RasterTest::MemberName(test.param); });
+
+} // namespace
