@@ -3,6 +3,7 @@
 // both modes, and the same behaviour when the archive is replaced under its path or changes in place.
 #include "base/LumoFileTablePak.h"
 
+#include "FileSizeLimit.h"
 #include "TestUtil.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
@@ -163,25 +164,6 @@ TEST_F(ArchiveMemberRoutesTest, MembersComeFromTheFileThePathNamesNow) {
     EXPECT_EQ(pak->OpenStoredStream(*GetFileTable()->Find("b.txt"), "rb"), nullptr);
 }
 
-// In a child whose address space may grow by 256 MiB at most: 0 when the path opens as null, 1 when it opens, 3
-// when the limit cannot be set. Asking for a block of more than the limit would end the child.
-int OpenWithAddressSpaceLimit(const char* path) {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
-    rlimit space;
-    space.rlim_cur = limit;
-    space.rlim_max = limit;
-    if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
-        return 3;
-    FilePtr file(PFileOpen(path, "rb"));
-    return file ? 1 : 0;
-}
-
 // A damaged record claiming 1.5 GiB of stored bytes in a small archive: refused before any block is allocated,
 // for a compressed entry as for a stored one.
 TEST_F(ArchiveMemberRoutesTest, AStoredLengthBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {
@@ -197,8 +179,10 @@ TEST_F(ArchiveMemberRoutesTest, AStoredLengthBeyondTheFileIsRefusedBeforeAnythin
         table.Find("packed.bin")->unpackedSize = 1610612736;
         table.Find("stored.bin")->storedLength = 1610612736;
     });
-    EXPECT_EXIT(std::_Exit(OpenWithAddressSpaceLimit("packed.bin")), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(std::_Exit(OpenWithAddressSpaceLimit("stored.bin")), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(TestSupport::OpenUnderAddressSpaceLimit("packed.bin", 256)), ::testing::ExitedWithCode(0),
+                "");
+    EXPECT_EXIT(std::_Exit(TestSupport::OpenUnderAddressSpaceLimit("stored.bin", 256)), ::testing::ExitedWithCode(0),
+                "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "base/LumoFileTablePak.h"
 
+#include "FileSizeLimit.h"
 #include "TestUtil.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
@@ -291,25 +292,6 @@ std::string TwentyThreeByteStream() {
     return stream;
 }
 
-// In a child process: limits the address space to what it uses now plus the given MiB, then opens the member.
-// 0 when the open refused it, 1 when it opened, 3 when the limit could not be set.
-int OpenWithAddressSpaceLimit(const char* path, int megabytes) {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(megabytes) << 20);
-    rlimit space;
-    space.rlim_cur = limit;
-    space.rlim_max = limit;
-    if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
-        return 3;
-    FilePtr file(PFileOpen(path, "rb"));
-    return file ? 1 : 0;
-}
-
 TEST_F(PakTest, AHugeUnpackedSizeIsRefusedBeforeAnythingIsAllocated) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
@@ -324,7 +306,7 @@ TEST_F(PakTest, AHugeUnpackedSizeIsRefusedBeforeAnythingIsAllocated) {
                        [](LumoFileTable& table) { table.Find("huge.bin")->unpackedSize = 1610612736; }));
     // In a child whose address space can grow by 512 MiB at most, allocating the claimed 1.5 GiB would fail
     // (and end the child), so a clean exit shows that nothing of that size was asked for.
-    EXPECT_EXIT(std::_Exit(OpenWithAddressSpaceLimit("huge.bin", 512)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(TestSupport::OpenUnderAddressSpaceLimit("huge.bin", 512)), ::testing::ExitedWithCode(0), "");
 }
 
 // Little-endian fields of the archive layout, appended one byte at a time.
