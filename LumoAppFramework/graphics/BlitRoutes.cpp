@@ -316,6 +316,22 @@ inline V BlueFrom(V a, V b) {
 inline V Gather(const uint32_t* s, int, const int* columns) {
     return _mm_set_epi32(int(s[columns[3]]), int(s[columns[2]]), int(s[columns[1]]), int(s[columns[0]]));
 }
+// The even pixels of a then b: pixels 0 and 2 of each.
+inline V EvenPixels(V a, V b) {
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+inline V Set8(char v) {
+    return _mm_set1_epi8(v);
+}
+inline V SubsU8(V a, V b) {
+    return _mm_subs_epu8(a, b);
+}
+inline V MinU8(V a, V b) {
+    return _mm_min_epu8(a, b);
+}
+inline V MaxU8(V a, V b) {
+    return _mm_max_epu8(a, b);
+}
 
 #include "graphics/BlitRoutesLanes.inc"
 
@@ -461,6 +477,25 @@ inline V Gather(const uint32_t* s, int width, const int* columns) {
                                   _mm256_permutevar8x32_epi32(Load(s + first + 8), offset), upper);
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), index, 4);
 }
+// The even pixels of a then b: the halves' shuffle leaves them as a0 a2 b0 b2 a4 a6 b4 b6, the quarters' permute
+// puts them in order.
+inline V EvenPixels(V a, V b) {
+    const V halves =
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+    return _mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0));
+}
+inline V Set8(char v) {
+    return _mm256_set1_epi8(v);
+}
+inline V SubsU8(V a, V b) {
+    return _mm256_subs_epu8(a, b);
+}
+inline V MinU8(V a, V b) {
+    return _mm256_min_epu8(a, b);
+}
+inline V MaxU8(V a, V b) {
+    return _mm256_max_epu8(a, b);
+}
 
 #include "graphics/BlitRoutesLanes.inc"
 
@@ -537,9 +572,20 @@ void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
     TintedRowPlain(d + i, s + i, count - i, t);
 }
 
-void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count) {
-    const int j = LUMO_LANES(NearestRowLanes(d, s, width, columns, count));
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count, int stride) {
+    const int j = LUMO_LANES(NearestRowLanes(d, s, width, columns, count, stride));
     NearestRowPlain(d + j, s, columns + j, count - j);
+}
+
+int UniformStride(const int* columns, int count) {
+    for (int stride = 1; stride <= 2; ++stride) {
+        int j = 1;
+        while (j < count && int64_t(columns[j]) == int64_t(columns[0]) + int64_t(stride) * j)
+            ++j;
+        if (j >= count)
+            return stride;
+    }
+    return 0;
 }
 
 void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,

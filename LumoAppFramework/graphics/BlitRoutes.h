@@ -50,9 +50,13 @@ void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams&
 
 // The nearest stretch's row: source pixel s[columns[j]] over d[j] (skipped when its alpha is 0), with the general
 // blend's weights; the fast route takes the known weight where the destination pixel is opaque. The fast route is
-// told the width of the source row: where a step's columns lie close together it loads them as a run of the row.
-void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count);
+// told the width of the source row (where a step's columns lie close together it loads them as a run of the row)
+// and the columns' stride from UniformStride, the same for every row of a stretch.
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count, int stride);
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count);
+// 1 or 2 where columns[j] is columns[0] + j or columns[0] + 2 * j for every j (a copy's or a halving's columns, whose
+// steps are loaded whole and, halving, the even pixels kept), otherwise 0.
+int UniformStride(const int* columns, int count);
 
 // The rotation's untinted normal bilinear sample where its walk is one texel across per pixel and none down (an
 // unrotated draw at a fractional position): every pixel of the row takes the same four weights, from the 16.16

@@ -139,8 +139,9 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
 }
 
 // The smooth stretch's work: the horizontal pass's sums (four per entry, one row of entries per touched source row),
-// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums.
-// The calling thread keeps them, so that stretching allocates nothing once the largest stretch has been seen.
+// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums;
+// and the nearest stretch's column table. The calling thread keeps them, so that stretching allocates nothing once
+// the largest stretch has been seen.
 struct StretchWork {
     struct Contribution {
         int64_t target, row, weight;
@@ -151,6 +152,7 @@ struct StretchWork {
     std::vector<size_t> untapped;
     std::vector<Contribution> down;
     std::vector<int32_t> acc;
+    std::vector<int> columns;
 };
 
 StretchWork& TheStretchWork() {
@@ -304,9 +306,11 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
 template <typename Fetch>
 void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
                     bool selfDraw, Fetch fetch) {
-    std::vector<int> columns(size_t(d.width));
+    std::vector<int>& columns = TheStretchWork().columns;
+    EnsureSize(columns, size_t(d.width));
     for (int j = 0; j < d.width; ++j)
         columns[size_t(j)] = int(std::clamp<int64_t>(Trunc64(s.x + j * s.width / d.width), 0, srcWidth - 1));
+    const int stride = BlitRoutes::UniformStride(columns.data(), d.width);
     std::vector<uint32_t>& buffer = RowBuffer();
     for (int i = 0; i < d.height; ++i) {
         const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
@@ -315,7 +319,7 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
         if (selfDraw)
             BlitRoutes::NearestRowPlain(out, row, columns.data(), d.width);
         else
-            BlitRoutes::NearestRow(out, row, srcWidth, columns.data(), d.width);
+            BlitRoutes::NearestRow(out, row, srcWidth, columns.data(), d.width, stride);
     }
 }
 

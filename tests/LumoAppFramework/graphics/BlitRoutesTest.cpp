@@ -167,30 +167,43 @@ TEST(BlitRoutesTest, TintedRowMatchesTheStraightforwardRoute) {
     });
 }
 
+// Columns as a stretch makes them: stepping forward irregularly (growing or shrinking by up to four), or exactly one
+// or two at a time (a copy's and a halving's, loaded whole), from any first column, up to the row's end.
 TEST(BlitRoutesTest, NearestRowMatchesTheStraightforwardRoute) {
     ForEachLaneWidth([] {
         std::mt19937 rng(404);
         for (int c = 0; c < kCases; ++c) {
             const int width = 1 + int(rng() % 60);
-            const int count = int(rng() % 40);
-            const std::vector<uint32_t> source = RandomRow(rng, width);
+            int count = int(rng() % 40);
+            std::vector<uint32_t> source = RandomRow(rng, width);
+            // Rows of one class now and then, so that whole steps are opaque or transparent.
+            const uint32_t rowClass = rng() % 5;
+            if (rowClass < 2)
+                for (uint32_t& p : source)
+                    p = RandomPixel(rng, int(rowClass));
+            const int kind = int(rng() % 3);
+            int column = int(rng() % uint32_t(kind > 0 ? 1 + width / 3 : width));
+            if (kind > 0)
+                count = std::min(count, (width - 1 - column) / kind + 1);
             std::vector<int> columns(static_cast<size_t>(count));
-            // Columns that step forward as a stretch's do, sometimes repeating, sometimes skipping, growing or
-            // shrinking by up to four.
             const int reach = 2 + int(rng() % 4);
-            int column = int(rng() % uint32_t(width));
             for (int& col : columns) {
                 col = column;
-                column = std::min(width - 1, column + int(rng() % uint32_t(reach)));
+                column = kind > 0 ? column + kind : std::min(width - 1, column + int(rng() % uint32_t(reach)));
+            }
+            const int stride = BlitRoutes::UniformStride(columns.data(), count);
+            if (kind > 0 && count > 1) {
+                ASSERT_EQ(stride, kind) << "case " << c;
             }
             const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
             std::vector<uint32_t> expected = dest, actual = dest;
             BlitRoutes::NearestRowPlain(expected.data(), source.data(), columns.data(), count);
-            BlitRoutes::NearestRow(actual.data(), source.data(), width, columns.data(), count);
+            BlitRoutes::NearestRow(actual.data(), source.data(), width, columns.data(), count, stride);
             std::vector<uint32_t> sampled(static_cast<size_t>(count));
             for (int j = 0; j < count; ++j)
                 sampled[size_t(j)] = source[size_t(columns[size_t(j)])];
-            ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, sampled, dest);
+            ASSERT_EQ(expected, actual) << "case " << c << " stride " << stride << " "
+                                        << Describe(expected, actual, sampled, dest);
         }
     });
 }
