@@ -452,12 +452,15 @@ inline V AddsU8(V a, V b) {
 inline int MoveMask32(V v) {
     return _mm256_movemask_ps(_mm256_castsi256_ps(v));
 }
+// One byte shuffle: each pixel's alpha lane (bytes 6 and 7 of its eight) copied over its four lanes.
 inline V BroadcastAlpha(V v) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const V alphaBytes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                          7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(v, alphaBytes);
 }
+// One word blend: lanes 0 and 4 of each half (the blue lanes) from a.
 inline V BlueFrom(V a, V b) {
-    const V blue = SetPixel16(-1, 0, 0, 0);
-    return _mm256_or_si256(_mm256_and_si256(blue, a), _mm256_andnot_si256(blue, b));
+    return _mm256_blend_epi16(b, a, 0x11);
 }
 // Eight pixels s[columns[k]]. Where the columns lie within eight (or sixteen) pixels of the first and the row holds
 // them, one (or two) loads of the row and a permute fetch them; elsewhere the processor gathers them.
