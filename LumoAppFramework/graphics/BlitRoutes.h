@@ -68,6 +68,21 @@ void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bot
 void TranslatedBilinearRowPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
                                 uint32_t fy);
 
+// The rotation's normal bilinear samples along one destination row: pixel i samples at the 16.16 position
+// (u + i * stepU, v + i * stepV) of an area whose top-left pixel is origin, rows pitch pixels apart; the position's
+// texel, its right, lower and lower-right neighbours must lie in the area. The tint (channels and alpha 0-255) weighs
+// the samples when tinted. The fast route takes the known divisor where the destination pixel is opaque and the
+// general blend elsewhere; it serves positions and pitches within 32767 texels.
+struct RotationRow {
+    const uint32_t* origin;
+    int64_t pitch;
+    int64_t u, v, stepU, stepV;
+    bool tinted;
+    uint32_t tr, tg, tb, ta;
+};
+void RotatedBilinearRow(uint32_t* d, int count, const RotationRow& row);
+void RotatedBilinearRowPlain(uint32_t* d, int count, const RotationRow& row);
+
 // The smooth stretch's sums: four per entry (blue, green, red and alpha, as a pixel's bytes lie), weighted by steps of
 // 1/256 twice, so that a sum's value is its top 16 bits.
 //

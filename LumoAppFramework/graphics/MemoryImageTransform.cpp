@@ -473,7 +473,8 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
     const RotationBlend blend{tint, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255,
                               (tint.a * tint.b) / 255};
     // Without rotation the walk moves one texel across per pixel and none down: the row takes one set of weights,
-    // and an untinted normal draw from another image takes the row route.
+    // and an untinted normal draw from another image takes the row route. Other normal draws from another image's
+    // 32-bit pixels take the rotated row route.
     const bool translated = stepU == 0x10000 && stepV == 0 && src != this;
     std::vector<uint32_t>& buffer = RowBuffer();
     const auto rows = [&](auto fetch, auto tinted, auto additive) {
@@ -499,6 +500,23 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
                     const uint32_t* lower = fetch.Span(sx, sy + 1, n + 1, buffer, size_t(n) + 1);
                     BlitRoutes::TranslatedBilinearRow(row + first, upper, lower, n, (uint32_t(u) & 0xFFFE) | 1,
                                                       (uint32_t(v) & 0xFFFE) | 1);
+                    continue;
+                }
+            }
+            if constexpr (!decltype(additive)::value && std::is_same_v<decltype(fetch), BitsXY>) {
+                if (src != this) {
+                    const BlitRoutes::RotationRow sampled{fetch.bits + size_t(area.y) * fetch.pitch + size_t(area.x),
+                                                          int64_t(fetch.pitch),
+                                                          u,
+                                                          v,
+                                                          stepU,
+                                                          stepV,
+                                                          decltype(tinted)::value,
+                                                          tint.r,
+                                                          tint.g,
+                                                          tint.b,
+                                                          tint.a};
+                    BlitRoutes::RotatedBilinearRow(row + first, int(last - first + 1), sampled);
                     continue;
                 }
             }
