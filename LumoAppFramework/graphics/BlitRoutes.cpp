@@ -80,7 +80,55 @@ void TranslatedBilinearPlain(uint32_t* d, const uint32_t* top, const uint32_t* b
     }
 }
 
+// One normal bilinear sample of the rotation, tinted or not, blended into d.
+inline void RotatedSample(uint32_t& d, const uint32_t texel[4], uint32_t fx, uint32_t fy, const RotationRow& row) {
+    const BilinearWeights bw(fx, fy);
+    uint32_t a = 0, sr = 0, sg = 0, sb = 0;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t ai = (bw.w[i] * Alpha(texel[i])) >> 16;
+        if (row.tinted)
+            ai = (ai * row.ta) >> 8;
+        a += ai;
+        sr += Red(texel[i]) * ai;
+        sg += Green(texel[i]) * ai;
+        sb += Blue(texel[i]) * ai;
+    }
+    if (a == 0)
+        return;
+    uint32_t r, g, b;
+    if (!row.tinted) {
+        r = sr >> 8;
+        g = sg >> 8;
+        b = sb >> 8;
+    } else {
+        r = (sr * (row.tr + 1)) >> 16;
+        g = ((sg >> 8) * (row.tg + 1)) >> 8;
+        b = ((sb >> 8) * (row.tb + 1)) >> 8;
+    }
+    r &= 0xFF;
+    g &= 0xFF;
+    b &= 0xFF;
+    if (a >= 251) {
+        d = Pack(255, r, g, b);
+        return;
+    }
+    const uint32_t da = Alpha(d);
+    const uint32_t k = ((256 - da) * (256 - a)) >> 8;
+    const uint32_t den = 256 - k;
+    const auto mix = [&](uint32_t s, uint32_t cd) { return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255; };
+    d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+}
+
 } // namespace
+
+void RotatedBilinearRowPlain(uint32_t* d, int count, const RotationRow& row) {
+    int64_t u = row.u, v = row.v;
+    for (int i = 0; i < count; ++i, u += row.stepU, v += row.stepV) {
+        const uint32_t* p = row.origin + (v >> 16) * row.pitch + (u >> 16);
+        const uint32_t texel[4] = {p[0], p[1], p[row.pitch], p[row.pitch + 1]};
+        RotatedSample(d[i], texel, (uint32_t(u) & 0xFFFE) | 1, (uint32_t(v) & 0xFFFE) | 1, row);
+    }
+}
 
 void AdditiveRowPlain(uint32_t* d, const uint32_t* s, int count, const AdditiveParams& p) {
     const uint8_t* sat = p.sat;
@@ -316,6 +364,37 @@ inline V BlueFrom(V a, V b) {
 inline V Gather(const uint32_t* s, int, const int* columns) {
     return _mm_set_epi32(int(s[columns[3]]), int(s[columns[2]]), int(s[columns[1]]), int(s[columns[0]]));
 }
+// The pixels at index[k] from base.
+inline V GatherAt(const uint32_t* base, V index) {
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    return _mm_set_epi32(int(base[at[3]]), int(base[at[2]]), int(base[at[1]]), int(base[at[0]]));
+}
+inline V MaddS16(V a, V b) {
+    return _mm_madd_epi16(a, b);
+}
+inline V InterleaveLow32(V a, V b) {
+    return _mm_unpacklo_epi32(a, b);
+}
+inline V InterleaveHigh32(V a, V b) {
+    return _mm_unpackhi_epi32(a, b);
+}
+// The even pixels of a then b: pixels 0 and 2 of each.
+inline V EvenPixels(V a, V b) {
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+inline V Set8(char v) {
+    return _mm_set1_epi8(v);
+}
+inline V SubsU8(V a, V b) {
+    return _mm_subs_epu8(a, b);
+}
+inline V MinU8(V a, V b) {
+    return _mm_min_epu8(a, b);
+}
+inline V MaxU8(V a, V b) {
+    return _mm_max_epu8(a, b);
+}
 
 #include "graphics/BlitRoutesLanes.inc"
 
@@ -436,12 +515,15 @@ inline V AddsU8(V a, V b) {
 inline int MoveMask32(V v) {
     return _mm256_movemask_ps(_mm256_castsi256_ps(v));
 }
+// One byte shuffle: each pixel's alpha lane (bytes 6 and 7 of its eight) copied over its four lanes.
 inline V BroadcastAlpha(V v) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const V alphaBytes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                          7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(v, alphaBytes);
 }
+// One word blend: lanes 0 and 4 of each half (the blue lanes) from a.
 inline V BlueFrom(V a, V b) {
-    const V blue = SetPixel16(-1, 0, 0, 0);
-    return _mm256_or_si256(_mm256_and_si256(blue, a), _mm256_andnot_si256(blue, b));
+    return _mm256_blend_epi16(b, a, 0x11);
 }
 // Eight pixels s[columns[k]]. Where the columns lie within eight (or sixteen) pixels of the first and the row holds
 // them, one (or two) loads of the row and a permute fetch them; elsewhere the processor gathers them.
@@ -460,6 +542,37 @@ inline V Gather(const uint32_t* s, int width, const int* columns) {
         return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(Load(s + first), offset),
                                   _mm256_permutevar8x32_epi32(Load(s + first + 8), offset), upper);
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), index, 4);
+}
+inline V GatherAt(const uint32_t* base, V index) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+}
+inline V MaddS16(V a, V b) {
+    return _mm256_madd_epi16(a, b);
+}
+inline V InterleaveLow32(V a, V b) {
+    return _mm256_unpacklo_epi32(a, b);
+}
+inline V InterleaveHigh32(V a, V b) {
+    return _mm256_unpackhi_epi32(a, b);
+}
+// The even pixels of a then b: the halves' shuffle leaves them as a0 a2 b0 b2 a4 a6 b4 b6, the quarters' permute
+// puts them in order.
+inline V EvenPixels(V a, V b) {
+    const V halves =
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+    return _mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0));
+}
+inline V Set8(char v) {
+    return _mm256_set1_epi8(v);
+}
+inline V SubsU8(V a, V b) {
+    return _mm256_subs_epu8(a, b);
+}
+inline V MinU8(V a, V b) {
+    return _mm256_min_epu8(a, b);
+}
+inline V MaxU8(V a, V b) {
+    return _mm256_max_epu8(a, b);
 }
 
 #include "graphics/BlitRoutesLanes.inc"
@@ -537,9 +650,20 @@ void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {
     TintedRowPlain(d + i, s + i, count - i, t);
 }
 
-void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count) {
-    const int j = LUMO_LANES(NearestRowLanes(d, s, width, columns, count));
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count, int stride) {
+    const int j = LUMO_LANES(NearestRowLanes(d, s, width, columns, count, stride));
     NearestRowPlain(d + j, s, columns + j, count - j);
+}
+
+int UniformStride(const int* columns, int count) {
+    for (int stride = 1; stride <= 2; ++stride) {
+        int j = 1;
+        while (j < count && int64_t(columns[j]) == int64_t(columns[0]) + int64_t(stride) * j)
+            ++j;
+        if (j >= count)
+            return stride;
+    }
+    return 0;
 }
 
 void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
@@ -547,6 +671,21 @@ void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bot
     const BilinearWeights bw(fx, fy);
     const int i = LUMO_LANES(TranslatedBilinearRowLanes(d, top, bottom, count, bw));
     TranslatedBilinearPlain(d + i, top + i, bottom + i, count - i, bw);
+}
+
+void RotatedBilinearRow(uint32_t* d, int count, const RotationRow& row) {
+    // The fast route keeps positions in 32-bit lanes and texel offsets as 16-bit products: every position of the row
+    // (the first and last bound them) and the pitch within 32767 texels.
+    const int64_t reach = int64_t(32767) * 65536;
+    const auto within = [&](int64_t p) { return p >= -reach && p <= reach; };
+    int i = 0;
+    if (count > 0 && row.pitch > 0 && row.pitch <= 32767 && within(row.u) && within(row.v) &&
+        within(row.u + (count - 1) * row.stepU) && within(row.v + (count - 1) * row.stepV))
+        i = LUMO_LANES(RotatedBilinearRowLanes(d, count, row));
+    RotationRow rest = row;
+    rest.u += i * row.stepU;
+    rest.v += i * row.stepV;
+    RotatedBilinearRowPlain(d + i, count - i, rest);
 }
 
 void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count) {

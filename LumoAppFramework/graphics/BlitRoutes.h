@@ -50,9 +50,13 @@ void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams&
 
 // The nearest stretch's row: source pixel s[columns[j]] over d[j] (skipped when its alpha is 0), with the general
 // blend's weights; the fast route takes the known weight where the destination pixel is opaque. The fast route is
-// told the width of the source row: where a step's columns lie close together it loads them as a run of the row.
-void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count);
+// told the width of the source row (where a step's columns lie close together it loads them as a run of the row)
+// and the columns' stride from UniformStride, the same for every row of a stretch.
+void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count, int stride);
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count);
+// 1 or 2 where columns[j] is columns[0] + j or columns[0] + 2 * j for every j (a copy's or a halving's columns, whose
+// steps are loaded whole and, halving, the even pixels kept), otherwise 0.
+int UniformStride(const int* columns, int count);
 
 // The rotation's untinted normal bilinear sample where its walk is one texel across per pixel and none down (an
 // unrotated draw at a fractional position): every pixel of the row takes the same four weights, from the 16.16
@@ -63,6 +67,21 @@ void TranslatedBilinearRow(uint32_t* d, const uint32_t* top, const uint32_t* bot
                            uint32_t fy);
 void TranslatedBilinearRowPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
                                 uint32_t fy);
+
+// The rotation's normal bilinear samples along one destination row: pixel i samples at the 16.16 position
+// (u + i * stepU, v + i * stepV) of an area whose top-left pixel is origin, rows pitch pixels apart; the position's
+// texel, its right, lower and lower-right neighbours must lie in the area. The tint (channels and alpha 0-255) weighs
+// the samples when tinted. The fast route takes the known divisor where the destination pixel is opaque and the
+// general blend elsewhere; it serves positions and pitches within 32767 texels.
+struct RotationRow {
+    const uint32_t* origin;
+    int64_t pitch;
+    int64_t u, v, stepU, stepV;
+    bool tinted;
+    uint32_t tr, tg, tb, ta;
+};
+void RotatedBilinearRow(uint32_t* d, int count, const RotationRow& row);
+void RotatedBilinearRowPlain(uint32_t* d, int count, const RotationRow& row);
 
 // The smooth stretch's sums: four per entry (blue, green, red and alpha, as a pixel's bytes lie), weighted by steps of
 // 1/256 twice, so that a sum's value is its top 16 bits.

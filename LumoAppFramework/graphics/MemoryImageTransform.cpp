@@ -139,8 +139,9 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
 }
 
 // The smooth stretch's work: the horizontal pass's sums (four per entry, one row of entries per touched source row),
-// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums.
-// The calling thread keeps them, so that stretching allocates nothing once the largest stretch has been seen.
+// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums;
+// and the nearest stretch's column table. The calling thread keeps them, so that stretching allocates nothing once
+// the largest stretch has been seen.
 struct StretchWork {
     struct Contribution {
         int64_t target, row, weight;
@@ -151,6 +152,7 @@ struct StretchWork {
     std::vector<size_t> untapped;
     std::vector<Contribution> down;
     std::vector<int32_t> acc;
+    std::vector<int> columns;
 };
 
 StretchWork& TheStretchWork() {
@@ -304,9 +306,11 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
 template <typename Fetch>
 void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
                     bool selfDraw, Fetch fetch) {
-    std::vector<int> columns(size_t(d.width));
+    std::vector<int>& columns = TheStretchWork().columns;
+    EnsureSize(columns, size_t(d.width));
     for (int j = 0; j < d.width; ++j)
         columns[size_t(j)] = int(std::clamp<int64_t>(Trunc64(s.x + j * s.width / d.width), 0, srcWidth - 1));
+    const int stride = BlitRoutes::UniformStride(columns.data(), d.width);
     std::vector<uint32_t>& buffer = RowBuffer();
     for (int i = 0; i < d.height; ++i) {
         const int sy = int(std::clamp<int64_t>(Trunc64(s.y + i * s.height / d.height), 0, srcHeight - 1));
@@ -315,7 +319,7 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
         if (selfDraw)
             BlitRoutes::NearestRowPlain(out, row, columns.data(), d.width);
         else
-            BlitRoutes::NearestRow(out, row, srcWidth, columns.data(), d.width);
+            BlitRoutes::NearestRow(out, row, srcWidth, columns.data(), d.width, stride);
     }
 }
 
@@ -469,7 +473,8 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
     const RotationBlend blend{tint, SaturationTable(), (tint.a * tint.r) / 255, (tint.a * tint.g) / 255,
                               (tint.a * tint.b) / 255};
     // Without rotation the walk moves one texel across per pixel and none down: the row takes one set of weights,
-    // and an untinted normal draw from another image takes the row route.
+    // and an untinted normal draw from another image takes the row route. Other normal draws from another image's
+    // 32-bit pixels take the rotated row route.
     const bool translated = stepU == 0x10000 && stepV == 0 && src != this;
     std::vector<uint32_t>& buffer = RowBuffer();
     const auto rows = [&](auto fetch, auto tinted, auto additive) {
@@ -495,6 +500,23 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
                     const uint32_t* lower = fetch.Span(sx, sy + 1, n + 1, buffer, size_t(n) + 1);
                     BlitRoutes::TranslatedBilinearRow(row + first, upper, lower, n, (uint32_t(u) & 0xFFFE) | 1,
                                                       (uint32_t(v) & 0xFFFE) | 1);
+                    continue;
+                }
+            }
+            if constexpr (!decltype(additive)::value && std::is_same_v<decltype(fetch), BitsXY>) {
+                if (src != this) {
+                    const BlitRoutes::RotationRow sampled{fetch.bits + size_t(area.y) * fetch.pitch + size_t(area.x),
+                                                          int64_t(fetch.pitch),
+                                                          u,
+                                                          v,
+                                                          stepU,
+                                                          stepV,
+                                                          decltype(tinted)::value,
+                                                          tint.r,
+                                                          tint.g,
+                                                          tint.b,
+                                                          tint.a};
+                    BlitRoutes::RotatedBilinearRow(row + first, int(last - first + 1), sampled);
                     continue;
                 }
             }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -167,30 +168,43 @@ TEST(BlitRoutesTest, TintedRowMatchesTheStraightforwardRoute) {
     });
 }
 
+// Columns as a stretch makes them: stepping forward irregularly (growing or shrinking by up to four), or exactly one
+// or two at a time (a copy's and a halving's, loaded whole), from any first column, up to the row's end.
 TEST(BlitRoutesTest, NearestRowMatchesTheStraightforwardRoute) {
     ForEachLaneWidth([] {
         std::mt19937 rng(404);
         for (int c = 0; c < kCases; ++c) {
             const int width = 1 + int(rng() % 60);
-            const int count = int(rng() % 40);
-            const std::vector<uint32_t> source = RandomRow(rng, width);
+            int count = int(rng() % 40);
+            std::vector<uint32_t> source = RandomRow(rng, width);
+            // Rows of one class now and then, so that whole steps are opaque or transparent.
+            const uint32_t rowClass = rng() % 5;
+            if (rowClass < 2)
+                for (uint32_t& p : source)
+                    p = RandomPixel(rng, int(rowClass));
+            const int kind = int(rng() % 3);
+            int column = int(rng() % uint32_t(kind > 0 ? 1 + width / 3 : width));
+            if (kind > 0)
+                count = std::min(count, (width - 1 - column) / kind + 1);
             std::vector<int> columns(static_cast<size_t>(count));
-            // Columns that step forward as a stretch's do, sometimes repeating, sometimes skipping, growing or
-            // shrinking by up to four.
             const int reach = 2 + int(rng() % 4);
-            int column = int(rng() % uint32_t(width));
             for (int& col : columns) {
                 col = column;
-                column = std::min(width - 1, column + int(rng() % uint32_t(reach)));
+                column = kind > 0 ? column + kind : std::min(width - 1, column + int(rng() % uint32_t(reach)));
+            }
+            const int stride = BlitRoutes::UniformStride(columns.data(), count);
+            if (kind > 0 && count > 1) {
+                ASSERT_EQ(stride, kind) << "case " << c;
             }
             const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
             std::vector<uint32_t> expected = dest, actual = dest;
             BlitRoutes::NearestRowPlain(expected.data(), source.data(), columns.data(), count);
-            BlitRoutes::NearestRow(actual.data(), source.data(), width, columns.data(), count);
+            BlitRoutes::NearestRow(actual.data(), source.data(), width, columns.data(), count, stride);
             std::vector<uint32_t> sampled(static_cast<size_t>(count));
             for (int j = 0; j < count; ++j)
                 sampled[size_t(j)] = source[size_t(columns[size_t(j)])];
-            ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, sampled, dest);
+            ASSERT_EQ(expected, actual) << "case " << c << " stride " << stride << " "
+                                        << Describe(expected, actual, sampled, dest);
         }
     });
 }
@@ -219,6 +233,52 @@ TEST(BlitRoutesTest, TranslatedBilinearRowMatchesTheStraightforwardRoute) {
             BlitRoutes::TranslatedBilinearRow(actual.data(), top.data(), bottom.data(), count, fx, fy);
             ASSERT_EQ(expected, actual) << "case " << c << " fx " << fx << " fy " << fy << " "
                                         << Describe(expected, actual, top, dest);
+        }
+    });
+}
+
+// Rotated rows: walks in every direction (and the unrotated and upright ones) from fractional positions over an area
+// of a wider buffer, as long as the samples stay inside it; opaque, transparent and mixed areas; untinted and tinted
+// (colour and grey, every alpha).
+TEST(BlitRoutesTest, RotatedBilinearRowMatchesTheStraightforwardRoute) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(707);
+        for (int c = 0; c < kCases; ++c) {
+            const int w = 2 + int(rng() % 30), h = 2 + int(rng() % 30), pitch = w + int(rng() % 5);
+            std::vector<uint32_t> area(size_t(pitch) * size_t(h));
+            const uint32_t areaClass = rng() % 4;
+            for (int y = 0; y < h; ++y) {
+                const std::vector<uint32_t> line = RandomRow(rng, pitch);
+                for (int x = 0; x < pitch; ++x)
+                    area[size_t(y) * size_t(pitch) + size_t(x)] =
+                        areaClass < 2 ? RandomPixel(rng, int(areaClass)) : line[size_t(x)];
+            }
+            BlitRoutes::RotationRow row{};
+            row.origin = area.data();
+            row.pitch = pitch;
+            const uint32_t pick = rng() % 6;
+            const double angle = pick == 0 ? 0.0 : pick == 1 ? 1.5707963 : double(rng() % 6284) / 1000.0;
+            row.stepU = int64_t(std::cos(angle) * 65536);
+            row.stepV = int64_t(std::sin(angle) * 65536);
+            row.u = int64_t(rng() % uint32_t((w - 1) * 65536));
+            row.v = int64_t(rng() % uint32_t((h - 1) * 65536));
+            // The walk's length while its samples and their neighbours lie inside the area.
+            int count = 0;
+            for (int64_t u = row.u, v = row.v; count < 40 && u >= 0 && v >= 0 && (u >> 16) < w - 1 && (v >> 16) < h - 1;
+                 u += row.stepU, v += row.stepV)
+                ++count;
+            row.tinted = rng() % 2 == 0;
+            row.ta = RandomChannel(rng);
+            row.tr = RandomChannel(rng);
+            row.tg = rng() % 3 == 0 ? row.tr : RandomChannel(rng);
+            row.tb = rng() % 3 == 0 ? row.tg : RandomChannel(rng);
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 3 != 0);
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::RotatedBilinearRowPlain(expected.data(), count, row);
+            BlitRoutes::RotatedBilinearRow(actual.data(), count, row);
+            ASSERT_EQ(expected, actual) << "case " << c << " angle " << angle << " at " << row.u << "," << row.v
+                                        << (row.tinted ? " tinted" : "") << " "
+                                        << Describe(expected, actual, dest, dest);
         }
     });
 }

@@ -108,6 +108,32 @@ TEST_F(OpaqueDestinationRoutesTest, NearestStretchesMatchTheReference) {
     }
 }
 
+// Halvings and same-size stretches, whose columns step by exactly two or one: their rows load whole steps of the
+// source row, up to its end, and clipping starts them at any column.
+TEST_F(OpaqueDestinationRoutesTest, HalvingAndCopyingStretchesMatchTheReference) {
+    for (int trial = 0; trial < 200; ++trial) {
+        const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0, halving = trial % 2 == 0;
+        const int sw = 2 * (1 + int(rng() % 50)), sh = 1 + int(rng() % 30);
+        Canvas srcPixels;
+        auto src = Source(sw, sh, palettised, srcPixels);
+        const Canvas before = Destination(90, 60, allOpaque);
+        auto dest = Make(before);
+        const int tw = halving ? sw / 2 : sw, th = 1 + int(rng() % 40);
+        const Rect target(int(rng() % 60) - 20, int(rng() % 50) - 10, tw, th);
+        const int clipLeft = int(rng() % 20);
+        const Rect clip(clipLeft, 0, 90 - clipLeft, 60);
+        dest->DrawImageStretched(src.get(), target, Rect(0, 0, sw, sh), clip, Color::White, DRAWMODE_NORMAL, true);
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(Rect(0, 0, sw, sh), target, clip, mapped, clipped))
+            DrawRef::StretchNearest(expected, srcPixels, clipped, mapped);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed")
+            << (halving ? " halving" : " copying") << " width " << sw;
+    }
+}
+
 // The smooth stretch's passes (taps, weighted row sums, blended rows) against the reference, shrinking and growing
 // on each axis, from 32-bit and palettised sources, with fractional source areas from clipping.
 TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
