@@ -23,6 +23,30 @@ constexpr int kSmallPolygon = 100;
 // Coverage masks up to this size in both directions share one buffer of this size squared.
 constexpr int kSmallMask = 256;
 
+// Clips a segment to low <= a < high along one axis: a0, a1 are the end points' coordinates on that axis and
+// b0, b1 on the other, which moves in proportion. The points are first put in order along the axis. False when
+// the segment lies wholly outside.
+bool ClipToBand(double& a0, double& b0, double& a1, double& b1, double low, double high) {
+    if (a0 > a1) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    if (a0 < low) {
+        if (a1 < low)
+            return false;
+        b0 += (low - a0) * (b1 - b0) / (a1 - a0);
+        a0 = low;
+    }
+    if (a1 >= high) {
+        if (a0 >= high)
+            return false;
+        const double last = high - 1;
+        b1 += (last - a1) * (b1 - b0) / (a1 - a0);
+        a1 = last;
+    }
+    return true;
+}
+
 // The largest whole-pixel rectangle inside the bounds of r's corners mapped through m.
 Rect MapRectThrough(const Matrix3& m, const Rect& r) {
     float minX = 10000000.0f, minY = 10000000.0f, maxX = -10000000.0f, maxY = -10000000.0f;
@@ -308,45 +332,10 @@ void Graphics::DrawLineAA(int x1, int y1, int x2, int y2) {
 }
 
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const {
-    const double cx = mClipRect.x, cy = mClipRect.y;
     const double right = double(mClipRect.x) + mClipRect.width, bottom = double(mClipRect.y) + mClipRect.height;
-    // Left point first.
     double ax = x1, ay = y1, bx = x2, by = y2;
-    if (ax > bx) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    if (ax < cx) {
-        if (bx < cx)
-            return false;
-        ay += (cx - ax) * (by - ay) / (bx - ax);
-        ax = cx;
-    }
-    if (bx >= right) {
-        if (ax >= right)
-            return false;
-        const double nx = right - 1;
-        by += (nx - bx) * (by - ay) / (bx - ax);
-        bx = nx;
-    }
-    // Top point first.
-    if (ay > by) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    if (ay < cy) {
-        if (by < cy)
-            return false;
-        ax += (cy - ay) * (bx - ax) / (by - ay);
-        ay = cy;
-    }
-    if (by >= bottom) {
-        if (ay >= bottom)
-            return false;
-        const double ny = bottom - 1;
-        bx += (ny - by) * (bx - ax) / (by - ay);
-        by = ny;
-    }
+    if (!ClipToBand(ax, ay, bx, by, mClipRect.x, right) || !ClipToBand(ay, ax, by, bx, mClipRect.y, bottom))
+        return false;
     x1 = ax, y1 = ay, x2 = bx, y2 = by;
     return true;
 }
