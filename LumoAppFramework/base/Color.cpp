@@ -8,6 +8,23 @@ namespace Lumo {
 namespace {
 // Target of writes through an out-of-range index, so that they land somewhere harmless.
 int gDummyComponent = 0;
+
+// The component at an index (0 red, 1 green, 2 blue, 3 alpha), const or not as the colour is; null for any other.
+template <class C> auto ComponentOf(C& color, int i) -> decltype(&color.red) {
+    switch (i) {
+    case 0:
+        return &color.red;
+    case 1:
+        return &color.green;
+    case 2:
+        return &color.blue;
+    case 3:
+        return &color.alpha;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 Color Color::FromBGRABytes(const uint8_t* bytes) {
@@ -36,33 +53,13 @@ uint32_t Color::ToPackedMasked() const {
 }
 
 int& Color::operator[](int i) {
-    switch (i) {
-    case 0:
-        return red;
-    case 1:
-        return green;
-    case 2:
-        return blue;
-    case 3:
-        return alpha;
-    default:
-        return gDummyComponent;
-    }
+    int* component = ComponentOf(*this, i);
+    return component ? *component : gDummyComponent;
 }
 
 int Color::operator[](int i) const {
-    switch (i) {
-    case 0:
-        return red;
-    case 1:
-        return green;
-    case 2:
-        return blue;
-    case 3:
-        return alpha;
-    default:
-        return 0;
-    }
+    const int* component = ComponentOf(*this, i);
+    return component ? *component : 0;
 }
 
 void Color::Sync(DataSync& sync) {

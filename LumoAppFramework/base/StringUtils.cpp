@@ -30,17 +30,23 @@ struct TextUnits {
     uint32_t At(size_t i) const { return static_cast<uint32_t>(s.CharAt(static_cast<int>(i))); }
 };
 
+// The start of a number's text: false for an empty text; otherwise whether a minus sign leads it and where the
+// digits begin.
+template <class Units> bool NumberStart(const Units& text, bool& negative, size_t& digits) {
+    if (text.Length() == 0)
+        return false;
+    negative = text.At(0) == '-';
+    digits = negative ? 1 : 0;
+    return true;
+}
+
 template <class Units> bool ParseIntUnits(const Units& text, int& value) {
     value = 0;
-    size_t n = text.Length();
-    if (n == 0)
-        return false;
-    size_t i = 0;
+    const size_t n = text.Length();
     bool negative = false;
-    if (text.At(0) == '-') {
-        negative = true;
-        i = 1;
-    }
+    size_t i = 0;
+    if (!NumberStart(text, negative, i))
+        return false;
     // Unsigned arithmetic: the value wraps around at 32 bits without undefined behaviour.
     uint32_t result = 0;
     bool hex = false;
@@ -73,15 +79,11 @@ template <class Units> bool ParseIntUnits(const Units& text, int& value) {
 
 template <class Units> bool ParseDoubleUnits(const Units& text, double& value) {
     value = 0;
-    size_t n = text.Length();
-    if (n == 0)
-        return false;
-    size_t i = 0;
+    const size_t n = text.Length();
     bool negative = false;
-    if (text.At(0) == '-') {
-        negative = true;
-        i = 1;
-    }
+    size_t i = 0;
+    if (!NumberStart(text, negative, i))
+        return false;
     double result = 0;
     for (; i < n && AsciiIsDigit(text.At(i)); ++i)
         result = result * 10 + (text.At(i) - '0');

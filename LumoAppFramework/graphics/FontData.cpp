@@ -9,6 +9,7 @@
 #include "base/KivException.h"
 #include "base/Paths.h"
 #include "base/StringUtils.h"
+#include "base/TruncInt.h"
 #include "graphics/MemoryImage.h"
 #include "imagelib/ImageLoadRequest.h"
 #include <cmath>
@@ -43,16 +44,6 @@ int64_t TreeSize(const DataElement* element, int64_t limit) {
 
 std::string Upper(const UniString& text) {
     return ToUpperStd(text.ToStdString());
-}
-
-int TruncInt(double v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(v);
 }
 
 } // namespace

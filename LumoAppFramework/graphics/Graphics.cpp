@@ -1,13 +1,13 @@
 #include "graphics/Graphics.h"
 #include "app/LumoAppBase.h"
 #include "base/LazyTransform.h"
+#include "base/TruncInt.h"
 #include "graphics/Font.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/X3DImage.h"
 #include "graphics/X3DInterface.h"
 #include "platform/NativeDisplay.h"
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -23,15 +23,28 @@ constexpr int kSmallPolygon = 100;
 // Coverage masks up to this size in both directions share one buffer of this size squared.
 constexpr int kSmallMask = 256;
 
-// Truncation toward zero that saturates instead of overflowing.
-int ToInt(double v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT_MAX;
-    if (v <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(v);
+// Clips a segment to low <= a < high along one axis: a0, a1 are the end points' coordinates on that axis and
+// b0, b1 on the other, which moves in proportion. The points are first put in order along the axis. False when
+// the segment lies wholly outside.
+bool ClipToBand(double& a0, double& b0, double& a1, double& b1, double low, double high) {
+    if (a0 > a1) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    if (a0 < low) {
+        if (a1 < low)
+            return false;
+        b0 += (low - a0) * (b1 - b0) / (a1 - a0);
+        a0 = low;
+    }
+    if (a1 >= high) {
+        if (a0 >= high)
+            return false;
+        const double last = high - 1;
+        b1 += (last - a1) * (b1 - b0) / (a1 - a0);
+        a1 = last;
+    }
+    return true;
 }
 
 // The largest whole-pixel rectangle inside the bounds of r's corners mapped through m.
@@ -46,9 +59,9 @@ Rect MapRectThrough(const Matrix3& m, const Rect& r) {
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
     }
-    const int x = ToInt(std::ceil(minX));
-    const int y = ToInt(std::ceil(minY));
-    return Rect(x, y, ToInt(std::floor(maxX)) - x, ToInt(std::floor(maxY)) - y);
+    const int x = TruncInt(std::ceil(minX));
+    const int y = TruncInt(std::ceil(minY));
+    return Rect(x, y, TruncInt(std::floor(maxX)) - x, TruncInt(std::floor(maxY)) - y);
 }
 
 bool SameRect(const Rect& a, const Rect& b) {
@@ -157,7 +170,7 @@ void Graphics::PopState() {
 void Graphics::UpdateCurrentColor() {
     mColor = mBaseColor;
     if (mOpacity < 1.0f)
-        mColor.alpha = ToInt(double(mOpacity * float(mBaseColor.alpha)));
+        mColor.alpha = TruncInt(double(mOpacity * float(mBaseColor.alpha)));
 }
 
 void Graphics::SetColor(const Color& color) {
@@ -226,7 +239,7 @@ void Graphics::ClearClipRect() {
 }
 
 void Graphics::ClipRect(int x, int y, int width, int height) {
-    Rect r(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), width, height);
+    Rect r(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), width, height);
     TransformRect(r);
     mClipRect = Rect::Intersection(mClipRect, r);
 }
@@ -242,7 +255,7 @@ void Graphics::TransformRect(Rect& r) const {
 }
 
 bool Graphics::IsRectVisible(int x, int y, int width, int height) const {
-    Rect r(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), width, height);
+    Rect r(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), width, height);
     TransformRect(r);
     const Rect& c = mClipRect;
     return r.x + r.width > c.x && r.y + r.height > c.y && r.x < c.x + c.width && r.y < c.y + c.height;
@@ -252,15 +265,15 @@ void Graphics::FillRect(int x, int y, int width, int height) {
     if (mColor.alpha == 0)
         return;
     if (mTransformStack.empty()) {
-        const Rect r(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), width, height);
+        const Rect r(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), width, height);
         mDestination->FillRect(Rect::Intersection(r, mClipRect), mColor, mDrawMode);
         return;
     }
     const Matrix3& m = mTransformStack.back();
     if (m.m[0][1] == 0 && m.m[1][0] == 0 && m.m[0][2] == 0 && m.m[1][2] == 0) {
         // A pure scale maps the rectangle to a rectangle.
-        const int bx = x + ToInt(mTranslateX);
-        const int by = y + ToInt(mTranslateY);
+        const int bx = x + TruncInt(mTranslateX);
+        const int by = y + TruncInt(mTranslateY);
         const int xs[4] = {bx, bx + width, bx + width, bx};
         const int ys[4] = {by, by, by + height, by + height};
         float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
@@ -271,7 +284,7 @@ void Graphics::FillRect(int x, int y, int width, int height) {
             maxX = std::max(maxX, p.x);
             maxY = std::max(maxY, p.y);
         }
-        const Rect r(ToInt(minX + 0.5f), ToInt(minY + 0.5f), ToInt(maxX - minX), ToInt(maxY - minY));
+        const Rect r(TruncInt(minX + 0.5f), TruncInt(minY + 0.5f), TruncInt(maxX - minX), TruncInt(maxY - minY));
         mDestination->FillRect(Rect::Intersection(r, mClipRect), mColor, mDrawMode);
         return;
     }
@@ -280,14 +293,14 @@ void Graphics::FillRect(int x, int y, int width, int height) {
 }
 
 void Graphics::ClearRect(int x, int y, int width, int height) {
-    const Rect r(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), width, height);
+    const Rect r(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), width, height);
     mDestination->ClearRect(Rect::Intersection(r, mClipRect));
 }
 
 void Graphics::DrawRect(int x, int y, int width, int height) {
     if (mColor.alpha == 0)
         return;
-    const Rect r(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), width + 1, height + 1);
+    const Rect r(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), width + 1, height + 1);
     if (mTransformStack.empty() && SameRect(Rect::Intersection(r, mClipRect), r)) {
         mDestination->DrawRect(Rect(r.x, r.y, width, height), mColor, mDrawMode);
         return;
@@ -319,45 +332,10 @@ void Graphics::DrawLineAA(int x1, int y1, int x2, int y2) {
 }
 
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const {
-    const double cx = mClipRect.x, cy = mClipRect.y;
     const double right = double(mClipRect.x) + mClipRect.width, bottom = double(mClipRect.y) + mClipRect.height;
-    // Left point first.
     double ax = x1, ay = y1, bx = x2, by = y2;
-    if (ax > bx) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    if (ax < cx) {
-        if (bx < cx)
-            return false;
-        ay += (cx - ax) * (by - ay) / (bx - ax);
-        ax = cx;
-    }
-    if (bx >= right) {
-        if (ax >= right)
-            return false;
-        const double nx = right - 1;
-        by += (nx - bx) * (by - ay) / (bx - ax);
-        bx = nx;
-    }
-    // Top point first.
-    if (ay > by) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    if (ay < cy) {
-        if (by < cy)
-            return false;
-        ax += (cy - ay) * (bx - ax) / (by - ay);
-        ay = cy;
-    }
-    if (by >= bottom) {
-        if (ay >= bottom)
-            return false;
-        const double ny = bottom - 1;
-        bx += (ny - by) * (bx - ax) / (by - ay);
-        by = ny;
-    }
+    if (!ClipToBand(ax, ay, bx, by, mClipRect.x, right) || !ClipToBand(ay, ax, by, bx, mClipRect.y, bottom))
+        return false;
     x1 = ax, y1 = ay, x2 = bx, y2 = by;
     return true;
 }
@@ -377,7 +355,7 @@ void Graphics::FillTransformedPolygon(const Point* points, int count, bool conve
     const Matrix3& m = mTransformStack.back();
     for (int i = 0; i < count; ++i) {
         const Vector2 p = m * Vector2(float(points[i].x) + mTranslateX, float(points[i].y) + mTranslateY);
-        mapped[i] = Point(ToInt(p.x), ToInt(p.y));
+        mapped[i] = Point(TruncInt(p.x), TruncInt(p.y));
     }
     const float tx = mTranslateX, ty = mTranslateY;
     mTranslateX = mTranslateY = 0;
@@ -394,8 +372,8 @@ void Graphics::PolyFillAA(const Point* points, int count, bool convex) {
 }
 
 void Graphics::FillPolygon(const Point* points, int count, bool convex, bool antiAliased) {
-    if (convex && mDestination->PolyFill(points, count, mClipRect, mColor, mDrawMode, ToInt(mTranslateX),
-                                         ToInt(mTranslateY), true))
+    if (convex && mDestination->PolyFill(points, count, mClipRect, mColor, mDrawMode, TruncInt(mTranslateX),
+                                         TruncInt(mTranslateY), true))
         return;
     if (count < 1)
         return;
@@ -421,10 +399,10 @@ void Graphics::FillPolygon(const Point* points, int count, bool convex, bool ant
             minX = std::min(minX, points[i].x);
             maxX = std::max(maxX, points[i].x);
         }
-        maskX = ToInt(std::floor(minX + tx));
-        maskY = ToInt(std::floor(points[order[0]].y + ty));
-        const int64_t w = int64_t(ToInt(std::floor(maxX + tx))) - maskX + 1;
-        const int64_t h = int64_t(ToInt(std::floor(points[order[size_t(count - 1)]].y + ty))) - maskY + 1;
+        maskX = TruncInt(std::floor(minX + tx));
+        maskY = TruncInt(std::floor(points[order[0]].y + ty));
+        const int64_t w = int64_t(TruncInt(std::floor(maxX + tx))) - maskX + 1;
+        const int64_t h = int64_t(TruncInt(std::floor(points[order[size_t(count - 1)]].y + ty))) - maskY + 1;
         if (w <= kSmallMask && h <= kSmallMask) {
             maskW = maskH = kSmallMask;
             scratch.smallMask.resize(size_t(kSmallMask * kSmallMask));
@@ -503,21 +481,21 @@ void Graphics::FillPolygon(const Point* points, int count, bool convex, bool ant
                 const double left = std::max(std::ceil(e1.x - 0.5), clipLeft);
                 const double right = std::min(std::floor(e2.x - 0.5), clipRight);
                 if (right >= left && spans.size() < size_t(kMaxSpans))
-                    spans.push_back(Span{row, ToInt(left), ToInt(right - left + 1)});
+                    spans.push_back(Span{row, TruncInt(left), TruncInt(right - left + 1)});
                 continue;
             }
             const double xl = e1.x - 0.5, xr = e2.x - 0.5;
             double leftPixel = std::ceil(xl);
-            int leftCover = ToInt(std::fabs(xl - leftPixel) * 255);
+            int leftCover = TruncInt(std::fabs(xl - leftPixel) * 255);
             if (leftPixel < clipLeft)
                 leftCover = 255, leftPixel = clipLeft;
             double rightPixel = std::floor(xr);
-            int rightCover = ToInt(std::fabs(xr - rightPixel) * 255);
+            int rightCover = TruncInt(std::fabs(xr - rightPixel) * 255);
             if (rightPixel > clipRight)
                 rightCover = 255, rightPixel = clipRight;
             if (rightPixel < leftPixel || spans.size() >= size_t(kMaxSpans))
                 continue;
-            const int l = ToInt(leftPixel), r = ToInt(rightPixel);
+            const int l = TruncInt(leftPixel), r = TruncInt(rightPixel);
             spans.push_back(Span{row, l, r - l + 1});
             if (l == r) {
                 cover(l, row, (rightCover * leftCover) >> 8);
@@ -531,7 +509,7 @@ void Graphics::FillPolygon(const Point* points, int count, bool convex, bool ant
                 double counter = std::fabs(e1.dxdy);
                 while (start <= end && (counter -= 1) > 0) {
                     const double d = std::fabs(start / e1.dxdy + e1.intercept - y - 0.5) * 255;
-                    cover(start, row, std::min(255, ToInt(d)));
+                    cover(start, row, std::min(255, TruncInt(d)));
                     ++start;
                 }
             }
@@ -544,7 +522,7 @@ void Graphics::FillPolygon(const Point* points, int count, bool convex, bool ant
                 double counter = std::fabs(e2.dxdy);
                 while (end >= start && (counter -= 1) > 0) {
                     const double d = std::fabs(end / e2.dxdy + e2.intercept - y - 0.5) * 255;
-                    cover(end, row, std::min(255, ToInt(d)));
+                    cover(end, row, std::min(255, TruncInt(d)));
                     --end;
                 }
             }
@@ -575,7 +553,7 @@ void Graphics::DrawImage(Image* image, int x, int y) {
         DrawImage(image, x, y, Rect(0, 0, image->GetWidth(), image->GetHeight()));
         return;
     }
-    const Rect dest(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), image->GetWidth(),
+    const Rect dest(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), image->GetWidth(),
                     image->GetHeight());
     const Rect r = Rect::Intersection(dest, mClipRect);
     if (r.width > 0 && r.height > 0)
@@ -593,7 +571,7 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src) {
         DrawImageTransformPath(image, t, src);
         return;
     }
-    Rect dest(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), src.width, src.height);
+    Rect dest(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), src.width, src.height);
     Rect s = src;
     // A source area starting before the image is cut there, so that nothing is read before the pixels.
     if (s.x < 0) {
@@ -647,7 +625,7 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& src, bool
     }
     if (src.x + src.width > image->GetWidth() || src.y + src.height > image->GetHeight())
         return;
-    Rect dest(ToInt(float(x) + mTranslateX), ToInt(float(y) + mTranslateY), src.width, src.height);
+    Rect dest(TruncInt(float(x) + mTranslateX), TruncInt(float(y) + mTranslateY), src.width, src.height);
     Rect s = src;
     // Source columns before the image would land at the right end of the mirrored destination: cut them there.
     if (s.x < 0) {
@@ -676,8 +654,8 @@ void Graphics::DrawImageMirror(Image* image, const Rect& dest, const Rect& src, 
     if (mTransformStack.empty()) {
         mDestination->DrawImageStretchedMirror(
             image,
-            Rect(ToInt(float(dest.x) + mTranslateX), ToInt(float(dest.y) + mTranslateY), dest.width, dest.height), src,
-            mClipRect, ImageTint(), mDrawMode, mFastStretch);
+            Rect(TruncInt(float(dest.x) + mTranslateX), TruncInt(float(dest.y) + mTranslateY), dest.width, dest.height),
+            src, mClipRect, ImageTint(), mDrawMode, mFastStretch);
         return;
     }
     if (dest.width < 1 || dest.height < 1)
@@ -693,8 +671,8 @@ void Graphics::DrawImageStretched(Image* image, const Rect& dest, const Rect& sr
     if (mTransformStack.empty()) {
         mDestination->DrawImageStretched(
             image,
-            Rect(ToInt(float(dest.x) + mTranslateX), ToInt(float(dest.y) + mTranslateY), dest.width, dest.height), src,
-            mClipRect, ImageTint(), mDrawMode, mFastStretch);
+            Rect(TruncInt(float(dest.x) + mTranslateX), TruncInt(float(dest.y) + mTranslateY), dest.width, dest.height),
+            src, mClipRect, ImageTint(), mDrawMode, mFastStretch);
         return;
     }
     if (dest.width < 1 || dest.height < 1)
@@ -789,18 +767,18 @@ void Graphics::DrawLazyTransform(Image* image, LazyTransform& t, const Rect& src
         const float px = x + t.transBeforeX + t.transAfterX - hw + 0.5f,
                     py = y + t.transBeforeY + t.transAfterY - hh + 0.5f;
         if (snap)
-            DrawImage(image, ToInt(px), ToInt(py), src);
+            DrawImage(image, TruncInt(px), TruncInt(py), src);
         else
             DrawImageF(image, px, py, src);
         return;
     }
     if (t.scaleX == -1 && t.scaleY == 1) {
-        DrawImageMirror(image, ToInt(x + t.transBeforeX + t.transAfterX - hw + 0.5f),
-                        ToInt(y + t.transBeforeY + t.transAfterY - hh + 0.5f), src, true);
+        DrawImageMirror(image, TruncInt(x + t.transBeforeX + t.transAfterX - hw + 0.5f),
+                        TruncInt(y + t.transBeforeY + t.transAfterY - hh + 0.5f), src, true);
         return;
     }
-    const int ax = std::abs(ToInt(hw * t.scaleX)), ay = std::abs(ToInt(hh * t.scaleY));
-    const Rect dest(ToInt(x + t.transAfterX - float(ax)), ToInt(y + t.transAfterY - float(ay)), 2 * ax, 2 * ay);
+    const int ax = std::abs(TruncInt(hw * t.scaleX)), ay = std::abs(TruncInt(hh * t.scaleY));
+    const Rect dest(TruncInt(x + t.transAfterX - float(ax)), TruncInt(y + t.transAfterY - float(ay)), 2 * ax, 2 * ay);
     DrawImageMirror(image, dest, src, t.scaleX == -1);
 }
 
@@ -1104,7 +1082,7 @@ int Graphics::WriteWordWrapped(const Rect& box, const UniString& text, int lineS
             pos = cut;
         } else {
             recorded = lineWidth + w + offset;
-            const int baseline = ToInt(float(box.y + y) + mTranslateY);
+            const int baseline = TruncInt(float(box.y + y) + mTranslateY);
             if (!mTransformStack.empty() ||
                 (baseline >= mClipRect.y && int64_t(baseline) < int64_t(mClipRect.y) + mClipRect.height + spacing)) {
                 const int n = breakPos > limit ? limit - start : breakPos - start;
@@ -1232,8 +1210,8 @@ void Graphics::DrawImageAppScaled(Image* image, const Rect& src, int x, int y, i
         return;
     }
     const Rect logical = memory ? memory->StoredToLogicalRect(src) : src;
-    const Rect dest(ToInt(float(x) * sx - mTranslateX), ToInt(float(y) * sy - mTranslateY),
-                    ToInt(float(src.width) * sx), ToInt(float(src.height) * sy));
+    const Rect dest(TruncInt(float(x) * sx - mTranslateX), TruncInt(float(y) * sy - mTranslateY),
+                    TruncInt(float(src.width) * sx), TruncInt(float(src.height) * sy));
     DrawImageStretched(image, dest, logical);
 }
 

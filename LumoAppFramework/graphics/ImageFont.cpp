@@ -5,6 +5,7 @@
 #include "base/Paths.h"
 #include "base/RecursiveMutex.h"
 #include "base/StringUtils.h"
+#include "base/TruncInt.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -49,16 +50,6 @@ Bucket gBuckets[kBuckets];
 RecursiveMutex& FontMutex() {
     static RecursiveMutex mutex;
     return mutex;
-}
-
-int TruncInt(double v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(v);
 }
 
 // Orders come from the font file and may lie anywhere in the int range: sums are taken wide and held to it.

@@ -48,6 +48,32 @@ void AdjustWordsHSL(const uint32_t* source, uint32_t* dest, size_t count, int hu
         dest[i] = AdjustWordHSL(source[i], hueShift, saturationShift, lightnessShift);
 }
 
+// The channels of a colour in one of the six sectors of the hue wheel, from its largest and smallest channel
+// and the one that rises (rising) or falls (falling) across the sector. Sector 0 runs from red to yellow, and
+// sectors outside 1 to 5 are taken as 0.
+void SectorToRGB(int sector, int top, int bottom, int rising, int falling, int& red, int& green, int& blue) {
+    switch (sector) {
+    case 1:
+        red = falling, green = top, blue = bottom;
+        break;
+    case 2:
+        red = bottom, green = top, blue = rising;
+        break;
+    case 3:
+        red = bottom, green = falling, blue = top;
+        break;
+    case 4:
+        red = rising, green = bottom, blue = top;
+        break;
+    case 5:
+        red = top, green = bottom, blue = falling;
+        break;
+    default:
+        red = top, green = rising, blue = bottom;
+        break;
+    }
+}
+
 bool IsPalettised(const MemoryImage* image) {
     return image->mPalette != nullptr && image->mIndices != nullptr;
 }
@@ -135,26 +161,7 @@ uint32_t HSLToRGBValues(int hue, int saturation, int lightness) {
     const int q = std::max(0, int(std::trunc(double(m2) - x)));
     const int t = std::min(255, int(std::trunc(double(m1) + x)));
     int red, green, blue;
-    switch (sector) {
-    case 1:
-        red = q, green = m2, blue = m1;
-        break;
-    case 2:
-        red = m1, green = m2, blue = t;
-        break;
-    case 3:
-        red = m1, green = q, blue = m2;
-        break;
-    case 4:
-        red = t, green = m1, blue = m2;
-        break;
-    case 5:
-        red = m2, green = m1, blue = q;
-        break;
-    default:
-        red = m2, green = t, blue = m1;
-        break;
-    }
+    SectorToRGB(sector, m2, m1, t, q, red, green, blue);
     return uint32_t(red & 0xFF) << 16 | uint32_t(green & 0xFF) << 8 | uint32_t(blue & 0xFF);
 }
 
@@ -379,26 +386,7 @@ void RotateOnWheel(int& red, int& green, int& blue, int steps) {
     const int p = (value * (255 - saturation)) >> 8;
     const int q = (value * (255 - ((saturation * remainder) >> 8))) >> 8;
     const int t = (value * (255 - ((saturation * (255 - remainder)) >> 8))) >> 8;
-    switch (sector) {
-    case 0:
-        red = value, green = t, blue = p;
-        break;
-    case 1:
-        red = q, green = value, blue = p;
-        break;
-    case 2:
-        red = p, green = value, blue = t;
-        break;
-    case 3:
-        red = p, green = q, blue = value;
-        break;
-    case 4:
-        red = t, green = p, blue = value;
-        break;
-    default:
-        red = value, green = p, blue = q;
-        break;
-    }
+    SectorToRGB(sector, value, p, t, q, red, green, blue);
 }
 
 } // namespace

@@ -368,28 +368,20 @@ void NativeImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
 }
 
 void NativeImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (DrawsInSoftware()) {
-        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
-        return;
-    }
-    if (!Drawable(x1, y1, x2, y2))
-        return;
-    Rect rect;
-    if (StraightLineRect(x1, y1, x2, y2, rect)) {
-        FillRect(rect, color, drawMode);
-        return;
-    }
-    CommitBits();
-    if (drawMode == DRAWMODE_ADDITIVE)
-        NativeDrawLineAdditive(x1, y1, x2, y2, color);
-    else
-        NativeDrawLine(x1, y1, x2, y2, color);
-    NativeDrawn();
+    DrawAnyLine(x1, y1, x2, y2, color, drawMode, false);
 }
 
 void NativeImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
+    DrawAnyLine(x1, y1, x2, y2, color, drawMode, true);
+}
+
+void NativeImage::DrawAnyLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                              bool antiAliased) {
     if (DrawsInSoftware()) {
-        MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode);
+        if (antiAliased)
+            MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode);
+        else
+            MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
     if (!Drawable(x1, y1, x2, y2))
@@ -400,10 +392,15 @@ void NativeImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
         return;
     }
     CommitBits();
-    if (drawMode == DRAWMODE_ADDITIVE)
+    const bool additive = drawMode == DRAWMODE_ADDITIVE;
+    if (antiAliased && additive)
         NativeDrawLineAAAdditive(x1, y1, x2, y2, color);
-    else
+    else if (antiAliased)
         NativeDrawLineAA(x1, y1, x2, y2, color);
+    else if (additive)
+        NativeDrawLineAdditive(x1, y1, x2, y2, color);
+    else
+        NativeDrawLine(x1, y1, x2, y2, color);
     NativeDrawn();
 }
 

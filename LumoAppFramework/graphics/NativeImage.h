@@ -127,6 +127,8 @@ protected:
     int RasterFormatCode() const;
 
 private:
+    // DrawLine and DrawLineAA: software drawing, a fill for a straight line, or the native primitive.
+    void DrawAnyLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode, bool antiAliased);
     void RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color, bool additive, bool mirror);
     void RotateNative(MemoryImage* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                       int drawMode, double angle, float centerX, float centerY);

@@ -43,6 +43,59 @@ const ModeStep kModeSteps[] = {
     {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, {0, 0, 0}},
 };
 
+// An entry with its name and description (the game string after the name) and the first level that offers it.
+ItemChoice NewEntry(int nameString, int unlockLevel) {
+    ItemChoice entry;
+    entry.name = GetGameString(nameString);
+    entry.description = GetGameString(nameString + 1);
+    entry.unlockLevel = unlockLevel;
+    return entry;
+}
+
+// What an entry past the recipes unlocks: the field of the entry its value goes into.
+constexpr int ItemChoice::*kUnlocksItem = &ItemChoice::itemType;
+constexpr int ItemChoice::*kUnlocksFlair = &ItemChoice::value;
+constexpr int ItemChoice::*kUnlocksCode = &ItemChoice::code;
+
+// The entries after the burger recipes, toppings and snack trays, in table order: drinks, sides, sundaes,
+// sundae flairs, shakes, condiments, then the counter upgrades and power-ups.
+struct FixedEntry {
+    int category;
+    int nameString;
+    int unlockLevel;
+    int ItemChoice::*field;
+    int value;
+};
+
+const FixedEntry kFixedEntries[] = {
+    {5, 176, 1, kUnlocksItem, ITEM_LARGECOLA},
+    {5, 178, 1, kUnlocksItem, ITEM_LARGEORANGESODA},
+    {5, 180, 1, kUnlocksItem, ITEM_LARGELEMONLIMESODA},
+    {5, 182, 30, kUnlocksCode, CODE_SMALLSODAS},
+    {6, 184, 1, kUnlocksItem, ITEM_LARGEFRIES},
+    {6, 186, 1, kUnlocksItem, ITEM_LARGEONIONRINGS},
+    {6, 188, 1, kUnlocksItem, ITEM_LARGECURLYFRIES},
+    {6, 190, 30, kUnlocksCode, CODE_SMALLSIDES},
+    {7, 192, 5, kUnlocksItem, ITEM_LARGEVANILLASUNDAE},
+    {7, 194, 5, kUnlocksItem, ITEM_LARGECHOCOLATESUNDAE},
+    {7, 196, 5, kUnlocksItem, ITEM_LARGESTRAWBERRYSUNDAE},
+    {8, 198, 10, kUnlocksFlair, FLAIR_CHERRY},
+    {8, 200, 10, kUnlocksFlair, FLAIR_HOTFUDGE},
+    {8, 202, 10, kUnlocksFlair, FLAIR_SPRINKLES},
+    {9, 204, 10, kUnlocksCode, CODE_SHAKES},
+    {9, 206, 30, kUnlocksItem, ITEM_LARGEVANILLACOLAFLOAT},
+    {10, 208, 40, kUnlocksFlair, FLAIR_KETCHUP},
+    {10, 210, 40, kUnlocksFlair, FLAIR_MUSTARD},
+    {10, 212, 40, kUnlocksFlair, FLAIR_MAYO},
+    {0, 214, 4, kUnlocksCode, CODE_WORKPLATE},
+    {0, 216, 4, kUnlocksCode, CODE_TIPMETER},
+    {0, 218, 4, kUnlocksCode, CODE_SAMPLETRAY},
+    {1, 220, 6, kUnlocksCode, CODE_COOKIE},
+    {1, 222, 6, kUnlocksCode, CODE_SPEED},
+    {1, 224, 6, kUnlocksCode, CODE_ALLHAPPY},
+    {1, 226, 6, kUnlocksCode, CODE_MONEY},
+};
+
 } // namespace
 
 ItemChooser::ItemChooser() = default;
@@ -54,39 +107,15 @@ void ItemChooser::AddEntry(ItemChoice entry) {
     Categories[CurrentCategory].push_back(entry);
 }
 
-void ItemChooser::AddRecipeEntry(int nameString, int unlockLevel, const char* recipe) {
-    ItemChoice entry;
-    entry.name = GetGameString(nameString);
-    entry.description = GetGameString(nameString + 1);
-    entry.unlockLevel = unlockLevel;
+void ItemChooser::AddEntry(int nameString, int unlockLevel, const char* recipe) {
+    ItemChoice entry = NewEntry(nameString, unlockLevel);
     entry.recipe = recipe;
     AddEntry(entry);
 }
 
-void ItemChooser::AddItemEntry(int nameString, int unlockLevel, int itemType) {
-    ItemChoice entry;
-    entry.name = GetGameString(nameString);
-    entry.description = GetGameString(nameString + 1);
-    entry.unlockLevel = unlockLevel;
-    entry.itemType = itemType;
-    AddEntry(entry);
-}
-
-void ItemChooser::AddFlairEntry(int nameString, int unlockLevel, int flair) {
-    ItemChoice entry;
-    entry.name = GetGameString(nameString);
-    entry.description = GetGameString(nameString + 1);
-    entry.unlockLevel = unlockLevel;
-    entry.value = flair;
-    AddEntry(entry);
-}
-
-void ItemChooser::AddCodeEntry(int nameString, int unlockLevel, int code) {
-    ItemChoice entry;
-    entry.name = GetGameString(nameString);
-    entry.description = GetGameString(nameString + 1);
-    entry.unlockLevel = unlockLevel;
-    entry.code = code;
+void ItemChooser::AddEntry(int nameString, int unlockLevel, int ItemChoice::*field, int value) {
+    ItemChoice entry = NewEntry(nameString, unlockLevel);
+    entry.*field = value;
     AddEntry(entry);
 }
 
@@ -102,59 +131,22 @@ void ItemChooser::BuildTable() {
                                    "bcbclt", "bcbcbc", "bcabcal", "bcabcalt", "bcbcbcl", "bcbcbclt", "bcabcabca"};
     const int recipeUnlocks[] = {3, 15, 25, 35, 45};
     for (int i = 0; i < 23; ++i)
-        AddRecipeEntry(106 + 2 * i, recipeUnlocks[i / 5], recipes[i]);
+        AddEntry(106 + 2 * i, recipeUnlocks[i / 5], recipes[i]);
 
     CurrentCategory = 3;
     const int toppings[] = {ITEM_LETTUCE, ITEM_TOMATO, ITEM_ONION, ITEM_OLIVE, ITEM_CROUTON};
     for (int i = 0; i < 5; ++i)
-        AddItemEntry(152 + 2 * i, 25, toppings[i]);
+        AddEntry(152 + 2 * i, 25, kUnlocksItem, toppings[i]);
 
     CurrentCategory = 4;
     const char* const snacks[] = {"n", "nn", "nee", "nt", "eecc", "nts", "ects"};
     for (int i = 0; i < 7; ++i)
-        AddRecipeEntry(162 + 2 * i, 35, snacks[i]);
+        AddEntry(162 + 2 * i, 35, snacks[i]);
 
-    CurrentCategory = 5;
-    AddItemEntry(176, 1, ITEM_LARGECOLA);
-    AddItemEntry(178, 1, ITEM_LARGEORANGESODA);
-    AddItemEntry(180, 1, ITEM_LARGELEMONLIMESODA);
-    AddCodeEntry(182, 30, CODE_SMALLSODAS);
-
-    CurrentCategory = 6;
-    AddItemEntry(184, 1, ITEM_LARGEFRIES);
-    AddItemEntry(186, 1, ITEM_LARGEONIONRINGS);
-    AddItemEntry(188, 1, ITEM_LARGECURLYFRIES);
-    AddCodeEntry(190, 30, CODE_SMALLSIDES);
-
-    CurrentCategory = 7;
-    AddItemEntry(192, 5, ITEM_LARGEVANILLASUNDAE);
-    AddItemEntry(194, 5, ITEM_LARGECHOCOLATESUNDAE);
-    AddItemEntry(196, 5, ITEM_LARGESTRAWBERRYSUNDAE);
-
-    CurrentCategory = 8;
-    AddFlairEntry(198, 10, FLAIR_CHERRY);
-    AddFlairEntry(200, 10, FLAIR_HOTFUDGE);
-    AddFlairEntry(202, 10, FLAIR_SPRINKLES);
-
-    CurrentCategory = 9;
-    AddCodeEntry(204, 10, CODE_SHAKES);
-    AddItemEntry(206, 30, ITEM_LARGEVANILLACOLAFLOAT);
-
-    CurrentCategory = 10;
-    AddFlairEntry(208, 40, FLAIR_KETCHUP);
-    AddFlairEntry(210, 40, FLAIR_MUSTARD);
-    AddFlairEntry(212, 40, FLAIR_MAYO);
-
-    CurrentCategory = 0;
-    AddCodeEntry(214, 4, CODE_WORKPLATE);
-    AddCodeEntry(216, 4, CODE_TIPMETER);
-    AddCodeEntry(218, 4, CODE_SAMPLETRAY);
-
-    CurrentCategory = 1;
-    AddCodeEntry(220, 6, CODE_COOKIE);
-    AddCodeEntry(222, 6, CODE_SPEED);
-    AddCodeEntry(224, 6, CODE_ALLHAPPY);
-    AddCodeEntry(226, 6, CODE_MONEY);
+    for (const FixedEntry& fixed : kFixedEntries) {
+        CurrentCategory = fixed.category;
+        AddEntry(fixed.nameString, fixed.unlockLevel, fixed.field, fixed.value);
+    }
 }
 
 void ItemChooser::ApplyChoices(const MervaleProfile& profile, int count) {
@@ -309,14 +301,7 @@ void ItemChooser::GetCandidates(const MervaleProfile& profile, std::vector<ItemC
                 break;
             if (ChosenIds.count(entry.id))
                 continue;
-            bool allowed = true;
-            if ((category == 8 || category == 9) && !SundaeUnlocked)
-                allowed = false;
-            if (category == 10 && entry.value != FLAIR_KETCHUP && !UnlockedFlairs.count(FLAIR_KETCHUP))
-                allowed = false;
-            if (category == 4 && EndsWithS(entry.recipe) && !AppliedCodes.count(CODE_SMALLSIDES))
-                allowed = false;
-            if (allowed) {
+            if (MenuAllows(entry)) {
                 ItemChoice candidate = entry;
                 candidate.weight = category;
                 list.push_back(candidate);
@@ -352,6 +337,15 @@ void ItemChooser::GetCandidates(const MervaleProfile& profile, std::vector<ItemC
     }
     SortByWeight(list);
     list.resize(3);
+}
+
+bool ItemChooser::MenuAllows(const ItemChoice& entry) const {
+    const int category = entry.category;
+    if ((category == 8 || category == 9) && !SundaeUnlocked)
+        return false;
+    if (category == 10 && entry.value != FLAIR_KETCHUP && !UnlockedFlairs.count(FLAIR_KETCHUP))
+        return false;
+    return !(category == 4 && EndsWithS(entry.recipe) && !AppliedCodes.count(CODE_SMALLSIDES));
 }
 
 bool ItemChooser::GetSpecialCandidates(std::vector<ItemChoice>& list, int level) {
@@ -410,14 +404,8 @@ void ItemChooser::FillCandidates(std::vector<ItemChoice>& list, int n) {
                 break;
             if (ChosenIds.count(entry.id))
                 continue;
-            bool allowed = true;
-            if ((category == 8 || category == 9) && !SundaeUnlocked)
-                allowed = false;
+            bool allowed = MenuAllows(entry);
             if (category == 3 && hasLettuce && entry.itemType != ITEM_LETTUCE)
-                allowed = false;
-            if (category == 10 && entry.value != FLAIR_KETCHUP && !UnlockedFlairs.count(FLAIR_KETCHUP))
-                allowed = false;
-            if (category == 4 && EndsWithS(entry.recipe) && !AppliedCodes.count(CODE_SMALLSIDES))
                 allowed = false;
             if (entry.itemType == ITEM_LARGEONIONRINGS && hasLargeFries)
                 allowed = false;

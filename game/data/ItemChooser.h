@@ -86,11 +86,14 @@ public:
 
 private:
     void AddEntry(ItemChoice entry);
-    void AddRecipeEntry(int nameString, int unlockLevel, const char* recipe);
-    void AddItemEntry(int nameString, int unlockLevel, int itemType);
-    void AddFlairEntry(int nameString, int unlockLevel, int flair);
-    void AddCodeEntry(int nameString, int unlockLevel, int code);
+    // An entry of the current category whose name is game string nameString and whose description follows it:
+    // a recipe, or a value set into the field of the entry that names what it unlocks.
+    void AddEntry(int nameString, int unlockLevel, const char* recipe);
+    void AddEntry(int nameString, int unlockLevel, int ItemChoice::*field, int value);
     void AddVariants(int code);
+    // Whether the menu so far lets the entry be offered: flairs and shakes need a sundae, the other condiments
+    // need ketchup, and a snack tray with fries needs the small sides.
+    bool MenuAllows(const ItemChoice& entry) const;
     bool GetSpecialCandidates(std::vector<ItemChoice>& list, int level);
     void FillCandidates(std::vector<ItemChoice>& list, int n);
 };

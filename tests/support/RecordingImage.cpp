@@ -33,10 +33,51 @@ const ImageCall& RecordingImage::Last(const std::string& op) const {
 
 namespace {
 
-ImageCall Make(const char* op) {
+// A call that paints in a colour and a draw mode.
+ImageCall Make(const char* op, const Color& color, int drawMode) {
     ImageCall call;
     call.op = op;
+    call.color = color;
+    call.drawMode = drawMode;
     call.matrix.SetIdentity();
+    return call;
+}
+
+// A call that draws an area of a source image, clipped.
+ImageCall MakeDraw(const char* op, Image* source, const Rect& srcRect, const Rect& clip, const Color& color,
+                   int drawMode) {
+    ImageCall call = Make(op, color, drawMode);
+    call.source = source;
+    call.src = srcRect;
+    call.clip = clip;
+    return call;
+}
+
+// The calls that come in pairs with the same arguments: a rectangle, a line, an image at a point, a stretched image.
+ImageCall RectCall(const char* op, const Rect& rect, const Color& color, int drawMode) {
+    ImageCall call = Make(op, color, drawMode);
+    call.rect = rect;
+    return call;
+}
+
+ImageCall LineCall(const char* op, double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
+    ImageCall call = Make(op, color, drawMode);
+    call.x = x1, call.y = y1, call.x2 = x2, call.y2 = y2;
+    return call;
+}
+
+ImageCall DrawAtCall(const char* op, Image* source, int x, int y, const Rect& srcRect, const Color& color,
+                     int drawMode) {
+    ImageCall call = MakeDraw(op, source, srcRect, Rect(), color, drawMode);
+    call.x = x, call.y = y;
+    return call;
+}
+
+ImageCall StretchCall(const char* op, Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                      const Color& color, int drawMode, bool fastStretch) {
+    ImageCall call = MakeDraw(op, source, srcRect, clip, color, drawMode);
+    call.rect = destRect;
+    call.flag = fastStretch;
     return call;
 }
 
@@ -44,11 +85,9 @@ ImageCall Make(const char* op) {
 
 bool RecordingImage::PolyFill(const Point* points, int count, const Rect& clip, const Color& color, int drawMode,
                               int translateX, int translateY, bool convex) {
-    ImageCall call = Make("PolyFill");
+    ImageCall call = Make("PolyFill", color, drawMode);
     call.points.assign(points, points + (count > 0 ? count : 0));
     call.clip = clip;
-    call.color = color;
-    call.drawMode = drawMode;
     call.x = translateX;
     call.y = translateY;
     call.flag = convex;
@@ -57,48 +96,29 @@ bool RecordingImage::PolyFill(const Point* points, int count, const Rect& clip, 
 }
 
 void RecordingImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
-    ImageCall call = Make("FillRect");
-    call.rect = rect;
-    call.color = color;
-    call.drawMode = drawMode;
-    mCalls.push_back(call);
+    mCalls.push_back(RectCall("FillRect", rect, color, drawMode));
 }
 
 void RecordingImage::DrawRect(const Rect& rect, const Color& color, int drawMode) {
-    ImageCall call = Make("DrawRect");
-    call.rect = rect;
-    call.color = color;
-    call.drawMode = drawMode;
-    mCalls.push_back(call);
+    mCalls.push_back(RectCall("DrawRect", rect, color, drawMode));
 }
 
 void RecordingImage::ClearRect(const Rect& rect) {
-    ImageCall call = Make("ClearRect");
-    call.rect = rect;
-    mCalls.push_back(call);
+    // No colour or draw mode: those fields keep their defaults.
+    mCalls.push_back(RectCall("ClearRect", rect, Color(), 0));
 }
 
 void RecordingImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    ImageCall call = Make("DrawLine");
-    call.x = x1, call.y = y1, call.x2 = x2, call.y2 = y2;
-    call.color = color;
-    call.drawMode = drawMode;
-    mCalls.push_back(call);
+    mCalls.push_back(LineCall("DrawLine", x1, y1, x2, y2, color, drawMode));
 }
 
 void RecordingImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    ImageCall call = Make("DrawLineAA");
-    call.x = x1, call.y = y1, call.x2 = x2, call.y2 = y2;
-    call.color = color;
-    call.drawMode = drawMode;
-    mCalls.push_back(call);
+    mCalls.push_back(LineCall("DrawLineAA", x1, y1, x2, y2, color, drawMode));
 }
 
 void RecordingImage::FillScanLines(const Span* spans, int count, const Color& color, int drawMode) {
-    ImageCall call = Make("FillScanLines");
+    ImageCall call = Make("FillScanLines", color, drawMode);
     call.spans.assign(spans, spans + (count > 0 ? count : 0));
-    call.color = color;
-    call.drawMode = drawMode;
     mCalls.push_back(call);
     if (mSplitScanLines)
         Image::FillScanLines(spans, count, color, drawMode);
@@ -107,10 +127,8 @@ void RecordingImage::FillScanLines(const Span* spans, int count, const Color& co
 void RecordingImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                                const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                                int coverHeight) {
-    ImageCall call = Make("FillScanLinesWithCoverage");
+    ImageCall call = Make("FillScanLinesWithCoverage", color, drawMode);
     call.spans.assign(spans, spans + (count > 0 ? count : 0));
-    call.color = color;
-    call.drawMode = drawMode;
     call.coverX = coverX;
     call.coverY = coverY;
     call.coverWidth = coverWidth;
@@ -121,36 +139,20 @@ void RecordingImage::FillScanLinesWithCoverage(const Span* spans, int count, con
 }
 
 void RecordingImage::DrawImage(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
-    ImageCall call = Make("DrawImage");
-    call.source = source;
-    call.x = x, call.y = y;
-    call.src = srcRect;
-    call.color = color;
-    call.drawMode = drawMode;
-    mCalls.push_back(call);
+    mCalls.push_back(DrawAtCall("DrawImage", source, x, y, srcRect, color, drawMode));
 }
 
 void RecordingImage::DrawImageF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
                                 const Color& color, int drawMode) {
-    ImageCall call = Make("DrawImageF");
-    call.source = source;
+    ImageCall call = MakeDraw("DrawImageF", source, srcRect, clip, color, drawMode);
     call.x = x, call.y = y;
-    call.src = srcRect;
-    call.clip = clip;
-    call.color = color;
-    call.drawMode = drawMode;
     mCalls.push_back(call);
 }
 
 void RecordingImage::DrawImageRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
                                       const Color& color, int drawMode, double angle, float centerX, float centerY) {
-    ImageCall call = Make("DrawImageRotated");
-    call.source = source;
+    ImageCall call = MakeDraw("DrawImageRotated", source, srcRect, clip, color, drawMode);
     call.x = x, call.y = y;
-    call.src = srcRect;
-    call.clip = clip;
-    call.color = color;
-    call.drawMode = drawMode;
     call.angle = angle;
     call.centerX = centerX;
     call.centerY = centerY;
@@ -159,27 +161,14 @@ void RecordingImage::DrawImageRotated(Image* source, float x, float y, const Rec
 
 void RecordingImage::DrawImageStretched(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                         const Color& color, int drawMode, bool fastStretch) {
-    ImageCall call = Make("DrawImageStretched");
-    call.source = source;
-    call.rect = destRect;
-    call.src = srcRect;
-    call.clip = clip;
-    call.color = color;
-    call.drawMode = drawMode;
-    call.flag = fastStretch;
-    mCalls.push_back(call);
+    mCalls.push_back(StretchCall("DrawImageStretched", source, destRect, srcRect, clip, color, drawMode, fastStretch));
 }
 
 void RecordingImage::DrawImageMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
                                      const Color& color, int drawMode, const Rect& srcRect, bool smooth) {
-    ImageCall call = Make("DrawImageMatrix");
-    call.source = source;
+    ImageCall call = MakeDraw("DrawImageMatrix", source, srcRect, clip, color, drawMode);
     call.x = x, call.y = y;
     call.matrix = matrix;
-    call.clip = clip;
-    call.color = color;
-    call.drawMode = drawMode;
-    call.src = srcRect;
     call.flag = smooth;
     mCalls.push_back(call);
 }
@@ -187,13 +176,11 @@ void RecordingImage::DrawImageMatrix(Image* source, float x, float y, const Matr
 void RecordingImage::DrawTrianglesTex(Image* texture, const TriVertex (*vertices)[3], int triangleCount,
                                       const Rect& clip, const Color& color, int drawMode, float translateX,
                                       float translateY, bool smooth) {
-    ImageCall call = Make("DrawTrianglesTex");
+    ImageCall call = Make("DrawTrianglesTex", color, drawMode);
     call.source = texture;
     for (int t = 0; t < triangleCount; ++t)
         call.vertices.insert(call.vertices.end(), vertices[t], vertices[t] + 3);
     call.clip = clip;
-    call.color = color;
-    call.drawMode = drawMode;
     call.x = translateX, call.y = translateY;
     call.flag = smooth;
     mCalls.push_back(call);
@@ -201,26 +188,13 @@ void RecordingImage::DrawTrianglesTex(Image* texture, const TriVertex (*vertices
 
 void RecordingImage::DrawImageMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
                                      int drawMode) {
-    ImageCall call = Make("DrawImageMirror");
-    call.source = source;
-    call.x = x, call.y = y;
-    call.src = srcRect;
-    call.color = color;
-    call.drawMode = drawMode;
-    mCalls.push_back(call);
+    mCalls.push_back(DrawAtCall("DrawImageMirror", source, x, y, srcRect, color, drawMode));
 }
 
 void RecordingImage::DrawImageStretchedMirror(Image* source, const Rect& destRect, const Rect& srcRect,
                                               const Rect& clip, const Color& color, int drawMode, bool fastStretch) {
-    ImageCall call = Make("DrawImageStretchedMirror");
-    call.source = source;
-    call.rect = destRect;
-    call.src = srcRect;
-    call.clip = clip;
-    call.color = color;
-    call.drawMode = drawMode;
-    call.flag = fastStretch;
-    mCalls.push_back(call);
+    mCalls.push_back(
+        StretchCall("DrawImageStretchedMirror", source, destRect, srcRect, clip, color, drawMode, fastStretch));
 }
 
 } // namespace TestSupport

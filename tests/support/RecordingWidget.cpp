@@ -2,8 +2,6 @@
 
 namespace TestSupport {
 
-namespace {
-
 std::string Call(const std::string& name, std::initializer_list<int> args) {
     std::string text = name + "(";
     bool first = true;
@@ -15,8 +13,6 @@ std::string Call(const std::string& name, std::initializer_list<int> args) {
     }
     return text + ")";
 }
-
-} // namespace
 
 RecordingWidget::RecordingWidget(int px, int py, int w, int h) {
     x = px;

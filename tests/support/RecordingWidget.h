@@ -3,10 +3,14 @@
 #pragma once
 
 #include "widget/Widget.h"
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace TestSupport {
+
+// One call as the recording widgets and listeners write it down: "name(a,b,c)".
+std::string Call(const std::string& name, std::initializer_list<int> args);
 
 class RecordingWidget : public Lumo::Widget {
 public:

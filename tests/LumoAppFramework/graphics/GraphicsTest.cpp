@@ -269,6 +269,27 @@ TEST(GraphicsPrimitives, LinesAreTranslatedAndClipped) {
     EXPECT_DOUBLE_EQ(y1, 25);
     EXPECT_DOUBLE_EQ(x2, 99);
     EXPECT_DOUBLE_EQ(y2, 74.5);
+
+    // Clipped along y the x coordinates move in proportion, whichever end comes first; lines wholly beside the
+    // clip on any side are refused.
+    struct Case {
+        double in[4];
+        bool kept;
+        double out[4];
+    };
+    const Case cases[] = {
+        {{10, -50, 60, 150}, true, {22.5, 0, 47.25, 99}},
+        {{60, 150, 10, -50}, true, {22.5, 0, 47.25, 99}},
+        {{10, -30, 80, -5}, false, {}},
+        {{10, 100, 80, 120}, false, {}},
+        {{100, 10, 120, 50}, false, {}},
+    };
+    for (const Case& c : cases) {
+        double p[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
+        ASSERT_EQ(g.ClipLine(p[0], p[1], p[2], p[3]), c.kept) << c.in[0] << "," << c.in[1];
+        for (int i = 0; c.kept && i < 4; ++i)
+            EXPECT_DOUBLE_EQ(p[i], c.out[i]) << c.in[0] << "," << c.in[1] << " coordinate " << i;
+    }
 }
 
 TEST(GraphicsPolygon, TriangleFollowsTheCentreRule) {

@@ -229,6 +229,37 @@ TEST(ImgFilters, HSLFilter) {
     EXPECT_EQ(turned[1], 0xFF808080u);
 }
 
+// Halfway through each sixth of the hue wheel a fully saturated colour has one channel full, one empty and one
+// halfway, in the places the sector gives them (within the rounding of the integer forms): in the HSL conversion
+// and in the HSL filter's turn of pure red.
+TEST(ImgFilters, TheSixSectorsOfTheHueWheel) {
+    struct Case {
+        int hue;
+        int filterTurn;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {21, 30, 0xFF8000},   {64, 91, 0x80FF00},   {107, 152, 0x00FF80},
+        {149, 212, 0x0080FF}, {192, 273, 0x8000FF}, {235, 334, 0xFF0080},
+    };
+    auto near = [](uint32_t actual, uint32_t expected) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int difference = int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF);
+            if (difference < -8 || difference > 8)
+                return false;
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        const uint32_t converted = HSLToRGBValues(c.hue, 255, 127);
+        EXPECT_PRED2(near, converted, c.colour) << "HSL hue " << c.hue;
+        ImgFilterHSL turn(c.filterTurn, 0, 0);
+        const uint32_t turned = Filtered(turn, {0xFFFF0000})[0];
+        EXPECT_EQ(turned >> 24, 0xFFu);
+        EXPECT_PRED2(near, turned & 0xFFFFFF, c.colour) << "turn by " << c.filterTurn;
+    }
+}
+
 TEST(ImgFilters, ApplyToImageWorksOnThePaletteOfPalettisedImages) {
     MemoryImage image(nullptr);
     uint8_t* indices = new uint8_t[2]{1, 0};

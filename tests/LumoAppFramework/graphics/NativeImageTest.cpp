@@ -281,6 +281,12 @@ TEST_F(NativeImageTest, AliasedLinesWalkOnePixelPerMajorStepInTheLineColour) {
         EXPECT_EQ(count, x <= 9 ? 1 : 0) << "column " << x;
     }
     EXPECT_EQ(lastRow, 3);
+    // The additive line adds its colour to the pixels it walks and leaves the others.
+    auto other = Opaque(f, 4, 4, 0xFF102030);
+    other->DrawLine(0.0, 0.0, 3.0, 3.0, Color(0x20, 0x10, 0x08), DRAWMODE_ADDITIVE);
+    const NativeRef::Surface added = NativeRef::SurfaceOf(*other);
+    EXPECT_EQ(added.At(1, 1) & 0xFFFFFF, 0x303038u);
+    EXPECT_EQ(added.At(1, 0) & 0xFFFFFF, 0x102030u);
 }
 
 TEST_F(NativeImageTest, AnAntiAliasedLineSharesEachStepBetweenTwoPixels) {

@@ -6,18 +6,6 @@ using namespace Lumo;
 
 namespace WidgetTest {
 
-std::string Call(const std::string& name, std::initializer_list<int> args) {
-    std::string text = name + "(";
-    bool first = true;
-    for (int value : args) {
-        if (!first)
-            text += ",";
-        text += std::to_string(value);
-        first = false;
-    }
-    return text + ")";
-}
-
 void PopupApp::HandleAppEvent(int type, AppEventData& data) {
     if (type == WidgetManager::kPopupClosingEvent) {
         ++popupEvents;

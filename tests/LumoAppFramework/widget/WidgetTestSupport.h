@@ -2,6 +2,7 @@
 // call it gets into a shared log under its name, and listeners that write down what controls report.
 #pragma once
 
+#include "RecordingWidget.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "widget/ButtonListener.h"
@@ -25,7 +26,7 @@ namespace WidgetTest {
 
 using Log = std::vector<std::string>;
 
-std::string Call(const std::string& name, std::initializer_list<int> args);
+using TestSupport::Call;
 
 // An application whose popup-closing answer the test sets.
 class PopupApp : public Lumo::LumoAppBase {

@@ -91,6 +91,36 @@ TEST_F(ItemChooserTest, ShortListsAreToppedUpWithoutLookingAtUnlockLevels) {
     EXPECT_EQ(Offers(7), (std::vector<int>{1, 44, 2}));
 }
 
+TEST_F(ItemChooserTest, OffersWaitForTheMenuTheyBuildOn) {
+    auto concat = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // The first twenty burgers, every topping, the snack trays without fries, every soda and the large sides.
+    std::vector<int> menu;
+    for (int id = 1; id <= 20; ++id)
+        menu.push_back(id);
+    menu = concat(menu, {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 36, 37, 38, 39, 40, 41, 42});
+    const std::vector<int> early = {1, 2, 3, 4, 5, 36, 37, 38, 40, 41, 42};
+    struct Case {
+        const char* what;
+        std::vector<int> choices;
+        int level;
+        std::vector<int> offers;
+    };
+    const Case cases[] = {
+        {"sundae flairs and shakes wait for a sundae", concat(early, {55}), 13, {44, 56, 57}},
+        {"a sundae brings them", concat(early, {44}), 13, {47, 45, 50}},
+        {"snack trays with fries wait for the small sides", menu, 38, {43, 44, 55}},
+        {"the small sides bring them", concat(menu, {43}), 39, {34, 44, 55}},
+    };
+    for (const Case& c : cases) {
+        profile.itemChoices.clear();
+        Choose(c.choices);
+        EXPECT_EQ(Offers(c.level), c.offers) << c.what;
+    }
+}
+
 TEST_F(ItemChooserTest, ChoicesUnlockTheMenu) {
     Choose({36, 29, 32, 44, 47, 24, 11, 4, 39, 50, 52, 43, 55});
     chooser.ApplyChoices(profile, 13);
