@@ -190,9 +190,11 @@ inline void ShadeTriangle(const RasterVertex* tri, void* dest, int32_t pitch, co
                     });
 }
 
-// As ShadeTriangle, with a block route: in a span for which block.Fits(values, steps, count) holds, each run of
-// kBlockSize pixels goes to block(pixels, values, steps), which returns false (having written nothing) to leave
-// those pixels to shade; the rest of the span is shaded pixel by pixel.
+// As ShadeTriangle, with a block route: in a span for which block.Fits(values, steps, count) holds, block.Runs(
+// pixels, values, steps, count) first draws as many whole runs as it takes on (returning how many pixels, with the
+// values moved past them), then the next run of kBlockSize pixels goes to block(pixels, values, steps), which
+// returns false (having written nothing) to leave those pixels to shade, and so on; the rest of the span is shaded
+// pixel by pixel.
 template <class Pixel, int N, int kBlockSize, class Shade, class Block>
 inline void ShadeTriangleInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, const int32_t* values,
                                   const RasterClip& clip, Shade&& shade, Block&& block) {
@@ -212,6 +214,9 @@ inline void ShadeTriangleInBlocks(const RasterVertex* tri, void* dest, int32_t p
                         int32_t i = 0;
                         if (count >= kBlockSize && run.Fits(v, dv, count)) {
                             for (; i + kBlockSize <= count; i += kBlockSize) {
+                                i += run.Runs(p + i, v, dv, count - i);
+                                if (i + kBlockSize > count)
+                                    break;
                                 if (run(p + i, v, dv)) {
                                     for (int k = 0; k < N; ++k)
                                         v[k] += dv[k] * uint32_t(kBlockSize);

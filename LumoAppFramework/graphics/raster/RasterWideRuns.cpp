@@ -1,0 +1,234 @@
+// The AVX2 runs of nearest texels: eight texel indices a run in 32-bit lanes; where they lie within eight texels of
+// each other (a run along a texture row whose step is under one texel) one load of the texture and a permute fetch
+// them, elsewhere the processor gathers them. The writes use the integer formulas of RasterPixel.h, in 16-bit lanes.
+// Everything compiled for AVX2 lies in the region below, has internal linkage and includes no header, so no AVX2
+// code reaches a function that other files share; the build's own flags stay at the SSE2 baseline.
+#include "graphics/raster/RasterWideRuns.h"
+#include "graphics/raster/TriangleRasterizer.h"
+
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LUMO_RASTER_WIDE 1
+#else
+#define LUMO_RASTER_WIDE 0
+#endif
+
+namespace Lumo {
+
+bool gRasterWideLanes = true;
+
+namespace RasterWideRuns {
+
+#if LUMO_RASTER_WIDE
+namespace {
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace avx2 {
+
+using V = __m256i;
+
+inline V Set32(uint32_t v) {
+    return _mm256_set1_epi32(static_cast<int>(v));
+}
+inline V Set16(int v) {
+    return _mm256_set1_epi16(static_cast<short>(v));
+}
+// True lanes as a bit per 32-bit lane.
+inline int Mask32(V v) {
+    return _mm256_movemask_ps(_mm256_castsi256_ps(v));
+}
+// start + k * step in lane k, wrapping as the per-pixel stepping does.
+inline V Steps(uint32_t start, uint32_t step) {
+    return _mm256_add_epi32(Set32(start), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Set32(step)));
+}
+
+// Eight texels of the given indices, all below texelCount. base is where a window of eight texels that holds them
+// would begin (the first index, or seven before it for a run walking to the left).
+inline V Fetch(const uint32_t* texels, uint32_t texelCount, V index, uint32_t base) {
+    const V offset = _mm256_sub_epi32(index, Set32(base));
+    const V outside =
+        _mm256_or_si256(_mm256_cmpgt_epi32(offset, Set32(7)), _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
+    // base - 0 wraps above texelCount where the window would begin before the texture.
+    if (Mask32(outside) == 0 && base <= texelCount - 8)
+        return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(texels + base)), offset);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+}
+
+template <NearestWrite kWrite> struct PixelOf { using Type = uint32_t; };
+template <> struct PixelOf<NearestWrite::k565Copy> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k555Copy> { using Type = uint16_t; };
+
+// A display layout's fields of eight texels, as eight 16-bit words: each channel's top bits moved into its field.
+template <int kRedShift, int kGreenBits> inline __m128i Fields16(V t) {
+    const V red = _mm256_and_si256(_mm256_srli_epi32(t, 19 - kRedShift), Set32(0x1Fu << kRedShift));
+    const V green = _mm256_and_si256(_mm256_srli_epi32(t, 11 - kGreenBits), Set32(((1u << kGreenBits) - 1) << 5));
+    const V blue = _mm256_and_si256(_mm256_srli_epi32(t, 3), Set32(0x1F));
+    const V x = _mm256_or_si256(_mm256_or_si256(red, green), blue);
+    return _mm_packus_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+}
+
+// One half of a translucent blend in 16-bit lanes (a pixel's four channels side by side, the texel's alpha as its
+// weight w): into ARGB words over opaque words, where BlendNormal's divisor is 256 and (dc * 255) >> 8 is dc less
+// one, or 0; into 8-8-8 words each field as BlendDisplayPixel takes it, red and green rounded as a sum and blue term
+// by term.
+template <bool kArgb> inline V Mix(V tc, V dc) {
+    const V w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(tc, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const V keep = _mm256_sub_epi16(Set16(256), w);
+    if constexpr (kArgb) {
+        // Below 65536: (dc - 1) * keep + ((c * w) >> 8) * 256 with (c * w) >> 8 below w.
+        const V pc = _mm256_srli_epi16(_mm256_mullo_epi16(tc, w), 8);
+        return _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_subs_epu16(dc, Set16(1)), keep), _mm256_slli_epi16(pc, 8)), 8);
+    } else {
+        const V pd = _mm256_mullo_epi16(dc, keep);
+        const V ps = _mm256_mullo_epi16(tc, w);
+        const V joint = _mm256_srli_epi16(_mm256_add_epi16(pd, ps), 8);
+        const V apart = _mm256_add_epi16(_mm256_srli_epi16(pd, 8), _mm256_srli_epi16(ps, 8));
+        const V blue = _mm256_set1_epi64x(0xFFFF);
+        return _mm256_blendv_epi8(joint, apart, blue);
+    }
+}
+
+// Writes eight texels; false, having written nothing, for a run left to the caller.
+template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type* p, V t) {
+    const V alpha = Set32(0xFF000000u);
+    const V rgb = Set32(0xFFFFFFu);
+    V* const out = reinterpret_cast<V*>(p);
+    if constexpr (kWrite == NearestWrite::kArgbCopy) {
+        _mm256_storeu_si256(out, _mm256_or_si256(t, alpha));
+    } else if constexpr (kWrite == NearestWrite::k888Copy) {
+        _mm256_storeu_si256(out, _mm256_and_si256(t, rgb));
+    } else if constexpr (kWrite == NearestWrite::k565Copy) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Fields16<11, 6>(t));
+    } else if constexpr (kWrite == NearestWrite::k555Copy) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Fields16<10, 5>(t));
+    } else {
+        constexpr bool kArgb = kWrite == NearestWrite::kArgbBlend;
+        // Texels below the least coverage leave their pixel alone; from 240 up they are written as opaque.
+        const V a = _mm256_srli_epi32(t, 24);
+        const V skip = _mm256_cmpgt_epi32(Set32(9), a);
+        const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
+        if (Mask32(skip) == 0xFF)
+            return true;
+        const V d = _mm256_loadu_si256(out);
+        const V drawn = kArgb ? _mm256_or_si256(t, alpha) : _mm256_and_si256(t, rgb);
+        V result = drawn;
+        if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+            if constexpr (kArgb) {
+                // The short form of the blend needs an opaque word under every translucent texel.
+                const V blended = _mm256_andnot_si256(_mm256_or_si256(skip, opaque), _mm256_set1_epi32(-1));
+                const V destOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha);
+                if (Mask32(_mm256_andnot_si256(destOpaque, blended)) != 0)
+                    return false;
+            }
+            const V zero = _mm256_setzero_si256();
+            const V lo = Mix<kArgb>(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero));
+            const V hi = Mix<kArgb>(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero));
+            const V packed = _mm256_packus_epi16(lo, hi);
+            const V mixed = kArgb ? _mm256_or_si256(packed, alpha) : _mm256_and_si256(packed, rgb);
+            result = _mm256_blendv_epi8(mixed, drawn, opaque);
+        }
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+    }
+    return true;
+}
+
+template <NearestWrite kWrite, bool kOneRow> inline int Runs(void* pixels, NearestWalk& walk, int count) {
+    using Pixel = typename PixelOf<kWrite>::Type;
+    Pixel* const p = static_cast<Pixel*>(pixels);
+    const uint32_t* const texels = walk.texels;
+    const uint32_t texelCount = walk.texelCount;
+    // A run walking to the left has its lowest index last.
+    const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
+    const V width = Set32(walk.width);
+    const V rowStart = Set32(walk.width * (walk.v >> 16));
+    const V du = Set32(walk.du * 8), dv = Set32(walk.dv * 8);
+    V u = Steps(walk.u, walk.du), v = Steps(walk.v, walk.dv);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const V column = _mm256_srli_epi32(u, 16);
+        const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width);
+        const V index = _mm256_add_epi32(row, column);
+        const uint32_t base = static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead;
+        if (!Write<kWrite>(p + i, Fetch(texels, texelCount, index, base)))
+            break;
+        u = _mm256_add_epi32(u, du);
+        if constexpr (!kOneRow)
+            v = _mm256_add_epi32(v, dv);
+    }
+    walk.u += walk.du * static_cast<uint32_t>(i);
+    walk.v += walk.dv * static_cast<uint32_t>(i);
+    return i;
+}
+
+template <NearestWrite kWrite> int Route(void* pixels, NearestWalk& walk, int count) {
+    // The gather takes signed indices; the permuted load needs eight texels.
+    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8)
+        return 0;
+    // The span's values do not wrap, so a span whose first and last texel rows agree stays in that row.
+    const int64_t lastV = int64_t(walk.v) + int64_t(static_cast<int32_t>(walk.dv)) * (count - 1);
+    if ((lastV >> 16) == int64_t(walk.v >> 16))
+        return Runs<kWrite, true>(pixels, walk, count);
+    return Runs<kWrite, false>(pixels, walk, count);
+}
+
+// Inside the region, so that every instance of the routes is compiled for AVX2.
+NearestRoute Pick(NearestWrite write) {
+    switch (write) {
+    case NearestWrite::kArgbCopy:
+        return &Route<NearestWrite::kArgbCopy>;
+    case NearestWrite::kArgbBlend:
+        return &Route<NearestWrite::kArgbBlend>;
+    case NearestWrite::k888Copy:
+        return &Route<NearestWrite::k888Copy>;
+    case NearestWrite::k888Blend:
+        return &Route<NearestWrite::k888Blend>;
+    case NearestWrite::k565Copy:
+        return &Route<NearestWrite::k565Copy>;
+    case NearestWrite::k555Copy:
+        return &Route<NearestWrite::k555Copy>;
+    }
+    return nullptr;
+}
+
+} // namespace avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+} // namespace
+#endif
+
+bool WideLanesAvailable() {
+#if LUMO_RASTER_WIDE
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
+}
+
+NearestRoute WideNearestRoute(NearestWrite write) {
+#if LUMO_RASTER_WIDE
+    if (!gRasterWideLanes || !WideLanesAvailable())
+        return nullptr;
+    return avx2::Pick(write);
+#else
+    (void)write;
+#endif
+    return nullptr;
+}
+
+} // namespace RasterWideRuns
+} // namespace Lumo

@@ -1,0 +1,38 @@
+// Runs of eight nearest texels of a 32-bit texture in 256-bit AVX2 lanes, for the textured members with a white
+// colour that copy or blend their texels without a tint: taken through a cpu check read once, beside the SSE2 runs
+// of RasterBlocks.h that every x86-64 processor has. Internal to the rasteriser's member files.
+#pragma once
+#include <cstdint>
+
+namespace Lumo {
+namespace RasterWideRuns {
+
+// What a run does with its texels: written as opaque (into ARGB words with alpha 255, or into a display layout's
+// fields), or, for a texture with alpha, written, blended or left as the texel's alpha says.
+enum class NearestWrite { kArgbCopy, kArgbBlend, k888Copy, k888Blend, k565Copy, k555Copy };
+
+// A span's nearest-texel walk: the texture's words and bound, and the 16.16 texture coordinates of the next pixel
+// with their steps per pixel. The caller guarantees that every texel index the span takes, width * (v >> 16) +
+// (u >> 16), lies below texelCount and that neither coordinate wraps over the span.
+struct NearestWalk {
+    const uint32_t* texels;
+    uint32_t width;
+    uint32_t texelCount;
+    uint32_t u, v;
+    uint32_t du, dv;
+};
+
+// Draws runs of eight pixels from pixels on while at least eight of count remain, and returns how many it drew (a
+// multiple of eight) with u and v moved past them. It stops early, before a run it leaves to the caller: a blend
+// into ARGB words that are not all opaque.
+using NearestRoute = int (*)(void* pixels, NearestWalk& walk, int count);
+
+// The route of a write, or nullptr where the wide lanes are turned off (gRasterWideLanes) or the processor has
+// none.
+NearestRoute WideNearestRoute(NearestWrite write);
+
+// True where the processor has the wide lanes.
+bool WideLanesAvailable();
+
+} // namespace RasterWideRuns
+} // namespace Lumo
