@@ -6,7 +6,9 @@
 #include "graphics/raster/RasterWideRuns.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -66,12 +68,20 @@ template <NearestWrite kWrite> struct PixelOf { using Type = uint32_t; };
 template <> struct PixelOf<NearestWrite::k565Copy> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k555Copy> { using Type = uint16_t; };
 
-// A display layout's fields of eight texels, as eight 16-bit words: each channel's top bits moved into its field.
-template <int kRedShift, int kGreenBits> inline __m128i Fields16(V t) {
-    const V red = _mm256_and_si256(_mm256_srli_epi32(t, 19 - kRedShift), Set32(0x1Fu << kRedShift));
-    const V green = _mm256_and_si256(_mm256_srli_epi32(t, 11 - kGreenBits), Set32(((1u << kGreenBits) - 1) << 5));
-    const V blue = _mm256_and_si256(_mm256_srli_epi32(t, 3), Set32(0x1F));
-    const V x = _mm256_or_si256(_mm256_or_si256(red, green), blue);
+// A 16-bit display layout's fields of eight texels in 32-bit lanes: each channel's top bits moved into its field.
+// Eight times the word is red's and blue's top five bits weighed into place by one multiply-add of the 16-bit
+// halves, plus green's top bits shifted into place.
+template <int kRedShift, int kGreenBits> inline V Fields16(V t) {
+    const V redBlue = _mm256_madd_epi16(_mm256_and_si256(t, Set32(0xF800F8u)), Set32((1u << kRedShift) << 16 | 1));
+    const uint32_t greenMask = ((1u << kGreenBits) - 1) << (16 - kGreenBits);
+    const V green = _mm256_srli_epi32(_mm256_and_si256(t, Set32(greenMask)), 8 - kGreenBits);
+    return _mm256_srli_epi32(_mm256_add_epi32(redBlue, green), 3);
+}
+template <NearestWrite kWrite> inline V Fields16(V t) {
+    return kWrite == NearestWrite::k565Copy ? Fields16<11, 6>(t) : Fields16<10, 5>(t);
+}
+// Eight 32-bit lanes of 0-65535 as eight 16-bit words.
+inline __m128i Narrow(V x) {
     return _mm_packus_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
 }
 
@@ -97,8 +107,9 @@ template <bool kArgb> inline V Mix(V tc, V dc) {
     }
 }
 
-// Writes eight texels; false, having written nothing, for a run left to the caller.
-template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type* p, V t) {
+// Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value); false,
+// having written nothing, for a run left to the caller.
+template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type* p, V t, V kept) {
     const V alpha = Set32(0xFF000000u);
     const V rgb = Set32(0xFFFFFFu);
     V* const out = reinterpret_cast<V*>(p);
@@ -106,15 +117,13 @@ template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type*
         _mm256_storeu_si256(out, _mm256_or_si256(t, alpha));
     } else if constexpr (kWrite == NearestWrite::k888Copy) {
         _mm256_storeu_si256(out, _mm256_and_si256(t, rgb));
-    } else if constexpr (kWrite == NearestWrite::k565Copy) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Fields16<11, 6>(t));
-    } else if constexpr (kWrite == NearestWrite::k555Copy) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Fields16<10, 5>(t));
+    } else if constexpr (kWrite == NearestWrite::k565Copy || kWrite == NearestWrite::k555Copy) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Narrow(Fields16<kWrite>(t)));
     } else {
         constexpr bool kArgb = kWrite == NearestWrite::kArgbBlend;
         // Texels below the least coverage leave their pixel alone; from 240 up they are written as opaque.
         const V a = _mm256_srli_epi32(t, 24);
-        const V skip = _mm256_cmpgt_epi32(Set32(9), a);
+        const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), a), kept);
         const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
         if (Mask32(skip) == 0xFF)
             return true;
@@ -141,7 +150,10 @@ template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type*
     return true;
 }
 
-template <NearestWrite kWrite, bool kOneRow> inline int Runs(void* pixels, NearestWalk& walk, int count) {
+// kOneRow: the span stays in one texture row. kWindowed: besides, its column step is under one texel either way
+// and every run's window of eight texels lies inside the texture, so each run is one load and a permute.
+template <NearestWrite kWrite, bool kOneRow, bool kWindowed>
+inline int Runs(void* pixels, NearestWalk& walk, int count) {
     using Pixel = typename PixelOf<kWrite>::Type;
     Pixel* const p = static_cast<Pixel*>(pixels);
     const uint32_t* const texels = walk.texels;
@@ -149,20 +161,55 @@ template <NearestWrite kWrite, bool kOneRow> inline int Runs(void* pixels, Neare
     // A run walking to the left has its lowest index last.
     const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
     const V width = Set32(walk.width);
-    const V rowStart = Set32(walk.width * (walk.v >> 16));
+    const uint32_t rowStartWord = walk.width * (walk.v >> 16);
+    const V rowStart = Set32(rowStartWord);
+    const V leadLanes = Set32(lead);
     const V du = Set32(walk.du * 8), dv = Set32(walk.dv * 8);
     V u = Steps(walk.u, walk.du), v = Steps(walk.v, walk.dv);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    // The texels of the next eight pixels.
+    const auto next = [&] {
         const V column = _mm256_srli_epi32(u, 16);
+        if constexpr (kWindowed) {
+            u = _mm256_add_epi32(u, du);
+            const V offset = _mm256_add_epi32(
+                _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
+            const uint32_t base = rowStartWord + static_cast<uint32_t>(_mm256_cvtsi256_si32(column)) - lead;
+            return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(texels + base)), offset);
+        }
         const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width);
-        const V index = _mm256_add_epi32(row, column);
-        const uint32_t base = static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead;
-        if (!Write<kWrite>(p + i, Fetch(texels, texelCount, index, base)))
-            break;
         u = _mm256_add_epi32(u, du);
         if constexpr (!kOneRow)
             v = _mm256_add_epi32(v, dv);
+        const V index = _mm256_add_epi32(row, column);
+        return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
+    };
+    int i = 0;
+    if constexpr (std::is_same_v<Pixel, uint16_t>) {
+        // Sixteen 16-bit pixels a step, one store.
+        for (; i + 16 <= count; i += 16) {
+            const V t0 = next();
+            const V t1 = next();
+            const V words = _mm256_packus_epi32(Fields16<kWrite>(t0), Fields16<kWrite>(t1));
+            _mm256_storeu_si256(reinterpret_cast<V*>(p + i), _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
+    }
+    for (; i + 8 <= count; i += 8) {
+        if (!Write<kWrite>(p + i, next(), _mm256_setzero_si256()))
+            break;
+    }
+    // The pixels after the last whole run: one more run that ends with the span, written over the pixels already
+    // drawn only by a copy, which writes them as they are.
+    const int rest = count % 8;
+    if (rest != 0 && i == count - rest && count >= 8) {
+        const int at = count - 8;
+        const uint32_t atU = walk.u + walk.du * uint32_t(at), atV = walk.v + walk.dv * uint32_t(at);
+        const V column = _mm256_srli_epi32(Steps(atU, walk.du), 16);
+        const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(Steps(atV, walk.dv), 16), width);
+        const V index = _mm256_add_epi32(row, column);
+        const V t = Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
+        const V kept = _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        if (Write<kWrite>(p + at, t, kept))
+            i = count;
     }
     walk.u += walk.du * static_cast<uint32_t>(i);
     walk.v += walk.dv * static_cast<uint32_t>(i);
@@ -175,9 +222,21 @@ template <NearestWrite kWrite> int Route(void* pixels, NearestWalk& walk, int co
         return 0;
     // The span's values do not wrap, so a span whose first and last texel rows agree stays in that row.
     const int64_t lastV = int64_t(walk.v) + int64_t(static_cast<int32_t>(walk.dv)) * (count - 1);
-    if ((lastV >> 16) == int64_t(walk.v >> 16))
-        return Runs<kWrite, true>(pixels, walk, count);
-    return Runs<kWrite, false>(pixels, walk, count);
+    if ((lastV >> 16) != int64_t(walk.v >> 16))
+        return Runs<kWrite, false, false>(pixels, walk, count);
+    // Along one row with a step under one texel, a run's eight columns lie within eight of its first (or, walking
+    // left, of its last); the runs' first columns move one way, so the first and the last run bound every window.
+    const int32_t step = static_cast<int32_t>(walk.du);
+    if (step > -0x10000 && step < 0x10000) {
+        const int64_t lead = step < 0 ? 7 : 0;
+        const int64_t rowStart = int64_t(walk.width) * int64_t(walk.v >> 16);
+        const int64_t lastRun = int64_t(walk.u) + int64_t(step) * (int64_t(count / 8 - 1) * 8);
+        const int64_t first = rowStart + int64_t(walk.u >> 16) - lead;
+        const int64_t last = rowStart + (lastRun >> 16) - lead;
+        if (std::min(first, last) >= 0 && std::max(first, last) + 8 <= int64_t(walk.texelCount))
+            return Runs<kWrite, true, true>(pixels, walk, count);
+    }
+    return Runs<kWrite, true, false>(pixels, walk, count);
 }
 
 // Inside the region, so that every instance of the routes is compiled for AVX2.

@@ -22,8 +22,9 @@ struct NearestWalk {
     uint32_t du, dv;
 };
 
-// Draws runs of eight pixels from pixels on while at least eight of count remain, and returns how many it drew (a
-// multiple of eight) with u and v moved past them. It stops early, before a run it leaves to the caller: a blend
+// Draws runs of eight pixels from pixels on while at least eight of count remain, and the pixels after the last
+// whole run as one more run that ends with the span; returns how many pixels it drew (count, or a multiple of eight
+// when it stopped early) with u and v moved past them. It stops early before a run it leaves to the caller: a blend
 // into ARGB words that are not all opaque.
 using NearestRoute = int (*)(void* pixels, NearestWalk& walk, int count);
 
