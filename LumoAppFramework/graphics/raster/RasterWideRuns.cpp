@@ -107,9 +107,34 @@ template <bool kArgb> inline V Mix(V tc, V dc) {
     }
 }
 
-// Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value); false,
-// having written nothing, for a run left to the caller.
-template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type* p, V t, V kept) {
+// BlendNormal of eight texels (weight: their alpha) over ARGB words of any alpha, one pixel in each 32-bit lane:
+// the divisor j = 256 - (((256 - da) * (256 - w)) >> 8) of 1..256 and the numerators below 2^24 are exact in
+// single precision, and so is their correctly rounded quotient's whole part wherever it lies below 255 (it is then
+// at least 1/256 under the next whole number); above, 255 is taken. The word's alpha becomes j - 1. Every product
+// is of two values below 32768, one multiply-add of a 16-bit lane and a zero one.
+inline V BlendOverAny(V t, V d) {
+    const V low = Set32(0xFF);
+    const V w = _mm256_srli_epi32(t, 24);
+    const V da = _mm256_srli_epi32(d, 24);
+    const V n256 = Set32(256);
+    const V keep = _mm256_sub_epi32(n256, w);
+    const V j = _mm256_sub_epi32(n256, _mm256_srli_epi32(_mm256_madd_epi16(_mm256_sub_epi32(n256, da), keep), 8));
+    const __m256 divisor = _mm256_cvtepi32_ps(j);
+    V out = _mm256_slli_epi32(_mm256_sub_epi32(j, Set32(1)), 24);
+    for (int shift = 0; shift < 24; shift += 8) {
+        const V c = _mm256_and_si256(_mm256_srl_epi32(t, _mm_cvtsi32_si128(shift)), low);
+        const V dc = _mm256_and_si256(_mm256_srl_epi32(d, _mm_cvtsi32_si128(shift)), low);
+        const V pc = _mm256_srli_epi32(_mm256_madd_epi16(c, w), 8);
+        const V kept = _mm256_madd_epi16(_mm256_srli_epi32(_mm256_madd_epi16(dc, da), 8), keep);
+        const V n = _mm256_add_epi32(kept, _mm256_slli_epi32(pc, 8));
+        const V q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), divisor));
+        out = _mm256_or_si256(out, _mm256_sll_epi32(_mm256_min_epi32(q, low), _mm_cvtsi32_si128(shift)));
+    }
+    return out;
+}
+
+// Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value).
+template <NearestWrite kWrite> inline void Write(typename PixelOf<kWrite>::Type* p, V t, V kept) {
     const V alpha = Set32(0xFF000000u);
     const V rgb = Set32(0xFFFFFFu);
     V* const out = reinterpret_cast<V*>(p);
@@ -126,7 +151,7 @@ template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type*
         const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), a), kept);
         const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
         if (Mask32(skip) == 0xFF)
-            return true;
+            return;
         const V d = _mm256_loadu_si256(out);
         const V drawn = kArgb ? _mm256_or_si256(t, alpha) : _mm256_and_si256(t, rgb);
         V result = drawn;
@@ -135,8 +160,11 @@ template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type*
                 // The short form of the blend needs an opaque word under every translucent texel.
                 const V blended = _mm256_andnot_si256(_mm256_or_si256(skip, opaque), _mm256_set1_epi32(-1));
                 const V destOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha);
-                if (Mask32(_mm256_andnot_si256(destOpaque, blended)) != 0)
-                    return false;
+                if (Mask32(_mm256_andnot_si256(destOpaque, blended)) != 0) {
+                    result = _mm256_blendv_epi8(BlendOverAny(t, d), drawn, opaque);
+                    _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+                    return;
+                }
             }
             const V zero = _mm256_setzero_si256();
             const V lo = Mix<kArgb>(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero));
@@ -147,7 +175,6 @@ template <NearestWrite kWrite> inline bool Write(typename PixelOf<kWrite>::Type*
         }
         _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
     }
-    return true;
 }
 
 // kOneRow: the span stays in one texture row. kWindowed: besides, its column step is under one texel either way
@@ -194,13 +221,12 @@ inline int Runs(void* pixels, NearestWalk& walk, int count) {
         }
     }
     for (; i + 8 <= count; i += 8) {
-        if (!Write<kWrite>(p + i, next(), _mm256_setzero_si256()))
-            break;
+        Write<kWrite>(p + i, next(), _mm256_setzero_si256());
     }
     // The pixels after the last whole run: one more run that ends with the span, written over the pixels already
     // drawn only by a copy, which writes them as they are.
     const int rest = count % 8;
-    if (rest != 0 && i == count - rest && count >= 8) {
+    if (rest != 0 && count >= 8) {
         const int at = count - 8;
         const uint32_t atU = walk.u + walk.du * uint32_t(at), atV = walk.v + walk.dv * uint32_t(at);
         const V column = _mm256_srli_epi32(Steps(atU, walk.du), 16);
@@ -208,8 +234,8 @@ inline int Runs(void* pixels, NearestWalk& walk, int count) {
         const V index = _mm256_add_epi32(row, column);
         const V t = Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
         const V kept = _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        if (Write<kWrite>(p + at, t, kept))
-            i = count;
+        Write<kWrite>(p + at, t, kept);
+        i = count;
     }
     walk.u += walk.du * static_cast<uint32_t>(i);
     walk.v += walk.dv * static_cast<uint32_t>(i);

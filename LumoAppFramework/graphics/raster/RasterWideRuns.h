@@ -22,10 +22,9 @@ struct NearestWalk {
     uint32_t du, dv;
 };
 
-// Draws runs of eight pixels from pixels on while at least eight of count remain, and the pixels after the last
-// whole run as one more run that ends with the span; returns how many pixels it drew (count, or a multiple of eight
-// when it stopped early) with u and v moved past them. It stops early before a run it leaves to the caller: a blend
-// into ARGB words that are not all opaque.
+// Draws a span of count pixels from pixels on in runs of eight, the pixels after the last whole run as one more run
+// that ends with the span, and returns count with u and v moved past them; or draws nothing and returns 0, for a
+// span shorter than a run or a texture of fewer than eight texels (or too many for the gather's signed indices).
 using NearestRoute = int (*)(void* pixels, NearestWalk& walk, int count);
 
 // The route of a write, or nullptr where the wide lanes are turned off (gRasterWideLanes) or the processor has
