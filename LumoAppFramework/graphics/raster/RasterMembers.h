@@ -134,13 +134,14 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
     int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
         if (!wide)
             return 0;
-        RasterWideRuns::NearestWalk walk{static_cast<const uint32_t*>(tex.texels),
-                                         static_cast<uint32_t>(tex.width),
-                                         tex.texelCount,
-                                         v[0],
-                                         v[1],
-                                         dv[0],
-                                         dv[1]};
+        RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
+                                       static_cast<uint32_t>(tex.width),
+                                       static_cast<uint32_t>(tex.height),
+                                       tex.texelCount,
+                                       v[0],
+                                       v[1],
+                                       dv[0],
+                                       dv[1]};
         const int32_t done = wide(p, walk, count);
         v[0] = walk.u;
         v[1] = walk.v;
@@ -206,13 +207,30 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
 };
 
 // Eight four-texel samples a run; the texels are fetched (and clamped at the texture's edges) pixel by pixel.
+// Where a wide route is given, it draws the spans it takes on.
 template <class Target, class Texels, bool kTinted, bool kAdditive> struct SmoothBlock {
     Target target;
     RasterTexture tex;
     RasterBlocks::BlockTint tint;
+    RasterWideRuns::SmoothRoute wide;
 
     bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
-    int32_t Runs(typename Target::Pixel*, uint32_t*, const uint32_t*, int32_t) const { return 0; }
+    int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
+        if (!wide)
+            return 0;
+        RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
+                                       static_cast<uint32_t>(tex.width),
+                                       static_cast<uint32_t>(tex.height),
+                                       tex.texelCount,
+                                       v[0],
+                                       v[1],
+                                       dv[0],
+                                       dv[1]};
+        const int32_t done = wide(p, walk, count);
+        v[0] = walk.u;
+        v[1] = walk.v;
+        return done;
+    }
     LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
         const Texels texels(tex);
         const int32_t width = tex.width;
@@ -330,7 +348,12 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
         using Pixel = typename Target::Pixel;
         const RasterBlocks::BlockTint tint(color);
         if constexpr (kAlpha == kAlphaSmooth) {
-            const SmoothBlock<Target, Texels, kTinted, kAdditive> block{target, tex, tint};
+            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive &&
+                                   (std::is_same_v<Target, RasterBlocks::ArgbBlock> ||
+                                    std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>);
+            const SmoothBlock<Target, Texels, kTinted, kAdditive> block{
+                target, tex, tint,
+                kWide ? RasterWideRuns::WideSmoothRoute(std::is_same_v<Target, RasterBlocks::ArgbBlock>) : nullptr};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
                                                                               block);
         } else {
