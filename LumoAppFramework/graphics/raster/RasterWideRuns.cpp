@@ -133,6 +133,7 @@ LUMO_WIDE V BlendOverAny(V w, const V (&pc)[3], V d) {
     const V j = _mm256_sub_epi32(n256, _mm256_srli_epi32(_mm256_madd_epi16(_mm256_sub_epi32(n256, da), keep), 8));
     const __m256 divisor = _mm256_cvtepi32_ps(j);
     V out = _mm256_slli_epi32(_mm256_sub_epi32(j, Set32(1)), 24);
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         const __m128i shift = _mm_cvtsi32_si128(8 * c);
         const V dc = _mm256_and_si256(_mm256_srl_epi32(d, shift), low);
@@ -148,6 +149,7 @@ LUMO_WIDE V BlendOverAny(V w, const V (&pc)[3], V d) {
 LUMO_WIDE V BlendOverAny(V t, V d) {
     const V w = _mm256_srli_epi32(t, 24);
     V pc[3];
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         pc[c] = _mm256_srli_epi32(
             _mm256_madd_epi16(_mm256_and_si256(_mm256_srl_epi32(t, _mm_cvtsi32_si128(8 * c)), Set32(0xFF)), w), 8);
@@ -313,6 +315,7 @@ template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (
         if (general) {
             mixed = BlendOverAny(cover, c, d);
         } else {
+#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) {
                 const __m128i shift = _mm_cvtsi32_si128(8 * k);
                 const V dc = _mm256_and_si256(_mm256_srl_epi32(d, shift), low);
@@ -364,6 +367,7 @@ template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
         const V w[4] = {_mm256_mulhi_epu16(gu, gv), _mm256_mulhi_epu16(fu, gv), _mm256_mulhi_epu16(gu, fv),
                         _mm256_mulhi_epu16(fu, fv)};
         V cover = _mm256_setzero_si256(), rb = cover, g = cover;
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const V a = _mm256_mulhi_epu16(_mm256_srli_epi32(t[k], 24), w[k]);
             cover = _mm256_add_epi32(cover, a);
