@@ -131,9 +131,8 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
     RasterBlocks::BlockTint tint;
     RasterWideRuns::NearestRoute wide;
 
+    bool HasRuns() const { return wide != nullptr; }
     int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
-        if (!wide)
-            return 0;
         RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
                                        static_cast<uint32_t>(tex.width),
                                        static_cast<uint32_t>(tex.height),
@@ -215,9 +214,8 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
     RasterWideRuns::SmoothRoute wide;
 
     bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
+    bool HasRuns() const { return wide != nullptr; }
     int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
-        if (!wide)
-            return 0;
         RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
                                        static_cast<uint32_t>(tex.width),
                                        static_cast<uint32_t>(tex.height),
