@@ -5,6 +5,7 @@
 #include "graphics/raster/RasterBlocks.h"
 #include "graphics/raster/RasterPixel.h"
 #include "graphics/raster/RasterScan.h"
+#include "graphics/raster/RasterWideRuns.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
@@ -123,11 +124,28 @@ template <class Next> LUMO_PIXEL_OP __m128i Four(const Next& next) {
 }
 
 // Eight nearest texels a run. A span takes the runs only when every texel index in it lies inside the texture, so
-// that no pixel needs the bound of NearestTexel.
+// that no pixel needs the bound of NearestTexel. Where a wide route is given, it draws the runs it takes on first.
 template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive> struct NearestBlock {
     Target target;
     RasterTexture tex;
     RasterBlocks::BlockTint tint;
+    RasterWideRuns::NearestRoute wide;
+
+    bool HasRuns() const { return wide != nullptr; }
+    int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
+        RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
+                                       static_cast<uint32_t>(tex.width),
+                                       static_cast<uint32_t>(tex.height),
+                                       tex.texelCount,
+                                       v[0],
+                                       v[1],
+                                       dv[0],
+                                       dv[1]};
+        const int32_t done = wide(p, walk, count);
+        v[0] = walk.u;
+        v[1] = walk.v;
+        return done;
+    }
 
     bool Fits(const uint32_t* v, const uint32_t* dv, int32_t count) const {
         uint64_t uWhole = 0, vWhole = 0;
@@ -188,12 +206,29 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
 };
 
 // Eight four-texel samples a run; the texels are fetched (and clamped at the texture's edges) pixel by pixel.
+// Where a wide route is given, it draws the spans it takes on.
 template <class Target, class Texels, bool kTinted, bool kAdditive> struct SmoothBlock {
     Target target;
     RasterTexture tex;
     RasterBlocks::BlockTint tint;
+    RasterWideRuns::SmoothRoute wide;
 
     bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
+    bool HasRuns() const { return wide != nullptr; }
+    int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
+        RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
+                                       static_cast<uint32_t>(tex.width),
+                                       static_cast<uint32_t>(tex.height),
+                                       tex.texelCount,
+                                       v[0],
+                                       v[1],
+                                       dv[0],
+                                       dv[1]};
+        const int32_t done = wide(p, walk, count);
+        v[0] = walk.u;
+        v[1] = walk.v;
+        return done;
+    }
     LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
         const Texels texels(tex);
         const int32_t width = tex.width;
@@ -280,6 +315,26 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
     }
 };
 
+// The wide route of the nearest runs that have one: texels of a 32-bit texture copied, or blended as their alpha
+// says, with no tint, into ARGB words or 8-8-8 pixels, and copied into 5-6-5 and 5-5-5 pixels.
+template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive>
+RasterWideRuns::NearestRoute WideNearestRouteOf() {
+    using RasterWideRuns::NearestWrite;
+    if constexpr (!std::is_same_v<Texels, ArgbTexels> || kTinted || kAdditive) {
+        return nullptr;
+    } else if constexpr (std::is_same_v<Target, RasterBlocks::ArgbBlock>) {
+        return RasterWideRuns::WideNearestRoute(kBlended ? NearestWrite::kArgbBlend : NearestWrite::kArgbCopy);
+    } else if constexpr (std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>) {
+        return RasterWideRuns::WideNearestRoute(kBlended ? NearestWrite::k888Blend : NearestWrite::k888Copy);
+    } else if constexpr (kBlended) {
+        return nullptr;
+    } else {
+        return RasterWideRuns::WideNearestRoute(std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>>
+                                                    ? NearestWrite::k565Copy
+                                                    : NearestWrite::k555Copy);
+    }
+}
+
 // Draws a textured triangle with a white or constant colour through the eight-pixel routes, with shade for the
 // pixels they leave. False, having drawn nothing, when the destination's layout has no constant-shift route.
 template <int kDest, int kAlpha, bool kTinted, bool kAdditive, class Texels, class Shade>
@@ -291,11 +346,17 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
         using Pixel = typename Target::Pixel;
         const RasterBlocks::BlockTint tint(color);
         if constexpr (kAlpha == kAlphaSmooth) {
-            const SmoothBlock<Target, Texels, kTinted, kAdditive> block{target, tex, tint};
+            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive &&
+                                   (std::is_same_v<Target, RasterBlocks::ArgbBlock> ||
+                                    std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>);
+            const SmoothBlock<Target, Texels, kTinted, kAdditive> block{
+                target, tex, tint,
+                kWide ? RasterWideRuns::WideSmoothRoute(std::is_same_v<Target, RasterBlocks::ArgbBlock>) : nullptr};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
                                                                               block);
         } else {
-            const NearestBlock<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive> block{target, tex, tint};
+            const NearestBlock<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive> block{
+                target, tex, tint, WideNearestRouteOf<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive>()};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
                                                                               block);
         }

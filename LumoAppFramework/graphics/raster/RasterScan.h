@@ -2,6 +2,7 @@
 // the fill convention, the interpolation of values along the long edge and across spans, and the clip window.
 // Internal to the rasteriser's member files.
 #pragma once
+#include "graphics/raster/RasterPixel.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
@@ -190,9 +191,11 @@ inline void ShadeTriangle(const RasterVertex* tri, void* dest, int32_t pitch, co
                     });
 }
 
-// As ShadeTriangle, with a block route: in a span for which block.Fits(values, steps, count) holds, each run of
-// kBlockSize pixels goes to block(pixels, values, steps), which returns false (having written nothing) to leave
-// those pixels to shade; the rest of the span is shaded pixel by pixel.
+// As ShadeTriangle, with a block route: in a span for which block.Fits(values, steps, count) holds, where
+// block.HasRuns(), block.Runs(pixels, values, steps, count) first draws as many whole runs as it takes on (returning
+// how many pixels, with the values moved past them), then the next run of kBlockSize pixels goes to block(pixels,
+// values, steps), which returns false (having written nothing) to leave those pixels to shade, and so on; the rest of
+// the span is shaded pixel by pixel.
 template <class Pixel, int N, int kBlockSize, class Shade, class Block>
 inline void ShadeTriangleInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, const int32_t* values,
                                   const RasterClip& clip, Shade&& shade, Block&& block) {
@@ -210,8 +213,14 @@ inline void ShadeTriangleInBlocks(const RasterVertex* tri, void* dest, int32_t p
                             dv[k] = static_cast<uint32_t>(step[k]);
                         }
                         int32_t i = 0;
-                        if (count >= kBlockSize && run.Fits(v, dv, count)) {
+                        // The loop without the wide runs stays as tight as it was for the members that have none.
+                        const auto blocks = [&](auto withRuns) LUMO_PIXEL_LAMBDA {
                             for (; i + kBlockSize <= count; i += kBlockSize) {
+                                if constexpr (decltype(withRuns)::value) {
+                                    i += run.Runs(p + i, v, dv, count - i);
+                                    if (i + kBlockSize > count)
+                                        break;
+                                }
                                 if (run(p + i, v, dv)) {
                                     for (int k = 0; k < N; ++k)
                                         v[k] += dv[k] * uint32_t(kBlockSize);
@@ -223,6 +232,12 @@ inline void ShadeTriangleInBlocks(const RasterVertex* tri, void* dest, int32_t p
                                         v[k] += dv[k];
                                 }
                             }
+                        };
+                        if (count >= kBlockSize && run.Fits(v, dv, count)) {
+                            if (run.HasRuns())
+                                blocks(std::true_type());
+                            else
+                                blocks(std::false_type());
                         }
                         for (; i < count; ++i) {
                             pixel(p[i], v);

@@ -103,6 +103,10 @@ struct TriangleRasterizerTable {
 // against the per-pixel route.
 extern bool gRasterBlockRoutes;
 
+// True (the default): where the processor has AVX2, the runs of nearest texels of a 32-bit texture that are copied
+// or blended without a tint take 256-bit lanes; false keeps them in the SSE2 runs. Tests run both.
+extern bool gRasterWideLanes;
+
 // The process's member table: empty until InitTriangleRasterizers runs, then only read.
 extern TriangleRasterizerTable gTriangleRasterizerTable;
 

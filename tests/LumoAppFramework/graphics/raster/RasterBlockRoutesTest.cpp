@@ -1,13 +1,17 @@
 // The eight-pixel routes of the rasteriser's members against the per-pixel route they stand in for: every member
 // draws seeded random triangles, wide enough for whole runs, with the routes on and off into twin destinations,
-// which must end up the same. The cases cover textures whose spans lie inside them and ones that read outside,
+// which must end up the same; with the routes on, once with the wide (AVX2) lanes where the processor has them and
+// once with the SSE2 lanes. The cases cover textures whose spans lie inside them and ones that read outside,
 // opaque, translucent and mixed ARGB destinations, constant colours in and out of the 0-255 range, and the display
-// layouts with constant shifts beside layouts of the same widths in another channel order.
+// layouts with constant shifts beside layouts of the same widths in another channel order. A second set draws
+// triangles whose spans run along texture rows with column steps below, at and above one texel, either way, over
+// textures wide enough for whole runs, where the wide runs load a window of texels or gather them.
 #include "RasterTestSupport.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -52,7 +56,51 @@ RasterEnvironment Swapped(const RasterEnvironment& env) {
 class RasterBlockRoutes : public testing::TestWithParam<int> {
 protected:
     void SetUp() override { InitTriangleRasterizers(mTable); }
-    void TearDown() override { gRasterBlockRoutes = true; }
+    void TearDown() override {
+        gRasterBlockRoutes = true;
+        gRasterWideLanes = true;
+    }
+
+    // Draws one triangle with the routes on, in both widths, and off, over copies of dest; each drawing with the
+    // routes must match the one without.
+    void DrawEveryWay(int index, const RasterVertex* tri, const Canvas& dest, const RasterTexture& texture,
+                      const RasterColor& color, const RasterClip& clip, const RasterEnvironment& env) {
+        Canvas off = dest;
+        gRasterBlockRoutes = false;
+        mTable.entry[index](tri, off.Origin(), off.Pitch(), &texture, &color, &clip, &env);
+        gRasterBlockRoutes = true;
+        for (const bool wide : {true, false}) {
+            SCOPED_TRACE(wide ? "wide lanes" : "SSE2 lanes");
+            gRasterWideLanes = wide;
+            Canvas on = dest;
+            mTable.entry[index](tri, on.Origin(), on.Pitch(), &texture, &color, &clip, &env);
+            ASSERT_TRUE(on.BorderIntact());
+            for (int y = 0; y < dest.Height(); ++y)
+                for (int x = 0; x < dest.Width(); ++x)
+                    ASSERT_EQ(on.Get(x, y), off.Get(x, y)) << std::hex << "pixel " << std::dec << x << "," << y;
+        }
+    }
+
+    static uint32_t BaseSeed() {
+        const char* seedText = std::getenv("MERVALE_RASTER_SEED");
+        return seedText ? uint32_t(std::strtoul(seedText, nullptr, 10)) : 7654321u;
+    }
+
+    // A destination of random words: all opaque, all random, or opaque but for one in eight. The normal blend's
+    // fast forms need opaque words and hand the rest back.
+    static Canvas RandomDest(Random& rnd, int width, int height, int bytes) {
+        const int opacity = rnd.Int(0, 2);
+        Canvas dest(width, height, bytes, 2, 0, rnd.Word());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t word = rnd.Word();
+                if (opacity == 0 || (opacity == 1 && !rnd.Chance(8)))
+                    word |= 0xFF000000u;
+                dest.Set(x, y, word);
+            }
+        return dest;
+    }
+
     TriangleRasterizerTable mTable;
 };
 
@@ -60,8 +108,7 @@ TEST_P(RasterBlockRoutes, DrawWhatThePerPixelRouteDraws) {
     const int index = GetParam();
     const RasterTest::MemberParams params = RasterTest::ParamsOf(index);
     const int bytes = params.destFormat == kDestDisplay16 ? 2 : 4;
-    const char* seedText = std::getenv("MERVALE_RASTER_SEED");
-    const uint32_t base = seedText ? uint32_t(std::strtoul(seedText, nullptr, 10)) : 7654321u;
+    const uint32_t base = BaseSeed();
     for (int n = 0; n < 200; ++n) {
         const uint32_t seed = base + uint32_t(index) * 100019u + uint32_t(n);
         SCOPED_TRACE(testing::Message() << "seed " << seed << " (MERVALE_RASTER_SEED=" << base << ")");
@@ -126,27 +173,72 @@ TEST_P(RasterBlockRoutes, DrawWhatThePerPixelRouteDraws) {
             params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
         const RasterEnvironment env = rnd.Chance(4) ? Swapped(*own) : *own;
 
-        // ARGB destinations opaque, translucent or mixed pixel by pixel: the normal blend's fast form needs opaque
-        // words and hands the rest back.
-        const int opacity = rnd.Int(0, 2);
-        Canvas on(width, height, bytes, 2, 0, rnd.Word());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                uint32_t word = rnd.Word();
-                if (opacity == 0 || (opacity == 1 && !rnd.Chance(8)))
-                    word |= 0xFF000000u;
-                on.Set(x, y, word);
-            }
-        Canvas off = on;
+        const Canvas dest = RandomDest(rnd, width, height, bytes);
+        DrawEveryWay(index, tri, dest, texture, color, clip, env);
+    }
+}
 
-        gRasterBlockRoutes = true;
-        mTable.entry[index](tri, on.Origin(), on.Pitch(), &texture, &color, &clip, &env);
-        gRasterBlockRoutes = false;
-        mTable.entry[index](tri, off.Origin(), off.Pitch(), &texture, &color, &clip, &env);
-        ASSERT_TRUE(on.BorderIntact());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(on.Get(x, y), off.Get(x, y)) << std::hex << "pixel " << std::dec << x << "," << y;
+TEST_P(RasterBlockRoutes, RunsAlongTextureRowsDrawWhatThePerPixelRouteDraws) {
+    const int index = GetParam();
+    const RasterTest::MemberParams params = RasterTest::ParamsOf(index);
+    const int bytes = params.destFormat == kDestDisplay16 ? 2 : 4;
+    const uint32_t base = BaseSeed() ^ 0x5A5A5A5Au;
+    for (int n = 0; n < 200; ++n) {
+        const uint32_t seed = base + uint32_t(index) * 100019u + uint32_t(n);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " (MERVALE_RASTER_SEED=" << BaseSeed() << ")");
+        Random rnd(seed);
+
+        const int width = rnd.Int(8, 160), height = rnd.Int(1, 12);
+        RasterClip clip = {0, 0, width, height};
+        if (rnd.Chance(3))
+            clip = {rnd.Int(0, width / 4), 0, rnd.Int(width / 2, width), height};
+
+        // Rows of 1 to 200 texels (a few shorter than a run), mostly translucent and opaque texels mixed, now and
+        // then all opaque or all below the least coverage.
+        const int texWidth = rnd.Chance(8) ? rnd.Int(1, 8) : rnd.Int(8, 200), texHeight = rnd.Int(1, 6);
+        const int alphaKind = rnd.Int(0, 3);
+        std::vector<uint32_t> texels(size_t(texWidth) * texHeight);
+        for (uint32_t& t : texels) {
+            t = rnd.Argb();
+            if (alphaKind == 1)
+                t |= 0xFF000000u;
+            else if (alphaKind == 2)
+                t &= 0x08FFFFFFu;
+        }
+        std::vector<uint8_t> indices(texels.size());
+        std::vector<uint32_t> palette(texels.begin(), texels.begin() + std::min<size_t>(256, texels.size()));
+        palette.resize(256, 0xFF808080u);
+        for (uint8_t& i : indices)
+            i = uint8_t(rnd.Int(0, 255));
+        const uint32_t count = uint32_t(texWidth) * uint32_t(texHeight);
+        const RasterTexture texture = params.textureKind == kTexturePalettised
+                                          ? RasterTexture{indices.data(), palette.data(), texWidth, texHeight, count}
+                                          : RasterTexture{texels.data(), nullptr, texWidth, texHeight, count};
+        RasterColor color = {255, 255, 255, 255};
+        if (rnd.Chance(4))
+            color = {int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel())};
+
+        // u = u0 + k * x, with k of a fraction of a texel, one texel or a few, either way; v the same along each
+        // row (one texture row for the whole triangle, or a row per few pixel rows), or slightly slanted.
+        static const double kSteps[] = {0.01, 0.1, 0.37, 0.5, 0.99, 1.0, 1.01, 1.5, 2.0, 3.3};
+        const double k = kSteps[rnd.Int(0, 9)] * (rnd.Chance(3) ? -1 : 1);
+        const double u0 = rnd.Chance(6) ? rnd.Int(-3 * texWidth, 3 * texWidth) : rnd.Int(0, texWidth);
+        const double rowStep = rnd.Chance(2) ? 0.0 : 1.0 / rnd.Int(1, 6);
+        const double slant = rnd.Chance(4) ? 1e-5 * rnd.Int(-9, 9) : 0.0;
+        const double v0 = rnd.Int(0, texHeight - 1) + rnd.Int(0, 65535) / 65536.0;
+        RasterVertex tri[3];
+        for (RasterVertex& vertex : tri) {
+            const double x = rnd.Int(-width / 4, width + width / 4) + rnd.Int(0, 65535) / 65536.0;
+            const double y = rnd.Int(-2, height + 2) + rnd.Int(0, 65535) / 65536.0;
+            vertex = RasterTest::Vertex(x, y, int32_t((u0 + k * x) * 65536.0),
+                                        int32_t((v0 + rowStep * y + slant * x) * 65536.0));
+            RasterTest::SetColor(vertex, rnd.Argb());
+        }
+
+        const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(
+            params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
+        const Canvas dest = RandomDest(rnd, width, height, bytes);
+        DrawEveryWay(index, tri, dest, texture, color, clip, *env);
     }
 }
 

@@ -1,0 +1,502 @@
+// The AVX2 runs of nearest texels: eight texel indices a run in 32-bit lanes; where they lie within eight texels of
+// each other (a run along a texture row whose step is under one texel) one load of the texture and a permute fetch
+// them, elsewhere the processor gathers them. The writes use the integer formulas of RasterPixel.h, in 16-bit lanes.
+// Everything compiled for AVX2 lies in the region below, has internal linkage and includes no header, so no AVX2
+// code reaches a function that other files share; the build's own flags stay at the SSE2 baseline.
+#include "graphics/raster/RasterWideRuns.h"
+#include "graphics/raster/TriangleRasterizer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LUMO_RASTER_WIDE 1
+#else
+#define LUMO_RASTER_WIDE 0
+#endif
+
+namespace Lumo {
+
+bool gRasterWideLanes = true;
+
+namespace RasterWideRuns {
+
+#if LUMO_RASTER_WIDE
+namespace {
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace avx2 {
+
+// Every helper is inlined into the route that uses it: a call that passes or returns 256-bit lanes could return
+// into SSE code with the upper halves of the registers still in use, which slows the processor's SSE code after it.
+#if defined(__GNUC__)
+#define LUMO_WIDE inline __attribute__((always_inline))
+#define LUMO_WIDE_LAMBDA __attribute__((always_inline))
+#else
+#define LUMO_WIDE inline
+#define LUMO_WIDE_LAMBDA
+#endif
+
+using V = __m256i;
+
+LUMO_WIDE V Set32(uint32_t v) {
+    return _mm256_set1_epi32(static_cast<int>(v));
+}
+LUMO_WIDE V Set16(int v) {
+    return _mm256_set1_epi16(static_cast<short>(v));
+}
+// True lanes as a bit per 32-bit lane.
+LUMO_WIDE int Mask32(V v) {
+    return _mm256_movemask_ps(_mm256_castsi256_ps(v));
+}
+// start + k * step in lane k, wrapping as the per-pixel stepping does.
+LUMO_WIDE V Steps(uint32_t start, uint32_t step) {
+    return _mm256_add_epi32(Set32(start), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Set32(step)));
+}
+
+// Eight texels of the given indices, all below texelCount. base is where a window of eight texels that holds them
+// would begin (the first index, or seven before it for a run walking to the left).
+LUMO_WIDE V Fetch(const uint32_t* texels, uint32_t texelCount, V index, uint32_t base) {
+    const V offset = _mm256_sub_epi32(index, Set32(base));
+    const V outside =
+        _mm256_or_si256(_mm256_cmpgt_epi32(offset, Set32(7)), _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
+    // base - 0 wraps above texelCount where the window would begin before the texture.
+    if (Mask32(outside) == 0 && base <= texelCount - 8)
+        return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(texels + base)), offset);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+}
+
+template <NearestWrite kWrite> struct PixelOf { using Type = uint32_t; };
+template <> struct PixelOf<NearestWrite::k565Copy> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k555Copy> { using Type = uint16_t; };
+
+// A 16-bit display layout's fields of eight texels in 32-bit lanes: each channel's top bits moved into its field.
+// Eight times the word is red's and blue's top five bits weighed into place by one multiply-add of the 16-bit
+// halves, plus green's top bits shifted into place.
+template <int kRedShift, int kGreenBits> LUMO_WIDE V Fields16(V t) {
+    const V redBlue = _mm256_madd_epi16(_mm256_and_si256(t, Set32(0xF800F8u)), Set32((1u << kRedShift) << 16 | 1));
+    const uint32_t greenMask = ((1u << kGreenBits) - 1) << (16 - kGreenBits);
+    const V green = _mm256_srli_epi32(_mm256_and_si256(t, Set32(greenMask)), 8 - kGreenBits);
+    return _mm256_srli_epi32(_mm256_add_epi32(redBlue, green), 3);
+}
+template <NearestWrite kWrite> LUMO_WIDE V Fields16(V t) {
+    return kWrite == NearestWrite::k565Copy ? Fields16<11, 6>(t) : Fields16<10, 5>(t);
+}
+// Eight 32-bit lanes of 0-65535 as eight 16-bit words.
+LUMO_WIDE __m128i Narrow(V x) {
+    return _mm_packus_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+}
+
+// One half of a translucent blend in 16-bit lanes (a pixel's four channels side by side, the texel's alpha as its
+// weight w): into ARGB words over opaque words, where BlendNormal's divisor is 256 and (dc * 255) >> 8 is dc less
+// one, or 0; into 8-8-8 words each field as BlendDisplayPixel takes it, red and green rounded as a sum and blue term
+// by term.
+template <bool kArgb> LUMO_WIDE V Mix(V tc, V dc) {
+    const V w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(tc, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const V keep = _mm256_sub_epi16(Set16(256), w);
+    if constexpr (kArgb) {
+        // Below 65536: (dc - 1) * keep + ((c * w) >> 8) * 256 with (c * w) >> 8 below w.
+        const V pc = _mm256_srli_epi16(_mm256_mullo_epi16(tc, w), 8);
+        return _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_subs_epu16(dc, Set16(1)), keep), _mm256_slli_epi16(pc, 8)), 8);
+    } else {
+        const V pd = _mm256_mullo_epi16(dc, keep);
+        const V ps = _mm256_mullo_epi16(tc, w);
+        const V joint = _mm256_srli_epi16(_mm256_add_epi16(pd, ps), 8);
+        const V apart = _mm256_add_epi16(_mm256_srli_epi16(pd, 8), _mm256_srli_epi16(ps, 8));
+        const V blue = _mm256_set1_epi64x(0xFFFF);
+        return _mm256_blendv_epi8(joint, apart, blue);
+    }
+}
+
+// BlendNormal of eight premultiplied sources (blue, green, red) of weight w over ARGB words of any alpha, one pixel
+// in each 32-bit lane:
+// the divisor j = 256 - (((256 - da) * (256 - w)) >> 8) of 1..256 and the numerators below 2^24 are exact in
+// single precision, and so is their correctly rounded quotient's whole part wherever it lies below 255 (it is then
+// at least 1/256 under the next whole number); above, 255 is taken. The word's alpha becomes j - 1. Every product
+// is of two values below 32768, one multiply-add of a 16-bit lane and a zero one.
+LUMO_WIDE V BlendOverAny(V w, const V (&pc)[3], V d) {
+    const V low = Set32(0xFF);
+    const V da = _mm256_srli_epi32(d, 24);
+    const V n256 = Set32(256);
+    const V keep = _mm256_sub_epi32(n256, w);
+    const V j = _mm256_sub_epi32(n256, _mm256_srli_epi32(_mm256_madd_epi16(_mm256_sub_epi32(n256, da), keep), 8));
+    const __m256 divisor = _mm256_cvtepi32_ps(j);
+    V out = _mm256_slli_epi32(_mm256_sub_epi32(j, Set32(1)), 24);
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        const __m128i shift = _mm_cvtsi32_si128(8 * c);
+        const V dc = _mm256_and_si256(_mm256_srl_epi32(d, shift), low);
+        const V kept = _mm256_madd_epi16(_mm256_srli_epi32(_mm256_madd_epi16(dc, da), 8), keep);
+        const V n = _mm256_add_epi32(kept, _mm256_slli_epi32(pc[c], 8));
+        const V q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), divisor));
+        out = _mm256_or_si256(out, _mm256_sll_epi32(_mm256_min_epi32(q, low), shift));
+    }
+    return out;
+}
+
+// The same for eight texels of weight their alpha, their channels weighed by it.
+LUMO_WIDE V BlendOverAny(V t, V d) {
+    const V w = _mm256_srli_epi32(t, 24);
+    V pc[3];
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c)
+        pc[c] = _mm256_srli_epi32(
+            _mm256_madd_epi16(_mm256_and_si256(_mm256_srl_epi32(t, _mm_cvtsi32_si128(8 * c)), Set32(0xFF)), w), 8);
+    return BlendOverAny(w, pc, d);
+}
+
+// Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value).
+template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Type* p, V t, V kept) {
+    const V alpha = Set32(0xFF000000u);
+    const V rgb = Set32(0xFFFFFFu);
+    V* const out = reinterpret_cast<V*>(p);
+    if constexpr (kWrite == NearestWrite::kArgbCopy) {
+        _mm256_storeu_si256(out, _mm256_or_si256(t, alpha));
+    } else if constexpr (kWrite == NearestWrite::k888Copy) {
+        _mm256_storeu_si256(out, _mm256_and_si256(t, rgb));
+    } else if constexpr (kWrite == NearestWrite::k565Copy || kWrite == NearestWrite::k555Copy) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Narrow(Fields16<kWrite>(t)));
+    } else {
+        constexpr bool kArgb = kWrite == NearestWrite::kArgbBlend;
+        // Texels below the least coverage leave their pixel alone; from 240 up they are written as opaque.
+        const V a = _mm256_srli_epi32(t, 24);
+        const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), a), kept);
+        const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
+        if (Mask32(skip) == 0xFF)
+            return;
+        const V d = _mm256_loadu_si256(out);
+        const V drawn = kArgb ? _mm256_or_si256(t, alpha) : _mm256_and_si256(t, rgb);
+        V result = drawn;
+        if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+            if constexpr (kArgb) {
+                // The short form of the blend needs an opaque word under every translucent texel.
+                const V blended = _mm256_andnot_si256(_mm256_or_si256(skip, opaque), _mm256_set1_epi32(-1));
+                const V destOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha);
+                if (Mask32(_mm256_andnot_si256(destOpaque, blended)) != 0) {
+                    result = _mm256_blendv_epi8(BlendOverAny(t, d), drawn, opaque);
+                    _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+                    return;
+                }
+            }
+            const V zero = _mm256_setzero_si256();
+            const V lo = Mix<kArgb>(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero));
+            const V hi = Mix<kArgb>(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero));
+            const V packed = _mm256_packus_epi16(lo, hi);
+            const V mixed = kArgb ? _mm256_or_si256(packed, alpha) : _mm256_and_si256(packed, rgb);
+            result = _mm256_blendv_epi8(mixed, drawn, opaque);
+        }
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+    }
+}
+
+// kOneRow: the span stays in one texture row. kWindowed: besides, its column step is under one texel either way
+// and every run's window of eight texels lies inside the texture, so each run is one load and a permute.
+template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixels, TexelWalk& walk, int count) {
+    using Pixel = typename PixelOf<kWrite>::Type;
+    Pixel* const p = static_cast<Pixel*>(pixels);
+    const uint32_t* const texels = walk.texels;
+    const uint32_t texelCount = walk.texelCount;
+    // A run walking to the left has its lowest index last.
+    const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
+    const V width = Set32(walk.width);
+    const uint32_t rowStartWord = walk.width * (walk.v >> 16);
+    const V rowStart = Set32(rowStartWord);
+    const V leadLanes = Set32(lead);
+    const V du = Set32(walk.du * 8), dv = Set32(walk.dv * 8);
+    V u = Steps(walk.u, walk.du), v = Steps(walk.v, walk.dv);
+    // The texels of the next eight pixels.
+    const auto next = [&]() LUMO_WIDE_LAMBDA {
+        const V column = _mm256_srli_epi32(u, 16);
+        if constexpr (kWindowed) {
+            u = _mm256_add_epi32(u, du);
+            const V offset = _mm256_add_epi32(
+                _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
+            const uint32_t base = rowStartWord + static_cast<uint32_t>(_mm256_cvtsi256_si32(column)) - lead;
+            return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(texels + base)), offset);
+        }
+        const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width);
+        u = _mm256_add_epi32(u, du);
+        if constexpr (!kOneRow)
+            v = _mm256_add_epi32(v, dv);
+        const V index = _mm256_add_epi32(row, column);
+        return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
+    };
+    int i = 0;
+    if constexpr (std::is_same_v<Pixel, uint16_t>) {
+        // Sixteen 16-bit pixels a step, one store.
+        for (; i + 16 <= count; i += 16) {
+            const V t0 = next();
+            const V t1 = next();
+            const V words = _mm256_packus_epi32(Fields16<kWrite>(t0), Fields16<kWrite>(t1));
+            _mm256_storeu_si256(reinterpret_cast<V*>(p + i), _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
+    }
+    for (; i + 8 <= count; i += 8) {
+        Write<kWrite>(p + i, next(), _mm256_setzero_si256());
+    }
+    // The pixels after the last whole run: one more run that ends with the span, written over the pixels already
+    // drawn only by a copy, which writes them as they are.
+    const int rest = count % 8;
+    if (rest != 0 && count >= 8) {
+        const int at = count - 8;
+        const uint32_t atU = walk.u + walk.du * uint32_t(at), atV = walk.v + walk.dv * uint32_t(at);
+        const V column = _mm256_srli_epi32(Steps(atU, walk.du), 16);
+        const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(Steps(atV, walk.dv), 16), width);
+        const V index = _mm256_add_epi32(row, column);
+        const V t = Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
+        const V kept = _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        Write<kWrite>(p + at, t, kept);
+        i = count;
+    }
+    walk.u += walk.du * static_cast<uint32_t>(i);
+    walk.v += walk.dv * static_cast<uint32_t>(i);
+    // The caller goes on in SSE code.
+    _mm256_zeroupper();
+    return i;
+}
+
+template <NearestWrite kWrite> int Route(void* pixels, TexelWalk& walk, int count) {
+    // The gather takes signed indices; the permuted load needs eight texels.
+    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8)
+        return 0;
+    // The span's values do not wrap, so a span whose first and last texel rows agree stays in that row.
+    const int64_t lastV = int64_t(walk.v) + int64_t(static_cast<int32_t>(walk.dv)) * (count - 1);
+    if ((lastV >> 16) != int64_t(walk.v >> 16))
+        return Runs<kWrite, false, false>(pixels, walk, count);
+    // Along one row with a step under one texel, a run's eight columns lie within eight of its first (or, walking
+    // left, of its last); the runs' first columns move one way, so the first and the last run bound every window.
+    const int32_t step = static_cast<int32_t>(walk.du);
+    if (step > -0x10000 && step < 0x10000) {
+        const int64_t lead = step < 0 ? 7 : 0;
+        const int64_t rowStart = int64_t(walk.width) * int64_t(walk.v >> 16);
+        const int64_t lastRun = int64_t(walk.u) + int64_t(step) * (int64_t(count / 8 - 1) * 8);
+        const int64_t first = rowStart + int64_t(walk.u >> 16) - lead;
+        const int64_t last = rowStart + (lastRun >> 16) - lead;
+        if (std::min(first, last) >= 0 && std::max(first, last) + 8 <= int64_t(walk.texelCount))
+            return Runs<kWrite, true, true>(pixels, walk, count);
+    }
+    return Runs<kWrite, true, false>(pixels, walk, count);
+}
+
+// Writes eight four-texel samples (coverage, and channels premultiplied by it, in 32-bit lanes) but for the lanes
+// of kept, as ArgbTarget / DisplayTarget::Premultiplied do.
+template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (&c)[3], V kept) {
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
+    if (Mask32(skip) == 0xFF)
+        return;
+    const V opaque = _mm256_cmpgt_epi32(cover, Set32(239));
+    const V alpha = Set32(0xFF000000u);
+    const V low = Set32(0xFF);
+    V* const out = reinterpret_cast<V*>(p);
+    const V word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[1], 8)), c[0]);
+    const V drawn = kArgb ? _mm256_or_si256(word, alpha) : word;
+    const V d = _mm256_loadu_si256(out);
+    V result = drawn;
+    if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+        const V keep = _mm256_sub_epi32(Set32(256), cover);
+        V mixed = kArgb ? alpha : _mm256_setzero_si256();
+        bool general = false;
+        if constexpr (kArgb) {
+            const V blended = _mm256_andnot_si256(_mm256_or_si256(skip, opaque), _mm256_set1_epi32(-1));
+            const V destOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha);
+            general = Mask32(_mm256_andnot_si256(destOpaque, blended)) != 0;
+        }
+        if (general) {
+            mixed = BlendOverAny(cover, c, d);
+        } else {
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; ++k) {
+                const __m128i shift = _mm_cvtsi32_si128(8 * k);
+                const V dc = _mm256_and_si256(_mm256_srl_epi32(d, shift), low);
+                V q;
+                if constexpr (kArgb) {
+                    // Over an opaque word the divisor is 256 and (dc * 255) >> 8 is dc less one, or 0.
+                    const V faded = _mm256_madd_epi16(_mm256_subs_epu16(dc, Set32(1)), keep);
+                    q = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(faded, _mm256_slli_epi32(c[k], 8)), 8),
+                                         low);
+                } else {
+                    q = _mm256_and_si256(_mm256_add_epi32(_mm256_srli_epi32(_mm256_madd_epi16(dc, keep), 8), c[k]),
+                                         low);
+                }
+                mixed = _mm256_or_si256(mixed, _mm256_sll_epi32(q, shift));
+            }
+        }
+        result = _mm256_blendv_epi8(mixed, drawn, opaque);
+    }
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+}
+
+// The four-texel samples of a span along one pair of texture rows whose every sample lies inside the texture, with a
+// column step under one texel: each run's texels are four loads of a window and four permutes. The arithmetic is
+// FilterFour's: the weights' and the alpha shares' products are the high halves of 16-bit products, red and blue
+// are summed side by side in 16-bit halves.
+template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
+    uint32_t* const p = static_cast<uint32_t*>(pixels);
+    const uint32_t su0 = walk.u - 32768u, sv0 = walk.v - 32768u;
+    const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
+    const uint32_t* const top = walk.texels + size_t(static_cast<int32_t>(sv0) >> 16) * walk.width;
+    const uint32_t* const bottom = top + walk.width;
+    const V leadLanes = Set32(lead);
+    const V fractionBits = Set32(0xFFFE), one = Set32(1), full = Set32(65536);
+    const V redBlue = Set32(0xFF00FF), low = Set32(0xFF);
+    const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
+        const V su = Steps(su0 + walk.du * uint32_t(at), walk.du);
+        const V sv = Steps(sv0 + walk.dv * uint32_t(at), walk.dv);
+        const V column = _mm256_srai_epi32(su, 16);
+        const V offset = _mm256_add_epi32(
+            _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
+        const int32_t base = _mm256_cvtsi256_si32(column) - static_cast<int32_t>(lead);
+        const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
+            return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
+        };
+        const V t[4] = {texels(top), texels(top + 1), texels(bottom), texels(bottom + 1)};
+        const V fu = _mm256_or_si256(_mm256_and_si256(su, fractionBits), one);
+        const V fv = _mm256_or_si256(_mm256_and_si256(sv, fractionBits), one);
+        const V gu = _mm256_sub_epi32(full, fu), gv = _mm256_sub_epi32(full, fv);
+        const V w[4] = {_mm256_mulhi_epu16(gu, gv), _mm256_mulhi_epu16(fu, gv), _mm256_mulhi_epu16(gu, fv),
+                        _mm256_mulhi_epu16(fu, fv)};
+        V cover = _mm256_setzero_si256(), rb = cover, g = cover;
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const V a = _mm256_mulhi_epu16(_mm256_srli_epi32(t[k], 24), w[k]);
+            cover = _mm256_add_epi32(cover, a);
+            rb = _mm256_add_epi16(
+                rb, _mm256_mullo_epi16(_mm256_and_si256(t[k], redBlue), _mm256_or_si256(a, _mm256_slli_epi32(a, 16))));
+            g = _mm256_add_epi32(g, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t[k], 8), low), a));
+        }
+        const V c[3] = {_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_srli_epi32(g, 8),
+                        _mm256_srli_epi32(rb, 24)};
+        WriteSmooth<kArgb>(p + at, cover, c, kept);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        run(i, _mm256_setzero_si256());
+    const int rest = count % 8;
+    if (rest != 0)
+        run(count - 8, _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    walk.u += walk.du * uint32_t(count);
+    walk.v += walk.dv * uint32_t(count);
+    // The caller goes on in SSE code.
+    _mm256_zeroupper();
+    return count;
+}
+
+// Takes the pixels from the span's start on whose samples read inside the texture from one pair of rows, with a
+// column step under one texel and every run's windows inside the texture: the whole span, or as many whole runs of
+// them as there are; none where the first sample reads outside (at the texture's edges the caller clamps).
+template <bool kArgb> int Smooth(void* pixels, TexelWalk& walk, int count) {
+    if (count < 8 || walk.width < 2 || walk.height < 2)
+        return 0;
+    const int64_t du = static_cast<int32_t>(walk.du), dv = static_cast<int32_t>(walk.dv);
+    if (du <= -0x10000 || du >= 0x10000)
+        return 0;
+    const int64_t su = static_cast<int32_t>(walk.u - 32768u), sv = static_cast<int32_t>(walk.v - 32768u);
+    const int64_t lastColumn = int64_t(walk.width) - 2;
+    if (su < 0 || (su >> 16) > lastColumn)
+        return 0;
+    // The samples up to the one before the first whose column leaves 0..width - 2.
+    int64_t n = count;
+    if (du > 0)
+        n = std::min(n, ((lastColumn + 1) * 65536 - 1 - su) / du + 1);
+    else if (du < 0)
+        n = std::min(n, su / -du + 1);
+    if (n < 8)
+        return 0;
+    if (n < count)
+        n -= n % 8;
+    const int64_t suLast = su + du * (n - 1), svLast = sv + dv * (n - 1);
+    // The stepped values must stay in the signed range that FetchFour reads them in.
+    const auto inRange = [](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
+    if (!inRange(suLast) || !inRange(svLast))
+        return 0;
+    const int64_t row = sv >> 16;
+    if ((svLast >> 16) != row || row < 0 || row > int64_t(walk.height) - 2)
+        return 0;
+    // The windows of the first run and of the one that ends the pixels taken bound all others.
+    const int64_t lead = du < 0 ? 7 : 0;
+    const int64_t rowStart = row * int64_t(walk.width);
+    const int64_t firstBase = (su >> 16) - lead, lastBase = ((su + du * (n - 8)) >> 16) - lead;
+    if (rowStart + std::min(firstBase, lastBase) < 0 ||
+        rowStart + int64_t(walk.width) + std::max(firstBase, lastBase) + 9 > int64_t(walk.texelCount))
+        return 0;
+    return SmoothRuns<kArgb>(pixels, walk, static_cast<int>(n));
+}
+
+// Inside the region, so that every instance of the routes is compiled for AVX2.
+SmoothRoute PickSmooth(bool argb) {
+    return argb ? &Smooth<true> : &Smooth<false>;
+}
+
+// Inside the region, so that every instance of the routes is compiled for AVX2.
+NearestRoute Pick(NearestWrite write) {
+    switch (write) {
+    case NearestWrite::kArgbCopy:
+        return &Route<NearestWrite::kArgbCopy>;
+    case NearestWrite::kArgbBlend:
+        return &Route<NearestWrite::kArgbBlend>;
+    case NearestWrite::k888Copy:
+        return &Route<NearestWrite::k888Copy>;
+    case NearestWrite::k888Blend:
+        return &Route<NearestWrite::k888Blend>;
+    case NearestWrite::k565Copy:
+        return &Route<NearestWrite::k565Copy>;
+    case NearestWrite::k555Copy:
+        return &Route<NearestWrite::k555Copy>;
+    }
+    return nullptr;
+}
+
+} // namespace avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+} // namespace
+#endif
+
+bool WideLanesAvailable() {
+#if LUMO_RASTER_WIDE
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
+}
+
+RasterWideRuns::SmoothRoute WideSmoothRoute(bool argb) {
+#if LUMO_RASTER_WIDE
+    if (gRasterWideLanes && WideLanesAvailable())
+        return avx2::PickSmooth(argb);
+#else
+    (void)argb;
+#endif
+    return nullptr;
+}
+
+NearestRoute WideNearestRoute(NearestWrite write) {
+#if LUMO_RASTER_WIDE
+    if (!gRasterWideLanes || !WideLanesAvailable())
+        return nullptr;
+    return avx2::Pick(write);
+#else
+    (void)write;
+#endif
+    return nullptr;
+}
+
+} // namespace RasterWideRuns
+} // namespace Lumo

@@ -1,0 +1,46 @@
+// Runs of eight nearest texels of a 32-bit texture in 256-bit AVX2 lanes, for the textured members with a white
+// colour that copy or blend their texels without a tint: taken through a cpu check read once, beside the SSE2 runs
+// of RasterBlocks.h that every x86-64 processor has. Internal to the rasteriser's member files.
+#pragma once
+#include <cstdint>
+
+namespace Lumo {
+namespace RasterWideRuns {
+
+// What a run does with its texels: written as opaque (into ARGB words with alpha 255, or into a display layout's
+// fields), or, for a texture with alpha, written, blended or left as the texel's alpha says.
+enum class NearestWrite { kArgbCopy, kArgbBlend, k888Copy, k888Blend, k565Copy, k555Copy };
+
+// A span's nearest-texel walk: the texture's words and bound, and the 16.16 texture coordinates of the next pixel
+// with their steps per pixel. The caller guarantees that every texel index the span takes, width * (v >> 16) +
+// (u >> 16), lies below texelCount and that neither coordinate wraps over the span.
+struct TexelWalk {
+    const uint32_t* texels;
+    uint32_t width;
+    uint32_t height;
+    uint32_t texelCount;
+    uint32_t u, v;
+    uint32_t du, dv;
+};
+
+// Draws a span of count pixels from pixels on in runs of eight, the pixels after the last whole run as one more run
+// that ends with the span, and returns count with u and v moved past them; or draws nothing and returns 0, for a
+// span shorter than a run or a texture of fewer than eight texels (or too many for the gather's signed indices).
+using NearestRoute = int (*)(void* pixels, TexelWalk& walk, int count);
+
+// The route of a write, or nullptr where the wide lanes are turned off (gRasterWideLanes) or the processor has
+// none.
+NearestRoute WideNearestRoute(NearestWrite write);
+
+// Four-texel samples of a 32-bit texture, white and drawn normally, into ARGB words (argb) or 8-8-8 pixels: from
+// the span's start, the pixels whose samples read inside the texture from one pair of texture rows, with a column
+// step under one texel; the whole span, or whole runs of eight of it, or none. Returns how many pixels it drew,
+// with u and v (the pixels' texture coordinates, as the members step them) moved past them.
+using SmoothRoute = int (*)(void* pixels, TexelWalk& walk, int count);
+SmoothRoute WideSmoothRoute(bool argb);
+
+// True where the processor has the wide lanes.
+bool WideLanesAvailable();
+
+} // namespace RasterWideRuns
+} // namespace Lumo
