@@ -193,14 +193,32 @@ template <typename L, int c, bool kTinted> inline __m128i AddChannel(__m128i sv,
     return _mm_slli_epi16(sum, L::Shift(c));
 }
 
-// The tint's three channel factors as 16-bit lanes: one splat per channel for 16-bit pixels, and (blue, green,
-// red, 0) twice for 32-bit pixels widened to 16-bit lanes, the alpha lane 0 so that the written alpha byte is 0 as
-// in the per-pixel routes.
+// 32-bit pixels are worked on as their even bytes (blue, red: Even) and odd bytes (green, alpha: Odd), each byte
+// in a 16-bit lane; only bits 8 to 15 of each lane's products are kept, so the lanes may wrap.
+inline __m128i Even(__m128i v) {
+    return _mm_and_si128(v, _mm_set1_epi32(0xFF00FF));
+}
+inline __m128i Odd(__m128i v) {
+    return _mm_srli_epi16(v, 8);
+}
+// Bits 8 to 15 of the even lanes moved down to their bytes, and of the odd lanes kept in place: the word of
+// (even >> 8) and (odd >> 8) bytes, with alpha 0 when the odd high lane is 0.
+inline __m128i Join(__m128i even, __m128i odd) {
+    return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0xFF00)));
+}
+// A per-word factor in the low lane (high lane 0) copied to the high lane, for the even lanes.
+inline __m128i BothLanes(__m128i f) {
+    return _mm_or_si128(f, _mm_slli_epi32(f, 16));
+}
+
+// The tint's three channel factors as 16-bit lanes: one splat per channel for 16-bit pixels; (blue, red) and
+// (green, 0) in each word for the even and odd lanes of 32-bit pixels, the alpha lane 0 so that the written alpha
+// byte is 0 as in the per-pixel routes.
 struct TintLanes {
     explicit TintLanes(const uint32_t t[3])
-        : r(Splat(t[0])), g(Splat(t[1])), b(Splat(t[2])),
-          bgr0(_mm_setr_epi16(short(t[2]), short(t[1]), short(t[0]), 0, short(t[2]), short(t[1]), short(t[0]), 0)) {}
-    __m128i r, g, b, bgr0;
+        : r(Splat(t[0])), g(Splat(t[1])), b(Splat(t[2])), even(_mm_set1_epi32(int(t[2] | t[0] << 16))),
+          odd(_mm_set1_epi32(int(t[1]))) {}
+    __m128i r, g, b, even, odd;
 };
 
 // Untinted 16-bit blend: the source word plus each destination channel times 256 - alpha over 256.
@@ -236,48 +254,34 @@ template <typename L, bool kTinted> inline __m128i AddStep16(__m128i lo, __m128i
                         AddChannel<L, 2, kTinted>(sv, dv, t.b));
 }
 
-// Untinted 8-8-8: each destination channel times 256 - alpha over 256 in 16-bit lanes (which is what the masked
-// products give), then the source word added as a whole word.
+// Untinted 8-8-8: each destination channel times 256 - alpha over 256 (the products stay below 65536; the masked
+// per-pixel products give the same), its alpha byte times 0, then the source word added as a whole word.
 inline __m128i BlendStep32(__m128i sv, __m128i dv) {
-    const __m128i zero = _mm_setzero_si128();
-    const auto scaled = [&](__m128i dl, __m128i sl) {
-        const __m128i alpha =
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        return _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(Splat(256), alpha)), 8);
-    };
-    const __m128i lo = scaled(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
-    const __m128i hi = scaled(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
-    const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFFFFFF));
-    return _mm_add_epi32(sv, kept);
+    const __m128i f = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(sv, 24));
+    return _mm_add_epi32(sv, Join(_mm_mullo_epi16(Even(dv), BothLanes(f)), _mm_mullo_epi16(Odd(dv), f)));
 }
 
-// Tinted 8-8-8, the same formula as the 16-bit one with each channel a byte: the pixels widened to 16-bit lanes
-// (blue, green, red, alpha), the weight 0 in the alpha lane.
+// Tinted 8-8-8, the same formula as the 16-bit one with each channel a byte, the tint and the weight 0 for alpha.
+// The weight is worked out once per word: alpha * a < 65536, so the 16-bit (x * 0x8081) >> 23 in the low lane
+// is x / 255, and the high lane stays 0.
 template <bool kOpaque> inline __m128i TintStep32(__m128i sv, __m128i dv, const TintLanes& t, __m128i a) {
-    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0), zero = _mm_setzero_si128();
-    const auto half = [&](__m128i sl, __m128i dl) {
-        __m128i y = _mm_mullo_epi16(sl, t.bgr0);
-        if constexpr (!kOpaque) {
-            const __m128i alpha =
-                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-            y = _mm_add_epi16(y, _mm_mullo_epi16(dl, _mm_and_si128(TintedWeight(alpha, a), colour)));
-        }
-        return _mm_srli_epi16(y, 8);
-    };
-    const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-    return _mm_packus_epi16(lo, hi);
+    __m128i even = _mm_mullo_epi16(Even(sv), t.even);
+    __m128i odd = _mm_mullo_epi16(Odd(sv), t.odd);
+    if constexpr (!kOpaque) {
+        const __m128i product = _mm_mullo_epi16(_mm_srli_epi32(sv, 24), a);
+        const __m128i f =
+            _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi16(_mm_mulhi_epu16(product, Splat(0x8081)), 7));
+        even = _mm_add_epi16(even, _mm_mullo_epi16(Even(dv), BothLanes(f)));
+        odd = _mm_add_epi16(odd, _mm_mullo_epi16(Odd(dv), f));
+    }
+    return Join(even, odd);
 }
 
 // Additive 8-8-8: a saturating byte add of the source (or its channels times t over 256) to the destination, the
 // alpha byte written 0.
 template <bool kTinted> inline __m128i AddStep32(__m128i sv, __m128i dv, const TintLanes& t) {
-    if constexpr (kTinted) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), t.bgr0), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), t.bgr0), 8);
-        sv = _mm_packus_epi16(lo, hi);
-    }
+    if constexpr (kTinted)
+        sv = Join(_mm_mullo_epi16(Even(sv), t.even), _mm_mullo_epi16(Odd(sv), t.odd));
     return _mm_and_si128(_mm_adds_epu8(dv, sv), _mm_set1_epi32(0xFFFFFF));
 }
 #endif
