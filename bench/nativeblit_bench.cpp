@@ -126,6 +126,37 @@ void BM_ArgbBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_ArgbBlit)->ArgName("kind")->Arg(kOpaque)->Arg(kTranslucent)->Arg(kTinted)->Arg(kAdditive);
 
+// The memory traffic of the opaque grid without any drawing code: each sprite row of 32-bit words written into
+// the screen by a plain loop, kept whole (4 bytes read and 4 written per pixel, as the ARGB copy does) or cut to
+// its low 16 bits (4 read and 2 written, as the 16-bit copy does).
+void BM_GridCopyCeiling(benchmark::State& state) {
+    const int bytes = int(state.range(0));
+    const std::vector<uint32_t> sprite = SpritePixels(kOpaque, 1);
+    std::vector<uint32_t> screen(size_t(kScreenW) * kScreenH * size_t(bytes) / 4);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
+            for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
+                for (int j = 0; j < kSprite; ++j) {
+                    const uint32_t* s = sprite.data() + size_t(j) * kSprite;
+                    const size_t at = size_t(y + j) * kScreenW + size_t(x);
+                    if (bytes == 4) {
+                        std::memcpy(screen.data() + at, s, kSprite * 4);
+                    } else {
+                        uint16_t* d = reinterpret_cast<uint16_t*>(screen.data()) + at;
+                        for (int i = 0; i < kSprite; ++i)
+                            d[i] = uint16_t(s[i]);
+                    }
+                }
+                pixels += int64_t(kSprite) * kSprite;
+            }
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GridCopyCeiling)->ArgName("bytes")->Arg(4)->Arg(2);
+
 // The nearest (fast) stretch of a 256 x 256 sprite to a square of the given side at (10, 10), shrunk to 128 and grown
 // to 500; the rate counts destination pixels. The same call on a display-format surface and on an ARGB image.
 constexpr int kStretchSource = 256;

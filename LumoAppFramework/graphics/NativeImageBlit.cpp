@@ -4,6 +4,7 @@
 // rasteriser with the surface as its destination.
 #include "base/FixedDisplayLayout.h"
 #include "base/Matrix3.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/NativeImage.h"
 #include "graphics/NativePixelFormat.h"
@@ -129,6 +130,45 @@ template <typename T, typename F> void WithLayout(const NativePixelFormat& fmt, 
     }
     f(RuntimeLayout{fmt});
 }
+
+#if defined(__SSE2__)
+// The 256-bit rows (wider stores pay where the destination rows miss the first cache level): everything from here to
+// the matching pop is built for AVX2 and only called after the processor has been found to have it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+
+// The low 16 bits of s, sixteen words a step: the multiply-add and saturating pack of the 128-bit narrowing below
+// work within each 128-bit half, so the 64-bit quarters are put back in order before the store.
+int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
+    int k = 0;
+    const __m256i low = _mm256_set1_epi32(1);
+    for (; k + 16 <= n; k += 16) {
+        const __m256i a = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k)), low);
+        const __m256i b = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k + 8)), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
+                            _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    return k;
+}
+
+} // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// The 256-bit rows when they are allowed and the processor has them, looked up once.
+bool Wide() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return BlitRoutes::gWideLanes && available;
+}
+#endif
 
 // Vector rows of the run walk and the nearest stretch, eight 16-bit or four 32-bit pixels at a time in SSE2 (the
 // x86-64 baseline), with the same integer formulas as the per-pixel operations below. Each step function gives the
@@ -290,6 +330,8 @@ template <bool kTinted> inline __m128i AddStep32(__m128i sv, __m128i dv, const T
 inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
     int k = 0;
 #if defined(__SSE2__)
+    if (Wide())
+        k = avx2::NarrowRow(d, s, n);
     for (; k + 8 <= n; k += 8)
         Store(d + k, Narrow(Load(s + k), Load(s + k + 4)));
 #endif

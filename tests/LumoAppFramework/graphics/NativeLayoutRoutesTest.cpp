@@ -7,6 +7,7 @@
 #include "NativeReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/MemoryNativeImage.h"
 #include "graphics/NativePixelFormat.h"
 
@@ -23,7 +24,10 @@ namespace {
 
 class NativeLayoutRoutesTest : public ::testing::Test {
 protected:
-    void TearDown() override { gNativeLayoutSpecialisations = true; }
+    void TearDown() override {
+        gNativeLayoutSpecialisations = true;
+        BlitRoutes::gWideLanes = true;
+    }
 
     std::unique_ptr<MemoryNativeImage> Surface(const std::vector<uint32_t>& px, int w, int h) {
         auto image = std::make_unique<MemoryNativeImage>(app.mDisplay);
@@ -110,7 +114,8 @@ TEST_F(NativeLayoutRoutesTest, SpecialisedLayoutsDrawWhatTheGeneralRouteDraws) {
 // class of each run cycling through opaque, translucent and transparent from a different phase on each row; and
 // opaque sources without alpha, which are copied or drawn as one opaque run. Drawn forwards and mirrored, partly
 // off either edge, normal and additive, under the tints the run walks tell apart: none, grey and colour,
-// translucent and at full alpha.
+// translucent and at full alpha. Each case takes the 256-bit rows where the processor has them, or the 128-bit
+// ones alone, at random.
 TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) {
     const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
     const Color tints[] = {Color::White,
@@ -157,6 +162,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                     const int x = int(rng() % uint32_t(kW - w + 2 * length + 10)) - length - 5;
                     const int y = int(rng() % (kH + 2)) - 2;
                     const bool mirror = rng() % 4 == 0;
+                    BlitRoutes::gWideLanes = rng() % 2 == 0;
                     const auto draw = [&](MemoryNativeImage& target) {
                         if (mirror)
                             target.DrawImageMirror(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
@@ -171,7 +177,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                         << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec
                         << " run length " << length << (opaqueSource ? " opaque source" : "") << " tint " << tint.red
                         << "," << tint.green << "," << tint.blue << "," << tint.alpha << " at " << x << "," << y
-                        << (mirror ? " mirrored" : "");
+                        << (mirror ? " mirrored" : "") << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
                 }
             }
         }
