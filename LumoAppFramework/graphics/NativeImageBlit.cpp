@@ -131,9 +131,13 @@ template <typename T, typename F> void WithLayout(const NativePixelFormat& fmt, 
     f(RuntimeLayout{fmt});
 }
 
+// What a nearest stretch draws: an untinted or tinted blend, or an untinted or tinted add.
+enum class StretchKind { Blend, Tint, Add, AddTinted };
+
 #if defined(__SSE2__)
-// The 256-bit rows (wider stores pay where the destination rows miss the first cache level): everything from here to
-// the matching pop is built for AVX2 and only called after the processor has been found to have it.
+// The 256-bit rows, which also pay for their wider stores where the destination rows miss the first cache level.
+// Everything from here to the matching pop is built for AVX2 and only called after the processor has been found
+// to have it.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -152,6 +156,64 @@ int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
         const __m256i b = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k + 8)), low);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
                             _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    return k;
+}
+
+// The 8-8-8 nearest stretch's untinted and tinted blends, eight words a step, with the arithmetic of the 128-bit
+// steps below (BlendStep32, TintStep32) and the same lanes drawn.
+// (The helpers are functions rather than lambdas, which would not take the region's target.)
+__m256i Load(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__m256i Join(__m256i even, __m256i odd) {
+    return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0xFF00)));
+}
+__m256i BothLanes(__m256i f) {
+    return _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+}
+
+template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    const __m256i low = _mm256_set1_epi32(0xFF00FF);
+    const __m256i c256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256();
+    const __m256i tEven = _mm256_set1_epi32(int(t[2] | t[0] << 16)), tOdd = _mm256_set1_epi32(int(t[1]));
+    const __m256i av = _mm256_set1_epi16(short(a)), weight = _mm256_set1_epi16(short(0x8081));
+    const __m256i limit = _mm256_set1_epi32(a == 0 ? 255 : int(254 / a)), opaque = _mm256_set1_epi32(255);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i sv = Load(s + k);
+        const __m256i alpha = _mm256_srli_epi32(sv, 24);
+        __m256i drawn;
+        if constexpr (kKind == StretchKind::Blend) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), sv);
+                continue;
+            }
+            drawn = _mm256_cmpgt_epi32(alpha, zero);
+        } else {
+            drawn = _mm256_cmpgt_epi32(alpha, limit);
+        }
+        const int bits = _mm256_movemask_epi8(drawn);
+        if (bits == 0)
+            continue;
+        const __m256i dv = Load(d + k);
+        const __m256i dEven = _mm256_and_si256(dv, low), dOdd = _mm256_srli_epi16(dv, 8);
+        __m256i out;
+        if constexpr (kKind == StretchKind::Blend) {
+            const __m256i f = _mm256_sub_epi32(c256, alpha);
+            out = _mm256_add_epi32(sv, Join(_mm256_mullo_epi16(dEven, BothLanes(f)), _mm256_mullo_epi16(dOdd, f)));
+        } else {
+            const __m256i product = _mm256_mullo_epi16(alpha, av);
+            const __m256i f = _mm256_sub_epi32(c256, _mm256_srli_epi16(_mm256_mulhi_epu16(product, weight), 7));
+            const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(sv, low), tEven),
+                                                  _mm256_mullo_epi16(dEven, BothLanes(f)));
+            const __m256i odd =
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sv, 8), tOdd), _mm256_mullo_epi16(dOdd, f));
+            out = Join(even, odd);
+        }
+        if (bits != -1)
+            out = _mm256_blendv_epi8(dv, out, drawn);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), out);
     }
     return k;
 }
@@ -424,8 +486,6 @@ template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, cons
 // group's drawn lanes take the step's pixels and the others keep the destination's; a group with none is not
 // written, and an untinted group of only opaque pixels (which the blend leaves as the source's words, the
 // destination channels' shares all falling below their fields) is the source narrowed or copied.
-enum class StretchKind { Blend, Tint, Add, AddTinted };
-
 template <StretchKind kKind, typename L, typename T>
 int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
     int k = 0;
@@ -467,6 +527,10 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
             Store(d + k, bits == 0xFFFF ? out : Select(drawn, out, dv));
         }
     } else {
+        if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
+            if (Wide())
+                k = avx2::StretchRow32<kKind>(d, s, n, t, a);
+        }
         const __m128i limit = _mm_set1_epi32(int(threshold));
         for (; k + 4 <= n; k += 4) {
             const __m128i sv = Load(s + k);
@@ -842,7 +906,7 @@ bool StretchInRows(const Rows<T>& rows, L, const Rect& dest, int surfaceWidth, c
     const int count = int(columns.size());
     std::vector<uint32_t> gathered(columns.size());
     const auto drawRows = [&](auto kind) {
-        constexpr Vec::StretchKind kKind = decltype(kind)::value;
+        constexpr StretchKind kKind = decltype(kind)::value;
         int64_t gatheredRow = -1;
         for (int64_t r = 0; r < dest.height && count > 0; ++r) {
             const int64_t sy = sourceRow(r);
@@ -866,7 +930,7 @@ bool StretchInRows(const Rows<T>& rows, L, const Rect& dest, int surfaceWidth, c
                 pixel(gathered[size_t(i)], d[i]);
         }
     };
-    using Kind = Vec::StretchKind;
+    using Kind = StretchKind;
     if (additive)
         tint.white ? drawRows(std::integral_constant<Kind, Kind::Add>())
                    : drawRows(std::integral_constant<Kind, Kind::AddTinted>());

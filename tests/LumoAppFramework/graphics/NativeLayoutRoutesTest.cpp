@@ -187,7 +187,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
 // Nearest stretches, shrinking and enlarging, of sources with runs of transparent, opaque and translucent pixels
 // (and of opaque and palettised sources) to random places partly off the surface, through random clips, forwards
 // and mirrored, normal and additive, untinted and under tints whose alpha leaves no pixel, only opaque ones or most
-// of them drawn.
+// of them drawn; with the 256-bit rows or the 128-bit ones alone at random.
 TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
     const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
     const Color tints[] = {Color::White,          Color(128, 128, 128, 255), Color(255, 180, 90, 200),
@@ -232,6 +232,7 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
                                   ? Rect(int(rng() % 30), int(rng() % 20), 10 + int(rng() % 60), 5 + int(rng() % 40))
                                   : Rect(0, 0, kW, kH);
             const bool mirror = rng() % 4 == 0;
+            BlitRoutes::gWideLanes = rng() % 2 == 0;
             const auto draw = [&](MemoryNativeImage& target) {
                 if (mirror)
                     target.DrawImageStretchedMirror(src.get(), to, from, clip, tint, mode, true);
@@ -245,7 +246,7 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
             ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << " tint " << tint.red << "," << tint.green << "," << tint.blue << "," << tint.alpha << " mode "
-                << mode << (mirror ? " mirrored" : "");
+                << mode << (mirror ? " mirrored" : "") << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
         }
     }
 }
