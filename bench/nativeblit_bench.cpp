@@ -3,7 +3,8 @@
 // translucent, tinted and additive (the translucent sprite added), and the same grid drawn into an ARGB in-memory image
 // (the cost display-format drawing is held against). Our blits read the sprite's premultiplied table and run lengths;
 // SDL blends the ARGB sprite into the surface of the same format, plain and with its run-length acceleration on; pixman
-// composites a premultiplied copy (the tint as a component-alpha solid mask). Compare the times of one run, or run
+// composites a premultiplied copy (the tint as a component-alpha solid mask). Also the nearest stretch of a 256 x 256
+// sprite into each display format beside the same call on the ARGB image. Compare the times of one run, or run
 // bench/ratios.py.
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryNativeImage.h"
@@ -32,19 +33,27 @@ enum Kind { kOpaque, kTranslucent, kTinted, kAdditive };
 const Color kTint(255, 180, 90, 200);
 
 // Opaque sprites are random colours; translucent ones have an opaque middle, a soft rim and transparent corners.
-std::vector<uint32_t> SpritePixels(Kind kind, uint32_t seed) {
+std::vector<uint32_t> SpritePixels(Kind kind, uint32_t seed, int side = kSprite) {
     std::mt19937 rng(seed);
-    std::vector<uint32_t> px(size_t(kSprite) * kSprite);
-    for (int y = 0; y < kSprite; ++y)
-        for (int x = 0; x < kSprite; ++x) {
-            const double dx = (x - kSprite / 2.0) / (kSprite / 2.0), dy = (y - kSprite / 2.0) / (kSprite / 2.0);
+    std::vector<uint32_t> px(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double dx = (x - side / 2.0) / (side / 2.0), dy = (y - side / 2.0) / (side / 2.0);
             const double d = dx * dx + dy * dy;
             uint32_t a = d < 0.5 ? 255 : d < 1.0 ? uint32_t((1.0 - d) * 2 * 255) : 0;
             if (kind == kOpaque)
                 a = 255;
-            px[size_t(y) * kSprite + size_t(x)] = a << 24 | (rng() & 0xFFFFFF);
+            px[size_t(y) * size_t(side) + size_t(x)] = a << 24 | (rng() & 0xFFFFFF);
         }
     return px;
+}
+
+std::vector<uint32_t> Background() {
+    std::vector<uint32_t> background(size_t(kScreenW) * kScreenH);
+    std::mt19937 rng(2);
+    for (uint32_t& p : background)
+        p = 0xFF000000 | (rng() & 0xFFFFFF);
+    return background;
 }
 
 struct Masks {
@@ -73,11 +82,7 @@ void BM_NativeBlit(benchmark::State& state) {
     MemoryImage sprite(nullptr);
     sprite.SetBits(SpritePixels(kind, 1).data(), kSprite, kSprite, true);
     MemoryNativeImage screen(&display);
-    std::vector<uint32_t> background(size_t(kScreenW) * kScreenH);
-    std::mt19937 rng(2);
-    for (uint32_t& p : background)
-        p = 0xFF000000 | (rng() & 0xFFFFFF);
-    screen.SetBits(background.data(), kScreenW, kScreenH, true);
+    screen.SetBits(Background().data(), kScreenW, kScreenH, true);
     screen.UploadToSurface();
     const Color color = kind == kTinted ? kTint : Color::White;
     int64_t pixels = 0;
@@ -104,11 +109,7 @@ void BM_ArgbBlit(benchmark::State& state) {
     MemoryImage sprite(nullptr);
     sprite.SetBits(SpritePixels(kind, 1).data(), kSprite, kSprite, true);
     MemoryImage screen(nullptr);
-    std::vector<uint32_t> background(size_t(kScreenW) * kScreenH);
-    std::mt19937 rng(2);
-    for (uint32_t& p : background)
-        p = 0xFF000000 | (rng() & 0xFFFFFF);
-    screen.SetBits(background.data(), kScreenW, kScreenH, true);
+    screen.SetBits(Background().data(), kScreenW, kScreenH, true);
     const Color color = kind == kTinted ? kTint : Color::White;
     int64_t pixels = 0;
     for (auto _ : state) {
@@ -124,6 +125,83 @@ void BM_ArgbBlit(benchmark::State& state) {
     state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ArgbBlit)->ArgName("kind")->Arg(kOpaque)->Arg(kTranslucent)->Arg(kTinted)->Arg(kAdditive);
+
+// The memory traffic of the opaque grid without any drawing code: each sprite row of 32-bit words written into
+// the screen by a plain loop, kept whole (4 bytes read and 4 written per pixel, as the ARGB copy does) or cut to
+// its low 16 bits (4 read and 2 written, as the 16-bit copy does).
+void BM_GridCopyCeiling(benchmark::State& state) {
+    const int bytes = int(state.range(0));
+    const std::vector<uint32_t> sprite = SpritePixels(kOpaque, 1);
+    std::vector<uint32_t> screen(size_t(kScreenW) * kScreenH * size_t(bytes) / 4);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
+            for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
+                for (int j = 0; j < kSprite; ++j) {
+                    const uint32_t* s = sprite.data() + size_t(j) * kSprite;
+                    const size_t at = size_t(y + j) * kScreenW + size_t(x);
+                    if (bytes == 4) {
+                        std::memcpy(screen.data() + at, s, kSprite * 4);
+                    } else {
+                        uint16_t* d = reinterpret_cast<uint16_t*>(screen.data()) + at;
+                        for (int i = 0; i < kSprite; ++i)
+                            d[i] = uint16_t(s[i]);
+                    }
+                }
+                pixels += int64_t(kSprite) * kSprite;
+            }
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GridCopyCeiling)->ArgName("bytes")->Arg(4)->Arg(2);
+
+// The nearest (fast) stretch of a 256 x 256 sprite to a square of the given side at (10, 10), shrunk to 128 and grown
+// to 500; the rate counts destination pixels. The same call on a display-format surface and on an ARGB image.
+constexpr int kStretchSource = 256;
+
+template <typename Screen, typename After>
+void Stretch(benchmark::State& state, Screen& screen, Kind kind, int side, const After& after) {
+    MemoryImage sprite(nullptr);
+    sprite.SetBits(SpritePixels(kind, 5, kStretchSource).data(), kStretchSource, kStretchSource, true);
+    const Color color = kind == kTinted ? kTint : Color::White;
+    const int mode = kind == kAdditive ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        screen.DrawImageStretched(&sprite, Rect(10, 10, side, side), Rect(0, 0, kStretchSource, kStretchSource),
+                                  Rect(0, 0, kScreenW, kScreenH), color, mode, true);
+        pixels += int64_t(side) * side;
+        after();
+        benchmark::DoNotOptimize(&screen);
+    }
+    state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_NativeStretch(benchmark::State& state) {
+    const Masks m = MasksOf(int(state.range(0)));
+    NativeDisplay display(nullptr);
+    display.SetPixelFormat(m.bpp, m.r, m.g, m.b);
+    display.BuildColorTables();
+    MemoryNativeImage screen(&display);
+    screen.SetBits(Background().data(), kScreenW, kScreenH, true);
+    screen.UploadToSurface();
+    Stretch(state, screen, Kind(state.range(1)), int(state.range(2)), [] {});
+}
+BENCHMARK(BM_NativeStretch)
+    ->ArgNames({"depth", "kind", "side"})
+    ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted, kAdditive}, {128, 500}});
+
+void BM_ArgbStretch(benchmark::State& state) {
+    MemoryImage screen(nullptr);
+    screen.SetBits(Background().data(), kScreenW, kScreenH, true);
+    // As in the grid above, the image's alpha flags are kept from a scan after each draw.
+    Stretch(state, screen, Kind(state.range(0)), int(state.range(1)), [&] { screen.PresetAlphaFlags(false, false); });
+}
+// The ARGB image's nearest stretch route draws untinted and normally (a tinted stretch goes through the triangle
+// rasteriser), so only those two kinds are here; bench/ratios.py holds the tinted and additive display stretches
+// against the translucent sprite's.
+BENCHMARK(BM_ArgbStretch)->ArgNames({"kind", "side"})->ArgsProduct({{kOpaque, kTranslucent}, {128, 500}});
 
 // With rle, SDL run-length encodes the sprite on its first blit.
 void SdlBlit(benchmark::State& state, bool rle) {

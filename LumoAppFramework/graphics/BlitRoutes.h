@@ -9,8 +9,8 @@
 namespace Lumo {
 namespace BlitRoutes {
 
-// Whether the fast routes may take the 256-bit AVX2 lanes where the processor has them (on by default); off, they
-// take the 128-bit SSE2 lanes. The differential tests run both.
+// Whether the fast routes (these and the native image's vector rows) may take the 256-bit AVX2 lanes where the
+// processor has them (on by default); off, they take the 128-bit SSE2 lanes. The differential tests run both.
 extern bool gWideLanes;
 // Whether this processor has the 256-bit lanes.
 bool WideLanesAvailable();

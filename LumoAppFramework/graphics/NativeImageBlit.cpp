@@ -4,6 +4,7 @@
 // rasteriser with the surface as its destination.
 #include "base/FixedDisplayLayout.h"
 #include "base/Matrix3.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/NativeImage.h"
 #include "graphics/NativePixelFormat.h"
@@ -12,9 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Lumo {
@@ -129,9 +131,111 @@ template <typename T, typename F> void WithLayout(const NativePixelFormat& fmt, 
     f(RuntimeLayout{fmt});
 }
 
-// Vector rows of the run walk, eight 16-bit or four 32-bit pixels at a time in SSE2 (the x86-64 baseline), with
-// the same integer formulas as the per-pixel operations below. Each returns how many pixels it drew (whole groups
-// only); the caller draws the rest pixel by pixel.
+// What a nearest stretch draws: an untinted or tinted blend, or an untinted or tinted add.
+enum class StretchKind { Blend, Tint, Add, AddTinted };
+
+#if defined(__SSE2__)
+// The 256-bit rows, which also pay for their wider stores where the destination rows miss the first cache level.
+// Everything from here to the matching pop is built for AVX2 and only called after the processor has been found
+// to have it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+
+// The low 16 bits of s, sixteen words a step: the multiply-add and saturating pack of the 128-bit narrowing below
+// work within each 128-bit half, so the 64-bit quarters are put back in order before the store.
+int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
+    int k = 0;
+    const __m256i low = _mm256_set1_epi32(1);
+    for (; k + 16 <= n; k += 16) {
+        const __m256i a = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k)), low);
+        const __m256i b = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k + 8)), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
+                            _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    return k;
+}
+
+// The 8-8-8 nearest stretch's untinted and tinted blends, eight words a step, with the arithmetic of the 128-bit
+// steps below (BlendStep32, TintStep32) and the same lanes drawn.
+// (The helpers are functions rather than lambdas, which would not take the region's target.)
+__m256i Load(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__m256i Join(__m256i even, __m256i odd) {
+    return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0xFF00)));
+}
+__m256i BothLanes(__m256i f) {
+    return _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+}
+
+template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    const __m256i low = _mm256_set1_epi32(0xFF00FF);
+    const __m256i c256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256();
+    const __m256i tEven = _mm256_set1_epi32(int(t[2] | t[0] << 16)), tOdd = _mm256_set1_epi32(int(t[1]));
+    const __m256i av = _mm256_set1_epi16(short(a)), weight = _mm256_set1_epi16(short(0x8081));
+    const __m256i limit = _mm256_set1_epi32(a == 0 ? 255 : int(254 / a)), opaque = _mm256_set1_epi32(255);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i sv = Load(s + k);
+        const __m256i alpha = _mm256_srli_epi32(sv, 24);
+        __m256i drawn;
+        if constexpr (kKind == StretchKind::Blend) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), sv);
+                continue;
+            }
+            drawn = _mm256_cmpgt_epi32(alpha, zero);
+        } else {
+            drawn = _mm256_cmpgt_epi32(alpha, limit);
+        }
+        const int bits = _mm256_movemask_epi8(drawn);
+        if (bits == 0)
+            continue;
+        const __m256i dv = Load(d + k);
+        const __m256i dEven = _mm256_and_si256(dv, low), dOdd = _mm256_srli_epi16(dv, 8);
+        __m256i out;
+        if constexpr (kKind == StretchKind::Blend) {
+            const __m256i f = _mm256_sub_epi32(c256, alpha);
+            out = _mm256_add_epi32(sv, Join(_mm256_mullo_epi16(dEven, BothLanes(f)), _mm256_mullo_epi16(dOdd, f)));
+        } else {
+            const __m256i product = _mm256_mullo_epi16(alpha, av);
+            const __m256i f = _mm256_sub_epi32(c256, _mm256_srli_epi16(_mm256_mulhi_epu16(product, weight), 7));
+            const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(sv, low), tEven),
+                                                  _mm256_mullo_epi16(dEven, BothLanes(f)));
+            const __m256i odd =
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sv, 8), tOdd), _mm256_mullo_epi16(dOdd, f));
+            out = Join(even, odd);
+        }
+        if (bits != -1)
+            out = _mm256_blendv_epi8(dv, out, drawn);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), out);
+    }
+    return k;
+}
+
+} // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// The 256-bit rows when they are allowed and the processor has them, looked up once.
+bool Wide() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return BlitRoutes::gWideLanes && available;
+}
+#endif
+
+// Vector rows of the run walk and the nearest stretch, eight 16-bit or four 32-bit pixels at a time in SSE2 (the
+// x86-64 baseline), with the same integer formulas as the per-pixel operations below. Each step function gives the
+// new pixels of one group; each row returns how many pixels it drew (whole groups only), and the caller draws the
+// rest pixel by pixel.
 namespace Vec {
 
 #if defined(__SSE2__)
@@ -144,9 +248,15 @@ inline void Store(void* p, __m128i v) {
 inline __m128i Splat(uint32_t v) {
     return _mm_set1_epi16(static_cast<short>(v));
 }
-// The low 16 bits of eight words (sign-extended first, so that the saturating pack keeps them as they are).
+// The lanes of v where mask is set, of old elsewhere.
+inline __m128i Select(__m128i mask, __m128i v, __m128i old) {
+    return _mm_or_si128(_mm_and_si128(mask, v), _mm_andnot_si128(mask, old));
+}
+// The low 16 bits of eight words. Each word's halves multiplied by 1 and 0 and added give its low half
+// sign-extended (one multiply-add instead of two shifts), which the saturating pack keeps as it is.
 inline __m128i Narrow(__m128i lo, __m128i hi) {
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16), _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+    const __m128i low = _mm_set1_epi32(1);
+    return _mm_packs_epi32(_mm_madd_epi16(lo, low), _mm_madd_epi16(hi, low));
 }
 // The top bytes (alpha) of eight words.
 inline __m128i Alphas(__m128i lo, __m128i hi) {
@@ -184,12 +294,106 @@ template <typename L, int c, bool kTinted> inline __m128i AddChannel(__m128i sv,
     const __m128i sum = _mm_min_epi16(_mm_add_epi16(part, Field<L, c>(dv)), Splat((1u << L::Bits(c)) - 1));
     return _mm_slli_epi16(sum, L::Shift(c));
 }
+
+// 32-bit pixels are worked on as their even bytes (blue, red: Even) and odd bytes (green, alpha: Odd), each byte
+// in a 16-bit lane; only bits 8 to 15 of each lane's products are kept, so the lanes may wrap.
+inline __m128i Even(__m128i v) {
+    return _mm_and_si128(v, _mm_set1_epi32(0xFF00FF));
+}
+inline __m128i Odd(__m128i v) {
+    return _mm_srli_epi16(v, 8);
+}
+// Bits 8 to 15 of the even lanes moved down to their bytes, and of the odd lanes kept in place: the word of
+// (even >> 8) and (odd >> 8) bytes, with alpha 0 when the odd high lane is 0.
+inline __m128i Join(__m128i even, __m128i odd) {
+    return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0xFF00)));
+}
+// A per-word factor in the low lane (high lane 0) copied to the high lane, for the even lanes.
+inline __m128i BothLanes(__m128i f) {
+    return _mm_or_si128(f, _mm_slli_epi32(f, 16));
+}
+
+// The tint's three channel factors as 16-bit lanes: one splat per channel for 16-bit pixels; (blue, red) and
+// (green, 0) in each word for the even and odd lanes of 32-bit pixels, the alpha lane 0 so that the written alpha
+// byte is 0 as in the per-pixel routes.
+struct TintLanes {
+    explicit TintLanes(const uint32_t t[3])
+        : r(Splat(t[0])), g(Splat(t[1])), b(Splat(t[2])), even(_mm_set1_epi32(int(t[2] | t[0] << 16))),
+          odd(_mm_set1_epi32(int(t[1]))) {}
+    __m128i r, g, b, even, odd;
+};
+
+// Untinted 16-bit blend: the source word plus each destination channel times 256 - alpha over 256.
+template <typename L> inline __m128i BlendStep16(__m128i lo, __m128i hi, __m128i dv) {
+    const __m128i f = _mm_sub_epi16(Splat(256), Alphas(lo, hi));
+    __m128i out = Narrow(lo, hi);
+    out = _mm_add_epi16(out, Place<L, 0>(_mm_mullo_epi16(Field<L, 0>(dv), f)));
+    out = _mm_add_epi16(out, Place<L, 1>(_mm_mullo_epi16(Field<L, 1>(dv), f)));
+    out = _mm_add_epi16(out, Place<L, 2>(_mm_mullo_epi16(Field<L, 2>(dv), f)));
+    return out;
+}
+
+// Tinted 16-bit: each channel is (source channel * t + destination channel * f) / 256 with
+// f = 256 - alpha * a / 255, or the source's part alone on an opaque run.
+template <typename L, bool kOpaque>
+inline __m128i TintStep16(__m128i lo, __m128i hi, __m128i dv, const TintLanes& t, __m128i a) {
+    const __m128i sv = Narrow(lo, hi);
+    __m128i y0 = _mm_mullo_epi16(Field<L, 0>(sv), t.r);
+    __m128i y1 = _mm_mullo_epi16(Field<L, 1>(sv), t.g);
+    __m128i y2 = _mm_mullo_epi16(Field<L, 2>(sv), t.b);
+    if constexpr (!kOpaque) {
+        const __m128i f = TintedWeight(Alphas(lo, hi), a);
+        y0 = _mm_add_epi16(y0, _mm_mullo_epi16(Field<L, 0>(dv), f));
+        y1 = _mm_add_epi16(y1, _mm_mullo_epi16(Field<L, 1>(dv), f));
+        y2 = _mm_add_epi16(y2, _mm_mullo_epi16(Field<L, 2>(dv), f));
+    }
+    return _mm_or_si128(_mm_or_si128(Place<L, 0>(y0), Place<L, 1>(y1)), Place<L, 2>(y2));
+}
+
+template <typename L, bool kTinted> inline __m128i AddStep16(__m128i lo, __m128i hi, __m128i dv, const TintLanes& t) {
+    const __m128i sv = Narrow(lo, hi);
+    return _mm_or_si128(_mm_or_si128(AddChannel<L, 0, kTinted>(sv, dv, t.r), AddChannel<L, 1, kTinted>(sv, dv, t.g)),
+                        AddChannel<L, 2, kTinted>(sv, dv, t.b));
+}
+
+// Untinted 8-8-8: each destination channel times 256 - alpha over 256 (the products stay below 65536; the masked
+// per-pixel products give the same), its alpha byte times 0, then the source word added as a whole word.
+inline __m128i BlendStep32(__m128i sv, __m128i dv) {
+    const __m128i f = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(sv, 24));
+    return _mm_add_epi32(sv, Join(_mm_mullo_epi16(Even(dv), BothLanes(f)), _mm_mullo_epi16(Odd(dv), f)));
+}
+
+// Tinted 8-8-8, the same formula as the 16-bit one with each channel a byte, the tint and the weight 0 for alpha.
+// The weight is worked out once per word: alpha * a < 65536, so the 16-bit (x * 0x8081) >> 23 in the low lane
+// is x / 255, and the high lane stays 0.
+template <bool kOpaque> inline __m128i TintStep32(__m128i sv, __m128i dv, const TintLanes& t, __m128i a) {
+    __m128i even = _mm_mullo_epi16(Even(sv), t.even);
+    __m128i odd = _mm_mullo_epi16(Odd(sv), t.odd);
+    if constexpr (!kOpaque) {
+        const __m128i product = _mm_mullo_epi16(_mm_srli_epi32(sv, 24), a);
+        const __m128i f =
+            _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi16(_mm_mulhi_epu16(product, Splat(0x8081)), 7));
+        even = _mm_add_epi16(even, _mm_mullo_epi16(Even(dv), BothLanes(f)));
+        odd = _mm_add_epi16(odd, _mm_mullo_epi16(Odd(dv), f));
+    }
+    return Join(even, odd);
+}
+
+// Additive 8-8-8: a saturating byte add of the source (or its channels times t over 256) to the destination, the
+// alpha byte written 0.
+template <bool kTinted> inline __m128i AddStep32(__m128i sv, __m128i dv, const TintLanes& t) {
+    if constexpr (kTinted)
+        sv = Join(_mm_mullo_epi16(Even(sv), t.even), _mm_mullo_epi16(Odd(sv), t.odd));
+    return _mm_and_si128(_mm_adds_epu8(dv, sv), _mm_set1_epi32(0xFFFFFF));
+}
 #endif
 
 // d = the low 16 bits of s.
 inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
     int k = 0;
 #if defined(__SSE2__)
+    if (Wide())
+        k = avx2::NarrowRow(d, s, n);
     for (; k + 8 <= n; k += 8)
         Store(d + k, Narrow(Load(s + k), Load(s + k + 4)));
 #endif
@@ -198,126 +402,173 @@ inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
     return k;
 }
 
-// Untinted 16-bit blend: the source word plus each destination channel times 256 - alpha over 256.
-template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n) {
+// The run walk's rows: every pixel of the run is drawn by the step.
+template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, const Step& step) {
     int k = 0;
 #if defined(__SSE2__)
-    for (; k + 8 <= n; k += 8) {
-        const __m128i lo = Load(s + k), hi = Load(s + k + 4), dv = Load(d + k);
-        const __m128i f = _mm_sub_epi16(Splat(256), Alphas(lo, hi));
-        __m128i out = Narrow(lo, hi);
-        out = _mm_add_epi16(out, Place<L, 0>(_mm_mullo_epi16(Field<L, 0>(dv), f)));
-        out = _mm_add_epi16(out, Place<L, 1>(_mm_mullo_epi16(Field<L, 1>(dv), f)));
-        out = _mm_add_epi16(out, Place<L, 2>(_mm_mullo_epi16(Field<L, 2>(dv), f)));
-        Store(d + k, out);
+    if constexpr (sizeof(T) == 2) {
+        for (; k + 8 <= n; k += 8)
+            Store(d + k, step(Load(s + k), Load(s + k + 4), Load(d + k)));
+    } else {
+        for (; k + 4 <= n; k += 4)
+            Store(d + k, step(Load(s + k), Load(d + k)));
     }
 #endif
     (void)d;
     (void)s;
+    (void)n;
+    (void)step;
     return k;
 }
 
-// Tinted 16-bit: each channel is (source channel * t + destination channel * f) / 256 with
-// f = 256 - alpha * a / 255, or the source's part alone on an opaque run.
+template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n) {
+#if defined(__SSE2__)
+    return RunRow(d, s, n, [](__m128i lo, __m128i hi, __m128i dv) { return BlendStep16<L>(lo, hi, dv); });
+#else
+    return 0;
+#endif
+}
+
+inline int BlendRow32(uint32_t* d, const uint32_t* s, int n) {
+#if defined(__SSE2__)
+    return RunRow(d, s, n, [](__m128i sv, __m128i dv) { return BlendStep32(sv, dv); });
+#else
+    return 0;
+#endif
+}
+
 template <typename L, bool kOpaque>
 int TintRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
-    int k = 0;
 #if defined(__SSE2__)
-    const __m128i t0 = Splat(t[0]), t1 = Splat(t[1]), t2 = Splat(t[2]), av = Splat(a);
-    for (; k + 8 <= n; k += 8) {
-        const __m128i lo = Load(s + k), hi = Load(s + k + 4);
-        const __m128i sv = Narrow(lo, hi);
-        __m128i y0 = _mm_mullo_epi16(Field<L, 0>(sv), t0);
-        __m128i y1 = _mm_mullo_epi16(Field<L, 1>(sv), t1);
-        __m128i y2 = _mm_mullo_epi16(Field<L, 2>(sv), t2);
-        if constexpr (!kOpaque) {
-            const __m128i dv = Load(d + k);
-            const __m128i f = TintedWeight(Alphas(lo, hi), av);
-            y0 = _mm_add_epi16(y0, _mm_mullo_epi16(Field<L, 0>(dv), f));
-            y1 = _mm_add_epi16(y1, _mm_mullo_epi16(Field<L, 1>(dv), f));
-            y2 = _mm_add_epi16(y2, _mm_mullo_epi16(Field<L, 2>(dv), f));
-        }
-        Store(d + k, _mm_or_si128(_mm_or_si128(Place<L, 0>(y0), Place<L, 1>(y1)), Place<L, 2>(y2)));
-    }
+    const TintLanes tl(t);
+    const __m128i av = Splat(a);
+    return RunRow(d, s, n,
+                  [&](__m128i lo, __m128i hi, __m128i dv) { return TintStep16<L, kOpaque>(lo, hi, dv, tl, av); });
+#else
+    return 0;
 #endif
-    (void)d;
-    (void)s;
-    (void)t;
-    (void)a;
-    return k;
 }
 
-// Tinted 8-8-8, the same formula with each channel a byte: the pixels widened to 16-bit lanes (blue, green, red,
-// alpha), the tint and weight 0 in the alpha lane so that the written alpha byte is 0 as in the per-pixel route.
 template <bool kOpaque> int TintRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
-    int k = 0;
 #if defined(__SSE2__)
-    const short r = short(t[0]), g = short(t[1]), b = short(t[2]);
-    const __m128i tv = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
-    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    const __m128i av = Splat(a), zero = _mm_setzero_si128();
-    const auto half = [&](__m128i sl, __m128i dl) {
-        __m128i y = _mm_mullo_epi16(sl, tv);
-        if constexpr (!kOpaque) {
-            const __m128i alpha =
-                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-            y = _mm_add_epi16(y, _mm_mullo_epi16(dl, _mm_and_si128(TintedWeight(alpha, av), colour)));
-        }
-        return _mm_srli_epi16(y, 8);
-    };
-    for (; k + 4 <= n; k += 4) {
-        const __m128i sv = Load(s + k);
-        const __m128i dv = kOpaque ? zero : Load(d + k);
-        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-        Store(d + k, _mm_packus_epi16(lo, hi));
-    }
+    const TintLanes tl(t);
+    const __m128i av = Splat(a);
+    // An opaque run does not read the destination.
+    return RunRow(d, s, n, [&](__m128i sv, __m128i dv) {
+        return TintStep32<kOpaque>(sv, kOpaque ? _mm_setzero_si128() : dv, tl, av);
+    });
+#else
+    return 0;
 #endif
-    (void)d;
-    (void)s;
-    (void)t;
-    (void)a;
-    return k;
 }
 
 template <typename L, bool kTinted> int AddRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
-    int k = 0;
 #if defined(__SSE2__)
-    const __m128i t0 = Splat(t[0]), t1 = Splat(t[1]), t2 = Splat(t[2]);
-    for (; k + 8 <= n; k += 8) {
-        const __m128i sv = Narrow(Load(s + k), Load(s + k + 4)), dv = Load(d + k);
-        Store(d + k,
-              _mm_or_si128(_mm_or_si128(AddChannel<L, 0, kTinted>(sv, dv, t0), AddChannel<L, 1, kTinted>(sv, dv, t1)),
-                           AddChannel<L, 2, kTinted>(sv, dv, t2)));
-    }
+    const TintLanes tl(t);
+    return RunRow(d, s, n, [&](__m128i lo, __m128i hi, __m128i dv) { return AddStep16<L, kTinted>(lo, hi, dv, tl); });
+#else
+    return 0;
 #endif
-    (void)d;
-    (void)s;
-    (void)t;
-    return k;
 }
 
-// Additive 8-8-8: a saturating byte add of the source (or its channels times t over 256) to the destination, the
-// alpha byte written 0.
 template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
+#if defined(__SSE2__)
+    const TintLanes tl(t);
+    return RunRow(d, s, n, [&](__m128i sv, __m128i dv) { return AddStep32<kTinted>(sv, dv, tl); });
+#else
+    return 0;
+#endif
+}
+
+// The nearest stretch's rows over source words gathered in destination order. Unlike a run, a group mixes pixels
+// that are drawn and pixels that are left alone: untinted, those of alpha 0; tinted, those whose alpha times the
+// tint's is at most 254, that is alpha at most 254 / a (no pixel at all when a is 0); additive, the words 0. Each
+// group's drawn lanes take the step's pixels and the others keep the destination's; a group with none is not
+// written, and an untinted group of only opaque pixels (which the blend leaves as the source's words, the
+// destination channels' shares all falling below their fields) is the source narrowed or copied.
+template <StretchKind kKind, typename L, typename T>
+int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
     int k = 0;
 #if defined(__SSE2__)
-    const short r = short(t[0]), g = short(t[1]), b = short(t[2]);
-    const __m128i tv = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
-    const __m128i colour = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
-    for (; k + 4 <= n; k += 4) {
-        __m128i sv = Load(s + k);
-        if constexpr (kTinted) {
-            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), tv), 8);
-            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), tv), 8);
-            sv = _mm_packus_epi16(lo, hi);
+    const TintLanes tl(t);
+    const __m128i av = Splat(a), zero = _mm_setzero_si128();
+    const uint32_t threshold = a == 0 ? 255 : 254 / a;
+    if constexpr (sizeof(T) == 2) {
+        const __m128i limit = Splat(threshold), opaque = Splat(255);
+        for (; k + 8 <= n; k += 8) {
+            const __m128i lo = Load(s + k), hi = Load(s + k + 4);
+            __m128i drawn;
+            if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
+                const __m128i alpha = Alphas(lo, hi);
+                if constexpr (kKind == StretchKind::Blend) {
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, opaque)) == 0xFFFF) {
+                        Store(d + k, Narrow(lo, hi));
+                        continue;
+                    }
+                    drawn = _mm_cmpgt_epi16(alpha, zero);
+                } else {
+                    drawn = _mm_cmpgt_epi16(alpha, limit);
+                }
+            } else {
+                const __m128i none = _mm_packs_epi32(_mm_cmpeq_epi32(lo, zero), _mm_cmpeq_epi32(hi, zero));
+                drawn = _mm_xor_si128(none, _mm_cmpeq_epi16(zero, zero));
+            }
+            const int bits = _mm_movemask_epi8(drawn);
+            if (bits == 0)
+                continue;
+            const __m128i dv = Load(d + k);
+            __m128i out;
+            if constexpr (kKind == StretchKind::Blend)
+                out = BlendStep16<L>(lo, hi, dv);
+            else if constexpr (kKind == StretchKind::Tint)
+                out = TintStep16<L, false>(lo, hi, dv, tl, av);
+            else
+                out = AddStep16<L, kKind == StretchKind::AddTinted>(lo, hi, dv, tl);
+            Store(d + k, bits == 0xFFFF ? out : Select(drawn, out, dv));
         }
-        Store(d + k, _mm_and_si128(_mm_adds_epu8(Load(d + k), sv), colour));
+    } else {
+        if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
+            if (Wide())
+                k = avx2::StretchRow32<kKind>(d, s, n, t, a);
+        }
+        const __m128i limit = _mm_set1_epi32(int(threshold));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i sv = Load(s + k);
+            __m128i drawn;
+            if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
+                const __m128i alpha = _mm_srli_epi32(sv, 24);
+                if constexpr (kKind == StretchKind::Blend) {
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+                        Store(d + k, sv);
+                        continue;
+                    }
+                    drawn = _mm_cmpgt_epi32(alpha, zero);
+                } else {
+                    drawn = _mm_cmpgt_epi32(alpha, limit);
+                }
+            } else {
+                drawn = _mm_xor_si128(_mm_cmpeq_epi32(sv, zero), _mm_cmpeq_epi32(zero, zero));
+            }
+            const int bits = _mm_movemask_epi8(drawn);
+            if (bits == 0)
+                continue;
+            const __m128i dv = Load(d + k);
+            __m128i out;
+            if constexpr (kKind == StretchKind::Blend)
+                out = BlendStep32(sv, dv);
+            else if constexpr (kKind == StretchKind::Tint)
+                out = TintStep32<false>(sv, dv, tl, av);
+            else
+                out = AddStep32<kKind == StretchKind::AddTinted>(sv, dv, tl);
+            Store(d + k, bits == 0xFFFF ? out : Select(drawn, out, dv));
+        }
     }
 #endif
     (void)d;
     (void)s;
+    (void)n;
     (void)t;
+    (void)a;
     return k;
 }
 
@@ -337,32 +588,7 @@ struct Untinted32 {
         std::memcpy(d, s, size_t(n) * 4);
         return n;
     }
-    // Each destination channel times 256 - alpha over 256 in 16-bit lanes (which is what the masked products
-    // give), then the source word added as a whole word, as above.
-    int BlendRow(uint32_t* d, const uint32_t* s, int n) const {
-        int k = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i c256 = _mm_set1_epi16(256);
-        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
-        const auto scaled = [&](__m128i dl, __m128i sl) {
-            const __m128i alpha =
-                _mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-            return _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(c256, alpha)), 8);
-        };
-        for (; k + 4 <= n; k += 4) {
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
-            const __m128i lo = scaled(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
-            const __m128i hi = scaled(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
-            const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(sv, kept));
-        }
-#endif
-        (void)d;
-        (void)s;
-        return k;
-    }
+    int BlendRow(uint32_t* d, const uint32_t* s, int n) const { return Vec::BlendRow32(d, s, n); }
 };
 
 // A constant 16-bit layout (5-6-5 or 5-5-5), for which the 16-bit vector rows are built.
@@ -651,6 +877,67 @@ template <typename F> void WithDepth(const NativePixelFormat& fmt, uint8_t* pixe
         f(Rows<uint16_t>{pixels, pitch});
     else
         f(Rows<uint32_t>{pixels, pitch});
+}
+
+// The nearest stretch by rows: each destination column's source column worked out once, each source row's words
+// gathered once into destination order (the rows an enlargement repeats reuse them), and the gathered words drawn
+// by the vector rows, each row's tail by pixel. The destination columns drawn must be one unbroken span, which
+// they are whenever the source columns step one way; otherwise this returns false and the caller draws pixel by
+// pixel.
+template <typename T, typename L, typename RowOf, typename Pixel>
+bool StretchInRows(const Rows<T>& rows, L, const Rect& dest, int surfaceWidth, const NativeWords& nw, int64_t srcW,
+                   int64_t u0, int64_t stepX, bool mirror, const RowOf& sourceRow, const Pixel& pixel,
+                   const TintParts& tint, bool additive) {
+    // Destination column dest.x + first + i reads source column columns[i].
+    std::vector<int32_t> columns;
+    int64_t first = 0;
+    for (int64_t k = 0; k < dest.width; ++k) {
+        const int64_t dx = dest.x + k;
+        const int64_t sx = (u0 + (mirror ? dest.width - 1 - k : k) * stepX) >> 16;
+        const bool inside = dx >= 0 && dx < surfaceWidth && sx >= 0 && sx < srcW;
+        if (inside && !columns.empty() && first + int64_t(columns.size()) != k)
+            return false;
+        if (!inside)
+            continue;
+        if (columns.empty())
+            first = k;
+        columns.push_back(int32_t(sx));
+    }
+    const int count = int(columns.size());
+    std::vector<uint32_t> gathered(columns.size());
+    const auto drawRows = [&](auto kind) {
+        constexpr StretchKind kKind = decltype(kind)::value;
+        int64_t gatheredRow = -1;
+        for (int64_t r = 0; r < dest.height && count > 0; ++r) {
+            const int64_t sy = sourceRow(r);
+            if (sy < 0)
+                continue;
+            if (sy != gatheredRow) {
+                const size_t base = size_t(sy) * nw.pitch;
+                if (nw.indices) {
+                    const uint8_t* indices = nw.indices + base;
+                    for (int i = 0; i < count; ++i)
+                        gathered[size_t(i)] = nw.words[indices[columns[size_t(i)]]];
+                } else {
+                    const uint32_t* words = nw.words + base;
+                    for (int i = 0; i < count; ++i)
+                        gathered[size_t(i)] = words[columns[size_t(i)]];
+                }
+                gatheredRow = sy;
+            }
+            T* d = rows.Row(dest.y + r) + dest.x + first;
+            for (int i = Vec::StretchRow<kKind, L>(d, gathered.data(), count, tint.t, tint.a); i < count; ++i)
+                pixel(gathered[size_t(i)], d[i]);
+        }
+    };
+    using Kind = StretchKind;
+    if (additive)
+        tint.white ? drawRows(std::integral_constant<Kind, Kind::Add>())
+                   : drawRows(std::integral_constant<Kind, Kind::AddTinted>());
+    else
+        tint.white ? drawRows(std::integral_constant<Kind, Kind::Blend>())
+                   : drawRows(std::integral_constant<Kind, Kind::Tint>());
+    return true;
 }
 
 // Keeps a rotated source area inside the source's buffer; the part cut from the left or top moves the position
@@ -1064,49 +1351,65 @@ void NativeImage::NearestStretchNative(MemoryImage* src, const Rect& dest, const
     const int64_t stepX = TruncSat<int64_t>(srcArea.width * 65536 / dest.width);
     const int64_t stepY = TruncSat<int64_t>(srcArea.height * 65536 / dest.height);
     const int64_t u0 = TruncSat<int64_t>(srcArea.x * 65536), v0 = TruncSat<int64_t>(srcArea.y * 65536);
-    const AddUntinted<RuntimeLayout> addPlain{RuntimeLayout{fmt}, fmt};
-    const AddTinted<RuntimeLayout> addTinted{RuntimeLayout{fmt}, fmt, tint};
-    WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
+    const bool additive = drawMode == DRAWMODE_ADDITIVE;
+    // The source row of destination row r, or -1 when the row draws nothing.
+    const auto sourceRow = [&](int64_t r) -> int64_t {
+        const int64_t dy = dest.y + r;
+        const int64_t sy = (v0 + r * stepY) >> 16;
+        return dy < 0 || dy >= mHeight || sy < 0 || sy >= srcH ? -1 : sy;
+    };
+    const auto draw = [&](auto rows, auto layout) {
         using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+        using L = decltype(layout);
+        const AddUntinted<L> addPlain{layout, fmt};
+        const AddTinted<L> addTinted{layout, fmt, tint};
+        const auto pixel = [&](uint32_t s, T& d) {
+            const uint32_t old = d;
+            const uint32_t alpha = s >> 24;
+            if (additive) {
+                if (s != 0)
+                    d = T(tint.white ? addPlain.Add(s, old) : addTinted.Add(s, old));
+            } else if (!tint.white) {
+                if (alpha * tint.a <= 254)
+                    return;
+                const uint32_t f = 256 - alpha * tint.a / 255;
+                uint32_t out = 0;
+                for (int i = 0; i < 3; ++i) {
+                    const uint32_t m = layout.Mask(i);
+                    out += (((s & m) * tint.t[i] + (old & m) * f) >> 8) & m;
+                }
+                d = T(out);
+            } else if (alpha != 0) {
+                uint32_t out = s;
+                for (int i = 0; i < 3; ++i) {
+                    const uint32_t m = layout.Mask(i);
+                    out += (((old & m) * (256 - alpha)) >> 8) & m;
+                }
+                d = T(out);
+            }
+        };
+        if constexpr (!std::is_same_v<L, RuntimeLayout>) {
+            if (StretchInRows(rows, layout, dest, mWidth, nw, srcW, u0, stepX, mirror, sourceRow, pixel, tint,
+                              additive))
+                return;
+        }
         for (int64_t r = 0; r < dest.height; ++r) {
-            const int64_t dy = dest.y + r;
-            const int64_t sy = (v0 + r * stepY) >> 16;
-            if (dy < 0 || dy >= mHeight || sy < 0 || sy >= srcH)
+            const int64_t sy = sourceRow(r);
+            if (sy < 0)
                 continue;
-            T* row = rows.Row(dy);
+            T* row = rows.Row(dest.y + r);
             for (int64_t c = 0; c < dest.width; ++c) {
                 const int64_t dx = mirror ? int64_t(dest.x) + dest.width - 1 - c : dest.x + c;
                 const int64_t sx = (u0 + c * stepX) >> 16;
                 if (dx < 0 || dx >= mWidth || sx < 0 || sx >= srcW)
                     continue;
-                const uint32_t s = nw.At(sx, sy);
-                T& d = row[dx];
-                const uint32_t old = d;
-                const uint32_t alpha = s >> 24;
-                if (drawMode == DRAWMODE_ADDITIVE) {
-                    if (s != 0)
-                        d = T(tint.white ? addPlain.Add(s, old) : addTinted.Add(s, old));
-                } else if (!tint.white) {
-                    if (alpha * tint.a <= 254)
-                        continue;
-                    const uint32_t f = 256 - alpha * tint.a / 255;
-                    uint32_t out = 0;
-                    for (int i = 0; i < 3; ++i) {
-                        const uint32_t m = fmt.mask[i];
-                        out += (((s & m) * tint.t[i] + (old & m) * f) >> 8) & m;
-                    }
-                    d = T(out);
-                } else if (alpha != 0) {
-                    uint32_t out = s;
-                    for (int i = 0; i < 3; ++i) {
-                        const uint32_t m = fmt.mask[i];
-                        out += (((old & m) * (256 - alpha)) >> 8) & m;
-                    }
-                    d = T(out);
-                }
+                pixel(nw.At(sx, sy), row[dx]);
             }
         }
-    });
+    };
+    // The display layouts the code supports get their masks as constants and their rows drawn by vector rows.
+    WithDepth(fmt, mPixels, mPitch,
+              [&](auto rows) { WithLayout(fmt, rows, [&](auto layout) { draw(rows, layout); }); });
     Unlock();
 }
 

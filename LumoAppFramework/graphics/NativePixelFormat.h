@@ -31,8 +31,8 @@ struct NativePixelFormat {
 };
 
 // True (the default): drawing into the display layouts the code supports (8-8-8, 5-6-5, 5-5-5) takes routes with
-// the layout's shifts as constants, and runs of pixels are drawn by vector rows. Tests turn it off to hold those
-// routes against the general one.
+// the layout's shifts as constants, and runs of pixels and nearest stretches are drawn by vector rows. Tests turn it
+// off to hold those routes against the general one.
 extern bool gNativeLayoutSpecialisations;
 
 // Shifts of 32 or more give 0 instead of being undefined, so that odd layouts cannot trip the arithmetic.

@@ -1,12 +1,13 @@
 // The native drawing routes specialised for the display layouts the code supports (8-8-8, 5-6-5, 5-5-5, their
 // shifts as constants) against the general route that reads the layout from the format, over many seeded random
-// rotations and blits: 32-bit and palettised sources, colour and grey tints, normal and additive modes; and the
-// vector rows of the run walk against the per-pixel route over every run length. Both draw into twin surfaces,
-// which must end up the same.
+// rotations and blits: 32-bit and palettised sources, colour and grey tints, normal and additive modes; the
+// vector rows of the run walk against the per-pixel route over every run length; and the nearest stretch by rows
+// against the stretch pixel by pixel. Both draw into twin surfaces, which must end up the same.
 #include "ImageDrawReference.h"
 #include "NativeReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/MemoryNativeImage.h"
 #include "graphics/NativePixelFormat.h"
 
@@ -23,7 +24,10 @@ namespace {
 
 class NativeLayoutRoutesTest : public ::testing::Test {
 protected:
-    void TearDown() override { gNativeLayoutSpecialisations = true; }
+    void TearDown() override {
+        gNativeLayoutSpecialisations = true;
+        BlitRoutes::gWideLanes = true;
+    }
 
     std::unique_ptr<MemoryNativeImage> Surface(const std::vector<uint32_t>& px, int w, int h) {
         auto image = std::make_unique<MemoryNativeImage>(app.mDisplay);
@@ -110,7 +114,8 @@ TEST_F(NativeLayoutRoutesTest, SpecialisedLayoutsDrawWhatTheGeneralRouteDraws) {
 // class of each run cycling through opaque, translucent and transparent from a different phase on each row; and
 // opaque sources without alpha, which are copied or drawn as one opaque run. Drawn forwards and mirrored, partly
 // off either edge, normal and additive, under the tints the run walks tell apart: none, grey and colour,
-// translucent and at full alpha.
+// translucent and at full alpha. Each case takes the 256-bit rows where the processor has them, or the 128-bit
+// ones alone, at random.
 TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) {
     const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
     const Color tints[] = {Color::White,
@@ -157,6 +162,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                     const int x = int(rng() % uint32_t(kW - w + 2 * length + 10)) - length - 5;
                     const int y = int(rng() % (kH + 2)) - 2;
                     const bool mirror = rng() % 4 == 0;
+                    BlitRoutes::gWideLanes = rng() % 2 == 0;
                     const auto draw = [&](MemoryNativeImage& target) {
                         if (mirror)
                             target.DrawImageMirror(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
@@ -171,9 +177,76 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                         << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec
                         << " run length " << length << (opaqueSource ? " opaque source" : "") << " tint " << tint.red
                         << "," << tint.green << "," << tint.blue << "," << tint.alpha << " at " << x << "," << y
-                        << (mirror ? " mirrored" : "");
+                        << (mirror ? " mirrored" : "") << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
                 }
             }
+        }
+    }
+}
+
+// Nearest stretches, shrinking and enlarging, of sources with runs of transparent, opaque and translucent pixels
+// (and of opaque and palettised sources) to random places partly off the surface, through random clips, forwards
+// and mirrored, normal and additive, untinted and under tints whose alpha leaves no pixel, only opaque ones or most
+// of them drawn; with the 256-bit rows or the 128-bit ones alone at random.
+TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
+    const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
+    const Color tints[] = {Color::White,          Color(128, 128, 128, 255), Color(255, 180, 90, 200),
+                           Color(0, 255, 17, 1),  Color(40, 90, 250, 2),     Color(255, 255, 255, 254),
+                           Color(255, 60, 60, 0), Color(30, 200, 100, 127)};
+    constexpr int kW = 70, kH = 50;
+    for (const NativeRef::Format& format : formats) {
+        NativeRef::InstallDisplay(app, format);
+        for (int trial = 0; trial < 400; ++trial) {
+            const int sw = 1 + int(rng() % 40), sh = 1 + int(rng() % 30);
+            std::unique_ptr<MemoryImage> src;
+            if (trial % 5 == 4) {
+                src = std::make_unique<MemoryImage>();
+                DrawRef::Load(*src, DrawRef::RandomOpaque(rng, sw, sh));
+            } else if (trial % 5 == 3) {
+                // Alphas at the edges of what the tints above leave undrawn (alpha times the tint's at most 254).
+                const uint32_t edges[] = {0, 1, 2, 3, 126, 127, 128, 253, 254, 255};
+                DrawRef::Canvas px(sw, sh);
+                for (uint32_t& p : px.px)
+                    p = edges[rng() % std::size(edges)] << 24 | (rng() & 0xFFFFFF);
+                src = std::make_unique<MemoryImage>();
+                DrawRef::Load(*src, px);
+            } else {
+                src = Source(sw, sh, trial % 5 == 0);
+            }
+            std::vector<uint32_t> background(kW * kH);
+            for (uint32_t& p : background)
+                p = 0xFF000000 | (rng() & 0xFFFFFF);
+            auto fast = Surface(background, kW, kH);
+            auto general = Surface(background, kW, kH);
+            if (format.bpp == 32) {
+                const uint32_t seed = rng();
+                StrayAlphaBytes(*fast, seed);
+                StrayAlphaBytes(*general, seed);
+            }
+            const Color tint = trial % 3 == 0 ? RandomTint() : tints[rng() % std::size(tints)];
+            const int mode = rng() % 3 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+            const int sx = int(rng() % uint32_t(sw)), sy = int(rng() % uint32_t(sh));
+            const Rect from(sx, sy, 1 + int(rng() % uint32_t(sw - sx)), 1 + int(rng() % uint32_t(sh - sy)));
+            const Rect to(int(rng() % 90) - 15, int(rng() % 70) - 15, 1 + int(rng() % 90), 1 + int(rng() % 60));
+            const Rect clip = rng() % 3 == 0
+                                  ? Rect(int(rng() % 30), int(rng() % 20), 10 + int(rng() % 60), 5 + int(rng() % 40))
+                                  : Rect(0, 0, kW, kH);
+            const bool mirror = rng() % 4 == 0;
+            BlitRoutes::gWideLanes = rng() % 2 == 0;
+            const auto draw = [&](MemoryNativeImage& target) {
+                if (mirror)
+                    target.DrawImageStretchedMirror(src.get(), to, from, clip, tint, mode, true);
+                else
+                    target.DrawImageStretched(src.get(), to, from, clip, tint, mode, true);
+            };
+            gNativeLayoutSpecialisations = true;
+            draw(*fast);
+            gNativeLayoutSpecialisations = false;
+            draw(*general);
+            ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
+                << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
+                << " tint " << tint.red << "," << tint.green << "," << tint.blue << "," << tint.alpha << " mode "
+                << mode << (mirror ? " mirrored" : "") << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
         }
     }
 }
