@@ -344,12 +344,15 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
         using Pixel = typename Target::Pixel;
         const RasterBlocks::BlockTint tint(color);
         if constexpr (kAlpha == kAlphaSmooth) {
-            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive &&
-                                   (std::is_same_v<Target, RasterBlocks::ArgbBlock> ||
-                                    std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>);
+            using RasterWideRuns::SmoothWrite;
+            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive;
+            constexpr SmoothWrite kWrite =
+                std::is_same_v<Target, RasterBlocks::ArgbBlock>             ? SmoothWrite::kArgb
+                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>> ? SmoothWrite::k888
+                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>> ? SmoothWrite::k565
+                                                                            : SmoothWrite::k555;
             const SmoothBlock<Target, Texels, kTinted, kAdditive> block{
-                target, tex, tint,
-                kWide ? RasterWideRuns::WideSmoothRoute(std::is_same_v<Target, RasterBlocks::ArgbBlock>) : nullptr};
+                target, tex, tint, kWide ? RasterWideRuns::WideSmoothRoute(kWrite) : nullptr};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
                                                                               block);
         } else {

@@ -417,12 +417,48 @@ template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (
     _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
 }
 
+// The same into 16-bit pixels, each field as DisplayTarget::Premultiplied takes it: the pixel's field weighed by
+// 256 less the coverage, to bit 8, plus the premultiplied channel's top bits.
+// A 16-bit pixel of its three fields in 32-bit lanes, green's at bit 5.
+template <int kRedShift> LUMO_WIDE V Word32(V r, V g, V b) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, kRedShift), _mm256_slli_epi32(g, 5)), b);
+}
+// A field f weighed by keep, to bit 8, plus y, within max. The product is of two values below 32768 in a 16-bit
+// lane beside a zero one.
+LUMO_WIDE V FadedField(V f, V keep, V y, V max) {
+    return _mm256_and_si256(_mm256_add_epi32(_mm256_srli_epi32(_mm256_madd_epi16(f, keep), 8), y), max);
+}
+template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* p, V cover, const V (&c)[3], V kept) {
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
+    if (Mask32(skip) == 0xFF)
+        return;
+    const V opaque = _mm256_cmpgt_epi32(cover, Set32(239));
+    const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
+    __m128i* const out = reinterpret_cast<__m128i*>(p);
+    const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
+    const V red = _mm256_srli_epi32(c[2], 3), green = _mm256_srli_epi32(c[1], 8 - kGreenBits),
+            blue = _mm256_srli_epi32(c[0], 3);
+    V result = Word32<kRedShift>(red, green, blue);
+    if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+        const V keep = _mm256_sub_epi32(Set32(256), cover);
+        const V mixed =
+            Word32<kRedShift>(FadedField(_mm256_and_si256(_mm256_srli_epi32(d, kRedShift), five), keep, red, five),
+                              FadedField(_mm256_and_si256(_mm256_srli_epi32(d, 5), greenMax), keep, green, greenMax),
+                              FadedField(_mm256_and_si256(d, five), keep, blue, five));
+        result = _mm256_blendv_epi8(mixed, result, opaque);
+    }
+    _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(result, d, skip)));
+}
+
+template <SmoothWrite kWrite>
+using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555, uint16_t, uint32_t>;
+
 // The four-texel samples of a span along one pair of texture rows whose every sample lies inside the texture, with a
 // column step under one texel: each run's texels are four loads of a window and four permutes. The arithmetic is
 // FilterFour's: the weights' and the alpha shares' products are the high halves of 16-bit products, red and blue
 // are summed side by side in 16-bit halves.
-template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
-    uint32_t* const p = static_cast<uint32_t*>(pixels);
+template <SmoothWrite kWrite> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
+    SmoothPixel<kWrite>* const p = static_cast<SmoothPixel<kWrite>*>(pixels);
     const uint32_t su0 = walk.u - 32768u, sv0 = walk.v - 32768u;
     const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
     const uint32_t* const top = walk.texels + size_t(static_cast<int32_t>(sv0) >> 16) * walk.width;
@@ -457,7 +493,12 @@ template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
         }
         const V c[3] = {_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_srli_epi32(g, 8),
                         _mm256_srli_epi32(rb, 24)};
-        WriteSmooth<kArgb>(p + at, cover, c, kept);
+        if constexpr (kWrite == SmoothWrite::k565)
+            WriteSmooth16<11, 6>(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k555)
+            WriteSmooth16<10, 5>(p + at, cover, c, kept);
+        else
+            WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, cover, c, kept);
     };
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -475,7 +516,7 @@ template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
 // Takes the pixels from the span's start on whose samples read inside the texture from one pair of rows, with a
 // column step under one texel and every run's windows inside the texture: the whole span, or as many whole runs of
 // them as there are; none where the first sample reads outside (at the texture's edges the caller clamps).
-template <bool kArgb> int Smooth(void* pixels, TexelWalk& walk, int count) {
+template <SmoothWrite kWrite> int Smooth(void* pixels, TexelWalk& walk, int count) {
     if (count < 8 || walk.width < 2 || walk.height < 2)
         return 0;
     const int64_t du = static_cast<int32_t>(walk.du), dv = static_cast<int32_t>(walk.dv);
@@ -510,12 +551,22 @@ template <bool kArgb> int Smooth(void* pixels, TexelWalk& walk, int count) {
     if (rowStart + std::min(firstBase, lastBase) < 0 ||
         rowStart + int64_t(walk.width) + std::max(firstBase, lastBase) + 9 > int64_t(walk.texelCount))
         return 0;
-    return SmoothRuns<kArgb>(pixels, walk, static_cast<int>(n));
+    return SmoothRuns<kWrite>(pixels, walk, static_cast<int>(n));
 }
 
 // Inside the region, so that every instance of the routes is compiled for AVX2.
-SmoothRoute PickSmooth(bool argb) {
-    return argb ? &Smooth<true> : &Smooth<false>;
+SmoothRoute PickSmooth(SmoothWrite write) {
+    switch (write) {
+    case SmoothWrite::kArgb:
+        return &Smooth<SmoothWrite::kArgb>;
+    case SmoothWrite::k888:
+        return &Smooth<SmoothWrite::k888>;
+    case SmoothWrite::k565:
+        return &Smooth<SmoothWrite::k565>;
+    case SmoothWrite::k555:
+        return &Smooth<SmoothWrite::k555>;
+    }
+    return nullptr;
 }
 
 // Inside the region, so that every instance of the routes is compiled for AVX2.
@@ -561,12 +612,12 @@ bool WideLanesAvailable() {
 #endif
 }
 
-RasterWideRuns::SmoothRoute WideSmoothRoute(bool argb) {
+RasterWideRuns::SmoothRoute WideSmoothRoute(SmoothWrite write) {
 #if LUMO_RASTER_WIDE
     if (gRasterWideLanes && WideLanesAvailable())
-        return avx2::PickSmooth(argb);
+        return avx2::PickSmooth(write);
 #else
-    (void)argb;
+    (void)write;
 #endif
     return nullptr;
 }
