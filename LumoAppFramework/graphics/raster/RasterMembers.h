@@ -316,7 +316,7 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
 };
 
 // The wide route of the nearest runs that have one: texels of a 32-bit texture copied, or blended as their alpha
-// says, with no tint, into ARGB words or 8-8-8 pixels, and copied into 5-6-5 and 5-5-5 pixels.
+// says, with no tint, into ARGB words and 8-8-8, 5-6-5 and 5-5-5 pixels.
 template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive>
 RasterWideRuns::NearestRoute WideNearestRouteOf() {
     using RasterWideRuns::NearestWrite;
@@ -326,12 +326,10 @@ RasterWideRuns::NearestRoute WideNearestRouteOf() {
         return RasterWideRuns::WideNearestRoute(kBlended ? NearestWrite::kArgbBlend : NearestWrite::kArgbCopy);
     } else if constexpr (std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>) {
         return RasterWideRuns::WideNearestRoute(kBlended ? NearestWrite::k888Blend : NearestWrite::k888Copy);
-    } else if constexpr (kBlended) {
-        return nullptr;
+    } else if constexpr (std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>>) {
+        return RasterWideRuns::WideNearestRoute(kBlended ? NearestWrite::k565Blend : NearestWrite::k565Copy);
     } else {
-        return RasterWideRuns::WideNearestRoute(std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>>
-                                                    ? NearestWrite::k565Copy
-                                                    : NearestWrite::k555Copy);
+        return RasterWideRuns::WideNearestRoute(kBlended ? NearestWrite::k555Blend : NearestWrite::k555Copy);
     }
 }
 
@@ -346,12 +344,15 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
         using Pixel = typename Target::Pixel;
         const RasterBlocks::BlockTint tint(color);
         if constexpr (kAlpha == kAlphaSmooth) {
-            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive &&
-                                   (std::is_same_v<Target, RasterBlocks::ArgbBlock> ||
-                                    std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>);
+            using RasterWideRuns::SmoothWrite;
+            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive;
+            constexpr SmoothWrite kWrite =
+                std::is_same_v<Target, RasterBlocks::ArgbBlock>             ? SmoothWrite::kArgb
+                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>> ? SmoothWrite::k888
+                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>> ? SmoothWrite::k565
+                                                                            : SmoothWrite::k555;
             const SmoothBlock<Target, Texels, kTinted, kAdditive> block{
-                target, tex, tint,
-                kWide ? RasterWideRuns::WideSmoothRoute(std::is_same_v<Target, RasterBlocks::ArgbBlock>) : nullptr};
+                target, tex, tint, kWide ? RasterWideRuns::WideSmoothRoute(kWrite) : nullptr};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
                                                                               block);
         } else {

@@ -79,6 +79,12 @@ LUMO_WIDE V Fetch(const uint32_t* texels, uint32_t texelCount, V index, uint32_t
 template <NearestWrite kWrite> struct PixelOf { using Type = uint32_t; };
 template <> struct PixelOf<NearestWrite::k565Copy> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k555Copy> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k565Blend> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k555Blend> { using Type = uint16_t; };
+
+constexpr bool IsBlend16(NearestWrite write) {
+    return write == NearestWrite::k565Blend || write == NearestWrite::k555Blend;
+}
 
 // A 16-bit display layout's fields of eight texels in 32-bit lanes: each channel's top bits moved into its field.
 // Eight times the word is red's and blue's top five bits weighed into place by one multiply-add of the 16-bit
@@ -154,6 +160,58 @@ LUMO_WIDE V BlendOverAny(V t, V d) {
         pc[c] = _mm256_srli_epi32(
             _mm256_madd_epi16(_mm256_and_si256(_mm256_srl_epi32(t, _mm_cvtsi32_si128(8 * c)), Set32(0xFF)), w), 8);
     return BlendOverAny(w, pc, d);
+}
+
+// Sixteen texels (t0: pixels 0-7, t1: 8-15) blended as their alpha says into 16-bit pixels, one pixel in each
+// 16-bit lane, but for the lanes of kept: texels below the least coverage leave their pixel alone, from 240 up they
+// are written as opaque, and between, each field is blended as BlendDisplayPixel takes it. Red, whose field lies
+// from the eighth bit up, is rounded as a sum; green, at bit 5, as the sum of its terms taken to bit 3; blue term by
+// term. No product reaches 32768.
+// A 16-bit pixel of its three fields, green's at bit 5.
+template <int kRedShift> LUMO_WIDE V Word16(V r, V g, V b) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, 5)), b);
+}
+template <int kRedShift, int kGreenBits> LUMO_WIDE void Blend16(uint16_t* p, V t0, V t1, V kept) {
+    const V low16 = Set32(0xFFFFu);
+    // Packing works within each 128-bit half; the permute puts the pixels back in order.
+    const V gb = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(t0, low16), _mm256_and_si256(t1, low16)),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V ar = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(t0, 16), _mm256_srli_epi32(t1, 16)),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V w = _mm256_srli_epi16(ar, 8);
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi16(Set16(9), w), kept);
+    if (_mm256_movemask_epi8(skip) == -1)
+        return;
+    const V opaque = _mm256_cmpgt_epi16(w, Set16(239));
+    const V byte = Set16(0xFF), five = Set16(31), greenMax = Set16((1 << kGreenBits) - 1);
+    const V red = _mm256_srli_epi16(_mm256_and_si256(ar, byte), 3);
+    const V green = _mm256_srli_epi16(gb, 16 - kGreenBits);
+    const V blue = _mm256_srli_epi16(_mm256_and_si256(gb, byte), 3);
+    V* const out = reinterpret_cast<V*>(p);
+    const V d = _mm256_loadu_si256(out);
+    V result = Word16<kRedShift>(red, green, blue);
+    if (_mm256_movemask_epi8(_mm256_or_si256(skip, opaque)) != -1) {
+        const V keep = _mm256_sub_epi16(Set16(256), w);
+        const V fr = _mm256_and_si256(_mm256_srli_epi16(d, kRedShift), five);
+        const V fg = _mm256_and_si256(_mm256_srli_epi16(d, 5), greenMax);
+        const V fb = _mm256_and_si256(d, five);
+        const V br = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(fr, keep), _mm256_mullo_epi16(red, w)), 8);
+        const V bg = _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(fg, keep), 3),
+                                                        _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 3)),
+                                       5);
+        const V bb = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(fb, keep), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(blue, w), 8));
+        const V mixed =
+            Word16<kRedShift>(_mm256_and_si256(br, five), _mm256_and_si256(bg, greenMax), _mm256_and_si256(bb, five));
+        result = _mm256_blendv_epi8(mixed, result, opaque);
+    }
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+}
+template <NearestWrite kWrite> LUMO_WIDE void Blend16(uint16_t* p, V t0, V t1, V kept) {
+    if constexpr (kWrite == NearestWrite::k565Blend)
+        Blend16<11, 6>(p, t0, t1, kept);
+    else
+        Blend16<10, 5>(p, t0, t1, kept);
 }
 
 // Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value).
@@ -232,32 +290,54 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
         const V index = _mm256_add_epi32(row, column);
         return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
     };
-    int i = 0;
-    if constexpr (std::is_same_v<Pixel, uint16_t>) {
-        // Sixteen 16-bit pixels a step, one store.
-        for (; i + 16 <= count; i += 16) {
-            const V t0 = next();
-            const V t1 = next();
-            const V words = _mm256_packus_epi32(Fields16<kWrite>(t0), Fields16<kWrite>(t1));
-            _mm256_storeu_si256(reinterpret_cast<V*>(p + i), _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
-        }
-    }
-    for (; i + 8 <= count; i += 8) {
-        Write<kWrite>(p + i, next(), _mm256_setzero_si256());
-    }
-    // The pixels after the last whole run: one more run that ends with the span, written over the pixels already
-    // drawn only by a copy, which writes them as they are.
-    const int rest = count % 8;
-    if (rest != 0 && count >= 8) {
-        const int at = count - 8;
+    // The texels of the eight pixels from at on, apart from the stepping of next.
+    const auto runAt = [&](int at) LUMO_WIDE_LAMBDA {
         const uint32_t atU = walk.u + walk.du * uint32_t(at), atV = walk.v + walk.dv * uint32_t(at);
         const V column = _mm256_srli_epi32(Steps(atU, walk.du), 16);
         const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(Steps(atV, walk.dv), 16), width);
         const V index = _mm256_add_epi32(row, column);
-        const V t = Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
-        const V kept = _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        Write<kWrite>(p + at, t, kept);
-        i = count;
+        return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
+    };
+    int i = 0;
+    if constexpr (IsBlend16(kWrite)) {
+        // Sixteen pixels a step; the pixels after the last whole step are one more step that ends with the span,
+        // leaving the pixels already blended alone.
+        for (; i + 16 <= count; i += 16) {
+            const V t0 = next();
+            const V t1 = next();
+            Blend16<kWrite>(p + i, t0, t1, _mm256_setzero_si256());
+        }
+        const int rest = count % 16;
+        if (rest != 0 && count >= 16) {
+            const int at = count - 16;
+            const V kept = _mm256_cmpgt_epi16(Set16(16 - rest),
+                                              _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            Blend16<kWrite>(p + at, runAt(at), runAt(at + 8), kept);
+            i = count;
+        }
+    } else {
+        if constexpr (std::is_same_v<Pixel, uint16_t>) {
+            // Sixteen 16-bit pixels a step, one store.
+            for (; i + 16 <= count; i += 16) {
+                const V t0 = next();
+                const V t1 = next();
+                const V words = _mm256_packus_epi32(Fields16<kWrite>(t0), Fields16<kWrite>(t1));
+                _mm256_storeu_si256(reinterpret_cast<V*>(p + i),
+                                    _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+            }
+        }
+        for (; i + 8 <= count; i += 8) {
+            Write<kWrite>(p + i, next(), _mm256_setzero_si256());
+        }
+        // The pixels after the last whole run: one more run that ends with the span, written over the pixels
+        // already drawn only by a copy, which writes them as they are.
+        const int rest = count % 8;
+        if (rest != 0 && count >= 8) {
+            const int at = count - 8;
+            const V kept = _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            Write<kWrite>(p + at, runAt(at), kept);
+            i = count;
+        }
     }
     walk.u += walk.du * static_cast<uint32_t>(i);
     walk.v += walk.dv * static_cast<uint32_t>(i);
@@ -268,7 +348,7 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
 
 template <NearestWrite kWrite> int Route(void* pixels, TexelWalk& walk, int count) {
     // The gather takes signed indices; the permuted load needs eight texels.
-    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8)
+    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8 || (IsBlend16(kWrite) && count < 16))
         return 0;
     // The span's values do not wrap, so a span whose first and last texel rows agree stays in that row.
     const int64_t lastV = int64_t(walk.v) + int64_t(static_cast<int32_t>(walk.dv)) * (count - 1);
@@ -337,12 +417,48 @@ template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (
     _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
 }
 
+// The same into 16-bit pixels, each field as DisplayTarget::Premultiplied takes it: the pixel's field weighed by
+// 256 less the coverage, to bit 8, plus the premultiplied channel's top bits.
+// A 16-bit pixel of its three fields in 32-bit lanes, green's at bit 5.
+template <int kRedShift> LUMO_WIDE V Word32(V r, V g, V b) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, kRedShift), _mm256_slli_epi32(g, 5)), b);
+}
+// A field f weighed by keep, to bit 8, plus y, within max. The product is of two values below 32768 in a 16-bit
+// lane beside a zero one.
+LUMO_WIDE V FadedField(V f, V keep, V y, V max) {
+    return _mm256_and_si256(_mm256_add_epi32(_mm256_srli_epi32(_mm256_madd_epi16(f, keep), 8), y), max);
+}
+template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* p, V cover, const V (&c)[3], V kept) {
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
+    if (Mask32(skip) == 0xFF)
+        return;
+    const V opaque = _mm256_cmpgt_epi32(cover, Set32(239));
+    const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
+    __m128i* const out = reinterpret_cast<__m128i*>(p);
+    const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
+    const V red = _mm256_srli_epi32(c[2], 3), green = _mm256_srli_epi32(c[1], 8 - kGreenBits),
+            blue = _mm256_srli_epi32(c[0], 3);
+    V result = Word32<kRedShift>(red, green, blue);
+    if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+        const V keep = _mm256_sub_epi32(Set32(256), cover);
+        const V mixed =
+            Word32<kRedShift>(FadedField(_mm256_and_si256(_mm256_srli_epi32(d, kRedShift), five), keep, red, five),
+                              FadedField(_mm256_and_si256(_mm256_srli_epi32(d, 5), greenMax), keep, green, greenMax),
+                              FadedField(_mm256_and_si256(d, five), keep, blue, five));
+        result = _mm256_blendv_epi8(mixed, result, opaque);
+    }
+    _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(result, d, skip)));
+}
+
+template <SmoothWrite kWrite>
+using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555, uint16_t, uint32_t>;
+
 // The four-texel samples of a span along one pair of texture rows whose every sample lies inside the texture, with a
 // column step under one texel: each run's texels are four loads of a window and four permutes. The arithmetic is
 // FilterFour's: the weights' and the alpha shares' products are the high halves of 16-bit products, red and blue
 // are summed side by side in 16-bit halves.
-template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
-    uint32_t* const p = static_cast<uint32_t*>(pixels);
+template <SmoothWrite kWrite> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
+    SmoothPixel<kWrite>* const p = static_cast<SmoothPixel<kWrite>*>(pixels);
     const uint32_t su0 = walk.u - 32768u, sv0 = walk.v - 32768u;
     const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
     const uint32_t* const top = walk.texels + size_t(static_cast<int32_t>(sv0) >> 16) * walk.width;
@@ -377,7 +493,12 @@ template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
         }
         const V c[3] = {_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_srli_epi32(g, 8),
                         _mm256_srli_epi32(rb, 24)};
-        WriteSmooth<kArgb>(p + at, cover, c, kept);
+        if constexpr (kWrite == SmoothWrite::k565)
+            WriteSmooth16<11, 6>(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k555)
+            WriteSmooth16<10, 5>(p + at, cover, c, kept);
+        else
+            WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, cover, c, kept);
     };
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -395,7 +516,7 @@ template <bool kArgb> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
 // Takes the pixels from the span's start on whose samples read inside the texture from one pair of rows, with a
 // column step under one texel and every run's windows inside the texture: the whole span, or as many whole runs of
 // them as there are; none where the first sample reads outside (at the texture's edges the caller clamps).
-template <bool kArgb> int Smooth(void* pixels, TexelWalk& walk, int count) {
+template <SmoothWrite kWrite> int Smooth(void* pixels, TexelWalk& walk, int count) {
     if (count < 8 || walk.width < 2 || walk.height < 2)
         return 0;
     const int64_t du = static_cast<int32_t>(walk.du), dv = static_cast<int32_t>(walk.dv);
@@ -430,12 +551,22 @@ template <bool kArgb> int Smooth(void* pixels, TexelWalk& walk, int count) {
     if (rowStart + std::min(firstBase, lastBase) < 0 ||
         rowStart + int64_t(walk.width) + std::max(firstBase, lastBase) + 9 > int64_t(walk.texelCount))
         return 0;
-    return SmoothRuns<kArgb>(pixels, walk, static_cast<int>(n));
+    return SmoothRuns<kWrite>(pixels, walk, static_cast<int>(n));
 }
 
 // Inside the region, so that every instance of the routes is compiled for AVX2.
-SmoothRoute PickSmooth(bool argb) {
-    return argb ? &Smooth<true> : &Smooth<false>;
+SmoothRoute PickSmooth(SmoothWrite write) {
+    switch (write) {
+    case SmoothWrite::kArgb:
+        return &Smooth<SmoothWrite::kArgb>;
+    case SmoothWrite::k888:
+        return &Smooth<SmoothWrite::k888>;
+    case SmoothWrite::k565:
+        return &Smooth<SmoothWrite::k565>;
+    case SmoothWrite::k555:
+        return &Smooth<SmoothWrite::k555>;
+    }
+    return nullptr;
 }
 
 // Inside the region, so that every instance of the routes is compiled for AVX2.
@@ -453,6 +584,10 @@ NearestRoute Pick(NearestWrite write) {
         return &Route<NearestWrite::k565Copy>;
     case NearestWrite::k555Copy:
         return &Route<NearestWrite::k555Copy>;
+    case NearestWrite::k565Blend:
+        return &Route<NearestWrite::k565Blend>;
+    case NearestWrite::k555Blend:
+        return &Route<NearestWrite::k555Blend>;
     }
     return nullptr;
 }
@@ -477,12 +612,12 @@ bool WideLanesAvailable() {
 #endif
 }
 
-RasterWideRuns::SmoothRoute WideSmoothRoute(bool argb) {
+RasterWideRuns::SmoothRoute WideSmoothRoute(SmoothWrite write) {
 #if LUMO_RASTER_WIDE
     if (gRasterWideLanes && WideLanesAvailable())
-        return avx2::PickSmooth(argb);
+        return avx2::PickSmooth(write);
 #else
-    (void)argb;
+    (void)write;
 #endif
     return nullptr;
 }

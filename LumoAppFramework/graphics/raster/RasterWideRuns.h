@@ -9,7 +9,7 @@ namespace RasterWideRuns {
 
 // What a run does with its texels: written as opaque (into ARGB words with alpha 255, or into a display layout's
 // fields), or, for a texture with alpha, written, blended or left as the texel's alpha says.
-enum class NearestWrite { kArgbCopy, kArgbBlend, k888Copy, k888Blend, k565Copy, k555Copy };
+enum class NearestWrite { kArgbCopy, kArgbBlend, k888Copy, k888Blend, k565Copy, k555Copy, k565Blend, k555Blend };
 
 // A span's nearest-texel walk: the texture's words and bound, and the 16.16 texture coordinates of the next pixel
 // with their steps per pixel. The caller guarantees that every texel index the span takes, width * (v >> 16) +
@@ -26,18 +26,22 @@ struct TexelWalk {
 // Draws a span of count pixels from pixels on in runs of eight, the pixels after the last whole run as one more run
 // that ends with the span, and returns count with u and v moved past them; or draws nothing and returns 0, for a
 // span shorter than a run or a texture of fewer than eight texels (or too many for the gather's signed indices).
+// The blends into 16-bit pixels take sixteen pixels a step and draw nothing for a span shorter than sixteen.
 using NearestRoute = int (*)(void* pixels, TexelWalk& walk, int count);
 
 // The route of a write, or nullptr where the wide lanes are turned off (gRasterWideLanes) or the processor has
 // none.
 NearestRoute WideNearestRoute(NearestWrite write);
 
-// Four-texel samples of a 32-bit texture, white and drawn normally, into ARGB words (argb) or 8-8-8 pixels: from
+// Where four-texel samples are written: into ARGB words, or 8-8-8, 5-6-5 or 5-5-5 pixels.
+enum class SmoothWrite { kArgb, k888, k565, k555 };
+
+// Four-texel samples of a 32-bit texture, white and drawn normally, into the pixels of write: from
 // the span's start, the pixels whose samples read inside the texture from one pair of texture rows, with a column
 // step under one texel; the whole span, or whole runs of eight of it, or none. Returns how many pixels it drew,
 // with u and v (the pixels' texture coordinates, as the members step them) moved past them.
 using SmoothRoute = int (*)(void* pixels, TexelWalk& walk, int count);
-SmoothRoute WideSmoothRoute(bool argb);
+SmoothRoute WideSmoothRoute(SmoothWrite write);
 
 // True where the processor has the wide lanes.
 bool WideLanesAvailable();
