@@ -606,26 +606,25 @@ inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
 #pragma GCC pop_options
 #endif
 
-// The wide lanes when they are allowed and the processor has them, looked up once.
-bool Wide() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return gWideLanes && available;
-}
-
 } // namespace
 #endif
 
 bool WideLanesAvailable() {
 #if defined(LUMO_BLIT_LANES)
-    return __builtin_cpu_supports("avx2");
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
 #else
     return false;
 #endif
 }
 
+bool UseWideLanes() {
+    return gWideLanes && WideLanesAvailable();
+}
+
 // Each fast route runs the lanes it may over the whole steps and the straightforward route over the tail.
 #if defined(LUMO_BLIT_LANES)
-#define LUMO_LANES(call) (Wide() ? avx2::call : sse2::call)
+#define LUMO_LANES(call) (UseWideLanes() ? avx2::call : sse2::call)
 #else
 #define LUMO_LANES(call) 0
 #endif

@@ -14,6 +14,8 @@ namespace BlitRoutes {
 extern bool gWideLanes;
 // Whether this processor has the 256-bit lanes.
 bool WideLanesAvailable();
+// Whether the fast routes take the 256-bit lanes now: allowed and available (the processor is asked once).
+bool UseWideLanes();
 
 // The additive blit's weights: the tint's channels times its alpha / 255 (used only when tinted), whether the
 // source's alpha weighs its colour, and the saturation table the straightforward route adds through (entry i is

@@ -225,11 +225,6 @@ template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, in
 #pragma GCC pop_options
 #endif
 
-// The 256-bit rows when they are allowed and the processor has them, looked up once.
-bool Wide() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return BlitRoutes::gWideLanes && available;
-}
 #endif
 
 // Vector rows of the run walk and the nearest stretch, eight 16-bit or four 32-bit pixels at a time in SSE2 (the
@@ -392,7 +387,7 @@ template <bool kTinted> inline __m128i AddStep32(__m128i sv, __m128i dv, const T
 inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
     int k = 0;
 #if defined(__SSE2__)
-    if (Wide())
+    if (BlitRoutes::UseWideLanes())
         k = avx2::NarrowRow(d, s, n);
     for (; k + 8 <= n; k += 8)
         Store(d + k, Narrow(Load(s + k), Load(s + k + 4)));
@@ -528,7 +523,7 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
         }
     } else {
         if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
-            if (Wide())
+            if (BlitRoutes::UseWideLanes())
                 k = avx2::StretchRow32<kKind>(d, s, n, t, a);
         }
         const __m128i limit = _mm_set1_epi32(int(threshold));
