@@ -54,10 +54,15 @@ template <typename T> struct Rows {
 
 // The area of a blit kept inside both the source's buffer and the surface. Source offset i (0 to width - 1 of
 // the source rectangle) lands on column x + i, or x + width - 1 - i when mirrored; only i in [i0, i1) and rows
-// j in [j0, j1) are drawn.
+// j in [j0, j1) are drawn. Unmirrored, the offsets in [reach0, reach1) lie inside both the source's and the
+// surface's rows, which the vector rows may read and write back unchanged around the pixels they draw.
 struct BlitArea {
     int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    int64_t reach0 = 0, reach1 = 0;
     bool Empty() const { return i0 >= i1 || j0 >= j1; }
+    // The reach before and after offset i, as pixel offsets from i, kept within the range of an int.
+    int ReachBefore(int64_t i) const { return int(std::max<int64_t>(reach0 - i, -(int64_t(1) << 30))); }
+    int ReachAfter(int64_t i) const { return int(std::min<int64_t>(reach1 - i, int64_t(1) << 30)); }
 };
 
 BlitArea ClipBlit(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
@@ -70,6 +75,8 @@ BlitArea ClipBlit(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight
     } else {
         a.i0 = std::max<int64_t>({0, -sx, -int64_t(x)});
         a.i1 = std::min<int64_t>({w, srcWidth - sx, int64_t(destWidth) - x});
+        a.reach0 = std::max<int64_t>(-sx, -int64_t(x));
+        a.reach1 = std::min<int64_t>(srcWidth - sx, int64_t(destWidth) - x);
     }
     a.j0 = std::max<int64_t>({0, -sy, -int64_t(y)});
     a.j1 = std::min<int64_t>({h, srcHeight - sy, int64_t(destHeight) - y});
@@ -158,6 +165,235 @@ int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
                             _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
     }
     return k;
+}
+
+// The run walk's rows, sixteen 16-bit or eight 32-bit pixels a step, with the arithmetic of the 128-bit steps
+// below (BlendStep16/32, TintStep16/32, AddStep16/32). Each step reads its source words from s and returns the new
+// pixels for the destination pixels dv.
+// Defined with the stretch rows below.
+__m256i Join(__m256i even, __m256i odd);
+__m256i BothLanes(__m256i f);
+
+__m256i LoadAny(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+void StoreAny(void* p, __m256i v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+__m256i Splat16(uint32_t v) {
+    return _mm256_set1_epi16(short(v));
+}
+// A pack of 32-bit lanes interleaves the 64-bit quarters of its two operands; this puts them back in order.
+__m256i InOrder(__m256i v) {
+    return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
+}
+__m256i Narrow(__m256i lo, __m256i hi) {
+    const __m256i low = _mm256_set1_epi32(1);
+    return InOrder(_mm256_packs_epi32(_mm256_madd_epi16(lo, low), _mm256_madd_epi16(hi, low)));
+}
+__m256i Alphas(__m256i lo, __m256i hi) {
+    return InOrder(_mm256_packs_epi32(_mm256_srli_epi32(lo, 24), _mm256_srli_epi32(hi, 24)));
+}
+__m256i TintedWeight(__m256i alpha, __m256i a) {
+    const __m256i product = _mm256_mullo_epi16(alpha, a);
+    return _mm256_sub_epi16(Splat16(256), _mm256_srli_epi16(_mm256_mulhi_epu16(product, Splat16(0x8081)), 7));
+}
+template <typename L, int c> __m256i Field(__m256i v) {
+    const __m256i down = _mm256_srli_epi16(v, L::Shift(c));
+    if constexpr (L::Shift(c) + L::Bits(c) == 16)
+        return down;
+    return _mm256_and_si256(down, Splat16((1u << L::Bits(c)) - 1));
+}
+template <typename L, int c> __m256i Place(__m256i y) {
+    constexpr int shift = L::Shift(c);
+    if constexpr (shift >= 8)
+        return _mm256_and_si256(_mm256_slli_epi16(y, shift - 8), Splat16(L::Mask(c)));
+    else
+        return _mm256_and_si256(_mm256_srli_epi16(y, 8 - shift), Splat16(L::Mask(c)));
+}
+template <typename L, int c, bool kTinted> __m256i AddChannel(__m256i sv, __m256i dv, __m256i t) {
+    __m256i part = Field<L, c>(sv);
+    if constexpr (kTinted)
+        part = _mm256_srli_epi16(_mm256_mullo_epi16(part, t), 8);
+    const __m256i sum = _mm256_min_epi16(_mm256_add_epi16(part, Field<L, c>(dv)), Splat16((1u << L::Bits(c)) - 1));
+    return _mm256_slli_epi16(sum, L::Shift(c));
+}
+__m256i Even(__m256i v) {
+    return _mm256_and_si256(v, _mm256_set1_epi32(0xFF00FF));
+}
+__m256i Odd(__m256i v) {
+    return _mm256_srli_epi16(v, 8);
+}
+
+struct TintLanes {
+    explicit TintLanes(const uint32_t t[3])
+        : r(Splat16(t[0])), g(Splat16(t[1])), b(Splat16(t[2])), even(_mm256_set1_epi32(int(t[2] | t[0] << 16))),
+          odd(_mm256_set1_epi32(int(t[1]))) {}
+    __m256i r, g, b, even, odd;
+};
+
+struct CopyStep {
+    __m256i operator()(const uint32_t* s, __m256i) const { return LoadAny(s); }
+};
+struct NarrowStep {
+    __m256i operator()(const uint32_t* s, __m256i) const { return Narrow(LoadAny(s), LoadAny(s + 8)); }
+};
+
+// An untinted step of only opaque pixels is the source words (the destination's shares all fall below their
+// fields), which the opaque runs drawn with the translucent ones meet often.
+template <typename L> struct BlendStep16 {
+    __m256i operator()(const uint32_t* s, __m256i dv) const {
+        const __m256i lo = LoadAny(s), hi = LoadAny(s + 8);
+        const __m256i alpha = Alphas(lo, hi);
+        __m256i out = Narrow(lo, hi);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, Splat16(255))) == -1)
+            return out;
+        const __m256i f = _mm256_sub_epi16(Splat16(256), alpha);
+        out = _mm256_add_epi16(out, Place<L, 0>(_mm256_mullo_epi16(Field<L, 0>(dv), f)));
+        out = _mm256_add_epi16(out, Place<L, 1>(_mm256_mullo_epi16(Field<L, 1>(dv), f)));
+        return _mm256_add_epi16(out, Place<L, 2>(_mm256_mullo_epi16(Field<L, 2>(dv), f)));
+    }
+};
+
+template <typename L, bool kOpaque> struct TintStep16 {
+    TintLanes t;
+    __m256i a;
+    __m256i operator()(const uint32_t* s, __m256i dv) const {
+        const __m256i lo = LoadAny(s), hi = LoadAny(s + 8);
+        const __m256i sv = Narrow(lo, hi);
+        __m256i y0 = _mm256_mullo_epi16(Field<L, 0>(sv), t.r);
+        __m256i y1 = _mm256_mullo_epi16(Field<L, 1>(sv), t.g);
+        __m256i y2 = _mm256_mullo_epi16(Field<L, 2>(sv), t.b);
+        if constexpr (!kOpaque) {
+            const __m256i f = TintedWeight(Alphas(lo, hi), a);
+            y0 = _mm256_add_epi16(y0, _mm256_mullo_epi16(Field<L, 0>(dv), f));
+            y1 = _mm256_add_epi16(y1, _mm256_mullo_epi16(Field<L, 1>(dv), f));
+            y2 = _mm256_add_epi16(y2, _mm256_mullo_epi16(Field<L, 2>(dv), f));
+        }
+        return _mm256_or_si256(_mm256_or_si256(Place<L, 0>(y0), Place<L, 1>(y1)), Place<L, 2>(y2));
+    }
+};
+
+template <typename L, bool kTinted> struct AddStep16 {
+    TintLanes t;
+    __m256i operator()(const uint32_t* s, __m256i dv) const {
+        const __m256i sv = Narrow(LoadAny(s), LoadAny(s + 8));
+        return _mm256_or_si256(
+            _mm256_or_si256(AddChannel<L, 0, kTinted>(sv, dv, t.r), AddChannel<L, 1, kTinted>(sv, dv, t.g)),
+            AddChannel<L, 2, kTinted>(sv, dv, t.b));
+    }
+};
+
+struct BlendStep32 {
+    __m256i operator()(const uint32_t* s, __m256i dv) const {
+        const __m256i sv = LoadAny(s);
+        const __m256i alpha = _mm256_srli_epi32(sv, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
+            return sv;
+        const __m256i f = _mm256_sub_epi32(_mm256_set1_epi32(256), alpha);
+        return _mm256_add_epi32(sv, Join(_mm256_mullo_epi16(Even(dv), BothLanes(f)), _mm256_mullo_epi16(Odd(dv), f)));
+    }
+};
+
+template <bool kOpaque> struct TintStep32 {
+    TintLanes t;
+    __m256i a;
+    __m256i operator()(const uint32_t* s, __m256i dv) const {
+        const __m256i sv = LoadAny(s);
+        __m256i even = _mm256_mullo_epi16(Even(sv), t.even);
+        __m256i odd = _mm256_mullo_epi16(Odd(sv), t.odd);
+        if constexpr (!kOpaque) {
+            const __m256i product = _mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), a);
+            const __m256i f = _mm256_sub_epi32(_mm256_set1_epi32(256),
+                                               _mm256_srli_epi16(_mm256_mulhi_epu16(product, Splat16(0x8081)), 7));
+            even = _mm256_add_epi16(even, _mm256_mullo_epi16(Even(dv), BothLanes(f)));
+            odd = _mm256_add_epi16(odd, _mm256_mullo_epi16(Odd(dv), f));
+        }
+        return Join(even, odd);
+    }
+};
+
+template <bool kTinted> struct AddStep32 {
+    TintLanes t;
+    __m256i operator()(const uint32_t* s, __m256i dv) const {
+        __m256i sv = LoadAny(s);
+        if constexpr (kTinted)
+            sv = Join(_mm256_mullo_epi16(Even(sv), t.even), _mm256_mullo_epi16(Odd(sv), t.odd));
+        return _mm256_and_si256(_mm256_adds_epu8(dv, sv), _mm256_set1_epi32(0xFFFFFF));
+    }
+};
+
+// The lanes from first to last - 1 of a step of T pixels.
+template <typename T> __m256i LanesBetween(int first, int last) {
+    if constexpr (sizeof(T) == 2) {
+        const __m256i index = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm256_andnot_si256(_mm256_cmpgt_epi16(Splat16(uint32_t(first)), index),
+                                   _mm256_cmpgt_epi16(Splat16(uint32_t(last)), index));
+    } else {
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(first), index),
+                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(last), index));
+    }
+}
+
+// Draws a run of n pixels by whole steps. The last pixels, fewer than a step, are drawn by one more step placed
+// where its whole width lies between low and high (pixel offsets from the run's start that may be read in the
+// source and written in the destination): from the first pixel left, its lanes beyond the run written back as they
+// were read; or else ending with the run. A step ending with the run overlaps the last whole step: both read the
+// destination before either writes it (so that no read waits on a store it only partly overlaps), and so give
+// their common pixels alike. Returns n, or the pixels of the whole steps alone when there is no such place.
+template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
+    constexpr int kStep = int(32 / sizeof(T));
+    const int whole = n / kStep * kStep;
+    const bool backward = whole != n && whole + kStep > high;
+    const int last = backward && whole != 0 ? whole - kStep : whole;
+    int k = 0;
+    for (; k < last; k += kStep)
+        StoreAny(d + k, step(s + k, LoadAny(d + k)));
+    if (k == n)
+        return n;
+    if (k < whole) {
+        const __m256i dv = LoadAny(d + k), tail = LoadAny(d + n - kStep);
+        const __m256i out = step(s + k, dv);
+        StoreAny(d + n - kStep, step(s + n - kStep, tail));
+        StoreAny(d + k, out);
+        return n;
+    }
+    const int at = backward ? n - kStep : k;
+    if (at < low)
+        return k;
+    const __m256i dv = LoadAny(d + at);
+    StoreAny(d + at, _mm256_blendv_epi8(dv, step(s + at, dv), LanesBetween<T>(k - at, n - at)));
+    return n;
+}
+
+// The rows of each case, called from the 128-bit rows below.
+int CopyRunRow(uint32_t* d, const uint32_t* s, int n, int low, int high) {
+    return RunRow(d, s, n, low, high, CopyStep());
+}
+int NarrowRunRow(uint16_t* d, const uint32_t* s, int n, int low, int high) {
+    return RunRow(d, s, n, low, high, NarrowStep());
+}
+template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n, int low, int high) {
+    return RunRow(d, s, n, low, high, BlendStep16<L>());
+}
+template <typename L, bool kOpaque>
+int TintRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+    return RunRow(d, s, n, low, high, TintStep16<L, kOpaque>{TintLanes(t), Splat16(a)});
+}
+template <typename L, bool kTinted>
+int AddRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
+    return RunRow(d, s, n, low, high, AddStep16<L, kTinted>{TintLanes(t)});
+}
+int BlendRow32(uint32_t* d, const uint32_t* s, int n, int low, int high) {
+    return RunRow(d, s, n, low, high, BlendStep32());
+}
+template <bool kOpaque>
+int TintRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+    return RunRow(d, s, n, low, high, TintStep32<kOpaque>{TintLanes(t), Splat16(a)});
+}
+template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
+    return RunRow(d, s, n, low, high, AddStep32<kTinted>{TintLanes(t)});
 }
 
 // The 8-8-8 nearest stretch's untinted and tinted blends, eight words a step, with the arithmetic of the 128-bit
@@ -397,81 +633,179 @@ inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
     return k;
 }
 
-// The run walk's rows: every pixel of the run is drawn by the step.
-template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, const Step& step) {
+#if defined(__SSE2__)
+// The lanes from first to last - 1 of a step of T pixels.
+template <typename T> inline __m128i LanesBetween(int first, int last) {
+    if constexpr (sizeof(T) == 2) {
+        const __m128i index = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        return _mm_andnot_si128(_mm_cmpgt_epi16(Splat(uint32_t(first)), index),
+                                _mm_cmpgt_epi16(Splat(uint32_t(last)), index));
+    } else {
+        const __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+        return _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(first), index),
+                                _mm_cmpgt_epi32(_mm_set1_epi32(last), index));
+    }
+}
+#endif
+
+// The run walk's rows: every pixel of the run is drawn by the step. The run's last pixels, fewer than a step, are
+// drawn by one more step placed where its whole width lies between low and high (pixel offsets from the run's
+// start that may be read in the source and written in the destination): from the first pixel left, or else ending
+// with the run. Its lanes outside the run are written back as they were read. Returns n, or the pixels of the
+// whole steps alone when there is no such place.
+template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
     int k = 0;
 #if defined(__SSE2__)
-    if constexpr (sizeof(T) == 2) {
-        for (; k + 8 <= n; k += 8)
-            Store(d + k, step(Load(s + k), Load(s + k + 4), Load(d + k)));
-    } else {
-        for (; k + 4 <= n; k += 4)
-            Store(d + k, step(Load(s + k), Load(d + k)));
+    constexpr int kStep = int(16 / sizeof(T));
+    const auto at = [&](int i, __m128i dv) {
+        if constexpr (sizeof(T) == 2)
+            return step(Load(s + i), Load(s + i + 4), dv);
+        else
+            return step(Load(s + i), dv);
+    };
+    for (; k + kStep <= n; k += kStep)
+        Store(d + k, at(k, Load(d + k)));
+    if (k < n) {
+        const int o = k + kStep <= high ? k : n - kStep;
+        if (o >= low) {
+            const __m128i dv = Load(d + o);
+            Store(d + o, Select(LanesBetween<T>(k - o, n - o), at(o, dv), dv));
+            k = n;
+        }
     }
 #endif
     (void)d;
     (void)s;
     (void)n;
+    (void)low;
+    (void)high;
     (void)step;
     return k;
 }
 
-template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n) {
+// The rows take the 256-bit steps when useWide says so (the processor having them, asked once per blit; wide draws
+// what it can and returns how many), and the 128-bit ones for what those leave.
+template <typename T, typename Wide, typename Step>
+int RunRowAnyWidth(T* d, const uint32_t* s, int n, int low, int high, bool useWide, const Wide& wide,
+                   const Step& step) {
+    int k = 0;
 #if defined(__SSE2__)
-    return RunRow(d, s, n, [](__m128i lo, __m128i hi, __m128i dv) { return BlendStep16<L>(lo, hi, dv); });
+    if (useWide) {
+        k = wide(d, s, n, low, high);
+        if (k == n)
+            return n;
+    }
+#endif
+    (void)useWide;
+    (void)wide;
+    return k + RunRow(d + k, s + k, n - k, low - k, high - k, step);
+}
+
+// An opaque run of 32-bit pixels: a copy of s.
+inline int CopyRunRow(uint32_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
+#if defined(__SSE2__)
+    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::CopyRunRow, [](__m128i sv, __m128i) { return sv; });
 #else
-    return 0;
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
 #endif
 }
 
-inline int BlendRow32(uint32_t* d, const uint32_t* s, int n) {
+// An opaque run: the low 16 bits of s.
+inline int NarrowRunRow(uint16_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
 #if defined(__SSE2__)
-    return RunRow(d, s, n, [](__m128i sv, __m128i dv) { return BlendStep32(sv, dv); });
+    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::NarrowRunRow,
+                          [](__m128i lo, __m128i hi, __m128i) { return Narrow(lo, hi); });
 #else
-    return 0;
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
+#endif
+}
+
+template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
+#if defined(__SSE2__)
+    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::BlendRow16<L>,
+                          [](__m128i lo, __m128i hi, __m128i dv) { return BlendStep16<L>(lo, hi, dv); });
+#else
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
+#endif
+}
+
+inline int BlendRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
+#if defined(__SSE2__)
+    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::BlendRow32,
+                          [](__m128i sv, __m128i dv) { return BlendStep32(sv, dv); });
+#else
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
 #endif
 }
 
 template <typename L, bool kOpaque>
-int TintRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+int TintRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a, bool wide) {
 #if defined(__SSE2__)
     const TintLanes tl(t);
     const __m128i av = Splat(a);
-    return RunRow(d, s, n,
-                  [&](__m128i lo, __m128i hi, __m128i dv) { return TintStep16<L, kOpaque>(lo, hi, dv, tl, av); });
+    return RunRowAnyWidth(
+        d, s, n, low, high, wide,
+        [&](uint16_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
+            return avx2::TintRow16<L, kOpaque>(d2, s2, n2, low2, high2, t, a);
+        },
+        [&](__m128i lo, __m128i hi, __m128i dv) { return TintStep16<L, kOpaque>(lo, hi, dv, tl, av); });
 #else
-    return 0;
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
 #endif
 }
 
-template <bool kOpaque> int TintRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+template <bool kOpaque>
+int TintRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a, bool wide) {
 #if defined(__SSE2__)
     const TintLanes tl(t);
     const __m128i av = Splat(a);
     // An opaque run does not read the destination.
-    return RunRow(d, s, n, [&](__m128i sv, __m128i dv) {
-        return TintStep32<kOpaque>(sv, kOpaque ? _mm_setzero_si128() : dv, tl, av);
-    });
+    return RunRowAnyWidth(
+        d, s, n, low, high, wide,
+        [&](uint32_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
+            return avx2::TintRow32<kOpaque>(d2, s2, n2, low2, high2, t, a);
+        },
+        [&](__m128i sv, __m128i dv) { return TintStep32<kOpaque>(sv, kOpaque ? _mm_setzero_si128() : dv, tl, av); });
 #else
-    return 0;
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
 #endif
 }
 
-template <typename L, bool kTinted> int AddRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
+template <typename L, bool kTinted>
+int AddRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], bool wide) {
 #if defined(__SSE2__)
     const TintLanes tl(t);
-    return RunRow(d, s, n, [&](__m128i lo, __m128i hi, __m128i dv) { return AddStep16<L, kTinted>(lo, hi, dv, tl); });
+    return RunRowAnyWidth(
+        d, s, n, low, high, wide,
+        [&](uint16_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
+            return avx2::AddRow16<L, kTinted>(d2, s2, n2, low2, high2, t);
+        },
+        [&](__m128i lo, __m128i hi, __m128i dv) { return AddStep16<L, kTinted>(lo, hi, dv, tl); });
 #else
-    return 0;
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
 #endif
 }
 
-template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3]) {
+template <bool kTinted>
+int AddRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], bool wide) {
 #if defined(__SSE2__)
     const TintLanes tl(t);
-    return RunRow(d, s, n, [&](__m128i sv, __m128i dv) { return AddStep32<kTinted>(sv, dv, tl); });
+    return RunRowAnyWidth(
+        d, s, n, low, high, wide,
+        [&](uint32_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
+            return avx2::AddRow32<kTinted>(d2, s2, n2, low2, high2, t);
+        },
+        [&](__m128i sv, __m128i dv) { return AddStep32<kTinted>(sv, dv, tl); });
 #else
-    return 0;
+    (void)wide;
+    return RunRow(d, s, n, low, high, 0);
 #endif
 }
 
@@ -579,11 +913,14 @@ struct Untinted32 {
         const uint32_t f = 256 - alpha;
         return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
     }
-    int OpaqueRow(uint32_t* d, const uint32_t* s, int n) const {
-        std::memcpy(d, s, size_t(n) * 4);
-        return n;
+    int OpaqueRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        return Vec::CopyRunRow(d, s, n, low, high, wideLanes);
     }
-    int BlendRow(uint32_t* d, const uint32_t* s, int n) const { return Vec::BlendRow32(d, s, n); }
+    int BlendRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        return Vec::BlendRow32(d, s, n, low, high, wideLanes);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = BlitRoutes::UseWideLanes();
 };
 
 // A constant 16-bit layout (5-6-5 or 5-5-5), for which the 16-bit vector rows are built.
@@ -601,8 +938,14 @@ template <typename Layout> struct Untinted16 {
             out += (((d & layout.Mask(i)) * f) >> 8) & layout.Mask(i);
         return out;
     }
-    int OpaqueRow(uint16_t* d, const uint32_t* s, int n) const { return Vec::NarrowRow(d, s, n); }
-    int BlendRow(uint16_t* d, const uint32_t* s, int n) const { return Vec::BlendRow16<Layout>(d, s, n); }
+    int OpaqueRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
+        return Vec::NarrowRunRow(d, s, n, low, high, wideLanes);
+    }
+    int BlendRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
+        return Vec::BlendRow16<Layout>(d, s, n, low, high, wideLanes);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = BlitRoutes::UseWideLanes();
 };
 
 // Grey tint on 32-bit pixels, red and blue scaled as one pair. Its vector rows are the general tinted ones with
@@ -620,14 +963,16 @@ struct Grey32 {
         return ((((s & 0xFF00FF) * k + (d & 0xFF00FF) * f) >> 8) & 0xFF00FF) |
                ((((s & 0xFF00) * k + (d & 0xFF00) * f) >> 8) & 0xFF00);
     }
-    int OpaqueRow(uint32_t* d, const uint32_t* s, int n) const {
+    int OpaqueRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
         const uint32_t t[3] = {k, k, k};
-        return Vec::TintRow32<true>(d, s, n, t, a);
+        return Vec::TintRow32<true>(d, s, n, low, high, t, a, wideLanes);
     }
-    int BlendRow(uint32_t* d, const uint32_t* s, int n) const {
+    int BlendRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
         const uint32_t t[3] = {k, k, k};
-        return Vec::TintRow32<false>(d, s, n, t, a);
+        return Vec::TintRow32<false>(d, s, n, low, high, t, a, wideLanes);
     }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = BlitRoutes::UseWideLanes();
 };
 
 // Grey tint at full alpha on the two usual 16-bit layouts: the pixel spread over 32 bits so that one multiply by
@@ -665,18 +1010,20 @@ template <typename Layout> struct GeneralTint {
         }
         return out;
     }
-    template <typename T> int OpaqueRow(T* d, const uint32_t* s, int n) const {
+    template <typename T> int OpaqueRow(T* d, const uint32_t* s, int n, int low, int high) const {
         if constexpr (sizeof(T) == 4)
-            return Vec::TintRow32<true>(d, s, n, tint.t, tint.a);
+            return Vec::TintRow32<true>(d, s, n, low, high, tint.t, tint.a, wideLanes);
         else
-            return Vec::TintRow16<Layout, true>(d, s, n, tint.t, tint.a);
+            return Vec::TintRow16<Layout, true>(d, s, n, low, high, tint.t, tint.a, wideLanes);
     }
-    template <typename T> int BlendRow(T* d, const uint32_t* s, int n) const {
+    template <typename T> int BlendRow(T* d, const uint32_t* s, int n, int low, int high) const {
         if constexpr (sizeof(T) == 4)
-            return Vec::TintRow32<false>(d, s, n, tint.t, tint.a);
+            return Vec::TintRow32<false>(d, s, n, low, high, tint.t, tint.a, wideLanes);
         else
-            return Vec::TintRow16<Layout, false>(d, s, n, tint.t, tint.a);
+            return Vec::TintRow16<Layout, false>(d, s, n, low, high, tint.t, tint.a, wideLanes);
     }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = BlitRoutes::UseWideLanes();
 };
 
 // Additive: each channel of the source added to the destination's through the saturation tables.
@@ -692,13 +1039,15 @@ template <typename Layout> struct AddUntinted {
         }
         return out;
     }
-    template <typename T> int AddRow(T* d, const uint32_t* s, int n) const {
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n, int low, int high) const {
         const uint32_t none[3] = {0, 0, 0};
         if constexpr (sizeof(T) == 4)
-            return Vec::AddRow32<false>(d, s, n, none);
+            return Vec::AddRow32<false>(d, s, n, low, high, none, wideLanes);
         else
-            return Vec::AddRow16<Layout, false>(d, s, n, none);
+            return Vec::AddRow16<Layout, false>(d, s, n, low, high, none, wideLanes);
     }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = BlitRoutes::UseWideLanes();
 };
 
 template <typename Layout> struct AddTinted {
@@ -715,22 +1064,27 @@ template <typename Layout> struct AddTinted {
         }
         return out;
     }
-    template <typename T> int AddRow(T* d, const uint32_t* s, int n) const {
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n, int low, int high) const {
         if constexpr (sizeof(T) == 4)
-            return Vec::AddRow32<true>(d, s, n, tint.t);
+            return Vec::AddRow32<true>(d, s, n, low, high, tint.t, wideLanes);
         else
-            return Vec::AddRow16<Layout, true>(d, s, n, tint.t);
+            return Vec::AddRow16<Layout, true>(d, s, n, low, high, tint.t, wideLanes);
     }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = BlitRoutes::UseWideLanes();
 };
 
 // The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
 // run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
-// the surface's pixel size.
+// the surface's pixel size. With blendAlike, opaque runs are drawn by Blend as well (it gives Opaque's pixel for
+// them), so the rows draw the runs that follow one another up to the next transparent one as one span.
 template <typename T, typename Words, typename Op>
 void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
-                const uint8_t* runs, size_t runPitch, const Words& src, const Op& op, bool opaqueRuns) {
+                const uint8_t* runs, size_t runPitch, const Words& src, const Op& op, bool opaqueRuns,
+                bool blendAlike) {
     constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
     const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
+    const bool joinRuns = useRows && blendAlike;
     for (int64_t j = a.j0; j < a.j1; ++j) {
         const int64_t sy = srcRect.y + j;
         const uint8_t* runRow = runs + size_t(sy) * runPitch;
@@ -740,17 +1094,24 @@ void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect
         int64_t i = a.i0;
         while (i < a.i1) {
             const int64_t sx = srcRect.x + i;
-            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
+            int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
             const uint32_t alpha = src.At(sx, sy) >> 24;
             // Transparent runs draw nothing.
             if (alpha != 0) {
-                const bool opaque = alpha == 255 && opaqueRuns;
+                bool opaque = alpha == 255 && opaqueRuns;
                 int64_t k = 0;
                 if constexpr (kRows) {
                     if (useRows) {
+                        if (joinRuns) {
+                            while (i + n < a.i1 && (src.At(sx + n, sy) >> 24) != 0)
+                                n += std::min<int64_t>(std::max<int>(runRow[sx + n], 1), a.i1 - i - n);
+                            opaque = false;
+                        }
                         T* to = d + base + i;
                         const uint32_t* from = src.words + size_t(sy) * src.pitch + size_t(sx);
-                        k = opaque ? op.OpaqueRow(to, from, int(n)) : op.BlendRow(to, from, int(n));
+                        const int low = a.ReachBefore(i), high = a.ReachAfter(i);
+                        k = opaque ? op.OpaqueRow(to, from, int(n), low, high)
+                                   : op.BlendRow(to, from, int(n), low, high);
                     }
                 }
                 if (opaque) {
@@ -788,7 +1149,8 @@ void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Re
                 int64_t k = 0;
                 if constexpr (kRows) {
                     if (useRows)
-                        k = op.AddRow(d + base + i, src.words + size_t(sy) * src.pitch + size_t(sx), int(n));
+                        k = op.AddRow(d + base + i, src.words + size_t(sy) * src.pitch + size_t(sx), int(n),
+                                      a.ReachBefore(i), a.ReachAfter(i));
                 }
                 for (; k < n; ++k) {
                     T& p = d[base + dir * (i + k)];
@@ -1049,11 +1411,16 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
         }
         const bool wide = fmt.bitsPerPixel == 32;
         if (tint.white) {
+            // The untinted blend of a word of alpha 255 is the word itself, as an opaque run draws it. The run table
+            // classes these words or the straight pixels they come from, whose alpha 255 they keep (a 16-bit
+            // display's alpha threshold above 255 makes every word transparent, and every run is skipped).
+            const bool blendAlike = true;
             if (wide)
-                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source, Untinted32{}, true);
+                WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source, Untinted32{}, true,
+                           blendAlike);
             else
                 WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
-                           Untinted16<decltype(layout)>{layout}, true);
+                           Untinted16<decltype(layout)>{layout}, true, blendAlike);
             return;
         }
         // Under a translucent tint even opaque runs are blended.
@@ -1062,14 +1429,14 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
         const bool packed16 = !wide && (fmt.mask[1] == 0x7E0 || fmt.mask[1] == 0x3E0);
         if (grey && wide) {
             WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source, Grey32{tint.t[0], tint.a},
-                       opaqueRuns);
+                       opaqueRuns, !opaqueRuns);
         } else if (grey && packed16 && tint.a == 255) {
             const uint32_t pattern = fmt.mask[1] == 0x7E0 ? 0x7E0F81F : 0x3E07C1F;
             WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
-                       Grey16{tint.t[0] >> 3, fmt.mask[1], fmt.mask[0] | fmt.mask[2], pattern}, true);
+                       Grey16{tint.t[0] >> 3, fmt.mask[1], fmt.mask[0] | fmt.mask[2], pattern}, true, false);
         } else {
             WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
-                       GeneralTint<decltype(layout)>{layout, tint}, opaqueRuns);
+                       GeneralTint<decltype(layout)>{layout, tint}, opaqueRuns, !opaqueRuns);
         }
     };
     WithDepth(fmt, mPixels, mPitch, [&](auto rows) {

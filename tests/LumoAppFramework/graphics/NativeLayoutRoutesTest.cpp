@@ -251,4 +251,64 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
     }
 }
 
+// Parts of larger sources blitted to places near every edge of the surface, so that the vector rows' last step of
+// a run lands after the run, before it, or nowhere, and reads source columns outside the blitted part; sources
+// whose run table was made from their straight pixels, and 16-bit ones with an alpha threshold, whose words may be
+// transparent inside a translucent run. Untinted and under tints that draw opaque runs blended or copied, normal and
+// additive, with the 256-bit rows or the 128-bit ones alone at random.
+TEST_F(NativeLayoutRoutesTest, RunRowsReachingPastTheirRunsDrawWhatThePixelRouteDraws) {
+    const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
+    const Color tints[] = {Color::White, Color(255, 180, 90, 200), Color(255, 180, 90, 255), Color(90, 90, 90, 140),
+                           Color(0, 255, 17, 1)};
+    constexpr int kW = 48, kH = 20;
+    for (const NativeRef::Format& format : formats) {
+        NativeRef::InstallDisplay(app, format);
+        for (int trial = 0; trial < 400; ++trial) {
+            const int sw = 1 + int(rng() % 70), sh = 1 + int(rng() % 8);
+            DrawRef::Canvas px = DrawRef::RandomSprite(rng, sw, sh);
+            // Runs long enough to need whole steps and a last one.
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x) {
+                    const uint32_t kind = uint32_t(x / (1 + int(rng() % 2) + (trial % 23))) % 3;
+                    const uint32_t a = kind == 0 ? 255 : kind == 1 ? 1 + rng() % 254 : 0;
+                    if (trial % 2 == 0)
+                        px.px[size_t(y) * size_t(sw) + size_t(x)] = a << 24 | (rng() & 0xFFFFFF);
+                }
+            MemoryImage src;
+            DrawRef::Load(src, px);
+            if (trial % 3 == 0)
+                src.GetRunLengthAlpha();
+            if (format.bpp == 16 && trial % 4 == 1)
+                src.mAlphaThreshold = int(rng() % 300);
+            std::vector<uint32_t> background(kW * kH);
+            for (uint32_t& p : background)
+                p = 0xFF000000 | (rng() & 0xFFFFFF);
+            auto fast = Surface(background, kW, kH);
+            auto general = Surface(background, kW, kH);
+            if (format.bpp == 32) {
+                const uint32_t seed = rng();
+                StrayAlphaBytes(*fast, seed);
+                StrayAlphaBytes(*general, seed);
+            }
+            const int sx = int(rng() % uint32_t(sw)), sy = int(rng() % uint32_t(sh));
+            const Rect from(sx, sy, 1 + int(rng() % uint32_t(sw - sx)), 1 + int(rng() % uint32_t(sh - sy)));
+            const int x = rng() % 2 == 0 ? int(rng() % 12) - 6 : kW - from.width + int(rng() % 12) - 6;
+            const int y = int(rng() % uint32_t(kH + 4)) - 2;
+            const Color tint = tints[rng() % std::size(tints)];
+            const int mode = rng() % 4 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+            BlitRoutes::gWideLanes = rng() % 2 == 0;
+            gNativeLayoutSpecialisations = true;
+            fast->DrawImage(&src, x, y, from, tint, mode);
+            gNativeLayoutSpecialisations = false;
+            general->DrawImage(&src, x, y, from, tint, mode);
+            ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
+                << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
+                << " source " << sw << "x" << sh << " part " << from.x << "," << from.y << " " << from.width << "x"
+                << from.height << " at " << x << "," << y << " tint " << tint.red << "," << tint.green << ","
+                << tint.blue << "," << tint.alpha << " mode " << mode
+                << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
+        }
+    }
+}
+
 } // namespace
