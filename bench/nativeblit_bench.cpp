@@ -8,6 +8,7 @@
 // bench/ratios.py.
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryNativeImage.h"
+#include "graphics/raster/TriangleRasterizer.h"
 #include "platform/NativeDisplay.h"
 
 #include <SDL.h>
@@ -198,10 +199,10 @@ void BM_ArgbStretch(benchmark::State& state) {
     // As in the grid above, the image's alpha flags are kept from a scan after each draw.
     Stretch(state, screen, Kind(state.range(0)), int(state.range(1)), [&] { screen.PresetAlphaFlags(false, false); });
 }
-// The ARGB image's nearest stretch route draws untinted and normally (a tinted stretch goes through the triangle
-// rasteriser), so only those two kinds are here; bench/ratios.py holds the tinted and additive display stretches
-// against the translucent sprite's.
-BENCHMARK(BM_ArgbStretch)->ArgNames({"kind", "side"})->ArgsProduct({{kOpaque, kTranslucent}, {128, 500}});
+// The ARGB image's nearest stretch route draws untinted and normally; a tinted stretch goes through the triangle
+// rasteriser (whose members main sets up). A white additive stretch draws as a normal one, so bench/ratios.py holds
+// the additive display stretches against the translucent sprite's.
+BENCHMARK(BM_ArgbStretch)->ArgNames({"kind", "side"})->ArgsProduct({{kOpaque, kTranslucent, kTinted}, {128, 500}});
 
 // With rle, SDL run-length encodes the sprite on its first blit.
 void SdlBlit(benchmark::State& state, bool rle) {
@@ -297,4 +298,13 @@ BENCHMARK(BM_NativeBlit_Pixman)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // As the application's start-up does, so that the ARGB image's tinted stretch has its rasteriser members.
+    Lumo::InitTriangleRasterizers();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -24,9 +24,9 @@ REFERENCE_RULES = [
 DISPLAY_RULES = [
     (re.compile(r"^Quad(888|565|555)(/.*/Lumo)$"), lambda m: "Quad" + m.group(2)),
     (re.compile(r"^BM_NativeBlit/depth:\d+/kind:(\d)$"), lambda m: "BM_ArgbBlit/kind:" + m.group(1)),
-    # The ARGB nearest stretch is untinted and normal only: tinted and additive stretches stand beside the translucent one.
+    # The ARGB image's white additive stretch draws as a normal one: additive stretches stand beside the translucent one.
     (re.compile(r"^BM_NativeStretch/depth:\d+/kind:(\d)(/side:\d+)$"),
-     lambda m: "BM_ArgbStretch/kind:" + ("0" if m.group(1) == "0" else "1") + m.group(2)),
+     lambda m: "BM_ArgbStretch/kind:" + ("1" if m.group(1) == "3" else m.group(1)) + m.group(2)),
 ]
 
 
