@@ -367,6 +367,43 @@ template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, 
     return n;
 }
 
+// The lanes of a step whose source words are not transparent (alpha above 0).
+template <typename T> __m256i Visible(const uint32_t* s) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_cmpgt_epi32(_mm256_srli_epi32(LoadAny(s), 24), zero);
+    if constexpr (sizeof(T) == 2)
+        return InOrder(_mm256_packs_epi32(lo, _mm256_cmpgt_epi32(_mm256_srli_epi32(LoadAny(s + 8), 24), zero)));
+    else
+        return lo;
+}
+
+// Draws n pixels of a row whose transparent source words leave the destination alone and whose others all take
+// the step; a step of only transparent words is not written. The last pixels, fewer than a step, as in RunRow.
+template <typename T, typename Step> int SpanRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
+    constexpr int kStep = int(32 / sizeof(T));
+    int k = 0;
+    for (; k + kStep <= n; k += kStep) {
+        const __m256i seen = Visible<T>(s + k);
+        const int bits = _mm256_movemask_epi8(seen);
+        if (bits == 0)
+            continue;
+        const __m256i dv = LoadAny(d + k);
+        const __m256i out = step(s + k, dv);
+        StoreAny(d + k, bits == -1 ? out : _mm256_blendv_epi8(dv, out, seen));
+    }
+    if (k == n)
+        return n;
+    const int at = k + kStep <= high ? k : n - kStep;
+    if (at < low)
+        return k;
+    const __m256i lanes = _mm256_and_si256(Visible<T>(s + at), LanesBetween<T>(k - at, n - at));
+    if (_mm256_movemask_epi8(lanes) != 0) {
+        const __m256i dv = LoadAny(d + at);
+        StoreAny(d + at, _mm256_blendv_epi8(dv, step(s + at, dv), lanes));
+    }
+    return n;
+}
+
 // The rows of each case, called from the 128-bit rows below.
 int CopyRunRow(uint32_t* d, const uint32_t* s, int n, int low, int high) {
     return RunRow(d, s, n, low, high, CopyStep());
@@ -394,6 +431,19 @@ int TintRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const ui
 }
 template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
     return RunRow(d, s, n, low, high, AddStep32<kTinted>{TintLanes(t)});
+}
+int BlendSpan32(uint32_t* d, const uint32_t* s, int n, int low, int high) {
+    return SpanRow(d, s, n, low, high, BlendStep32());
+}
+template <typename L> int BlendSpan16(uint16_t* d, const uint32_t* s, int n, int low, int high) {
+    return SpanRow(d, s, n, low, high, BlendStep16<L>());
+}
+int TintSpan32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+    return SpanRow(d, s, n, low, high, TintStep32<false>{TintLanes(t), Splat16(a)});
+}
+template <typename L>
+int TintSpan16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+    return SpanRow(d, s, n, low, high, TintStep16<L, false>{TintLanes(t), Splat16(a)});
 }
 
 // The 8-8-8 nearest stretch's untinted and tinted blends, eight words a step, with the arithmetic of the 128-bit
@@ -919,6 +969,9 @@ struct Untinted32 {
     int BlendRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
         return Vec::BlendRow32(d, s, n, low, high, wideLanes);
     }
+    int SpanRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        return avx2::BlendSpan32(d, s, n, low, high);
+    }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = BlitRoutes::UseWideLanes();
 };
@@ -943,6 +996,9 @@ template <typename Layout> struct Untinted16 {
     }
     int BlendRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
         return Vec::BlendRow16<Layout>(d, s, n, low, high, wideLanes);
+    }
+    int SpanRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
+        return avx2::BlendSpan16<Layout>(d, s, n, low, high);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = BlitRoutes::UseWideLanes();
@@ -970,6 +1026,10 @@ struct Grey32 {
     int BlendRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
         const uint32_t t[3] = {k, k, k};
         return Vec::TintRow32<false>(d, s, n, low, high, t, a, wideLanes);
+    }
+    int SpanRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        const uint32_t t[3] = {k, k, k};
+        return avx2::TintSpan32(d, s, n, low, high, t, a);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = BlitRoutes::UseWideLanes();
@@ -1021,6 +1081,12 @@ template <typename Layout> struct GeneralTint {
             return Vec::TintRow32<false>(d, s, n, low, high, tint.t, tint.a, wideLanes);
         else
             return Vec::TintRow16<Layout, false>(d, s, n, low, high, tint.t, tint.a, wideLanes);
+    }
+    template <typename T> int SpanRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        if constexpr (sizeof(T) == 4)
+            return avx2::TintSpan32(d, s, n, low, high, tint.t, tint.a);
+        else
+            return avx2::TintSpan16<Layout>(d, s, n, low, high, tint.t, tint.a);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = BlitRoutes::UseWideLanes();
@@ -1077,14 +1143,31 @@ template <typename Layout> struct AddTinted {
 // The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
 // run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
 // the surface's pixel size. With blendAlike, opaque runs are drawn by Blend as well (it gives Opaque's pixel for
-// them), so the rows draw the runs that follow one another up to the next transparent one as one span.
+// them), so the rows draw the runs that follow one another up to the next transparent one as one span. When
+// besides each word's own alpha tells its run's class (byAlpha), the 256-bit rows draw each row whole, leaving the
+// transparent words' pixels alone, without reading the runs.
 template <typename T, typename Words, typename Op>
 void WalkNormal(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, int width, bool mirror,
-                const uint8_t* runs, size_t runPitch, const Words& src, const Op& op, bool opaqueRuns,
-                bool blendAlike) {
+                const uint8_t* runs, size_t runPitch, const Words& src, const Op& op, bool opaqueRuns, bool blendAlike,
+                bool byAlpha) {
     constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
     const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
     const bool joinRuns = useRows && blendAlike;
+    if constexpr (kRows) {
+        if (joinRuns && byAlpha && op.wideLanes) {
+            const int n = int(a.i1 - a.i0);
+            for (int64_t j = a.j0; j < a.j1; ++j) {
+                T* d = rows.Row(y + j) + (x + a.i0);
+                const uint32_t* s = src.words + size_t(srcRect.y + j) * src.pitch + size_t(srcRect.x + a.i0);
+                for (int k = op.SpanRow(d, s, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0)); k < n; ++k) {
+                    const uint32_t w = s[k];
+                    if ((w >> 24) != 0)
+                        d[k] = T(op.Blend(w, w >> 24, d[k]));
+                }
+            }
+            return;
+        }
+    }
     for (int64_t j = a.j0; j < a.j1; ++j) {
         const int64_t sy = srcRect.y + j;
         const uint8_t* runRow = runs + size_t(sy) * runPitch;
@@ -1410,6 +1493,10 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
             return;
         }
         const bool wide = fmt.bitsPerPixel == 32;
+        // Without an alpha threshold (which only 16-bit displays apply) the native words keep the straight pixels'
+        // alphas, so each word's alpha gives the class of the run it lies in, whichever of them the table was made
+        // from.
+        const bool byAlpha = wide || src->mAlphaThreshold <= 0;
         if (tint.white) {
             // The untinted blend of a word of alpha 255 is the word itself, as an opaque run draws it. The run table
             // classes these words or the straight pixels they come from, whose alpha 255 they keep (a 16-bit
@@ -1417,10 +1504,10 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
             const bool blendAlike = true;
             if (wide)
                 WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source, Untinted32{}, true,
-                           blendAlike);
+                           blendAlike, byAlpha);
             else
                 WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
-                           Untinted16<decltype(layout)>{layout}, true, blendAlike);
+                           Untinted16<decltype(layout)>{layout}, true, blendAlike, byAlpha);
             return;
         }
         // Under a translucent tint even opaque runs are blended.
@@ -1429,14 +1516,14 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
         const bool packed16 = !wide && (fmt.mask[1] == 0x7E0 || fmt.mask[1] == 0x3E0);
         if (grey && wide) {
             WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source, Grey32{tint.t[0], tint.a},
-                       opaqueRuns, !opaqueRuns);
+                       opaqueRuns, !opaqueRuns, byAlpha);
         } else if (grey && packed16 && tint.a == 255) {
             const uint32_t pattern = fmt.mask[1] == 0x7E0 ? 0x7E0F81F : 0x3E07C1F;
             WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
-                       Grey16{tint.t[0] >> 3, fmt.mask[1], fmt.mask[0] | fmt.mask[2], pattern}, true, false);
+                       Grey16{tint.t[0] >> 3, fmt.mask[1], fmt.mask[0] | fmt.mask[2], pattern}, true, false, false);
         } else {
             WalkNormal(rows, area, x, y, srcRect, width, mirror, runs, runPitch, source,
-                       GeneralTint<decltype(layout)>{layout, tint}, opaqueRuns, !opaqueRuns);
+                       GeneralTint<decltype(layout)>{layout, tint}, opaqueRuns, !opaqueRuns, byAlpha);
         }
     };
     WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
