@@ -367,23 +367,32 @@ template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, 
     return n;
 }
 
-// The lanes of a step whose source words are not transparent (alpha above 0).
-template <typename T> __m256i Visible(const uint32_t* s) {
+// Whether each of eight source words draws: its alpha above 0, or when adding, its colour not 0.
+template <bool kAdd> __m256i Draws(const uint32_t* s) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = _mm256_cmpgt_epi32(_mm256_srli_epi32(LoadAny(s), 24), zero);
-    if constexpr (sizeof(T) == 2)
-        return InOrder(_mm256_packs_epi32(lo, _mm256_cmpgt_epi32(_mm256_srli_epi32(LoadAny(s + 8), 24), zero)));
+    if constexpr (kAdd)
+        return _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_and_si256(LoadAny(s), _mm256_set1_epi32(0xFFFFFF)), zero),
+                                _mm256_cmpeq_epi32(zero, zero));
     else
-        return lo;
+        return _mm256_cmpgt_epi32(_mm256_srli_epi32(LoadAny(s), 24), zero);
 }
 
-// Draws n pixels of a row whose transparent source words leave the destination alone and whose others all take
-// the step; a step of only transparent words is not written. The last pixels, fewer than a step, as in RunRow.
-template <typename T, typename Step> int SpanRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
+// The lanes of a step whose source words draw.
+template <typename T, bool kAdd> __m256i Visible(const uint32_t* s) {
+    if constexpr (sizeof(T) == 2)
+        return InOrder(_mm256_packs_epi32(Draws<kAdd>(s), Draws<kAdd>(s + 8)));
+    else
+        return Draws<kAdd>(s);
+}
+
+// Draws n pixels of a row whose source words that do not draw leave the destination alone and whose others all take
+// the step; a step of none that draw is not written. The last pixels, fewer than a step, as in RunRow.
+template <bool kAdd, typename T, typename Step>
+int SpanRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
     constexpr int kStep = int(32 / sizeof(T));
     int k = 0;
     for (; k + kStep <= n; k += kStep) {
-        const __m256i seen = Visible<T>(s + k);
+        const __m256i seen = Visible<T, kAdd>(s + k);
         const int bits = _mm256_movemask_epi8(seen);
         if (bits == 0)
             continue;
@@ -396,7 +405,7 @@ template <typename T, typename Step> int SpanRow(T* d, const uint32_t* s, int n,
     const int at = k + kStep <= high ? k : n - kStep;
     if (at < low)
         return k;
-    const __m256i lanes = _mm256_and_si256(Visible<T>(s + at), LanesBetween<T>(k - at, n - at));
+    const __m256i lanes = _mm256_and_si256(Visible<T, kAdd>(s + at), LanesBetween<T>(k - at, n - at));
     if (_mm256_movemask_epi8(lanes) != 0) {
         const __m256i dv = LoadAny(d + at);
         StoreAny(d + at, _mm256_blendv_epi8(dv, step(s + at, dv), lanes));
@@ -433,17 +442,24 @@ template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, int 
     return RunRow(d, s, n, low, high, AddStep32<kTinted>{TintLanes(t)});
 }
 int BlendSpan32(uint32_t* d, const uint32_t* s, int n, int low, int high) {
-    return SpanRow(d, s, n, low, high, BlendStep32());
+    return SpanRow<false>(d, s, n, low, high, BlendStep32());
 }
 template <typename L> int BlendSpan16(uint16_t* d, const uint32_t* s, int n, int low, int high) {
-    return SpanRow(d, s, n, low, high, BlendStep16<L>());
+    return SpanRow<false>(d, s, n, low, high, BlendStep16<L>());
 }
 int TintSpan32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
-    return SpanRow(d, s, n, low, high, TintStep32<false>{TintLanes(t), Splat16(a)});
+    return SpanRow<false>(d, s, n, low, high, TintStep32<false>{TintLanes(t), Splat16(a)});
 }
 template <typename L>
 int TintSpan16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
-    return SpanRow(d, s, n, low, high, TintStep16<L, false>{TintLanes(t), Splat16(a)});
+    return SpanRow<false>(d, s, n, low, high, TintStep16<L, false>{TintLanes(t), Splat16(a)});
+}
+template <bool kTinted> int AddSpan32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
+    return SpanRow<true>(d, s, n, low, high, AddStep32<kTinted>{TintLanes(t)});
+}
+template <typename L, bool kTinted>
+int AddSpan16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
+    return SpanRow<true>(d, s, n, low, high, AddStep16<L, kTinted>{TintLanes(t)});
 }
 
 // The 8-8-8 nearest stretch's untinted and tinted blends, eight words a step, with the arithmetic of the 128-bit
@@ -1112,6 +1128,13 @@ template <typename Layout> struct AddUntinted {
         else
             return Vec::AddRow16<Layout, false>(d, s, n, low, high, none, wideLanes);
     }
+    template <typename T> int SpanRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        const uint32_t none[3] = {0, 0, 0};
+        if constexpr (sizeof(T) == 4)
+            return avx2::AddSpan32<false>(d, s, n, low, high, none);
+        else
+            return avx2::AddSpan16<Layout, false>(d, s, n, low, high, none);
+    }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = BlitRoutes::UseWideLanes();
 };
@@ -1135,6 +1158,12 @@ template <typename Layout> struct AddTinted {
             return Vec::AddRow32<true>(d, s, n, low, high, tint.t, wideLanes);
         else
             return Vec::AddRow16<Layout, true>(d, s, n, low, high, tint.t, wideLanes);
+    }
+    template <typename T> int SpanRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        if constexpr (sizeof(T) == 4)
+            return avx2::AddSpan32<true>(d, s, n, low, high, tint.t);
+        else
+            return avx2::AddSpan16<Layout, true>(d, s, n, low, high, tint.t);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = BlitRoutes::UseWideLanes();
@@ -1218,6 +1247,21 @@ void WalkAdditive(const Rows<T>& rows, const BlitArea& a, int x, int y, const Re
                   const uint8_t* runs, size_t runPitch, const Words& src, const Op& op) {
     constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
     const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
+    // The table classes the very words drawn, so the 256-bit rows may draw each row whole, leaving the pixels of the
+    // words of colour 0 alone, without reading the runs.
+    if constexpr (kRows) {
+        if (useRows && op.wideLanes) {
+            const int n = int(a.i1 - a.i0);
+            for (int64_t j = a.j0; j < a.j1; ++j) {
+                T* d = rows.Row(y + j) + (x + a.i0);
+                const uint32_t* s = src.words + size_t(srcRect.y + j) * src.pitch + size_t(srcRect.x + a.i0);
+                for (int k = op.SpanRow(d, s, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0)); k < n; ++k)
+                    if ((s[k] & 0xFFFFFF) != 0)
+                        d[k] = T(op.Add(s[k], d[k]));
+            }
+            return;
+        }
+    }
     for (int64_t j = a.j0; j < a.j1; ++j) {
         const int64_t sy = srcRect.y + j;
         const uint8_t* runRow = runs + size_t(sy) * runPitch;
