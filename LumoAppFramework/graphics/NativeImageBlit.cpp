@@ -531,8 +531,8 @@ template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, in
 
 // Vector rows of the run walk and the nearest stretch, eight 16-bit or four 32-bit pixels at a time in SSE2 (the
 // x86-64 baseline), with the same integer formulas as the per-pixel operations below. Each step function gives the
-// new pixels of one group; each row returns how many pixels it drew (whole groups only), and the caller draws the
-// rest pixel by pixel.
+// new pixels of one group; each row returns how many pixels it drew from the start (whole groups, and the run
+// walk's rows a last partial group where they may), and the caller draws the rest pixel by pixel.
 namespace Vec {
 
 #if defined(__SSE2__)

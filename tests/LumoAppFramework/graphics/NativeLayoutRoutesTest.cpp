@@ -1,8 +1,9 @@
 // The native drawing routes specialised for the display layouts the code supports (8-8-8, 5-6-5, 5-5-5, their
 // shifts as constants) against the general route that reads the layout from the format, over many seeded random
 // rotations and blits: 32-bit and palettised sources, colour and grey tints, normal and additive modes; the
-// vector rows of the run walk against the per-pixel route over every run length; and the nearest stretch by rows
-// against the stretch pixel by pixel. Both draw into twin surfaces, which must end up the same.
+// vector rows of the run walk against the per-pixel route over every run length and over parts of sources placed
+// near the surface's edges; and the nearest stretch by rows against the stretch pixel by pixel. Both draw into twin
+// surfaces, which must end up the same.
 #include "ImageDrawReference.h"
 #include "NativeReference.h"
 #include "TestPlatform.h"
