@@ -218,6 +218,30 @@ template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, in
     return k;
 }
 
+// One source row's words in destination order, eight a step, each step's eight columns taken from a window of the
+// row: one load and a permute where they lie within eight words, two of each where they lie within sixteen, in
+// place of eight dependent loads. Step g's window starts at column first[g]; span[g] is how many 8-word loads it
+// takes (0: the step is gathered word by word), and lanes[8g..8g+7] are its columns' places in the window.
+void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* columns, const int32_t* first, const uint8_t* span,
+               const int32_t* lanes, int steps) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (int g = 0; g < steps; ++g) {
+        uint32_t* o = out + 8 * g;
+        if (span[g] == 0) {
+            for (int i = 0; i < 8; ++i)
+                o[i] = row[columns[8 * g + i]];
+            continue;
+        }
+        const uint32_t* window = row + first[g];
+        const __m256i place = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * g));
+        __m256i v = _mm256_permutevar8x32_epi32(Load(window), place);
+        if (span[g] == 2)
+            v = _mm256_blendv_epi8(v, _mm256_permutevar8x32_epi32(Load(window + 8), place),
+                                   _mm256_cmpgt_epi32(place, seven));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+    }
+}
+
 } // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -567,6 +591,24 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
     return k;
 }
 
+// out[i] = s[2i], four words a step: two loads and a shuffle that keeps the even words. The loads reach s[2i + 7],
+// so the steps stop where that would pass the available words; the caller gathers the rest.
+inline int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n && 2 * int64_t(k) + 8 <= available; k += 4) {
+        const __m128 lo = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k));
+        const __m128 hi = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k + 4));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + k), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+#endif
+    (void)out;
+    (void)s;
+    (void)n;
+    (void)available;
+    return k;
+}
+
 } // namespace Vec
 
 // The per-pixel arithmetic of the normal run walk, one struct per case. Opaque writes a pixel of an opaque run;
@@ -874,6 +916,73 @@ template <typename F> void WithDepth(const NativePixelFormat& fmt, uint8_t* pixe
         f(Rows<uint32_t>{pixels, pitch});
 }
 
+// One source row's words in the destination's column order, for columns worked out once per draw: read in place
+// when the columns step by one, every other word kept when they step by two, and with 256-bit lanes, windows of
+// the row permuted into place when they step any other way; what none of these covers is read word by word.
+class RowGather {
+public:
+    RowGather(const std::vector<int32_t>& columns, int64_t rowWords) : mColumns(columns), mRowWords(rowWords) {
+        const int count = int(columns.size());
+        for (int stride = 1; stride <= 2 && mStride == 0; ++stride) {
+            int i = 1;
+            while (i < count && columns[size_t(i)] == columns[0] + i * stride)
+                ++i;
+            if (i == count)
+                mStride = stride;
+        }
+#if defined(__SSE2__)
+        if (mStride == 0 && BlitRoutes::UseWideLanes() && rowWords >= 8) {
+            const int steps = count / 8;
+            mFirst.resize(size_t(steps));
+            mSpan.resize(size_t(steps));
+            mLanes.resize(size_t(steps) * 8);
+            for (int g = 0; g < steps; ++g) {
+                const auto step = columns.begin() + 8 * g;
+                const auto [low, high] = std::minmax_element(step, step + 8);
+                // The window starts early enough to end within the row.
+                int64_t first = std::min<int64_t>(*low, rowWords - 8);
+                uint8_t span = 1;
+                if (*high - first >= 8) {
+                    first = std::min<int64_t>(*low, rowWords - 16);
+                    span = rowWords >= 16 && *high - first < 16 ? 2 : 0;
+                }
+                mFirst[size_t(g)] = int32_t(first);
+                mSpan[size_t(g)] = span;
+                for (int i = 0; i < 8; ++i)
+                    mLanes[size_t(8 * g + i)] = span ? int32_t(step[i] - first) : 0;
+            }
+        }
+#endif
+    }
+
+    // The words of the row that starts at row, in destination order: in place, or gathered into out.
+    const uint32_t* operator()(const uint32_t* row, uint32_t* out) const {
+        const int count = int(mColumns.size());
+        if (mStride == 1)
+            return row + mColumns[0];
+        int k = 0;
+#if defined(__SSE2__)
+        if (mStride == 2) {
+            k = Vec::EvenWords(out, row + mColumns[0], count, mRowWords - mColumns[0]);
+        } else if (!mSpan.empty()) {
+            avx2::GatherRow(out, row, mColumns.data(), mFirst.data(), mSpan.data(), mLanes.data(), int(mSpan.size()));
+            k = int(mSpan.size()) * 8;
+        }
+#endif
+        for (; k < count; ++k)
+            out[k] = row[mColumns[size_t(k)]];
+        return out;
+    }
+
+private:
+    const std::vector<int32_t>& mColumns;
+    int64_t mRowWords;
+    int mStride = 0;
+    std::vector<int32_t> mFirst;
+    std::vector<uint8_t> mSpan;
+    std::vector<int32_t> mLanes;
+};
+
 // The nearest stretch by rows: each destination column's source column worked out once, each source row's words
 // gathered once into destination order (the rows an enlargement repeats reuse them), and the gathered words drawn
 // by the vector rows, each row's tail by pixel. The destination columns drawn must be one unbroken span, which
@@ -900,9 +1009,11 @@ bool StretchInRows(const Rows<T>& rows, L, const Rect& dest, int surfaceWidth, c
     }
     const int count = int(columns.size());
     std::vector<uint32_t> gathered(columns.size());
+    const RowGather gather(columns, srcW);
     const auto drawRows = [&](auto kind) {
         constexpr StretchKind kKind = decltype(kind)::value;
         int64_t gatheredRow = -1;
+        const uint32_t* line = gathered.data();
         for (int64_t r = 0; r < dest.height && count > 0; ++r) {
             const int64_t sy = sourceRow(r);
             if (sy < 0)
@@ -914,15 +1025,13 @@ bool StretchInRows(const Rows<T>& rows, L, const Rect& dest, int surfaceWidth, c
                     for (int i = 0; i < count; ++i)
                         gathered[size_t(i)] = nw.words[indices[columns[size_t(i)]]];
                 } else {
-                    const uint32_t* words = nw.words + base;
-                    for (int i = 0; i < count; ++i)
-                        gathered[size_t(i)] = words[columns[size_t(i)]];
+                    line = gather(nw.words + base, gathered.data());
                 }
                 gatheredRow = sy;
             }
             T* d = rows.Row(dest.y + r) + dest.x + first;
-            for (int i = Vec::StretchRow<kKind, L>(d, gathered.data(), count, tint.t, tint.a); i < count; ++i)
-                pixel(gathered[size_t(i)], d[i]);
+            for (int i = Vec::StretchRow<kKind, L>(d, line, count, tint.t, tint.a); i < count; ++i)
+                pixel(line[i], d[i]);
         }
     };
     using Kind = StretchKind;
