@@ -218,6 +218,96 @@ template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, in
     return k;
 }
 
+// The 16-bit nearest stretch's rows, sixteen pixels a step, with the arithmetic of the 128-bit steps below
+// (BlendStep16, TintStep16, AddStep16) and the same lanes drawn. The packs work within each 128-bit half, so the
+// narrowed words, alphas and drawn lanes are put back in order before they meet the destination's.
+__m256i Splat16(uint32_t v) {
+    return _mm256_set1_epi16(static_cast<short>(v));
+}
+__m256i InOrder(__m256i packed) {
+    return _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0));
+}
+template <typename L, int c> __m256i Field16(__m256i v) {
+    const __m256i down = _mm256_srli_epi16(v, L::Shift(c));
+    if constexpr (L::Shift(c) + L::Bits(c) == 16)
+        return down;
+    return _mm256_and_si256(down, Splat16((1u << L::Bits(c)) - 1));
+}
+template <typename L, int c> __m256i Place16(__m256i y) {
+    constexpr int shift = L::Shift(c);
+    if constexpr (shift >= 8)
+        return _mm256_and_si256(_mm256_slli_epi16(y, shift - 8), Splat16(L::Mask(c)));
+    else
+        return _mm256_and_si256(_mm256_srli_epi16(y, 8 - shift), Splat16(L::Mask(c)));
+}
+template <typename L, int c, bool kTinted> __m256i AddChannel16(__m256i sv, __m256i dv, __m256i t) {
+    __m256i part = Field16<L, c>(sv);
+    if constexpr (kTinted)
+        part = _mm256_srli_epi16(_mm256_mullo_epi16(part, t), 8);
+    const __m256i sum = _mm256_min_epi16(_mm256_add_epi16(part, Field16<L, c>(dv)), Splat16((1u << L::Bits(c)) - 1));
+    return _mm256_slli_epi16(sum, L::Shift(c));
+}
+
+template <StretchKind kKind, typename L>
+int StretchRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+    const __m256i limit = Splat16(a == 0 ? 255 : 254 / a), opaque = Splat16(255), av = Splat16(a);
+    const __m256i t0 = Splat16(t[0]), t1 = Splat16(t[1]), t2 = Splat16(t[2]);
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const __m256i lo = Load(s + k), hi = Load(s + k + 8);
+        const __m256i sv = InOrder(_mm256_packs_epi32(_mm256_madd_epi16(lo, one), _mm256_madd_epi16(hi, one)));
+        __m256i drawn, alpha = zero;
+        if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
+            alpha = InOrder(_mm256_packs_epi32(_mm256_srli_epi32(lo, 24), _mm256_srli_epi32(hi, 24)));
+            if constexpr (kKind == StretchKind::Blend) {
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, opaque)) == -1) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), sv);
+                    continue;
+                }
+                drawn = _mm256_cmpgt_epi16(alpha, zero);
+            } else {
+                drawn = _mm256_cmpgt_epi16(alpha, limit);
+            }
+        } else {
+            const __m256i none =
+                InOrder(_mm256_packs_epi32(_mm256_cmpeq_epi32(lo, zero), _mm256_cmpeq_epi32(hi, zero)));
+            drawn = _mm256_xor_si256(none, _mm256_cmpeq_epi16(zero, zero));
+        }
+        const int bits = _mm256_movemask_epi8(drawn);
+        if (bits == 0)
+            continue;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        __m256i out;
+        if constexpr (kKind == StretchKind::Blend) {
+            const __m256i f = _mm256_sub_epi16(Splat16(256), alpha);
+            out = _mm256_add_epi16(sv, Place16<L, 0>(_mm256_mullo_epi16(Field16<L, 0>(dv), f)));
+            out = _mm256_add_epi16(out, Place16<L, 1>(_mm256_mullo_epi16(Field16<L, 1>(dv), f)));
+            out = _mm256_add_epi16(out, Place16<L, 2>(_mm256_mullo_epi16(Field16<L, 2>(dv), f)));
+        } else if constexpr (kKind == StretchKind::Tint) {
+            const __m256i product = _mm256_mullo_epi16(alpha, av);
+            const __m256i f =
+                _mm256_sub_epi16(Splat16(256), _mm256_srli_epi16(_mm256_mulhi_epu16(product, Splat16(0x8081)), 7));
+            const __m256i y0 =
+                _mm256_add_epi16(_mm256_mullo_epi16(Field16<L, 0>(sv), t0), _mm256_mullo_epi16(Field16<L, 0>(dv), f));
+            const __m256i y1 =
+                _mm256_add_epi16(_mm256_mullo_epi16(Field16<L, 1>(sv), t1), _mm256_mullo_epi16(Field16<L, 1>(dv), f));
+            const __m256i y2 =
+                _mm256_add_epi16(_mm256_mullo_epi16(Field16<L, 2>(sv), t2), _mm256_mullo_epi16(Field16<L, 2>(dv), f));
+            out = _mm256_or_si256(_mm256_or_si256(Place16<L, 0>(y0), Place16<L, 1>(y1)), Place16<L, 2>(y2));
+        } else {
+            constexpr bool kTinted = kKind == StretchKind::AddTinted;
+            out = _mm256_or_si256(
+                _mm256_or_si256(AddChannel16<L, 0, kTinted>(sv, dv, t0), AddChannel16<L, 1, kTinted>(sv, dv, t1)),
+                AddChannel16<L, 2, kTinted>(sv, dv, t2));
+        }
+        if (bits != -1)
+            out = _mm256_blendv_epi8(dv, out, drawn);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), out);
+    }
+    return k;
+}
+
 // One source row's words in destination order, eight a step, each step's eight columns taken from a window of the
 // row: one load and a permute where they lie within eight words, two of each where they lie within sixteen, in
 // place of eight dependent loads. Step g's window starts at column first[g]; span[g] is how many 8-word loads it
@@ -513,6 +603,8 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
     const __m128i av = Splat(a), zero = _mm_setzero_si128();
     const uint32_t threshold = a == 0 ? 255 : 254 / a;
     if constexpr (sizeof(T) == 2) {
+        if (BlitRoutes::UseWideLanes())
+            k = avx2::StretchRow16<kKind, L>(d, s, n, t, a);
         const __m128i limit = Splat(threshold), opaque = Splat(255);
         for (; k + 8 <= n; k += 8) {
             const __m128i lo = Load(s + k), hi = Load(s + k + 4);
