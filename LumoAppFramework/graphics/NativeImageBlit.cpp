@@ -160,8 +160,8 @@ int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
     return k;
 }
 
-// The 8-8-8 nearest stretch's untinted and tinted blends, eight words a step, with the arithmetic of the 128-bit
-// steps below (BlendStep32, TintStep32) and the same lanes drawn.
+// The 8-8-8 nearest stretch's rows, eight words a step, with the arithmetic of the 128-bit steps below
+// (BlendStep32, TintStep32, AddStep32) and the same lanes drawn.
 // (The helpers are functions rather than lambdas, which would not take the region's target.)
 __m256i Load(const uint32_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -190,8 +190,10 @@ template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, in
                 continue;
             }
             drawn = _mm256_cmpgt_epi32(alpha, zero);
-        } else {
+        } else if constexpr (kKind == StretchKind::Tint) {
             drawn = _mm256_cmpgt_epi32(alpha, limit);
+        } else {
+            drawn = _mm256_xor_si256(_mm256_cmpeq_epi32(sv, zero), _mm256_cmpeq_epi32(zero, zero));
         }
         const int bits = _mm256_movemask_epi8(drawn);
         if (bits == 0)
@@ -202,6 +204,12 @@ template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, in
         if constexpr (kKind == StretchKind::Blend) {
             const __m256i f = _mm256_sub_epi32(c256, alpha);
             out = _mm256_add_epi32(sv, Join(_mm256_mullo_epi16(dEven, BothLanes(f)), _mm256_mullo_epi16(dOdd, f)));
+        } else if constexpr (kKind == StretchKind::Add || kKind == StretchKind::AddTinted) {
+            __m256i part = sv;
+            if constexpr (kKind == StretchKind::AddTinted)
+                part = Join(_mm256_mullo_epi16(_mm256_and_si256(sv, low), tEven),
+                            _mm256_mullo_epi16(_mm256_srli_epi16(sv, 8), tOdd));
+            out = _mm256_and_si256(_mm256_adds_epu8(dv, part), _mm256_set1_epi32(0xFFFFFF));
         } else {
             const __m256i product = _mm256_mullo_epi16(alpha, av);
             const __m256i f = _mm256_sub_epi32(c256, _mm256_srli_epi16(_mm256_mulhi_epu16(product, weight), 7));
@@ -638,10 +646,8 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
             Store(d + k, bits == 0xFFFF ? out : Select(drawn, out, dv));
         }
     } else {
-        if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
-            if (BlitRoutes::UseWideLanes())
-                k = avx2::StretchRow32<kKind>(d, s, n, t, a);
-        }
+        if (BlitRoutes::UseWideLanes())
+            k = avx2::StretchRow32<kKind>(d, s, n, t, a);
         const __m128i limit = _mm_set1_epi32(int(threshold));
         for (; k + 4 <= n; k += 4) {
             const __m128i sv = Load(s + k);
