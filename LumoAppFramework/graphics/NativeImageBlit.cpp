@@ -316,6 +316,21 @@ int StretchRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3], uin
     return k;
 }
 
+// out[i] = s[2i], eight words a step: the even words of two loads kept by a shuffle within each 128-bit half, and
+// the 64-bit quarters put back in order. The loads reach s[2i + 15], so the steps stop where that would pass the
+// available words; the caller gathers the rest.
+int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available) {
+    int k = 0;
+    for (; k + 8 <= n && 2 * int64_t(k) + 16 <= available; k += 8) {
+        const __m256 lo = _mm256_loadu_ps(reinterpret_cast<const float*>(s + 2 * k));
+        const __m256 hi = _mm256_loadu_ps(reinterpret_cast<const float*>(s + 2 * k + 8));
+        const __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_permute4x64_epi64(even, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    return k;
+}
+
 // One source row's words in destination order, eight a step, each step's eight columns taken from a window of the
 // row: one load and a permute where they lie within eight words, two of each where they lie within sixteen, in
 // place of eight dependent loads. Step g's window starts at column first[g]; span[g] is how many 8-word loads it
@@ -694,6 +709,8 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
 inline int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available) {
     int k = 0;
 #if defined(__SSE2__)
+    if (BlitRoutes::UseWideLanes())
+        k = avx2::EvenWords(out, s, n, available);
     for (; k + 4 <= n && 2 * int64_t(k) + 8 <= available; k += 4) {
         const __m128 lo = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k));
         const __m128 hi = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k + 4));
