@@ -198,9 +198,9 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
     for (const NativeRef::Format& format : formats) {
         NativeRef::InstallDisplay(app, format);
         for (int trial = 0; trial < 400; ++trial) {
-            // Some sources are wider than the surface, for rows gathered in many windows up to the row's end (the
-            // shrinking trials below among them).
-            const int sw = 1 + int(rng() % (trial % 4 == 3 || trial % 7 == 6 ? 90 : 40)), sh = 1 + int(rng() % 30);
+            // Some sources are wider than the surface, for rows gathered in many steps up to the row's end (the
+            // copying, halving and shrinking trials below among them).
+            const int sw = 1 + int(rng() % (trial % 2 == 1 || trial % 7 == 6 ? 90 : 40)), sh = 1 + int(rng() % 30);
             std::unique_ptr<MemoryImage> src;
             if (trial % 5 == 4) {
                 src = std::make_unique<MemoryImage>();
