@@ -170,9 +170,7 @@ int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
 // The run walk's rows, sixteen 16-bit or eight 32-bit pixels a step, with the arithmetic of the 128-bit steps
 // below (BlendStep16/32, TintStep16/32, AddStep16/32). Each step reads its source words from s and returns the new
 // pixels for the destination pixels dv.
-// Defined with the stretch rows below.
-__m256i Join(__m256i even, __m256i odd);
-__m256i BothLanes(__m256i f);
+// (The helpers are functions rather than lambdas, which would not take the region's target.)
 
 __m256i LoadAny(const void* p) {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
@@ -223,6 +221,14 @@ __m256i Even(__m256i v) {
 }
 __m256i Odd(__m256i v) {
     return _mm256_srli_epi16(v, 8);
+}
+// The high bytes of even's 16-bit lanes and odd's, as the low and high bytes of each.
+__m256i Join(__m256i even, __m256i odd) {
+    return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0xFF00)));
+}
+// f in both 16-bit halves of each 32-bit lane.
+__m256i BothLanes(__m256i f) {
+    return _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
 }
 
 struct TintLanes {
@@ -462,62 +468,96 @@ int AddSpan16(uint16_t* d, const uint32_t* s, int n, int low, int high, const ui
     return SpanRow<true>(d, s, n, low, high, AddStep16<L, kTinted>{TintLanes(t)});
 }
 
-// The 8-8-8 nearest stretch's untinted and tinted blends, eight words a step, with the arithmetic of the 128-bit
-// steps below (BlendStep32, TintStep32) and the same lanes drawn.
-// (The helpers are functions rather than lambdas, which would not take the region's target.)
-__m256i Load(const uint32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-__m256i Join(__m256i even, __m256i odd) {
-    return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0xFF00)));
-}
-__m256i BothLanes(__m256i f) {
-    return _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+// Whether each of eight source words is drawn by a nearest stretch of kind kKind: its alpha above 0 for a blend,
+// above limit for a tinted blend, and the word not 0 for an add.
+template <StretchKind kKind> __m256i StretchDraws(const uint32_t* s, __m256i limit) {
+    const __m256i sv = LoadAny(s), zero = _mm256_setzero_si256();
+    if constexpr (kKind == StretchKind::Blend)
+        return _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), zero);
+    else if constexpr (kKind == StretchKind::Tint)
+        return _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), limit);
+    else
+        return _mm256_xor_si256(_mm256_cmpeq_epi32(sv, zero), _mm256_cmpeq_epi32(zero, zero));
 }
 
-template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
-    const __m256i low = _mm256_set1_epi32(0xFF00FF);
-    const __m256i c256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256();
-    const __m256i tEven = _mm256_set1_epi32(int(t[2] | t[0] << 16)), tOdd = _mm256_set1_epi32(int(t[1]));
-    const __m256i av = _mm256_set1_epi16(short(a)), weight = _mm256_set1_epi16(short(0x8081));
-    const __m256i limit = _mm256_set1_epi32(a == 0 ? 255 : int(254 / a)), opaque = _mm256_set1_epi32(255);
+// The nearest stretch's rows, sixteen 16-bit or eight 32-bit pixels a step, with the run walk's steps above (the
+// arithmetic of the 128-bit steps below) and the same lanes drawn. The packs work within each 128-bit half, so the
+// 16-bit rows' drawn lanes are put back in order before they meet the destination's.
+template <StretchKind kKind, typename T, typename Step>
+int StretchRowBy(T* d, const uint32_t* s, int n, uint32_t a, const Step& step) {
+    constexpr int kStep = int(32 / sizeof(T));
+    const __m256i limit = _mm256_set1_epi32(a == 0 ? 255 : int(254 / a));
     int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256i sv = Load(s + k);
-        const __m256i alpha = _mm256_srli_epi32(sv, 24);
-        __m256i drawn;
-        if constexpr (kKind == StretchKind::Blend) {
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), sv);
-                continue;
-            }
-            drawn = _mm256_cmpgt_epi32(alpha, zero);
-        } else {
-            drawn = _mm256_cmpgt_epi32(alpha, limit);
-        }
+    for (; k + kStep <= n; k += kStep) {
+        __m256i drawn = StretchDraws<kKind>(s + k, limit);
+        if constexpr (sizeof(T) == 2)
+            drawn = InOrder(_mm256_packs_epi32(drawn, StretchDraws<kKind>(s + k + 8, limit)));
         const int bits = _mm256_movemask_epi8(drawn);
         if (bits == 0)
             continue;
-        const __m256i dv = Load(d + k);
-        const __m256i dEven = _mm256_and_si256(dv, low), dOdd = _mm256_srli_epi16(dv, 8);
-        __m256i out;
-        if constexpr (kKind == StretchKind::Blend) {
-            const __m256i f = _mm256_sub_epi32(c256, alpha);
-            out = _mm256_add_epi32(sv, Join(_mm256_mullo_epi16(dEven, BothLanes(f)), _mm256_mullo_epi16(dOdd, f)));
-        } else {
-            const __m256i product = _mm256_mullo_epi16(alpha, av);
-            const __m256i f = _mm256_sub_epi32(c256, _mm256_srli_epi16(_mm256_mulhi_epu16(product, weight), 7));
-            const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(sv, low), tEven),
-                                                  _mm256_mullo_epi16(dEven, BothLanes(f)));
-            const __m256i odd =
-                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sv, 8), tOdd), _mm256_mullo_epi16(dOdd, f));
-            out = Join(even, odd);
-        }
-        if (bits != -1)
-            out = _mm256_blendv_epi8(dv, out, drawn);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), out);
+        const __m256i dv = LoadAny(d + k);
+        const __m256i out = step(s + k, dv);
+        StoreAny(d + k, bits == -1 ? out : _mm256_blendv_epi8(dv, out, drawn));
     }
     return k;
+}
+
+template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    if constexpr (kKind == StretchKind::Blend)
+        return StretchRowBy<kKind>(d, s, n, a, BlendStep32());
+    else if constexpr (kKind == StretchKind::Tint)
+        return StretchRowBy<kKind>(d, s, n, a, TintStep32<false>{TintLanes(t), Splat16(a)});
+    else
+        return StretchRowBy<kKind>(d, s, n, a, AddStep32<kKind == StretchKind::AddTinted>{TintLanes(t)});
+}
+
+template <StretchKind kKind, typename L>
+int StretchRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    if constexpr (kKind == StretchKind::Blend)
+        return StretchRowBy<kKind>(d, s, n, a, BlendStep16<L>());
+    else if constexpr (kKind == StretchKind::Tint)
+        return StretchRowBy<kKind>(d, s, n, a, TintStep16<L, false>{TintLanes(t), Splat16(a)});
+    else
+        return StretchRowBy<kKind>(d, s, n, a, AddStep16<L, kKind == StretchKind::AddTinted>{TintLanes(t)});
+}
+
+// out[i] = s[2i], eight words a step: the even words of two loads kept by a shuffle within each 128-bit half, and
+// the 64-bit quarters put back in order. The loads reach s[2i + 15], so the steps stop where that would pass the
+// available words; the caller gathers the rest.
+int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available) {
+    int k = 0;
+    for (; k + 8 <= n && 2 * int64_t(k) + 16 <= available; k += 8) {
+        const __m256 lo = _mm256_loadu_ps(reinterpret_cast<const float*>(s + 2 * k));
+        const __m256 hi = _mm256_loadu_ps(reinterpret_cast<const float*>(s + 2 * k + 8));
+        const __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_permute4x64_epi64(even, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    return k;
+}
+
+// One source row's words in destination order, eight a step, each step's eight columns taken from a window of the
+// row: one load and a permute where they lie within eight words, two of each where they lie within sixteen, in
+// place of eight dependent loads. Step g's window starts at column first[g]; span[g] is how many 8-word loads it
+// takes (0: the step is gathered word by word), and lanes[8g..8g+7] are its columns' places in the window.
+void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* columns, const int32_t* first, const uint8_t* span,
+               const int32_t* lanes, int steps) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (int g = 0; g < steps; ++g) {
+        uint32_t* o = out + 8 * g;
+        if (span[g] == 0) {
+            for (int i = 0; i < 8; ++i)
+                o[i] = row[columns[8 * g + i]];
+            continue;
+        }
+        const uint32_t* window = row + first[g];
+        const __m256i place = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * g));
+        __m256i v = _mm256_permutevar8x32_epi32(LoadAny(window), place);
+        if (span[g] == 2)
+            v = _mm256_blendv_epi8(v, _mm256_permutevar8x32_epi32(LoadAny(window + 8), place),
+                                   _mm256_cmpgt_epi32(place, seven));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+    }
 }
 
 } // namespace avx2
@@ -889,6 +929,8 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
     const __m128i av = Splat(a), zero = _mm_setzero_si128();
     const uint32_t threshold = a == 0 ? 255 : 254 / a;
     if constexpr (sizeof(T) == 2) {
+        if (BlitRoutes::UseWideLanes())
+            k = avx2::StretchRow16<kKind, L>(d, s, n, t, a);
         const __m128i limit = Splat(threshold), opaque = Splat(255);
         for (; k + 8 <= n; k += 8) {
             const __m128i lo = Load(s + k), hi = Load(s + k + 4);
@@ -922,10 +964,8 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
             Store(d + k, bits == 0xFFFF ? out : Select(drawn, out, dv));
         }
     } else {
-        if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
-            if (BlitRoutes::UseWideLanes())
-                k = avx2::StretchRow32<kKind>(d, s, n, t, a);
-        }
+        if (BlitRoutes::UseWideLanes())
+            k = avx2::StretchRow32<kKind>(d, s, n, t, a);
         const __m128i limit = _mm_set1_epi32(int(threshold));
         for (; k + 4 <= n; k += 4) {
             const __m128i sv = Load(s + k);
@@ -964,6 +1004,26 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
     (void)n;
     (void)t;
     (void)a;
+    return k;
+}
+
+// out[i] = s[2i], four words a step: two loads and a shuffle that keeps the even words. The loads reach s[2i + 7],
+// so the steps stop where that would pass the available words; the caller gathers the rest.
+inline int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available) {
+    int k = 0;
+#if defined(__SSE2__)
+    if (BlitRoutes::UseWideLanes())
+        k = avx2::EvenWords(out, s, n, available);
+    for (; k + 4 <= n && 2 * int64_t(k) + 8 <= available; k += 4) {
+        const __m128 lo = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k));
+        const __m128 hi = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k + 4));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + k), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+#endif
+    (void)out;
+    (void)s;
+    (void)n;
+    (void)available;
     return k;
 }
 
@@ -1363,6 +1423,73 @@ template <typename F> void WithDepth(const NativePixelFormat& fmt, uint8_t* pixe
         f(Rows<uint32_t>{pixels, pitch});
 }
 
+// One source row's words in the destination's column order, for columns worked out once per draw: read in place
+// when the columns step by one, every other word kept when they step by two, and with 256-bit lanes, windows of
+// the row permuted into place when they step any other way; what none of these covers is read word by word.
+class RowGather {
+public:
+    RowGather(const std::vector<int32_t>& columns, int64_t rowWords) : mColumns(columns), mRowWords(rowWords) {
+        const int count = int(columns.size());
+        for (int stride = 1; stride <= 2 && mStride == 0; ++stride) {
+            int i = 1;
+            while (i < count && columns[size_t(i)] == columns[0] + i * stride)
+                ++i;
+            if (i == count)
+                mStride = stride;
+        }
+#if defined(__SSE2__)
+        if (mStride == 0 && BlitRoutes::UseWideLanes() && rowWords >= 8) {
+            const int steps = count / 8;
+            mFirst.resize(size_t(steps));
+            mSpan.resize(size_t(steps));
+            mLanes.resize(size_t(steps) * 8);
+            for (int g = 0; g < steps; ++g) {
+                const auto step = columns.begin() + 8 * g;
+                const auto [low, high] = std::minmax_element(step, step + 8);
+                // The window starts early enough to end within the row.
+                int64_t first = std::min<int64_t>(*low, rowWords - 8);
+                uint8_t span = 1;
+                if (*high - first >= 8) {
+                    first = std::min<int64_t>(*low, rowWords - 16);
+                    span = rowWords >= 16 && *high - first < 16 ? 2 : 0;
+                }
+                mFirst[size_t(g)] = int32_t(first);
+                mSpan[size_t(g)] = span;
+                for (int i = 0; i < 8; ++i)
+                    mLanes[size_t(8 * g + i)] = span ? int32_t(step[i] - first) : 0;
+            }
+        }
+#endif
+    }
+
+    // The words of the row that starts at row, in destination order: in place, or gathered into out.
+    const uint32_t* operator()(const uint32_t* row, uint32_t* out) const {
+        const int count = int(mColumns.size());
+        if (mStride == 1)
+            return row + mColumns[0];
+        int k = 0;
+#if defined(__SSE2__)
+        if (mStride == 2) {
+            k = Vec::EvenWords(out, row + mColumns[0], count, mRowWords - mColumns[0]);
+        } else if (!mSpan.empty()) {
+            avx2::GatherRow(out, row, mColumns.data(), mFirst.data(), mSpan.data(), mLanes.data(), int(mSpan.size()));
+            k = int(mSpan.size()) * 8;
+        }
+#endif
+        for (; k < count; ++k)
+            out[k] = row[mColumns[size_t(k)]];
+        return out;
+    }
+
+private:
+    const std::vector<int32_t>& mColumns;
+    int64_t mRowWords;
+    int mStride = 0;
+    std::vector<int32_t> mFirst;
+    std::vector<uint8_t> mSpan;
+    std::vector<int32_t> mLanes;
+};
+
 // The nearest stretch by rows: each destination column's source column worked out once, each source row's words
 // gathered once into destination order (the rows an enlargement repeats reuse them), and the gathered words drawn
 // by the vector rows, each row's tail by pixel. The destination columns drawn must be one unbroken span, which
@@ -1389,9 +1516,11 @@ bool StretchInRows(const Rows<T>& rows, L, const Rect& dest, int surfaceWidth, c
     }
     const int count = int(columns.size());
     std::vector<uint32_t> gathered(columns.size());
+    const RowGather gather(columns, srcW);
     const auto drawRows = [&](auto kind) {
         constexpr StretchKind kKind = decltype(kind)::value;
         int64_t gatheredRow = -1;
+        const uint32_t* line = gathered.data();
         for (int64_t r = 0; r < dest.height && count > 0; ++r) {
             const int64_t sy = sourceRow(r);
             if (sy < 0)
@@ -1403,15 +1532,13 @@ bool StretchInRows(const Rows<T>& rows, L, const Rect& dest, int surfaceWidth, c
                     for (int i = 0; i < count; ++i)
                         gathered[size_t(i)] = nw.words[indices[columns[size_t(i)]]];
                 } else {
-                    const uint32_t* words = nw.words + base;
-                    for (int i = 0; i < count; ++i)
-                        gathered[size_t(i)] = words[columns[size_t(i)]];
+                    line = gather(nw.words + base, gathered.data());
                 }
                 gatheredRow = sy;
             }
             T* d = rows.Row(dest.y + r) + dest.x + first;
-            for (int i = Vec::StretchRow<kKind, L>(d, gathered.data(), count, tint.t, tint.a); i < count; ++i)
-                pixel(gathered[size_t(i)], d[i]);
+            for (int i = Vec::StretchRow<kKind, L>(d, line, count, tint.t, tint.a); i < count; ++i)
+                pixel(line[i], d[i]);
         }
     };
     using Kind = StretchKind;

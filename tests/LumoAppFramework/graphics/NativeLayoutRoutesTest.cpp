@@ -2,8 +2,8 @@
 // shifts as constants) against the general route that reads the layout from the format, over many seeded random
 // rotations and blits: 32-bit and palettised sources, colour and grey tints, normal and additive modes; the
 // vector rows of the run walk against the per-pixel route over every run length and over parts of sources placed
-// near the surface's edges; and the nearest stretch by rows against the stretch pixel by pixel. Both draw into twin
-// surfaces, which must end up the same.
+// near the surface's edges; and the nearest stretch by rows (source rows gathered word by word, copied, halved or
+// permuted from windows) against the stretch pixel by pixel. Both draw into twin surfaces, which must end up the same.
 #include "ImageDrawReference.h"
 #include "NativeReference.h"
 #include "TestPlatform.h"
@@ -198,7 +198,9 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
     for (const NativeRef::Format& format : formats) {
         NativeRef::InstallDisplay(app, format);
         for (int trial = 0; trial < 400; ++trial) {
-            const int sw = 1 + int(rng() % 40), sh = 1 + int(rng() % 30);
+            // Some sources are wider than the surface, for rows gathered in many steps up to the row's end (the
+            // copying, halving and shrinking trials below among them).
+            const int sw = 1 + int(rng() % (trial % 2 == 1 || trial % 7 == 6 ? 90 : 40)), sh = 1 + int(rng() % 30);
             std::unique_ptr<MemoryImage> src;
             if (trial % 5 == 4) {
                 src = std::make_unique<MemoryImage>();
@@ -228,7 +230,13 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
             const int mode = rng() % 3 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
             const int sx = int(rng() % uint32_t(sw)), sy = int(rng() % uint32_t(sh));
             const Rect from(sx, sy, 1 + int(rng() % uint32_t(sw - sx)), 1 + int(rng() % uint32_t(sh - sy)));
-            const Rect to(int(rng() % 90) - 15, int(rng() % 70) - 15, 1 + int(rng() % 90), 1 + int(rng() % 60));
+            Rect to(int(rng() % 90) - 15, int(rng() % 70) - 15, 1 + int(rng() % 90), 1 + int(rng() % 60));
+            // One trial in four copies or halves the source's columns, which step by exactly one or two; one in
+            // four shrinks them by a factor from 1 to 3, so that eight columns span from 8 to 24 source words.
+            if (trial % 4 == 1)
+                to.width = rng() % 2 == 0 ? from.width : std::max(1, from.width / 2);
+            else if (trial % 4 == 3)
+                to.width = std::max(1, from.width * 16 / (16 + int(rng() % 33)));
             const Rect clip = rng() % 3 == 0
                                   ? Rect(int(rng() % 30), int(rng() % 20), 10 + int(rng() % 60), 5 + int(rng() % 40))
                                   : Rect(0, 0, kW, kH);
