@@ -453,30 +453,56 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* 
 template <SmoothWrite kWrite>
 using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555, uint16_t, uint32_t>;
 
-// The four-texel samples of a span along one pair of texture rows whose every sample lies inside the texture, with a
-// column step under one texel: each run's texels are four loads of a window and four permutes. The arithmetic is
-// FilterFour's: the weights' and the alpha shares' products are the high halves of 16-bit products, red and blue
-// are summed side by side in 16-bit halves.
-template <SmoothWrite kWrite> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
+// The four-texel samples of a span whose samples all take the same pair of texture rows (top and bottom, already
+// clamped into the texture), with a column step under one texel. A run whose columns and windows lie inside the
+// texture takes its texels with four loads of a window and four permutes; a run at the texture's left or right
+// edge gathers them from its columns clamped as FetchFour clamps them. The arithmetic is FilterFour's: the weights'
+// and the alpha shares' products are the high halves of 16-bit products, red and blue are summed side by side in
+// 16-bit halves.
+template <SmoothWrite kWrite>
+int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const uint32_t* bottom, int count) {
     SmoothPixel<kWrite>* const p = static_cast<SmoothPixel<kWrite>*>(pixels);
     const uint32_t su0 = walk.u - 32768u, sv0 = walk.v - 32768u;
-    const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
-    const uint32_t* const top = walk.texels + size_t(static_cast<int32_t>(sv0) >> 16) * walk.width;
-    const uint32_t* const bottom = top + walk.width;
-    const V leadLanes = Set32(lead);
-    const V fractionBits = Set32(0xFFFE), one = Set32(1), full = Set32(65536);
+    const int64_t du = static_cast<int32_t>(walk.du);
+    const int32_t lead = du < 0 ? 7 : 0;
+    const int64_t lastColumn = int64_t(walk.width) - 2;
+    // A window of the top row begins at top + base, one of the bottom row ends at bottom + base + 9.
+    const int64_t topStart = top - walk.texels, bottomEnd = (bottom - walk.texels) + 9;
+    const V leadLanes = Set32(uint32_t(lead));
+    const V lastTexel = Set32(walk.width - 1), one = Set32(1), zero = _mm256_setzero_si256();
+    const V fractionBits = Set32(0xFFFE), full = Set32(65536);
     const V redBlue = Set32(0xFF00FF), low = Set32(0xFF);
     const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
-        const V su = Steps(su0 + walk.du * uint32_t(at), walk.du);
+        const uint32_t first = su0 + walk.du * uint32_t(at);
+        const V su = Steps(first, walk.du);
         const V sv = Steps(sv0 + walk.dv * uint32_t(at), walk.dv);
         const V column = _mm256_srai_epi32(su, 16);
-        const V offset = _mm256_add_epi32(
-            _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
-        const int32_t base = _mm256_cvtsi256_si32(column) - static_cast<int32_t>(lead);
-        const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
-            return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
-        };
-        const V t[4] = {texels(top), texels(top + 1), texels(bottom), texels(bottom + 1)};
+        // The span's sample positions do not wrap (Smooth), so the run's first and last bound its columns.
+        const int64_t s0 = static_cast<int32_t>(first), s7 = s0 + 7 * du;
+        const int64_t base = (s0 >> 16) - lead;
+        V t[4];
+        if (std::min(s0, s7) >= 0 && (std::max(s0, s7) >> 16) <= lastColumn && topStart + base >= 0 &&
+            bottomEnd + base <= int64_t(walk.texelCount)) {
+            const V offset = _mm256_add_epi32(
+                _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
+            const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
+                return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
+            };
+            t[0] = texels(top);
+            t[1] = texels(top + 1);
+            t[2] = texels(bottom);
+            t[3] = texels(bottom + 1);
+        } else {
+            const V left = _mm256_min_epi32(_mm256_max_epi32(column, zero), lastTexel);
+            const V right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(column, one), zero), lastTexel);
+            const auto gather = [&](const uint32_t* row, V columns) LUMO_WIDE_LAMBDA {
+                return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), columns, 4);
+            };
+            t[0] = gather(top, left);
+            t[1] = gather(top, right);
+            t[2] = gather(bottom, left);
+            t[3] = gather(bottom, right);
+        }
         const V fu = _mm256_or_si256(_mm256_and_si256(su, fractionBits), one);
         const V fv = _mm256_or_si256(_mm256_and_si256(sv, fractionBits), one);
         const V gu = _mm256_sub_epi32(full, fu), gv = _mm256_sub_epi32(full, fv);
@@ -506,52 +532,43 @@ template <SmoothWrite kWrite> int SmoothRuns(void* pixels, TexelWalk& walk, int 
     const int rest = count % 8;
     if (rest != 0)
         run(count - 8, _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    walk.u += walk.du * uint32_t(count);
-    walk.v += walk.dv * uint32_t(count);
     // The caller goes on in SSE code.
     _mm256_zeroupper();
     return count;
 }
 
-// Takes the pixels from the span's start on whose samples read inside the texture from one pair of rows, with a
-// column step under one texel and every run's windows inside the texture: the whole span, or as many whole runs of
-// them as there are; none where the first sample reads outside (at the texture's edges the caller clamps).
+// Takes the pixels from the span's start on whose samples take one pair of texture rows, with a column step under
+// one texel: the whole span, or as many whole runs of them as there are; none for a span shorter than a run. Rows
+// and columns outside the texture are clamped to its edges, as FetchFour clamps them.
 template <SmoothWrite kWrite> int Smooth(void* pixels, TexelWalk& walk, int count) {
-    if (count < 8 || walk.width < 2 || walk.height < 2)
+    if (count < 8 || walk.width < 1 || walk.height < 1 || walk.width > 0x7FFFFFFFu)
         return 0;
     const int64_t du = static_cast<int32_t>(walk.du), dv = static_cast<int32_t>(walk.dv);
     if (du <= -0x10000 || du >= 0x10000)
         return 0;
     const int64_t su = static_cast<int32_t>(walk.u - 32768u), sv = static_cast<int32_t>(walk.v - 32768u);
-    const int64_t lastColumn = int64_t(walk.width) - 2;
-    if (su < 0 || (su >> 16) > lastColumn)
-        return 0;
-    // The samples up to the one before the first whose column leaves 0..width - 2.
+    // The samples up to the one before the first whose row differs from the first's.
+    const int64_t row = sv >> 16;
     int64_t n = count;
-    if (du > 0)
-        n = std::min(n, ((lastColumn + 1) * 65536 - 1 - su) / du + 1);
-    else if (du < 0)
-        n = std::min(n, su / -du + 1);
+    if (dv > 0)
+        n = std::min(n, ((row + 1) * 65536 - 1 - sv) / dv + 1);
+    else if (dv < 0)
+        n = std::min(n, (sv - row * 65536) / -dv + 1);
     if (n < 8)
         return 0;
     if (n < count)
         n -= n % 8;
-    const int64_t suLast = su + du * (n - 1), svLast = sv + dv * (n - 1);
     // The stepped values must stay in the signed range that FetchFour reads them in.
     const auto inRange = [](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
-    if (!inRange(suLast) || !inRange(svLast))
+    if (!inRange(su + du * (n - 1)) || !inRange(sv + dv * (n - 1)))
         return 0;
-    const int64_t row = sv >> 16;
-    if ((svLast >> 16) != row || row < 0 || row > int64_t(walk.height) - 2)
-        return 0;
-    // The windows of the first run and of the one that ends the pixels taken bound all others.
-    const int64_t lead = du < 0 ? 7 : 0;
-    const int64_t rowStart = row * int64_t(walk.width);
-    const int64_t firstBase = (su >> 16) - lead, lastBase = ((su + du * (n - 8)) >> 16) - lead;
-    if (rowStart + std::min(firstBase, lastBase) < 0 ||
-        rowStart + int64_t(walk.width) + std::max(firstBase, lastBase) + 9 > int64_t(walk.texelCount))
-        return 0;
-    return SmoothRuns<kWrite>(pixels, walk, static_cast<int>(n));
+    const int64_t lastRow = int64_t(walk.height) - 1;
+    const uint32_t* const top = walk.texels + std::clamp<int64_t>(row, 0, lastRow) * int64_t(walk.width);
+    const uint32_t* const bottom = walk.texels + std::clamp<int64_t>(row + 1, 0, lastRow) * int64_t(walk.width);
+    const int done = SmoothRuns<kWrite>(pixels, walk, top, bottom, static_cast<int>(n));
+    walk.u += walk.du * uint32_t(done);
+    walk.v += walk.dv * uint32_t(done);
+    return done;
 }
 
 // Inside the region, so that every instance of the routes is compiled for AVX2.
