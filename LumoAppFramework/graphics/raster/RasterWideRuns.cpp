@@ -395,22 +395,24 @@ template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (
         if (general) {
             mixed = BlendOverAny(cover, c, d);
         } else {
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) {
-                const __m128i shift = _mm_cvtsi32_si128(8 * k);
-                const V dc = _mm256_and_si256(_mm256_srl_epi32(d, shift), low);
-                V q;
+            // Red and blue side by side in the 16-bit halves of each lane, green apart; no product or sum reaches
+            // 65536, as the channel is below the coverage.
+            const V keep16 = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+            const V redBlue = Set32(0xFF00FF);
+            const auto fade = [&](V dc, V sc) LUMO_WIDE_LAMBDA {
                 if constexpr (kArgb) {
-                    // Over an opaque word the divisor is 256 and (dc * 255) >> 8 is dc less one, or 0.
-                    const V faded = _mm256_madd_epi16(_mm256_subs_epu16(dc, Set32(1)), keep);
-                    q = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(faded, _mm256_slli_epi32(c[k], 8)), 8),
-                                         low);
+                    // Over an opaque word the divisor is 256 and (dc * 255) >> 8 is dc less one, or 0; the sum
+                    // stays below 65536, so the quotient stays below 256.
+                    const V faded = _mm256_mullo_epi16(_mm256_subs_epu16(dc, Set16(1)), keep16);
+                    return _mm256_srli_epi16(_mm256_add_epi16(faded, _mm256_slli_epi16(sc, 8)), 8);
                 } else {
-                    q = _mm256_and_si256(_mm256_add_epi32(_mm256_srli_epi32(_mm256_madd_epi16(dc, keep), 8), c[k]),
-                                         low);
+                    return _mm256_and_si256(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dc, keep16), 8), sc),
+                                            Set16(0xFF));
                 }
-                mixed = _mm256_or_si256(mixed, _mm256_sll_epi32(q, shift));
-            }
+            };
+            const V rb = fade(_mm256_and_si256(d, redBlue), _mm256_and_si256(word, redBlue));
+            const V g = fade(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), c[1]);
+            mixed = _mm256_or_si256(mixed, _mm256_or_si256(rb, _mm256_slli_epi32(g, 8)));
         }
         result = _mm256_blendv_epi8(mixed, drawn, opaque);
     }
