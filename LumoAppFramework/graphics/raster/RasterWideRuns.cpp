@@ -472,7 +472,15 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
     const int64_t topStart = top - walk.texels, bottomEnd = (bottom - walk.texels) + 9;
     const V leadLanes = Set32(uint32_t(lead));
     const V lastTexel = Set32(walk.width - 1), one = Set32(1), zero = _mm256_setzero_si256();
-    const V fractionBits = Set32(0xFFFE), full = Set32(65536);
+    const V fractionBits = Set32(0xFFFE);
+    // Byte shuffles within each lane: its low 16 bits into both halves; its alpha byte into the low byte of both
+    // halves; its green byte into the low byte.
+    const V lowHalfTwice = _mm256_setr_epi32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C, 0x01000100, 0x05040504,
+                                             0x09080908, 0x0D0C0D0C);
+    const V alphaTwice = _mm256_setr_epi32(int(0x80038003), int(0x80078007), int(0x800B800B), int(0x800F800F),
+                                           int(0x80038003), int(0x80078007), int(0x800B800B), int(0x800F800F));
+    const V greenLow = _mm256_setr_epi32(int(0x80808001), int(0x80808005), int(0x80808009), int(0x8080800D),
+                                         int(0x80808001), int(0x80808005), int(0x80808009), int(0x8080800D));
     const V redBlue = Set32(0xFF00FF), low = Set32(0xFF);
     const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
         const uint32_t first = su0 + walk.du * uint32_t(at);
@@ -505,20 +513,22 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             t[2] = gather(bottom, left);
             t[3] = gather(bottom, right);
         }
-        const V fu = _mm256_or_si256(_mm256_and_si256(su, fractionBits), one);
-        const V fv = _mm256_or_si256(_mm256_and_si256(sv, fractionBits), one);
-        const V gu = _mm256_sub_epi32(full, fu), gv = _mm256_sub_epi32(full, fv);
+        // Fractions, weights and alpha shares in both 16-bit halves of each lane (65536 less a fraction is its
+        // 16-bit negation), so that one product weighs red and blue side by side.
+        const V fu = _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(su, fractionBits), one), lowHalfTwice);
+        const V fv = _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(sv, fractionBits), one), lowHalfTwice);
+        const V gu = _mm256_sub_epi16(zero, fu), gv = _mm256_sub_epi16(zero, fv);
         const V w[4] = {_mm256_mulhi_epu16(gu, gv), _mm256_mulhi_epu16(fu, gv), _mm256_mulhi_epu16(gu, fv),
                         _mm256_mulhi_epu16(fu, fv)};
-        V cover = _mm256_setzero_si256(), rb = cover, g = cover;
+        V covers = zero, rb = zero, g = zero;
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            const V a = _mm256_mulhi_epu16(_mm256_srli_epi32(t[k], 24), w[k]);
-            cover = _mm256_add_epi32(cover, a);
-            rb = _mm256_add_epi16(
-                rb, _mm256_mullo_epi16(_mm256_and_si256(t[k], redBlue), _mm256_or_si256(a, _mm256_slli_epi32(a, 16))));
-            g = _mm256_add_epi32(g, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t[k], 8), low), a));
+            const V a = _mm256_mulhi_epu16(_mm256_shuffle_epi8(t[k], alphaTwice), w[k]);
+            covers = _mm256_add_epi16(covers, a);
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(t[k], redBlue), a));
+            g = _mm256_add_epi16(g, _mm256_mullo_epi16(_mm256_shuffle_epi8(t[k], greenLow), a));
         }
+        const V cover = _mm256_and_si256(covers, Set32(0xFFFF));
         const V c[3] = {_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_srli_epi32(g, 8),
                         _mm256_srli_epi32(rb, 24)};
         if constexpr (kWrite == SmoothWrite::k565)
