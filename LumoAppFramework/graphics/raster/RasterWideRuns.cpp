@@ -461,7 +461,8 @@ using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == 
 // edge gathers them from its columns clamped as FetchFour clamps them. The arithmetic is FilterFour's: the weights'
 // and the alpha shares' products are the high halves of 16-bit products, red and blue are summed side by side in
 // 16-bit halves.
-template <SmoothWrite kWrite>
+// kFlat: the rows' fraction is the same for the whole span (no step down the texture), so it is taken once.
+template <SmoothWrite kWrite, bool kFlat>
 int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const uint32_t* bottom, int count) {
     SmoothPixel<kWrite>* const p = static_cast<SmoothPixel<kWrite>*>(pixels);
     const uint32_t su0 = walk.u - 32768u, sv0 = walk.v - 32768u;
@@ -482,10 +483,13 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
     const V greenLow = _mm256_setr_epi32(int(0x80808001), int(0x80808005), int(0x80808009), int(0x8080800D),
                                          int(0x80808001), int(0x80808005), int(0x80808009), int(0x8080800D));
     const V redBlue = Set32(0xFF00FF), low = Set32(0xFF);
+    const auto rowFraction = [&](V sv) LUMO_WIDE_LAMBDA {
+        return _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(sv, fractionBits), one), lowHalfTwice);
+    };
+    const V flatFv = rowFraction(Set32(sv0));
     const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
         const uint32_t first = su0 + walk.du * uint32_t(at);
         const V su = Steps(first, walk.du);
-        const V sv = Steps(sv0 + walk.dv * uint32_t(at), walk.dv);
         const V column = _mm256_srai_epi32(su, 16);
         // The span's sample positions do not wrap (Smooth), so the run's first and last bound its columns.
         const int64_t s0 = static_cast<int32_t>(first), s7 = s0 + 7 * du;
@@ -516,7 +520,7 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
         // Fractions, weights and alpha shares in both 16-bit halves of each lane (65536 less a fraction is its
         // 16-bit negation), so that one product weighs red and blue side by side.
         const V fu = _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(su, fractionBits), one), lowHalfTwice);
-        const V fv = _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(sv, fractionBits), one), lowHalfTwice);
+        const V fv = kFlat ? flatFv : rowFraction(Steps(sv0 + walk.dv * uint32_t(at), walk.dv));
         const V gu = _mm256_sub_epi16(zero, fu), gv = _mm256_sub_epi16(zero, fv);
         const V w[4] = {_mm256_mulhi_epu16(gu, gv), _mm256_mulhi_epu16(fu, gv), _mm256_mulhi_epu16(gu, fv),
                         _mm256_mulhi_epu16(fu, fv)};
@@ -577,7 +581,8 @@ template <SmoothWrite kWrite> int Smooth(void* pixels, TexelWalk& walk, int coun
     const int64_t lastRow = int64_t(walk.height) - 1;
     const uint32_t* const top = walk.texels + std::clamp<int64_t>(row, 0, lastRow) * int64_t(walk.width);
     const uint32_t* const bottom = walk.texels + std::clamp<int64_t>(row + 1, 0, lastRow) * int64_t(walk.width);
-    const int done = SmoothRuns<kWrite>(pixels, walk, top, bottom, static_cast<int>(n));
+    const int done = dv == 0 ? SmoothRuns<kWrite, true>(pixels, walk, top, bottom, static_cast<int>(n))
+                             : SmoothRuns<kWrite, false>(pixels, walk, top, bottom, static_cast<int>(n));
     walk.u += walk.du * uint32_t(done);
     walk.v += walk.dv * uint32_t(done);
     return done;
