@@ -117,6 +117,26 @@ inline bool LargestWholePart(uint32_t start, uint32_t step, int32_t count, uint6
     return true;
 }
 
+// Hands a span of a 32-bit texture to a wide route (nearest or smooth, which take the same walk): the pixels from p
+// on, with the texture coordinates v and their steps dv. Returns how many pixels the route drew, with v moved past
+// them.
+template <class Route>
+inline int32_t WideRuns(Route route, const RasterTexture& tex, void* p, uint32_t* v, const uint32_t* dv,
+                        int32_t count) {
+    RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
+                                   static_cast<uint32_t>(tex.width),
+                                   static_cast<uint32_t>(tex.height),
+                                   tex.texelCount,
+                                   v[0],
+                                   v[1],
+                                   dv[0],
+                                   dv[1]};
+    const int32_t done = route(p, walk, count);
+    v[0] = walk.u;
+    v[1] = walk.v;
+    return done;
+}
+
 // Four words from next(), in call order, as the lanes of a vector.
 template <class Next> LUMO_PIXEL_OP __m128i Four(const Next& next) {
     const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
@@ -133,18 +153,7 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
 
     bool HasRuns() const { return wide != nullptr; }
     int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
-        RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
-                                       static_cast<uint32_t>(tex.width),
-                                       static_cast<uint32_t>(tex.height),
-                                       tex.texelCount,
-                                       v[0],
-                                       v[1],
-                                       dv[0],
-                                       dv[1]};
-        const int32_t done = wide(p, walk, count);
-        v[0] = walk.u;
-        v[1] = walk.v;
-        return done;
+        return WideRuns(wide, tex, p, v, dv, count);
     }
 
     bool Fits(const uint32_t* v, const uint32_t* dv, int32_t count) const {
@@ -216,18 +225,7 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
     bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
     bool HasRuns() const { return wide != nullptr; }
     int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
-        RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
-                                       static_cast<uint32_t>(tex.width),
-                                       static_cast<uint32_t>(tex.height),
-                                       tex.texelCount,
-                                       v[0],
-                                       v[1],
-                                       dv[0],
-                                       dv[1]};
-        const int32_t done = wide(p, walk, count);
-        v[0] = walk.u;
-        v[1] = walk.v;
-        return done;
+        return WideRuns(wide, tex, p, v, dv, count);
     }
     LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
         const Texels texels(tex);

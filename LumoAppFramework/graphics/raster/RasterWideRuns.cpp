@@ -395,22 +395,24 @@ template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (
         if (general) {
             mixed = BlendOverAny(cover, c, d);
         } else {
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) {
-                const __m128i shift = _mm_cvtsi32_si128(8 * k);
-                const V dc = _mm256_and_si256(_mm256_srl_epi32(d, shift), low);
-                V q;
+            // Red and blue side by side in the 16-bit halves of each lane, green apart; no product or sum reaches
+            // 65536, as the channel is below the coverage.
+            const V keep16 = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+            const V redBlue = Set32(0xFF00FF);
+            const auto fade = [&](V dc, V sc) LUMO_WIDE_LAMBDA {
                 if constexpr (kArgb) {
-                    // Over an opaque word the divisor is 256 and (dc * 255) >> 8 is dc less one, or 0.
-                    const V faded = _mm256_madd_epi16(_mm256_subs_epu16(dc, Set32(1)), keep);
-                    q = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(faded, _mm256_slli_epi32(c[k], 8)), 8),
-                                         low);
+                    // Over an opaque word the divisor is 256 and (dc * 255) >> 8 is dc less one, or 0; the sum
+                    // stays below 65536, so the quotient stays below 256.
+                    const V faded = _mm256_mullo_epi16(_mm256_subs_epu16(dc, Set16(1)), keep16);
+                    return _mm256_srli_epi16(_mm256_add_epi16(faded, _mm256_slli_epi16(sc, 8)), 8);
                 } else {
-                    q = _mm256_and_si256(_mm256_add_epi32(_mm256_srli_epi32(_mm256_madd_epi16(dc, keep), 8), c[k]),
-                                         low);
+                    return _mm256_and_si256(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dc, keep16), 8), sc),
+                                            Set16(0xFF));
                 }
-                mixed = _mm256_or_si256(mixed, _mm256_sll_epi32(q, shift));
-            }
+            };
+            const V rb = fade(_mm256_and_si256(d, redBlue), _mm256_and_si256(word, redBlue));
+            const V g = fade(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), c[1]);
+            mixed = _mm256_or_si256(mixed, _mm256_or_si256(rb, _mm256_slli_epi32(g, 8)));
         }
         result = _mm256_blendv_epi8(mixed, drawn, opaque);
     }
@@ -453,44 +455,84 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* 
 template <SmoothWrite kWrite>
 using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555, uint16_t, uint32_t>;
 
-// The four-texel samples of a span along one pair of texture rows whose every sample lies inside the texture, with a
-// column step under one texel: each run's texels are four loads of a window and four permutes. The arithmetic is
-// FilterFour's: the weights' and the alpha shares' products are the high halves of 16-bit products, red and blue
-// are summed side by side in 16-bit halves.
-template <SmoothWrite kWrite> int SmoothRuns(void* pixels, TexelWalk& walk, int count) {
+// The four-texel samples of a span whose samples all take the same pair of texture rows (top and bottom, already
+// clamped into the texture), with a column step under one texel. A run whose columns and windows lie inside the
+// texture takes its texels with four loads of a window and four permutes; a run at the texture's left or right
+// edge gathers them from its columns clamped as FetchFour clamps them. The arithmetic is FilterFour's: the weights'
+// and the alpha shares' products are the high halves of 16-bit products, red and blue are summed side by side in
+// 16-bit halves.
+// kFlat: the rows' fraction is the same for the whole span (no step down the texture), so it is taken once.
+template <SmoothWrite kWrite, bool kFlat>
+int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const uint32_t* bottom, int count) {
     SmoothPixel<kWrite>* const p = static_cast<SmoothPixel<kWrite>*>(pixels);
     const uint32_t su0 = walk.u - 32768u, sv0 = walk.v - 32768u;
-    const uint32_t lead = static_cast<int32_t>(walk.du) < 0 ? 7 : 0;
-    const uint32_t* const top = walk.texels + size_t(static_cast<int32_t>(sv0) >> 16) * walk.width;
-    const uint32_t* const bottom = top + walk.width;
-    const V leadLanes = Set32(lead);
-    const V fractionBits = Set32(0xFFFE), one = Set32(1), full = Set32(65536);
+    const int64_t du = static_cast<int32_t>(walk.du);
+    const int32_t lead = du < 0 ? 7 : 0;
+    const int64_t lastColumn = int64_t(walk.width) - 2;
+    // A window of the top row begins at top + base, one of the bottom row ends at bottom + base + 9.
+    const int64_t topStart = top - walk.texels, bottomEnd = (bottom - walk.texels) + 9;
+    const V leadLanes = Set32(uint32_t(lead));
+    const V lastTexel = Set32(walk.width - 1), one = Set32(1), zero = _mm256_setzero_si256();
+    const V fractionBits = Set32(0xFFFE);
+    // Byte shuffles within each lane: its low 16 bits into both halves; its alpha byte into the low byte of both
+    // halves; its green byte into the low byte.
+    const V lowHalfTwice = _mm256_setr_epi32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C, 0x01000100, 0x05040504,
+                                             0x09080908, 0x0D0C0D0C);
+    const V alphaTwice = _mm256_setr_epi32(int(0x80038003), int(0x80078007), int(0x800B800B), int(0x800F800F),
+                                           int(0x80038003), int(0x80078007), int(0x800B800B), int(0x800F800F));
+    const V greenLow = _mm256_setr_epi32(int(0x80808001), int(0x80808005), int(0x80808009), int(0x8080800D),
+                                         int(0x80808001), int(0x80808005), int(0x80808009), int(0x8080800D));
     const V redBlue = Set32(0xFF00FF), low = Set32(0xFF);
+    const auto rowFraction = [&](V sv) LUMO_WIDE_LAMBDA {
+        return _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(sv, fractionBits), one), lowHalfTwice);
+    };
+    const V flatFv = rowFraction(Set32(sv0));
     const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
-        const V su = Steps(su0 + walk.du * uint32_t(at), walk.du);
-        const V sv = Steps(sv0 + walk.dv * uint32_t(at), walk.dv);
+        const uint32_t first = su0 + walk.du * uint32_t(at);
+        const V su = Steps(first, walk.du);
         const V column = _mm256_srai_epi32(su, 16);
-        const V offset = _mm256_add_epi32(
-            _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
-        const int32_t base = _mm256_cvtsi256_si32(column) - static_cast<int32_t>(lead);
-        const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
-            return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
-        };
-        const V t[4] = {texels(top), texels(top + 1), texels(bottom), texels(bottom + 1)};
-        const V fu = _mm256_or_si256(_mm256_and_si256(su, fractionBits), one);
-        const V fv = _mm256_or_si256(_mm256_and_si256(sv, fractionBits), one);
-        const V gu = _mm256_sub_epi32(full, fu), gv = _mm256_sub_epi32(full, fv);
+        // The span's sample positions do not wrap (Smooth), so the run's first and last bound its columns.
+        const int64_t s0 = static_cast<int32_t>(first), s7 = s0 + 7 * du;
+        const int64_t base = (s0 >> 16) - lead;
+        V t[4];
+        if (std::min(s0, s7) >= 0 && (std::max(s0, s7) >> 16) <= lastColumn && topStart + base >= 0 &&
+            bottomEnd + base <= int64_t(walk.texelCount)) {
+            const V offset = _mm256_add_epi32(
+                _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
+            const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
+                return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
+            };
+            t[0] = texels(top);
+            t[1] = texels(top + 1);
+            t[2] = texels(bottom);
+            t[3] = texels(bottom + 1);
+        } else {
+            const V left = _mm256_min_epi32(_mm256_max_epi32(column, zero), lastTexel);
+            const V right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(column, one), zero), lastTexel);
+            const auto gather = [&](const uint32_t* row, V columns) LUMO_WIDE_LAMBDA {
+                return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), columns, 4);
+            };
+            t[0] = gather(top, left);
+            t[1] = gather(top, right);
+            t[2] = gather(bottom, left);
+            t[3] = gather(bottom, right);
+        }
+        // Fractions, weights and alpha shares in both 16-bit halves of each lane (65536 less a fraction is its
+        // 16-bit negation), so that one product weighs red and blue side by side.
+        const V fu = _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(su, fractionBits), one), lowHalfTwice);
+        const V fv = kFlat ? flatFv : rowFraction(Steps(sv0 + walk.dv * uint32_t(at), walk.dv));
+        const V gu = _mm256_sub_epi16(zero, fu), gv = _mm256_sub_epi16(zero, fv);
         const V w[4] = {_mm256_mulhi_epu16(gu, gv), _mm256_mulhi_epu16(fu, gv), _mm256_mulhi_epu16(gu, fv),
                         _mm256_mulhi_epu16(fu, fv)};
-        V cover = _mm256_setzero_si256(), rb = cover, g = cover;
+        V covers = zero, rb = zero, g = zero;
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            const V a = _mm256_mulhi_epu16(_mm256_srli_epi32(t[k], 24), w[k]);
-            cover = _mm256_add_epi32(cover, a);
-            rb = _mm256_add_epi16(
-                rb, _mm256_mullo_epi16(_mm256_and_si256(t[k], redBlue), _mm256_or_si256(a, _mm256_slli_epi32(a, 16))));
-            g = _mm256_add_epi32(g, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t[k], 8), low), a));
+            const V a = _mm256_mulhi_epu16(_mm256_shuffle_epi8(t[k], alphaTwice), w[k]);
+            covers = _mm256_add_epi16(covers, a);
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(t[k], redBlue), a));
+            g = _mm256_add_epi16(g, _mm256_mullo_epi16(_mm256_shuffle_epi8(t[k], greenLow), a));
         }
+        const V cover = _mm256_and_si256(covers, Set32(0xFFFF));
         const V c[3] = {_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_srli_epi32(g, 8),
                         _mm256_srli_epi32(rb, 24)};
         if constexpr (kWrite == SmoothWrite::k565)
@@ -506,52 +548,44 @@ template <SmoothWrite kWrite> int SmoothRuns(void* pixels, TexelWalk& walk, int 
     const int rest = count % 8;
     if (rest != 0)
         run(count - 8, _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    walk.u += walk.du * uint32_t(count);
-    walk.v += walk.dv * uint32_t(count);
     // The caller goes on in SSE code.
     _mm256_zeroupper();
     return count;
 }
 
-// Takes the pixels from the span's start on whose samples read inside the texture from one pair of rows, with a
-// column step under one texel and every run's windows inside the texture: the whole span, or as many whole runs of
-// them as there are; none where the first sample reads outside (at the texture's edges the caller clamps).
+// Takes the pixels from the span's start on whose samples take one pair of texture rows, with a column step under
+// one texel: the whole span, or as many whole runs of them as there are; none for a span shorter than a run. Rows
+// and columns outside the texture are clamped to its edges, as FetchFour clamps them.
 template <SmoothWrite kWrite> int Smooth(void* pixels, TexelWalk& walk, int count) {
-    if (count < 8 || walk.width < 2 || walk.height < 2)
+    if (count < 8 || walk.width < 1 || walk.height < 1 || walk.width > 0x7FFFFFFFu)
         return 0;
     const int64_t du = static_cast<int32_t>(walk.du), dv = static_cast<int32_t>(walk.dv);
     if (du <= -0x10000 || du >= 0x10000)
         return 0;
     const int64_t su = static_cast<int32_t>(walk.u - 32768u), sv = static_cast<int32_t>(walk.v - 32768u);
-    const int64_t lastColumn = int64_t(walk.width) - 2;
-    if (su < 0 || (su >> 16) > lastColumn)
-        return 0;
-    // The samples up to the one before the first whose column leaves 0..width - 2.
+    // The samples up to the one before the first whose row differs from the first's.
+    const int64_t row = sv >> 16;
     int64_t n = count;
-    if (du > 0)
-        n = std::min(n, ((lastColumn + 1) * 65536 - 1 - su) / du + 1);
-    else if (du < 0)
-        n = std::min(n, su / -du + 1);
+    if (dv > 0)
+        n = std::min(n, ((row + 1) * 65536 - 1 - sv) / dv + 1);
+    else if (dv < 0)
+        n = std::min(n, (sv - row * 65536) / -dv + 1);
     if (n < 8)
         return 0;
     if (n < count)
         n -= n % 8;
-    const int64_t suLast = su + du * (n - 1), svLast = sv + dv * (n - 1);
     // The stepped values must stay in the signed range that FetchFour reads them in.
     const auto inRange = [](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
-    if (!inRange(suLast) || !inRange(svLast))
+    if (!inRange(su + du * (n - 1)) || !inRange(sv + dv * (n - 1)))
         return 0;
-    const int64_t row = sv >> 16;
-    if ((svLast >> 16) != row || row < 0 || row > int64_t(walk.height) - 2)
-        return 0;
-    // The windows of the first run and of the one that ends the pixels taken bound all others.
-    const int64_t lead = du < 0 ? 7 : 0;
-    const int64_t rowStart = row * int64_t(walk.width);
-    const int64_t firstBase = (su >> 16) - lead, lastBase = ((su + du * (n - 8)) >> 16) - lead;
-    if (rowStart + std::min(firstBase, lastBase) < 0 ||
-        rowStart + int64_t(walk.width) + std::max(firstBase, lastBase) + 9 > int64_t(walk.texelCount))
-        return 0;
-    return SmoothRuns<kWrite>(pixels, walk, static_cast<int>(n));
+    const int64_t lastRow = int64_t(walk.height) - 1;
+    const uint32_t* const top = walk.texels + std::clamp<int64_t>(row, 0, lastRow) * int64_t(walk.width);
+    const uint32_t* const bottom = walk.texels + std::clamp<int64_t>(row + 1, 0, lastRow) * int64_t(walk.width);
+    const int done = dv == 0 ? SmoothRuns<kWrite, true>(pixels, walk, top, bottom, static_cast<int>(n))
+                             : SmoothRuns<kWrite, false>(pixels, walk, top, bottom, static_cast<int>(n));
+    walk.u += walk.du * uint32_t(done);
+    walk.v += walk.dv * uint32_t(done);
+    return done;
 }
 
 // Inside the region, so that every instance of the routes is compiled for AVX2.

@@ -36,10 +36,10 @@ NearestRoute WideNearestRoute(NearestWrite write);
 // Where four-texel samples are written: into ARGB words, or 8-8-8, 5-6-5 or 5-5-5 pixels.
 enum class SmoothWrite { kArgb, k888, k565, k555 };
 
-// Four-texel samples of a 32-bit texture, white and drawn normally, into the pixels of write: from
-// the span's start, the pixels whose samples read inside the texture from one pair of texture rows, with a column
-// step under one texel; the whole span, or whole runs of eight of it, or none. Returns how many pixels it drew,
-// with u and v (the pixels' texture coordinates, as the members step them) moved past them.
+// Four-texel samples of a 32-bit texture, white and drawn normally, into the pixels of write: from the span's
+// start, the pixels whose samples take one pair of texture rows, with a column step under one texel, rows and
+// columns outside the texture clamped to its edges; the whole span, or whole runs of eight of it, or none. Returns
+// how many pixels it drew, with u and v (the pixels' texture coordinates, as the members step them) moved past them.
 using SmoothRoute = int (*)(void* pixels, TexelWalk& walk, int count);
 SmoothRoute WideSmoothRoute(SmoothWrite write);
 
