@@ -386,6 +386,24 @@ inline V EvenPixels(V a, V b) {
 inline V Set8(char v) {
     return _mm_set1_epi8(v);
 }
+inline V Sub32(V a, V b) {
+    return _mm_sub_epi32(a, b);
+}
+template <int N> inline V Shuffle32(V v) {
+    return _mm_shuffle_epi32(v, N);
+}
+inline V InterleaveLow8(V a, V b) {
+    return _mm_unpacklo_epi8(a, b);
+}
+inline V InterleaveHigh8(V a, V b) {
+    return _mm_unpackhi_epi8(a, b);
+}
+inline V InterleaveLow16(V a, V b) {
+    return _mm_unpacklo_epi16(a, b);
+}
+inline V InterleaveHigh16(V a, V b) {
+    return _mm_unpackhi_epi16(a, b);
+}
 inline V SubsU8(V a, V b) {
     return _mm_subs_epu8(a, b);
 }
@@ -564,6 +582,24 @@ inline V EvenPixels(V a, V b) {
 }
 inline V Set8(char v) {
     return _mm256_set1_epi8(v);
+}
+inline V Sub32(V a, V b) {
+    return _mm256_sub_epi32(a, b);
+}
+template <int N> inline V Shuffle32(V v) {
+    return _mm256_shuffle_epi32(v, N);
+}
+inline V InterleaveLow8(V a, V b) {
+    return _mm256_unpacklo_epi8(a, b);
+}
+inline V InterleaveHigh8(V a, V b) {
+    return _mm256_unpackhi_epi8(a, b);
+}
+inline V InterleaveLow16(V a, V b) {
+    return _mm256_unpacklo_epi16(a, b);
+}
+inline V InterleaveHigh16(V a, V b) {
+    return _mm256_unpackhi_epi16(a, b);
 }
 inline V SubsU8(V a, V b) {
     return _mm256_subs_epu8(a, b);
@@ -788,6 +824,111 @@ void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight
 void StretchBlendRow(uint32_t* d, const int32_t* sums, int count) {
     const int j = LUMO_LANES(StretchBlendRowLanes(d, sums, count));
     StretchBlendRowPlain(d + j, sums + size_t(j) * 4, count - j);
+}
+
+bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, NarrowStretchPlan& plan) {
+    plan.steps.clear();
+    plan.columns = columns;
+    plan.pairs = 0;
+    plan.group = 0;
+#if defined(LUMO_BLIT_LANES)
+    if (columns <= 0)
+        return false;
+    // Each destination column's taps, [begin, end); entries outside 1 to columns are never read.
+    for (int k = 1; k < count; ++k)
+        if (taps[k].entry < taps[k - 1].entry)
+            return false;
+    std::vector<int> begin(size_t(columns) + 1), end(size_t(columns) + 1);
+    int pairs = 1;
+    for (int j = 1, k = 0; j <= columns; ++j) {
+        while (k < count && taps[k].entry < j)
+            ++k;
+        begin[size_t(j)] = k;
+        int64_t total = 0;
+        for (; k < count && taps[k].entry == j; ++k) {
+            if (taps[k].weight < 0)
+                return false;
+            total += taps[k].weight;
+        }
+        end[size_t(j)] = k;
+        // At most 257 * 255 in all: the sums fit 16 bits.
+        if (total > 257)
+            return false;
+        pairs = std::max(pairs, (k - begin[size_t(j)] + 1) / 2);
+    }
+    const int group = UseWideLanes() ? 8 : 4;
+    const int steps = (columns + group - 1) / group;
+    plan.pairs = pairs;
+    plan.group = group;
+    plan.steps.assign(size_t(steps) * size_t(pairs) * 3 * size_t(group), 0);
+    for (int j = 1; j <= columns; ++j) {
+        const int column = j - 1, step = column / group, lane = column % group;
+        int32_t* at = plan.steps.data() + size_t(step) * size_t(pairs) * 3 * size_t(group) + size_t(lane);
+        for (int k = begin[size_t(j)]; k < end[size_t(j)]; k += 2, at += 3 * group) {
+            const bool pair = k + 1 < end[size_t(j)];
+            at[0] = taps[k].column;
+            at[group] = pair ? taps[k + 1].column : taps[k].column;
+            at[2 * group] = int32_t(uint32_t(pair ? taps[k + 1].weight : 0) << 16 | uint32_t(taps[k].weight));
+        }
+    }
+    return true;
+#else
+    (void)taps;
+    (void)count;
+    return false;
+#endif
+}
+
+size_t NarrowRowLength(const NarrowStretchPlan& plan) {
+    return plan.group == 0 ? 0 : size_t((plan.columns + plan.group - 1) / plan.group) * size_t(plan.group) * 4;
+}
+
+void NarrowRowSums(int16_t* sums, const uint32_t* row, int width, const NarrowStretchPlan& plan) {
+#if defined(LUMO_BLIT_LANES)
+    const int steps = (plan.columns + plan.group - 1) / plan.group;
+    if (plan.group == 8)
+        avx2::NarrowRowSumsLanes(sums, row, width, plan.steps.data(), steps, plan.pairs);
+    else if (plan.group == 4)
+        sse2::NarrowRowSumsLanes(sums, row, width, plan.steps.data(), steps, plan.pairs);
+#else
+    (void)sums;
+    (void)row;
+    (void)width;
+    (void)plan;
+#endif
+}
+
+bool NarrowRowWeightsFit(const int32_t* weights, int count) {
+    int64_t total = 0;
+    for (int k = 0; k < count; ++k) {
+        if (weights[k] < 0 || weights[k] > 0x7FFF)
+            return false;
+        total += weights[k];
+    }
+    return count > 0 && total <= 0x7FFF;
+}
+
+bool NarrowBlendRow(uint32_t* d, const NarrowStretchPlan& plan, const int16_t* const* rows, const int32_t* weights,
+                    int count) {
+    if (!NarrowRowWeightsFit(weights, count))
+        return false;
+    int64_t total = 0;
+    for (int k = 0; k < count; ++k)
+        total += weights[k];
+    const uint32_t base = uint32_t(total) << 15;
+#if defined(LUMO_BLIT_LANES)
+    if (plan.group == 8)
+        avx2::NarrowBlendRowLanes(d, plan.columns, rows, weights, count, base);
+    else if (plan.group == 4)
+        sse2::NarrowBlendRowLanes(d, plan.columns, rows, weights, count, base);
+    return plan.group == 8 || plan.group == 4;
+#else
+    (void)d;
+    (void)plan;
+    (void)rows;
+    (void)base;
+    return false;
+#endif
 }
 
 #undef LUMO_LANES

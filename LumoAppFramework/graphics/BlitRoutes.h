@@ -3,6 +3,7 @@
 // pixels bit for bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -121,6 +122,29 @@ void AccumulateSumsPlain(int32_t* acc, const int32_t* from, int count, int32_t w
 // da + (255 - da) * a / 255.
 void StretchBlendRow(uint32_t* d, const int32_t* sums, int count);
 void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count);
+
+// The smooth stretch in narrow sums, where they are known to fit: every destination column's taps weigh 0-257 in all,
+// so that a source row's sums fit 16 bits, and every destination row's weights are 0-32767 in all. It gives what
+// ApplyTaps, AccumulateSums and StretchBlendRow give, with a source row's sums laid out as the lanes that prepared
+// the plan lay them out; a destination row is summed and blended in one pass.
+struct NarrowStretchPlan {
+    int columns = 0;            // destination columns: the taps' entries 1 to columns
+    int pairs = 0;              // pairs of taps per column (shorter columns padded with weight 0)
+    int group = 0;              // columns a step of the lanes that prepared the plan
+    std::vector<int32_t> steps; // per step and pair: the first taps' source columns, the second's, the weight pairs
+};
+// Prepares the plan from taps grouped by entry; false where a column's sums might not fit or no lanes exist here.
+bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, NarrowStretchPlan& plan);
+// The number of 16-bit sums one source row takes.
+size_t NarrowRowLength(const NarrowStretchPlan& plan);
+// The sums of one source row of width pixels.
+void NarrowRowSums(int16_t* sums, const uint32_t* row, int width, const NarrowStretchPlan& plan);
+// Whether a destination row's weights suit NarrowBlendRow: at least one, each 0-32767, and 32767 at most in all.
+bool NarrowRowWeightsFit(const int32_t* weights, int count);
+// Draws one destination row of plan.columns pixels from count source rows' sums and their weights (false, with
+// nothing drawn, where the weights do not suit it).
+bool NarrowBlendRow(uint32_t* d, const NarrowStretchPlan& plan, const int16_t* const* rows, const int32_t* weights,
+                    int count);
 
 } // namespace BlitRoutes
 } // namespace Lumo

@@ -139,7 +139,8 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
 }
 
 // The smooth stretch's work: the horizontal pass's sums (four per entry, one row of entries per touched source row),
-// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums;
+// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums,
+// the narrow route's plan, row sums (with which rows are made) and one destination row's source rows and weights;
 // and the nearest stretch's column table. The calling thread keeps them, so that stretching allocates nothing once
 // the largest stretch has been seen.
 struct StretchWork {
@@ -153,6 +154,11 @@ struct StretchWork {
     std::vector<Contribution> down;
     std::vector<int32_t> acc;
     std::vector<int> columns;
+    BlitRoutes::NarrowStretchPlan plan;
+    std::vector<int16_t> narrow;
+    std::vector<uint8_t> ready;
+    std::vector<const int16_t*> sources;
+    std::vector<int32_t> weights;
 };
 
 StretchWork& TheStretchWork() {
@@ -169,10 +175,55 @@ int64_t Trunc64(double v) {
     return TruncSat<int64_t>(v);
 }
 
+// The smooth stretch through 16-bit row sums, where they fit: each source row's sums are made when a destination row
+// first reads them (all of them first when an image stretches into itself, so that every sum reads the pixels as they
+// were), and each destination row is summed and blended in one pass. False, with nothing drawn, where the
+// taps or a destination row's weights do not suit it.
+template <typename Fetch>
+bool NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int64_t rows, int srcWidth, bool selfDraw,
+                   Fetch fetch, StretchWork& work) {
+    work.weights.resize(work.down.size());
+    for (size_t k = 0; k < work.down.size(); ++k)
+        work.weights[k] = int32_t(std::clamp<int64_t>(work.down[k].weight, -1, 0x8000));
+    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
+        for (end = k; end < work.down.size() && work.down[end].target == work.down[k].target;)
+            ++end;
+        if (!BlitRoutes::NarrowRowWeightsFit(work.weights.data() + k, int(end - k)))
+            return false;
+    }
+    if (!BlitRoutes::PrepareNarrowStretch(work.taps.data(), int(work.taps.size()), d.width, work.plan))
+        return false;
+    const size_t length = BlitRoutes::NarrowRowLength(work.plan);
+    EnsureSize(work.narrow, size_t(rows) * length);
+    work.ready.assign(size_t(rows), 0);
+    work.sources.resize(work.down.size());
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int64_t r = 0; selfDraw && r < rows; ++r) {
+        BlitRoutes::NarrowRowSums(work.narrow.data() + size_t(r) * length, fetch.Row(int(y0 + r), srcWidth, buffer),
+                                  srcWidth, work.plan);
+        work.ready[size_t(r)] = 1;
+    }
+    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
+        const int64_t target = work.down[k].target;
+        for (end = k; end < work.down.size() && work.down[end].target == target; ++end) {
+            const size_t r = size_t(work.down[end].row);
+            int16_t* sums = work.narrow.data() + r * length;
+            if (!work.ready[r]) {
+                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), srcWidth, work.plan);
+                work.ready[r] = 1;
+            }
+            work.sources[end] = sums;
+        }
+        BlitRoutes::NarrowBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), work.plan,
+                                   work.sources.data() + k, work.weights.data() + k, int(end - k));
+    }
+    return true;
+}
+
 // False when no source pixel is touched (nothing drawn).
 template <typename Fetch>
 bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
-                   Fetch fetch) {
+                   bool selfDraw, Fetch fetch) {
     const int64_t rawX0 = Trunc64(std::floor(s.x));
     const int64_t rawY0 = Trunc64(std::floor(s.y));
     const int64_t x0 = std::max<int64_t>(0, rawX0);
@@ -235,21 +286,6 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
         if (k == work.taps.size() || size_t(work.taps[k].entry) != j)
             work.untapped.push_back(j);
     }
-    const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
-    const size_t rowSums = stride * 4;
-    EnsureSize(work.across, size_t(rows) * rowSums);
-    std::vector<uint32_t>& buffer = RowBuffer();
-    for (int64_t r = 0; r < rows; ++r) {
-        int32_t* sums = work.across.data() + size_t(r) * rowSums;
-        for (size_t j : work.untapped)
-            std::fill_n(sums + j * 4, 4, 0);
-        const uint32_t* row = fetch.Row(int(y0 + r), srcWidth, buffer);
-        if (paired)
-            BlitRoutes::ApplyTapPairs(sums, row, work.pairs.data(), int(work.pairs.size()));
-        else
-            BlitRoutes::ApplyTaps(sums, row, work.taps.data(), int(work.taps.size()));
-    }
-
     // Vertical pass: the weighted source rows each destination row sums (rows 1 to dh of dh + 4).
     work.down.clear();
     const auto addRow = [&](int64_t target, int64_t sourceRow, int64_t w) {
@@ -288,6 +324,24 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     };
     if (!std::is_sorted(work.down.begin(), work.down.end(), byTarget))
         std::stable_sort(work.down.begin(), work.down.end(), byTarget);
+
+    if (NarrowStretch(dest, destPitch, d, y0, rows, srcWidth, selfDraw, fetch, work))
+        return true;
+
+    const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
+    const size_t rowSums = stride * 4;
+    EnsureSize(work.across, size_t(rows) * rowSums);
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int64_t r = 0; r < rows; ++r) {
+        int32_t* sums = work.across.data() + size_t(r) * rowSums;
+        for (size_t j : work.untapped)
+            std::fill_n(sums + j * 4, 4, 0);
+        const uint32_t* row = fetch.Row(int(y0 + r), srcWidth, buffer);
+        if (paired)
+            BlitRoutes::ApplyTapPairs(sums, row, work.pairs.data(), int(work.pairs.size()));
+        else
+            BlitRoutes::ApplyTaps(sums, row, work.taps.data(), int(work.taps.size()));
+    }
 
     EnsureSize(work.acc, size_t(dw) * 4);
     for (size_t k = 0; k < work.down.size();) {
@@ -579,7 +633,7 @@ void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const 
         if (fastStretch)
             NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, src == this, fetch);
         else
-            drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
+            drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, src == this, fetch);
     });
     if (drawn)
         BitsChanged();

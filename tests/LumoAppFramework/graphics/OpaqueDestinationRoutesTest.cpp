@@ -159,6 +159,25 @@ TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
     }
 }
 
+// A smooth stretch of an image into itself, over the area it reads: every destination row reads the pixels as they
+// were before the draw.
+TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesIntoItselfReadThePixelsItHad) {
+    for (int trial = 0; trial < 100; ++trial) {
+        const Canvas before = Destination(60, 50, trial % 2 == 0);
+        auto image = Make(before);
+        const Rect srcRect(int(rng() % 20), int(rng() % 20), 1 + int(rng() % 40), 1 + int(rng() % 30));
+        const Rect target(int(rng() % 30), int(rng() % 30), 1 + int(rng() % 60), 1 + int(rng() % 50));
+        const Rect clip(0, 0, 60, 50);
+        image->DrawImageStretched(image.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
+            DrawRef::StretchSmooth(expected, before, clipped, mapped);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*image)), "") << "trial " << trial;
+    }
+}
+
 TEST_F(OpaqueDestinationRoutesTest, RotationsMatchTheReference) {
     for (int trial = 0; trial < 400; ++trial) {
         const bool palettised = trial % 3 == 0, allOpaque = trial % 4 != 0;
