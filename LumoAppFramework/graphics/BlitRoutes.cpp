@@ -5,6 +5,7 @@
 #include "graphics/BlitRoutes.h"
 #include "graphics/PixelBlend.h"
 #include <algorithm>
+#include <climits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -404,6 +405,11 @@ inline V InterleaveLow16(V a, V b) {
 inline V InterleaveHigh16(V a, V b) {
     return _mm_unpackhi_epi16(a, b);
 }
+// The pixels of a narrow stretch block's first and second taps.
+inline void FetchTapPair(const uint32_t* row, const int32_t* block, V& first, V& second) {
+    first = Gather(row, 0, block);
+    second = Gather(row, 0, block + kPixels);
+}
 inline V SubsU8(V a, V b) {
     return _mm_subs_epu8(a, b);
 }
@@ -600,6 +606,29 @@ inline V InterleaveLow16(V a, V b) {
 }
 inline V InterleaveHigh16(V a, V b) {
     return _mm256_unpackhi_epi16(a, b);
+}
+// The pixels of a narrow stretch block's first and second taps: from one or two loads of the row and permutes where
+// the block's window says its columns lie close together inside the row, gathered elsewhere.
+inline void FetchTapPair(const uint32_t* row, const int32_t* block, V& first, V& second) {
+    const int window = block[3 * kPixels], low = block[3 * kPixels + 1];
+    const V firsts = Load(reinterpret_cast<const uint32_t*>(block));
+    const V seconds = Load(reinterpret_cast<const uint32_t*>(block + kPixels));
+    if (window == 0) {
+        first = GatherAt(row, firsts);
+        second = GatherAt(row, seconds);
+        return;
+    }
+    const V base = Set32(uint32_t(low));
+    const V f = _mm256_sub_epi32(firsts, base), s = _mm256_sub_epi32(seconds, base);
+    const V near = Load(row + low);
+    first = _mm256_permutevar8x32_epi32(near, f);
+    second = _mm256_permutevar8x32_epi32(near, s);
+    if (window == 16) {
+        const V far = Load(row + low + 8);
+        const V seven = Set32(7);
+        first = _mm256_blendv_epi8(first, _mm256_permutevar8x32_epi32(far, f), _mm256_cmpgt_epi32(f, seven));
+        second = _mm256_blendv_epi8(second, _mm256_permutevar8x32_epi32(far, s), _mm256_cmpgt_epi32(s, seven));
+    }
 }
 inline V SubsU8(V a, V b) {
     return _mm256_subs_epu8(a, b);
@@ -826,7 +855,7 @@ void StretchBlendRow(uint32_t* d, const int32_t* sums, int count) {
     StretchBlendRowPlain(d + j, sums + size_t(j) * 4, count - j);
 }
 
-bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, NarrowStretchPlan& plan) {
+bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int width, NarrowStretchPlan& plan) {
     plan.steps.clear();
     plan.columns = columns;
     plan.pairs = 0;
@@ -857,24 +886,48 @@ bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, Narrow
         pairs = std::max(pairs, (k - begin[size_t(j)] + 1) / 2);
     }
     const int group = UseWideLanes() ? 8 : 4;
+    const size_t block = 4 * size_t(group);
     const int steps = (columns + group - 1) / group;
     plan.pairs = pairs;
     plan.group = group;
-    plan.steps.assign(size_t(steps) * size_t(pairs) * 3 * size_t(group), 0);
+    plan.width = width;
+    plan.steps.assign(size_t(steps) * size_t(pairs) * block, -1);
     for (int j = 1; j <= columns; ++j) {
         const int column = j - 1, step = column / group, lane = column % group;
-        int32_t* at = plan.steps.data() + size_t(step) * size_t(pairs) * 3 * size_t(group) + size_t(lane);
-        for (int k = begin[size_t(j)]; k < end[size_t(j)]; k += 2, at += 3 * group) {
+        int32_t* at = plan.steps.data() + size_t(step) * size_t(pairs) * block + size_t(lane);
+        for (int k = begin[size_t(j)]; k < end[size_t(j)]; k += 2, at += block) {
             const bool pair = k + 1 < end[size_t(j)];
             at[0] = taps[k].column;
             at[group] = pair ? taps[k + 1].column : taps[k].column;
             at[2 * group] = int32_t(uint32_t(pair ? taps[k + 1].weight : 0) << 16 | uint32_t(taps[k].weight));
         }
     }
+    // Each block's lanes without a tap read its first column at weight 0; the block's window is whether all its
+    // columns lie within 8 (or 16) pixels of the first inside the row.
+    for (size_t b = 0; b < plan.steps.size(); b += block) {
+        int32_t* at = plan.steps.data() + b;
+        int32_t low = INT32_MAX, high = 0;
+        for (int i = 0; i < 2 * group; ++i)
+            if (at[i] >= 0) {
+                low = std::min(low, at[i]);
+                high = std::max(high, at[i]);
+            }
+        if (low == INT32_MAX)
+            low = high = 0;
+        for (int i = 0; i < 3 * group; ++i)
+            if (at[i] < 0)
+                at[i] = i < 2 * group ? low : 0;
+        const int64_t reach = int64_t(high) - low, room = int64_t(width) - low;
+        at[3 * group] = reach < 8 && room >= 8 ? 8 : reach < 16 && room >= 16 ? 16 : 0;
+        at[3 * group + 1] = low;
+        for (int i = 2; i < group; ++i)
+            at[3 * group + i] = 0;
+    }
     return true;
 #else
     (void)taps;
     (void)count;
+    (void)width;
     return false;
 #endif
 }
@@ -883,17 +936,16 @@ size_t NarrowRowLength(const NarrowStretchPlan& plan) {
     return plan.group == 0 ? 0 : size_t((plan.columns + plan.group - 1) / plan.group) * size_t(plan.group) * 4;
 }
 
-void NarrowRowSums(int16_t* sums, const uint32_t* row, int width, const NarrowStretchPlan& plan) {
+void NarrowRowSums(int16_t* sums, const uint32_t* row, const NarrowStretchPlan& plan) {
 #if defined(LUMO_BLIT_LANES)
     const int steps = (plan.columns + plan.group - 1) / plan.group;
     if (plan.group == 8)
-        avx2::NarrowRowSumsLanes(sums, row, width, plan.steps.data(), steps, plan.pairs);
+        avx2::NarrowRowSumsLanes(sums, row, plan.steps.data(), steps, plan.pairs);
     else if (plan.group == 4)
-        sse2::NarrowRowSumsLanes(sums, row, width, plan.steps.data(), steps, plan.pairs);
+        sse2::NarrowRowSumsLanes(sums, row, plan.steps.data(), steps, plan.pairs);
 #else
     (void)sums;
     (void)row;
-    (void)width;
     (void)plan;
 #endif
 }

@@ -128,17 +128,21 @@ void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count);
 // ApplyTaps, AccumulateSums and StretchBlendRow give, with a source row's sums laid out as the lanes that prepared
 // the plan lay them out; a destination row is summed and blended in one pass.
 struct NarrowStretchPlan {
-    int columns = 0;            // destination columns: the taps' entries 1 to columns
-    int pairs = 0;              // pairs of taps per column (shorter columns padded with weight 0)
-    int group = 0;              // columns a step of the lanes that prepared the plan
-    std::vector<int32_t> steps; // per step and pair: the first taps' source columns, the second's, the weight pairs
+    int columns = 0; // destination columns: the taps' entries 1 to columns
+    int pairs = 0;   // pairs of taps per column (shorter columns padded with weight 0)
+    int group = 0;   // columns a step of the lanes that prepared the plan
+    int width = 0;   // source row width in pixels
+    // Per step and pair, a block: the first taps' source columns, the second's, the weight pairs, and how the lanes
+    // fetch the block's pixels.
+    std::vector<int32_t> steps;
 };
-// Prepares the plan from taps grouped by entry; false where a column's sums might not fit or no lanes exist here.
-bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, NarrowStretchPlan& plan);
+// Prepares the plan from taps grouped by entry over source rows of width pixels; false where a column's sums might
+// not fit or no lanes exist here.
+bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int width, NarrowStretchPlan& plan);
 // The number of 16-bit sums one source row takes.
 size_t NarrowRowLength(const NarrowStretchPlan& plan);
-// The sums of one source row of width pixels.
-void NarrowRowSums(int16_t* sums, const uint32_t* row, int width, const NarrowStretchPlan& plan);
+// The sums of one source row.
+void NarrowRowSums(int16_t* sums, const uint32_t* row, const NarrowStretchPlan& plan);
 // Whether a destination row's weights suit NarrowBlendRow: at least one, each 0-32767, and 32767 at most in all.
 bool NarrowRowWeightsFit(const int32_t* weights, int count);
 // Draws one destination row of plan.columns pixels from count source rows' sums and their weights (false, with

@@ -191,7 +191,7 @@ bool NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int
         if (!BlitRoutes::NarrowRowWeightsFit(work.weights.data() + k, int(end - k)))
             return false;
     }
-    if (!BlitRoutes::PrepareNarrowStretch(work.taps.data(), int(work.taps.size()), d.width, work.plan))
+    if (!BlitRoutes::PrepareNarrowStretch(work.taps.data(), int(work.taps.size()), d.width, srcWidth, work.plan))
         return false;
     const size_t length = BlitRoutes::NarrowRowLength(work.plan);
     EnsureSize(work.narrow, size_t(rows) * length);
@@ -200,7 +200,7 @@ bool NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int
     std::vector<uint32_t>& buffer = RowBuffer();
     for (int64_t r = 0; selfDraw && r < rows; ++r) {
         BlitRoutes::NarrowRowSums(work.narrow.data() + size_t(r) * length, fetch.Row(int(y0 + r), srcWidth, buffer),
-                                  srcWidth, work.plan);
+                                  work.plan);
         work.ready[size_t(r)] = 1;
     }
     for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
@@ -209,7 +209,7 @@ bool NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int
             const size_t r = size_t(work.down[end].row);
             int16_t* sums = work.narrow.data() + r * length;
             if (!work.ready[r]) {
-                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), srcWidth, work.plan);
+                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), work.plan);
                 work.ready[r] = 1;
             }
             work.sources[end] = sums;

@@ -351,8 +351,9 @@ TEST(BlitRoutesTest, SmoothStretchPassesMatchTheStraightforwardRoutes) {
 
 // The narrow stretch against the straightforward passes it stands for (taps into zeroed sums, weighted row sums,
 // blend): a few source rows, columns whose taps (none to six, some of weight 0) add up to 257 at most, stray taps to
-// the entries no column reads, and destination rows that sum one to five source rows (repeated too) with weights
-// up to the route's limit. Taps or weights beyond its range must be refused.
+// the entries no column reads, columns near their entry's place or anywhere in the row, and destination rows that sum
+// one to five source rows (repeated too) with weights up to the route's limit. Taps or weights beyond its range must be
+// refused.
 TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
     ForEachLaneWidth([] {
         std::mt19937 rng(909);
@@ -361,6 +362,9 @@ TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
             std::vector<std::vector<uint32_t>> rows(1 + rng() % 5);
             for (auto& row : rows)
                 row = RandomRow(rng, width);
+            // Columns near where the entry lies, as a stretch's are (their steps' pixels lie close together), or
+            // anywhere in the row.
+            const bool local = rng() % 2 == 0;
             const bool tooHeavy = rng() % 10 == 0;
             const int heavy = 1 + int(rng() % uint32_t(columns));
             std::vector<BlitRoutes::StretchTap> taps;
@@ -372,11 +376,12 @@ TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
                 for (int k = int(rng() % 7); k > 0; --k) {
                     const int32_t w = k == 1 && rng() % 2 == 0 ? left : int32_t(rng() % uint32_t(left + 1));
                     left -= w;
-                    taps.push_back({e, int32_t(rng() % uint32_t(width)), w});
+                    const int32_t near = std::clamp(e * width / columns + int(rng() % 4) - 1, 0, width - 1);
+                    taps.push_back({e, local ? near : int32_t(rng() % uint32_t(width)), w});
                 }
             }
             BlitRoutes::NarrowStretchPlan plan;
-            const bool prepared = BlitRoutes::PrepareNarrowStretch(taps.data(), int(taps.size()), columns, plan);
+            const bool prepared = BlitRoutes::PrepareNarrowStretch(taps.data(), int(taps.size()), columns, width, plan);
             ASSERT_EQ(prepared, !tooHeavy) << "case " << c;
             if (!prepared)
                 continue;
@@ -412,7 +417,7 @@ TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
             std::vector<std::vector<int16_t>> narrow(rows.size());
             for (size_t r = 0; r < rows.size(); ++r) {
                 narrow[r].resize(BlitRoutes::NarrowRowLength(plan));
-                BlitRoutes::NarrowRowSums(narrow[r].data(), rows[r].data(), width, plan);
+                BlitRoutes::NarrowRowSums(narrow[r].data(), rows[r].data(), plan);
             }
             std::vector<const int16_t*> sources;
             for (size_t pick : picks)
