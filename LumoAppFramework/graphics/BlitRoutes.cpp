@@ -405,10 +405,12 @@ inline V InterleaveLow16(V a, V b) {
 inline V InterleaveHigh16(V a, V b) {
     return _mm_unpackhi_epi16(a, b);
 }
-// The pixels of a narrow stretch block's first and second taps.
-inline void FetchTapPair(const uint32_t* row, const int32_t* block, V& first, V& second) {
-    first = Gather(row, 0, block);
-    second = Gather(row, 0, block + kPixels);
+// The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
+// halves of each.
+inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V& upper) {
+    const V first = Gather(row, 0, block), second = Gather(row, 0, block + kPixels);
+    lower = _mm_unpacklo_epi8(first, second);
+    upper = _mm_unpackhi_epi8(first, second);
 }
 inline V SubsU8(V a, V b) {
     return _mm_subs_epu8(a, b);
@@ -607,28 +609,41 @@ inline V InterleaveLow16(V a, V b) {
 inline V InterleaveHigh16(V a, V b) {
     return _mm256_unpackhi_epi16(a, b);
 }
-// The pixels of a narrow stretch block's first and second taps: from one or two loads of the row and permutes where
-// the block's window says its columns lie close together inside the row, gathered elsewhere.
-inline void FetchTapPair(const uint32_t* row, const int32_t* block, V& first, V& second) {
+// The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
+// halves of each 128-bit half. Where the block's window says its columns lie close together inside the row, they
+// come from one or two loads of the row and permutes; where each tap pair is two neighbours and the pairs follow
+// each other (a halving), from two loads and a byte shuffle of each pair; elsewhere they are gathered.
+inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V& upper) {
     const int window = block[3 * kPixels], low = block[3 * kPixels + 1];
+    if (window == 2) {
+        const V a = Load(row + low), b = Load(row + low + 8);
+        const V pairBytes = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                             7, 8, 12, 9, 13, 10, 14, 11, 15);
+        lower = _mm256_shuffle_epi8(_mm256_permute2x128_si256(a, b, 0x20), pairBytes);
+        upper = _mm256_shuffle_epi8(_mm256_permute2x128_si256(a, b, 0x31), pairBytes);
+        return;
+    }
     const V firsts = Load(reinterpret_cast<const uint32_t*>(block));
     const V seconds = Load(reinterpret_cast<const uint32_t*>(block + kPixels));
+    V first, second;
     if (window == 0) {
         first = GatherAt(row, firsts);
         second = GatherAt(row, seconds);
-        return;
+    } else {
+        const V base = Set32(uint32_t(low));
+        const V f = _mm256_sub_epi32(firsts, base), s = _mm256_sub_epi32(seconds, base);
+        const V near = Load(row + low);
+        first = _mm256_permutevar8x32_epi32(near, f);
+        second = _mm256_permutevar8x32_epi32(near, s);
+        if (window == 16) {
+            const V far = Load(row + low + 8);
+            const V seven = Set32(7);
+            first = _mm256_blendv_epi8(first, _mm256_permutevar8x32_epi32(far, f), _mm256_cmpgt_epi32(f, seven));
+            second = _mm256_blendv_epi8(second, _mm256_permutevar8x32_epi32(far, s), _mm256_cmpgt_epi32(s, seven));
+        }
     }
-    const V base = Set32(uint32_t(low));
-    const V f = _mm256_sub_epi32(firsts, base), s = _mm256_sub_epi32(seconds, base);
-    const V near = Load(row + low);
-    first = _mm256_permutevar8x32_epi32(near, f);
-    second = _mm256_permutevar8x32_epi32(near, s);
-    if (window == 16) {
-        const V far = Load(row + low + 8);
-        const V seven = Set32(7);
-        first = _mm256_blendv_epi8(first, _mm256_permutevar8x32_epi32(far, f), _mm256_cmpgt_epi32(f, seven));
-        second = _mm256_blendv_epi8(second, _mm256_permutevar8x32_epi32(far, s), _mm256_cmpgt_epi32(s, seven));
-    }
+    lower = _mm256_unpacklo_epi8(first, second);
+    upper = _mm256_unpackhi_epi8(first, second);
 }
 inline V SubsU8(V a, V b) {
     return _mm256_subs_epu8(a, b);
@@ -903,7 +918,8 @@ bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int wi
         }
     }
     // Each block's lanes without a tap read its first column at weight 0; the block's window is whether all its
-    // columns lie within 8 (or 16) pixels of the first inside the row.
+    // columns lie within 8 (or 16) pixels of the first inside the row, or (2) are the 16 pixels from the first, in
+    // pairs of neighbours (for the 256-bit lanes).
     for (size_t b = 0; b < plan.steps.size(); b += block) {
         int32_t* at = plan.steps.data() + b;
         int32_t low = INT32_MAX, high = 0;
@@ -918,7 +934,10 @@ bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int wi
             if (at[i] < 0)
                 at[i] = i < 2 * group ? low : 0;
         const int64_t reach = int64_t(high) - low, room = int64_t(width) - low;
-        at[3 * group] = reach < 8 && room >= 8 ? 8 : reach < 16 && room >= 16 ? 16 : 0;
+        bool halving = group == 8 && room >= 16;
+        for (int i = 0; i < group; ++i)
+            halving = halving && at[i] == low + 2 * i && at[group + i] == low + 2 * i + 1;
+        at[3 * group] = halving ? 2 : reach < 8 && room >= 8 ? 8 : reach < 16 && room >= 16 ? 16 : 0;
         at[3 * group + 1] = low;
         for (int i = 2; i < group; ++i)
             at[3 * group + i] = 0;

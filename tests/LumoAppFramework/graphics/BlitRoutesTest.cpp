@@ -351,20 +351,21 @@ TEST(BlitRoutesTest, SmoothStretchPassesMatchTheStraightforwardRoutes) {
 
 // The narrow stretch against the straightforward passes it stands for (taps into zeroed sums, weighted row sums,
 // blend): a few source rows, columns whose taps (none to six, some of weight 0) add up to 257 at most, stray taps to
-// the entries no column reads, columns near their entry's place or anywhere in the row, and destination rows that sum
-// one to five source rows (repeated too) with weights up to the route's limit. Taps or weights beyond its range must be
-// refused.
+// the entries no column reads, columns anywhere in the row, near their entry's place or a halving's, and destination
+// rows that sum one to five source rows (repeated too) with weights up to the route's limit. Taps or weights beyond its
+// range must be refused.
 TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
     ForEachLaneWidth([] {
         std::mt19937 rng(909);
         for (int c = 0; c < kCases / 2; ++c) {
-            const int width = 1 + int(rng() % 40), columns = 1 + int(rng() % 40);
+            // Columns anywhere in the row, near where the entry lies, as a stretch's are (their steps' pixels lie
+            // close together), or a halving's: two neighbours per entry, one pair after the other.
+            const int layout = int(rng() % 3);
+            const int columns = 1 + int(rng() % 40), skip = int(rng() % 8);
+            const int width = layout == 2 ? 2 * columns + skip + int(rng() % 8) : 1 + int(rng() % 40);
             std::vector<std::vector<uint32_t>> rows(1 + rng() % 5);
             for (auto& row : rows)
                 row = RandomRow(rng, width);
-            // Columns near where the entry lies, as a stretch's are (their steps' pixels lie close together), or
-            // anywhere in the row.
-            const bool local = rng() % 2 == 0;
             const bool tooHeavy = rng() % 10 == 0;
             const int heavy = 1 + int(rng() % uint32_t(columns));
             std::vector<BlitRoutes::StretchTap> taps;
@@ -373,11 +374,17 @@ TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
                 if (tooHeavy && e == heavy)
                     taps.push_back({e, 0, 258});
                 int32_t left = read ? (rng() % 3 == 0 ? 257 : int32_t(rng() % 258)) : 100000;
+                if (layout == 2 && read) {
+                    const int32_t w = int32_t(rng() % uint32_t(left + 1));
+                    taps.push_back({e, skip + 2 * (e - 1), w});
+                    taps.push_back({e, skip + 2 * (e - 1) + 1, left - w});
+                    continue;
+                }
                 for (int k = int(rng() % 7); k > 0; --k) {
                     const int32_t w = k == 1 && rng() % 2 == 0 ? left : int32_t(rng() % uint32_t(left + 1));
                     left -= w;
                     const int32_t near = std::clamp(e * width / columns + int(rng() % 4) - 1, 0, width - 1);
-                    taps.push_back({e, local ? near : int32_t(rng() % uint32_t(width)), w});
+                    taps.push_back({e, layout == 1 ? near : int32_t(rng() % uint32_t(width)), w});
                 }
             }
             BlitRoutes::NarrowStretchPlan plan;
