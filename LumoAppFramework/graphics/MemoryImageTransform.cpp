@@ -7,6 +7,7 @@
 #include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -138,15 +139,35 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
     return first <= last;
 }
 
-// The smooth stretch's work: the horizontal pass's sums (four per entry, one row of entries per touched source row),
-// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums,
-// the narrow route's plan, row sums (with which rows are made) and one destination row's source rows and weights;
-// and the nearest stretch's column table. The calling thread keeps them, so that stretching allocates nothing once
-// the largest stretch has been seen.
+// The smooth stretch's work: the stretch its lists were made for, the horizontal pass's sums (four per entry, one row
+// of entries per touched source row), its taps (also in pairs) and the entries they miss, the vertical pass's row
+// contributions and one output row's sums, whether the narrow route suits it, its plan, row sums (with which rows are
+// made) and one destination row's source rows and weights; and the nearest stretch's column table. The calling thread
+// keeps them, so that stretching allocates nothing once the largest stretch has been seen.
+// What a smooth stretch's lists depend on: the destination's size, the source's, the source area (its bits) and the
+// lanes (the narrow plan is laid out for them).
+struct StretchKey {
+    int dw = -1, dh = -1, srcWidth = -1, srcHeight = -1;
+    uint64_t x = 0, y = 0, width = 0, height = 0;
+    bool wide = false;
+    bool operator==(const StretchKey& o) const {
+        return dw == o.dw && dh == o.dh && srcWidth == o.srcWidth && srcHeight == o.srcHeight && x == o.x && y == o.y &&
+               width == o.width && height == o.height && wide == o.wide;
+    }
+};
+
+uint64_t Bits(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 struct StretchWork {
     struct Contribution {
         int64_t target, row, weight;
     };
+    StretchKey key;
+    bool narrow = false;
     std::vector<int32_t> across;
     std::vector<BlitRoutes::StretchTap> taps;
     std::vector<BlitRoutes::TapPair> pairs;
@@ -155,7 +176,7 @@ struct StretchWork {
     std::vector<int32_t> acc;
     std::vector<int> columns;
     BlitRoutes::NarrowStretchPlan plan;
-    std::vector<int16_t> narrow;
+    std::vector<int16_t> rowSums;
     std::vector<uint8_t> ready;
     std::vector<const int16_t*> sources;
     std::vector<int32_t> weights;
@@ -175,69 +196,11 @@ int64_t Trunc64(double v) {
     return TruncSat<int64_t>(v);
 }
 
-// The smooth stretch through 16-bit row sums, where they fit: each source row's sums are made when a destination row
-// first reads them (all of them first when an image stretches into itself, so that every sum reads the pixels as they
-// were), and each destination row is summed and blended in one pass. False, with nothing drawn, where the
-// taps or a destination row's weights do not suit it.
-template <typename Fetch>
-bool NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int64_t rows, int srcWidth, bool selfDraw,
-                   Fetch fetch, StretchWork& work) {
-    work.weights.resize(work.down.size());
-    for (size_t k = 0; k < work.down.size(); ++k)
-        work.weights[k] = int32_t(std::clamp<int64_t>(work.down[k].weight, -1, 0x8000));
-    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
-        for (end = k; end < work.down.size() && work.down[end].target == work.down[k].target;)
-            ++end;
-        if (!BlitRoutes::NarrowRowWeightsFit(work.weights.data() + k, int(end - k)))
-            return false;
-    }
-    if (!BlitRoutes::PrepareNarrowStretch(work.taps.data(), int(work.taps.size()), d.width, srcWidth, work.plan))
-        return false;
-    const size_t length = BlitRoutes::NarrowRowLength(work.plan);
-    EnsureSize(work.narrow, size_t(rows) * length);
-    work.ready.assign(size_t(rows), 0);
-    work.sources.resize(work.down.size());
-    std::vector<uint32_t>& buffer = RowBuffer();
-    for (int64_t r = 0; selfDraw && r < rows; ++r) {
-        BlitRoutes::NarrowRowSums(work.narrow.data() + size_t(r) * length, fetch.Row(int(y0 + r), srcWidth, buffer),
-                                  work.plan);
-        work.ready[size_t(r)] = 1;
-    }
-    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
-        const int64_t target = work.down[k].target;
-        for (end = k; end < work.down.size() && work.down[end].target == target; ++end) {
-            const size_t r = size_t(work.down[end].row);
-            int16_t* sums = work.narrow.data() + r * length;
-            if (!work.ready[r]) {
-                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), work.plan);
-                work.ready[r] = 1;
-            }
-            work.sources[end] = sums;
-        }
-        BlitRoutes::NarrowBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), work.plan,
-                                   work.sources.data() + k, work.weights.data() + k, int(end - k));
-    }
-    return true;
-}
-
-// False when no source pixel is touched (nothing drawn).
-template <typename Fetch>
-bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
-                   bool selfDraw, Fetch fetch) {
-    const int64_t rawX0 = Trunc64(std::floor(s.x));
-    const int64_t rawY0 = Trunc64(std::floor(s.y));
-    const int64_t x0 = std::max<int64_t>(0, rawX0);
-    const int64_t y0 = std::max<int64_t>(0, rawY0);
-    const int64_t xEnd = std::min<int64_t>(rawX0 + Trunc64(std::ceil(s.x - std::floor(s.x) + s.width)), srcWidth);
-    const int64_t yEnd = std::min<int64_t>(rawY0 + Trunc64(std::ceil(s.y - std::floor(s.y) + s.height)), srcHeight);
-    const int64_t cols = xEnd - x0;
-    const int64_t rows = yEnd - y0;
-    if (cols <= 0 || rows <= 0)
-        return false;
+// The smooth stretch's lists: the horizontal pass's taps (grouped by entry) and the entries they miss, and the
+// vertical pass's row contributions (grouped by destination row).
+void PlanStretch(StretchWork& work, const Rect& d, const RectD& s, int64_t x0, int64_t y0, int64_t cols, int64_t rows) {
     const int dw = d.width, dh = d.height;
     const size_t stride = size_t(dw) + 4;
-    StretchWork& work = TheStretchWork();
-
     // Horizontal pass: one row of dw + 4 entries per touched source row; entry 1 is the first destination column.
     // Where each source column lands is the same for every row, so the pass is a list of taps run over each row.
     work.taps.clear();
@@ -324,9 +287,86 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     };
     if (!std::is_sorted(work.down.begin(), work.down.end(), byTarget))
         std::stable_sort(work.down.begin(), work.down.end(), byTarget);
+}
 
-    if (NarrowStretch(dest, destPitch, d, y0, rows, srcWidth, selfDraw, fetch, work))
+// Whether the narrow route suits the planned stretch (every destination row's weights fit it, and its taps), with
+// its plan prepared.
+bool PlanNarrowStretch(StretchWork& work, int dw, int srcWidth) {
+    work.weights.resize(work.down.size());
+    for (size_t k = 0; k < work.down.size(); ++k)
+        work.weights[k] = int32_t(std::clamp<int64_t>(work.down[k].weight, -1, 0x8000));
+    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
+        for (end = k; end < work.down.size() && work.down[end].target == work.down[k].target;)
+            ++end;
+        if (!BlitRoutes::NarrowRowWeightsFit(work.weights.data() + k, int(end - k)))
+            return false;
+    }
+    return BlitRoutes::PrepareNarrowStretch(work.taps.data(), int(work.taps.size()), dw, srcWidth, work.plan);
+}
+
+// The smooth stretch through 16-bit row sums: each source row's sums are made when a destination row first reads them
+// (all of them first when an image stretches into itself, so that every sum reads the pixels as they were), and each
+// destination row is summed and blended in one pass.
+template <typename Fetch>
+void NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int64_t rows, int srcWidth, bool selfDraw,
+                   Fetch fetch, StretchWork& work) {
+    const size_t length = BlitRoutes::NarrowRowLength(work.plan);
+    EnsureSize(work.rowSums, size_t(rows) * length);
+    work.ready.assign(size_t(rows), 0);
+    work.sources.resize(work.down.size());
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int64_t r = 0; selfDraw && r < rows; ++r) {
+        BlitRoutes::NarrowRowSums(work.rowSums.data() + size_t(r) * length, fetch.Row(int(y0 + r), srcWidth, buffer),
+                                  work.plan);
+        work.ready[size_t(r)] = 1;
+    }
+    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
+        const int64_t target = work.down[k].target;
+        for (end = k; end < work.down.size() && work.down[end].target == target; ++end) {
+            const size_t r = size_t(work.down[end].row);
+            int16_t* sums = work.rowSums.data() + r * length;
+            if (!work.ready[r]) {
+                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), work.plan);
+                work.ready[r] = 1;
+            }
+            work.sources[end] = sums;
+        }
+        BlitRoutes::NarrowBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), work.plan,
+                                   work.sources.data() + k, work.weights.data() + k, int(end - k));
+    }
+}
+
+// False when no source pixel is touched (nothing drawn).
+template <typename Fetch>
+bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
+                   bool selfDraw, Fetch fetch) {
+    const int64_t rawX0 = Trunc64(std::floor(s.x));
+    const int64_t rawY0 = Trunc64(std::floor(s.y));
+    const int64_t x0 = std::max<int64_t>(0, rawX0);
+    const int64_t y0 = std::max<int64_t>(0, rawY0);
+    const int64_t xEnd = std::min<int64_t>(rawX0 + Trunc64(std::ceil(s.x - std::floor(s.x) + s.width)), srcWidth);
+    const int64_t yEnd = std::min<int64_t>(rawY0 + Trunc64(std::ceil(s.y - std::floor(s.y) + s.height)), srcHeight);
+    const int64_t cols = xEnd - x0;
+    const int64_t rows = yEnd - y0;
+    if (cols <= 0 || rows <= 0)
+        return false;
+    const int dw = d.width, dh = d.height;
+    const size_t stride = size_t(dw) + 4;
+    StretchWork& work = TheStretchWork();
+
+    // The same stretch as the last one this thread drew has the same lists: they are kept.
+    const StretchKey key{
+        dw, dh, srcWidth, srcHeight, Bits(s.x), Bits(s.y), Bits(s.width), Bits(s.height), BlitRoutes::UseWideLanes()};
+    if (!(work.key == key)) {
+        work.key = StretchKey{};
+        PlanStretch(work, d, s, x0, y0, cols, rows);
+        work.narrow = PlanNarrowStretch(work, dw, srcWidth);
+        work.key = key;
+    }
+    if (work.narrow) {
+        NarrowStretch(dest, destPitch, d, y0, rows, srcWidth, selfDraw, fetch, work);
         return true;
+    }
 
     const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
     const size_t rowSums = stride * 4;
