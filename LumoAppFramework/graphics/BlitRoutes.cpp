@@ -41,36 +41,9 @@ inline uint32_t TintedGeneral(uint32_t s, uint32_t dp, uint32_t e, const TintPar
     return Pack(sw.alpha, r & 0xFF, g & 0xFF, b);
 }
 
-// The four bilinear weights of fractions fx and fy: top-left, top-right, bottom-left, bottom-right.
-struct BilinearWeights {
-    uint32_t w[4];
-    BilinearWeights(uint32_t fx, uint32_t fy)
-        : w{((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16, (fy * (0x10000 - fx)) >> 16,
-            (fy * fx) >> 16} {}
-};
-
 // One untinted normal bilinear sample of four texels blended into d.
 inline void BilinearOver(uint32_t& d, const uint32_t texel[4], const BilinearWeights& bw) {
-    uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-    for (int i = 0; i < 4; ++i) {
-        const uint32_t ai = (bw.w[i] * Alpha(texel[i])) >> 16;
-        a += ai;
-        sr += Red(texel[i]) * ai;
-        sg += Green(texel[i]) * ai;
-        sb += Blue(texel[i]) * ai;
-    }
-    if (a == 0)
-        return;
-    const uint32_t r = (sr >> 8) & 0xFF, g = (sg >> 8) & 0xFF, b = (sb >> 8) & 0xFF;
-    if (a >= 251) {
-        d = Pack(255, r, g, b);
-        return;
-    }
-    const uint32_t da = Alpha(d);
-    const uint32_t k = ((256 - da) * (256 - a)) >> 8;
-    const uint32_t den = 256 - k;
-    const auto mix = [&](uint32_t s, uint32_t cd) { return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255; };
-    d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+    BilinearSumsOver(d, SumBilinear(texel, bw, false, 0), false, 0, 0, 0);
 }
 
 void TranslatedBilinearPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count,
@@ -83,41 +56,8 @@ void TranslatedBilinearPlain(uint32_t* d, const uint32_t* top, const uint32_t* b
 
 // One normal bilinear sample of the rotation, tinted or not, blended into d.
 inline void RotatedSample(uint32_t& d, const uint32_t texel[4], uint32_t fx, uint32_t fy, const RotationRow& row) {
-    const BilinearWeights bw(fx, fy);
-    uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint32_t ai = (bw.w[i] * Alpha(texel[i])) >> 16;
-        if (row.tinted)
-            ai = (ai * row.ta) >> 8;
-        a += ai;
-        sr += Red(texel[i]) * ai;
-        sg += Green(texel[i]) * ai;
-        sb += Blue(texel[i]) * ai;
-    }
-    if (a == 0)
-        return;
-    uint32_t r, g, b;
-    if (!row.tinted) {
-        r = sr >> 8;
-        g = sg >> 8;
-        b = sb >> 8;
-    } else {
-        r = (sr * (row.tr + 1)) >> 16;
-        g = ((sg >> 8) * (row.tg + 1)) >> 8;
-        b = ((sb >> 8) * (row.tb + 1)) >> 8;
-    }
-    r &= 0xFF;
-    g &= 0xFF;
-    b &= 0xFF;
-    if (a >= 251) {
-        d = Pack(255, r, g, b);
-        return;
-    }
-    const uint32_t da = Alpha(d);
-    const uint32_t k = ((256 - da) * (256 - a)) >> 8;
-    const uint32_t den = 256 - k;
-    const auto mix = [&](uint32_t s, uint32_t cd) { return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255; };
-    d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+    BilinearSumsOver(d, SumBilinear(texel, BilinearWeights(fx, fy), row.tinted, row.ta), row.tinted, row.tr, row.tg,
+                     row.tb);
 }
 
 } // namespace

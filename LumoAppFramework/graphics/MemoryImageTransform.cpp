@@ -54,67 +54,25 @@ struct RotationBlend {
         const int sy = originY + int(v >> 16);
         uint32_t texel[4];
         fetch.Quad(sx, sy, texel);
-        const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
-                                    (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
-        uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-        for (int i = 0; i < 4; ++i) {
-            uint32_t ai = (weight[i] * Alpha(texel[i])) >> 16;
-            if (kTinted && !kAdditive)
-                ai = (ai * tint.a) >> 8;
-            a += ai;
-            sr += Red(texel[i]) * ai;
-            sg += Green(texel[i]) * ai;
-            sb += Blue(texel[i]) * ai;
-        }
-        if (a == 0)
-            return;
-        if (kAdditive) {
-            uint32_t r, g, b;
-            if (!kTinted) {
-                r = sr >> 8;
-                g = sg >> 8;
-                b = sb >> 8;
-            } else {
-                r = ((sr >> 8) * addR) >> 8;
-                g = (sg * addG) >> 16;
-                b = (sb * addB) >> 16;
-            }
-            d = (d & 0xFF000000) | uint32_t(sat[Red(d) + r]) << 16 | uint32_t(sat[Green(d) + g]) << 8 |
-                sat[Blue(d) + b];
+        const BlitRoutes::BilinearSums sums =
+            BlitRoutes::SumBilinear(texel, BlitRoutes::BilinearWeights(fx, fy), kTinted && !kAdditive, tint.a);
+        if (!kAdditive) {
+            BlitRoutes::BilinearSumsOver(d, sums, kTinted, tint.r, tint.g, tint.b);
             return;
         }
+        if (sums.a == 0)
+            return;
         uint32_t r, g, b;
         if (!kTinted) {
-            r = sr >> 8;
-            g = sg >> 8;
-            b = sb >> 8;
+            r = sums.r >> 8;
+            g = sums.g >> 8;
+            b = sums.b >> 8;
         } else {
-            r = (sr * (tint.r + 1)) >> 16;
-            g = ((sg >> 8) * (tint.g + 1)) >> 8;
-            b = ((sb >> 8) * (tint.b + 1)) >> 8;
+            r = ((sums.r >> 8) * addR) >> 8;
+            g = (sums.g * addG) >> 16;
+            b = (sums.b * addB) >> 16;
         }
-        r &= 0xFF;
-        g &= 0xFF;
-        b &= 0xFF;
-        if (a >= 251) {
-            d = Pack(255, r, g, b);
-            return;
-        }
-        const uint32_t da = Alpha(d);
-        if (da == 255) {
-            // ((256 - 255) * (256 - a)) >> 8 is 0 for every a from 1 to 250: the divisor is 256.
-            const auto mix = [&](uint32_t s, uint32_t cd) {
-                return ((256 * s + (256 - a) * ((cd * 255) >> 8)) >> 8) & 255;
-            };
-            d = Pack(255, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
-            return;
-        }
-        const uint32_t k = ((256 - da) * (256 - a)) >> 8;
-        const uint32_t den = 256 - k;
-        const auto mix = [&](uint32_t s, uint32_t cd) {
-            return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255;
-        };
-        d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+        d = (d & 0xFF000000) | uint32_t(sat[Red(d) + r]) << 16 | uint32_t(sat[Green(d) + g]) << 8 | sat[Blue(d) + b];
     }
 };
 
