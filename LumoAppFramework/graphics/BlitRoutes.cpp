@@ -202,92 +202,15 @@ using V = __m128i;
 constexpr int kPixels = 4;
 constexpr int kAllPixels = 0xF;
 
-inline V Load(const uint32_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline void Store(uint32_t* p, V v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-inline V Zero() {
-    return _mm_setzero_si128();
-}
-inline V Set16(short v) {
-    return _mm_set1_epi16(v);
-}
-inline V Set32(uint32_t v) {
-    return _mm_set1_epi32(int(v));
-}
+#define LUMO_LANE(name) _mm_##name
+#define LUMO_LANE_SI(name) _mm_##name##_si128
+#include "graphics/BlitRoutesVocabulary.inc"
+#undef LUMO_LANE
+#undef LUMO_LANE_SI
+
 // One pixel's four 16-bit lanes (blue, green, red, alpha), repeated.
 inline V SetPixel16(short b, short g, short r, short a) {
     return _mm_set_epi16(a, r, g, b, a, r, g, b);
-}
-inline V Low(V v) {
-    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
-}
-inline V High(V v) {
-    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
-}
-inline V PackU8(V lo, V hi) {
-    return _mm_packus_epi16(lo, hi);
-}
-inline V PackS8(V lo, V hi) {
-    return _mm_packs_epi16(lo, hi);
-}
-inline V Add16(V a, V b) {
-    return _mm_add_epi16(a, b);
-}
-inline V Sub16(V a, V b) {
-    return _mm_sub_epi16(a, b);
-}
-inline V Mullo16(V a, V b) {
-    return _mm_mullo_epi16(a, b);
-}
-inline V MulhiU16(V a, V b) {
-    return _mm_mulhi_epu16(a, b);
-}
-template <int N> inline V Srl16(V v) {
-    return _mm_srli_epi16(v, N);
-}
-template <int N> inline V Sll16(V v) {
-    return _mm_slli_epi16(v, N);
-}
-inline V And(V a, V b) {
-    return _mm_and_si128(a, b);
-}
-inline V Or(V a, V b) {
-    return _mm_or_si128(a, b);
-}
-// ~a & b.
-inline V AndNot(V a, V b) {
-    return _mm_andnot_si128(a, b);
-}
-inline V Add32(V a, V b) {
-    return _mm_add_epi32(a, b);
-}
-inline V Max16(V a, V b) {
-    return _mm_max_epi16(a, b);
-}
-inline V Min16(V a, V b) {
-    return _mm_min_epi16(a, b);
-}
-// 32-bit lanes narrowed to 16 with signed saturation.
-inline V PackS16(V lo, V hi) {
-    return _mm_packs_epi32(lo, hi);
-}
-template <int N> inline V Sra32(V v) {
-    return _mm_srai_epi32(v, N);
-}
-template <int N> inline V Sll32(V v) {
-    return _mm_slli_epi32(v, N);
-}
-inline V CmpEq32(V a, V b) {
-    return _mm_cmpeq_epi32(a, b);
-}
-inline V CmpGt16(V a, V b) {
-    return _mm_cmpgt_epi16(a, b);
-}
-inline V AddsU8(V a, V b) {
-    return _mm_adds_epu8(a, b);
 }
 // One bit per pixel: the top bit of its 32-bit lane.
 inline int MoveMask32(V v) {
@@ -311,39 +234,9 @@ inline V GatherAt(const uint32_t* base, V index) {
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
     return _mm_set_epi32(int(base[at[3]]), int(base[at[2]]), int(base[at[1]]), int(base[at[0]]));
 }
-inline V MaddS16(V a, V b) {
-    return _mm_madd_epi16(a, b);
-}
-inline V InterleaveLow32(V a, V b) {
-    return _mm_unpacklo_epi32(a, b);
-}
-inline V InterleaveHigh32(V a, V b) {
-    return _mm_unpackhi_epi32(a, b);
-}
 // The even pixels of a then b: pixels 0 and 2 of each.
 inline V EvenPixels(V a, V b) {
     return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
-}
-inline V Set8(char v) {
-    return _mm_set1_epi8(v);
-}
-inline V Sub32(V a, V b) {
-    return _mm_sub_epi32(a, b);
-}
-template <int N> inline V Shuffle32(V v) {
-    return _mm_shuffle_epi32(v, N);
-}
-inline V InterleaveLow8(V a, V b) {
-    return _mm_unpacklo_epi8(a, b);
-}
-inline V InterleaveHigh8(V a, V b) {
-    return _mm_unpackhi_epi8(a, b);
-}
-inline V InterleaveLow16(V a, V b) {
-    return _mm_unpacklo_epi16(a, b);
-}
-inline V InterleaveHigh16(V a, V b) {
-    return _mm_unpackhi_epi16(a, b);
 }
 // The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
 // halves of each.
@@ -351,15 +244,6 @@ inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V
     const V first = Gather(row, 0, block), second = Gather(row, 0, block + kPixels);
     lower = _mm_unpacklo_epi8(first, second);
     upper = _mm_unpackhi_epi8(first, second);
-}
-inline V SubsU8(V a, V b) {
-    return _mm_subs_epu8(a, b);
-}
-inline V MinU8(V a, V b) {
-    return _mm_min_epu8(a, b);
-}
-inline V MaxU8(V a, V b) {
-    return _mm_max_epu8(a, b);
 }
 
 #include "graphics/BlitRoutesLanes.inc"
@@ -394,89 +278,14 @@ using V = __m256i;
 constexpr int kPixels = 8;
 constexpr int kAllPixels = 0xFF;
 
-inline V Load(const uint32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-inline void Store(uint32_t* p, V v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-inline V Zero() {
-    return _mm256_setzero_si256();
-}
-inline V Set16(short v) {
-    return _mm256_set1_epi16(v);
-}
-inline V Set32(uint32_t v) {
-    return _mm256_set1_epi32(int(v));
-}
+#define LUMO_LANE(name) _mm256_##name
+#define LUMO_LANE_SI(name) _mm256_##name##_si256
+#include "graphics/BlitRoutesVocabulary.inc"
+#undef LUMO_LANE
+#undef LUMO_LANE_SI
+
 inline V SetPixel16(short b, short g, short r, short a) {
     return _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
-}
-inline V Low(V v) {
-    return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
-}
-inline V High(V v) {
-    return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
-}
-inline V PackU8(V lo, V hi) {
-    return _mm256_packus_epi16(lo, hi);
-}
-inline V PackS8(V lo, V hi) {
-    return _mm256_packs_epi16(lo, hi);
-}
-inline V Add16(V a, V b) {
-    return _mm256_add_epi16(a, b);
-}
-inline V Sub16(V a, V b) {
-    return _mm256_sub_epi16(a, b);
-}
-inline V Mullo16(V a, V b) {
-    return _mm256_mullo_epi16(a, b);
-}
-inline V MulhiU16(V a, V b) {
-    return _mm256_mulhi_epu16(a, b);
-}
-template <int N> inline V Srl16(V v) {
-    return _mm256_srli_epi16(v, N);
-}
-template <int N> inline V Sll16(V v) {
-    return _mm256_slli_epi16(v, N);
-}
-inline V And(V a, V b) {
-    return _mm256_and_si256(a, b);
-}
-inline V Or(V a, V b) {
-    return _mm256_or_si256(a, b);
-}
-inline V AndNot(V a, V b) {
-    return _mm256_andnot_si256(a, b);
-}
-inline V Add32(V a, V b) {
-    return _mm256_add_epi32(a, b);
-}
-inline V Max16(V a, V b) {
-    return _mm256_max_epi16(a, b);
-}
-inline V Min16(V a, V b) {
-    return _mm256_min_epi16(a, b);
-}
-inline V PackS16(V lo, V hi) {
-    return _mm256_packs_epi32(lo, hi);
-}
-template <int N> inline V Sra32(V v) {
-    return _mm256_srai_epi32(v, N);
-}
-template <int N> inline V Sll32(V v) {
-    return _mm256_slli_epi32(v, N);
-}
-inline V CmpEq32(V a, V b) {
-    return _mm256_cmpeq_epi32(a, b);
-}
-inline V CmpGt16(V a, V b) {
-    return _mm256_cmpgt_epi16(a, b);
-}
-inline V AddsU8(V a, V b) {
-    return _mm256_adds_epu8(a, b);
 }
 inline int MoveMask32(V v) {
     return _mm256_movemask_ps(_mm256_castsi256_ps(v));
@@ -512,42 +321,12 @@ inline V Gather(const uint32_t* s, int width, const int* columns) {
 inline V GatherAt(const uint32_t* base, V index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
 }
-inline V MaddS16(V a, V b) {
-    return _mm256_madd_epi16(a, b);
-}
-inline V InterleaveLow32(V a, V b) {
-    return _mm256_unpacklo_epi32(a, b);
-}
-inline V InterleaveHigh32(V a, V b) {
-    return _mm256_unpackhi_epi32(a, b);
-}
 // The even pixels of a then b: the halves' shuffle leaves them as a0 a2 b0 b2 a4 a6 b4 b6, the quarters' permute
 // puts them in order.
 inline V EvenPixels(V a, V b) {
     const V halves =
         _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
     return _mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0));
-}
-inline V Set8(char v) {
-    return _mm256_set1_epi8(v);
-}
-inline V Sub32(V a, V b) {
-    return _mm256_sub_epi32(a, b);
-}
-template <int N> inline V Shuffle32(V v) {
-    return _mm256_shuffle_epi32(v, N);
-}
-inline V InterleaveLow8(V a, V b) {
-    return _mm256_unpacklo_epi8(a, b);
-}
-inline V InterleaveHigh8(V a, V b) {
-    return _mm256_unpackhi_epi8(a, b);
-}
-inline V InterleaveLow16(V a, V b) {
-    return _mm256_unpacklo_epi16(a, b);
-}
-inline V InterleaveHigh16(V a, V b) {
-    return _mm256_unpackhi_epi16(a, b);
 }
 // The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
 // halves of each 128-bit half. Where the block's window says its columns lie close together inside the row, they
@@ -584,15 +363,6 @@ inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V
     }
     lower = _mm256_unpacklo_epi8(first, second);
     upper = _mm256_unpackhi_epi8(first, second);
-}
-inline V SubsU8(V a, V b) {
-    return _mm256_subs_epu8(a, b);
-}
-inline V MinU8(V a, V b) {
-    return _mm256_min_epu8(a, b);
-}
-inline V MaxU8(V a, V b) {
-    return _mm256_max_epu8(a, b);
 }
 
 #include "graphics/BlitRoutesLanes.inc"
