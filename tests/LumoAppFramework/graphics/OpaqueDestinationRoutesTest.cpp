@@ -51,6 +51,17 @@ protected:
         image->CommitBits();
         return image;
     }
+    // What a smooth stretch of srcRect of the source's pixels to target, clipped, drew into dest (which held before)
+    // differs in from the reference.
+    static std::string SmoothStretchDifferences(const Canvas& before, const Canvas& srcPixels, const Rect& srcRect,
+                                                const Rect& target, const Rect& clip, MemoryImage& dest) {
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
+            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
+        return DrawRef::Differences(expected, DrawRef::PixelsOf(dest));
+    }
     Color RandomColor() {
         const auto channel = [&]() { return int(rng() % 4 == 0 ? 255 : rng() % 256); };
         Color c(channel(), channel(), channel(), channel());
@@ -150,12 +161,7 @@ TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
         const Rect target(int(rng() % 60) - 10, int(rng() % 50) - 10, 1 + int(rng() % 100), 1 + int(rng() % 70));
         const Rect clip(int(rng() % 10), int(rng() % 10), 80, 50);
         dest->DrawImageStretched(src.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
-        Canvas expected = before;
-        RectD mapped;
-        Rect clipped;
-        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
-            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
-        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+        ASSERT_EQ(SmoothStretchDifferences(before, srcPixels, srcRect, target, clip, *dest), "")
             << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
     }
 }
@@ -200,12 +206,7 @@ TEST_F(OpaqueDestinationRoutesTest, RepeatedSmoothStretchesMatchTheReference) {
             auto dest = Make(before);
             dest->DrawImageStretched(src.get(), draws[k].target, draws[k].srcRect, clip, Color::White, DRAWMODE_NORMAL,
                                      false);
-            Canvas expected = before;
-            RectD mapped;
-            Rect clipped;
-            if (MapStretchedClip(draws[k].srcRect, draws[k].target, clip, mapped, clipped))
-                DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
-            ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+            ASSERT_EQ(SmoothStretchDifferences(before, srcPixels, draws[k].srcRect, draws[k].target, clip, *dest), "")
                 << "trial " << trial << " draw " << k;
         }
     }
@@ -222,12 +223,7 @@ TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesIntoItselfReadThePixelsItHad)
         const Rect target(int(rng() % 30), int(rng() % 30), 1 + int(rng() % 60), 1 + int(rng() % 50));
         const Rect clip(0, 0, 60, 50);
         image->DrawImageStretched(image.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
-        Canvas expected = before;
-        RectD mapped;
-        Rect clipped;
-        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
-            DrawRef::StretchSmooth(expected, before, clipped, mapped);
-        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*image)), "") << "trial " << trial;
+        ASSERT_EQ(SmoothStretchDifferences(before, before, srcRect, target, clip, *image), "") << "trial " << trial;
     }
 }
 
