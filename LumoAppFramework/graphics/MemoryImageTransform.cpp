@@ -97,11 +97,6 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
     return first <= last;
 }
 
-// The smooth stretch's work: the stretch its lists were made for, the horizontal pass's sums (four per entry, one row
-// of entries per touched source row), its taps (also in pairs) and the entries they miss, the vertical pass's row
-// contributions and one output row's sums, whether the narrow route suits it, its plan, row sums (with which rows are
-// made) and one destination row's source rows and weights; and the nearest stretch's column table. The calling thread
-// keeps them, so that stretching allocates nothing once the largest stretch has been seen.
 // What a smooth stretch's lists depend on: the destination's size, the source's, the source area (its bits) and the
 // lanes (the narrow plan is laid out for them).
 struct StretchKey {
@@ -114,12 +109,18 @@ struct StretchKey {
     }
 };
 
+// A double's bits: equal bits give equal lists.
 uint64_t Bits(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
 }
 
+// The smooth stretch's work: the stretch its lists were made for, the horizontal pass's sums (four per entry, one row
+// of entries per touched source row), its taps (also in pairs) and the entries they miss, the vertical pass's row
+// contributions and one output row's sums, whether the narrow route suits it, its plan, row sums (with which rows are
+// made) and one destination row's source rows and weights; and the nearest stretch's column table. The calling thread
+// keeps them, so that stretching allocates nothing once the largest stretch has been seen.
 struct StretchWork {
     struct Contribution {
         int64_t target, row, weight;
