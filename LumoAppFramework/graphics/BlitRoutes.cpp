@@ -5,6 +5,7 @@
 #include "graphics/BlitRoutes.h"
 #include "graphics/PixelBlend.h"
 #include <algorithm>
+#include <climits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -40,36 +41,9 @@ inline uint32_t TintedGeneral(uint32_t s, uint32_t dp, uint32_t e, const TintPar
     return Pack(sw.alpha, r & 0xFF, g & 0xFF, b);
 }
 
-// The four bilinear weights of fractions fx and fy: top-left, top-right, bottom-left, bottom-right.
-struct BilinearWeights {
-    uint32_t w[4];
-    BilinearWeights(uint32_t fx, uint32_t fy)
-        : w{((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16, (fy * (0x10000 - fx)) >> 16,
-            (fy * fx) >> 16} {}
-};
-
 // One untinted normal bilinear sample of four texels blended into d.
 inline void BilinearOver(uint32_t& d, const uint32_t texel[4], const BilinearWeights& bw) {
-    uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-    for (int i = 0; i < 4; ++i) {
-        const uint32_t ai = (bw.w[i] * Alpha(texel[i])) >> 16;
-        a += ai;
-        sr += Red(texel[i]) * ai;
-        sg += Green(texel[i]) * ai;
-        sb += Blue(texel[i]) * ai;
-    }
-    if (a == 0)
-        return;
-    const uint32_t r = (sr >> 8) & 0xFF, g = (sg >> 8) & 0xFF, b = (sb >> 8) & 0xFF;
-    if (a >= 251) {
-        d = Pack(255, r, g, b);
-        return;
-    }
-    const uint32_t da = Alpha(d);
-    const uint32_t k = ((256 - da) * (256 - a)) >> 8;
-    const uint32_t den = 256 - k;
-    const auto mix = [&](uint32_t s, uint32_t cd) { return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255; };
-    d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+    BilinearSumsOver(d, SumBilinear(texel, bw, false, 0), false, 0, 0, 0);
 }
 
 void TranslatedBilinearPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count,
@@ -82,41 +56,8 @@ void TranslatedBilinearPlain(uint32_t* d, const uint32_t* top, const uint32_t* b
 
 // One normal bilinear sample of the rotation, tinted or not, blended into d.
 inline void RotatedSample(uint32_t& d, const uint32_t texel[4], uint32_t fx, uint32_t fy, const RotationRow& row) {
-    const BilinearWeights bw(fx, fy);
-    uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint32_t ai = (bw.w[i] * Alpha(texel[i])) >> 16;
-        if (row.tinted)
-            ai = (ai * row.ta) >> 8;
-        a += ai;
-        sr += Red(texel[i]) * ai;
-        sg += Green(texel[i]) * ai;
-        sb += Blue(texel[i]) * ai;
-    }
-    if (a == 0)
-        return;
-    uint32_t r, g, b;
-    if (!row.tinted) {
-        r = sr >> 8;
-        g = sg >> 8;
-        b = sb >> 8;
-    } else {
-        r = (sr * (row.tr + 1)) >> 16;
-        g = ((sg >> 8) * (row.tg + 1)) >> 8;
-        b = ((sb >> 8) * (row.tb + 1)) >> 8;
-    }
-    r &= 0xFF;
-    g &= 0xFF;
-    b &= 0xFF;
-    if (a >= 251) {
-        d = Pack(255, r, g, b);
-        return;
-    }
-    const uint32_t da = Alpha(d);
-    const uint32_t k = ((256 - da) * (256 - a)) >> 8;
-    const uint32_t den = 256 - k;
-    const auto mix = [&](uint32_t s, uint32_t cd) { return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255; };
-    d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+    BilinearSumsOver(d, SumBilinear(texel, BilinearWeights(fx, fy), row.tinted, row.ta), row.tinted, row.tr, row.tg,
+                     row.tb);
 }
 
 } // namespace
@@ -261,92 +202,15 @@ using V = __m128i;
 constexpr int kPixels = 4;
 constexpr int kAllPixels = 0xF;
 
-inline V Load(const uint32_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline void Store(uint32_t* p, V v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-inline V Zero() {
-    return _mm_setzero_si128();
-}
-inline V Set16(short v) {
-    return _mm_set1_epi16(v);
-}
-inline V Set32(uint32_t v) {
-    return _mm_set1_epi32(int(v));
-}
+#define LUMO_LANE(name) _mm_##name
+#define LUMO_LANE_SI(name) _mm_##name##_si128
+#include "graphics/BlitRoutesVocabulary.inc"
+#undef LUMO_LANE
+#undef LUMO_LANE_SI
+
 // One pixel's four 16-bit lanes (blue, green, red, alpha), repeated.
 inline V SetPixel16(short b, short g, short r, short a) {
     return _mm_set_epi16(a, r, g, b, a, r, g, b);
-}
-inline V Low(V v) {
-    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
-}
-inline V High(V v) {
-    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
-}
-inline V PackU8(V lo, V hi) {
-    return _mm_packus_epi16(lo, hi);
-}
-inline V PackS8(V lo, V hi) {
-    return _mm_packs_epi16(lo, hi);
-}
-inline V Add16(V a, V b) {
-    return _mm_add_epi16(a, b);
-}
-inline V Sub16(V a, V b) {
-    return _mm_sub_epi16(a, b);
-}
-inline V Mullo16(V a, V b) {
-    return _mm_mullo_epi16(a, b);
-}
-inline V MulhiU16(V a, V b) {
-    return _mm_mulhi_epu16(a, b);
-}
-template <int N> inline V Srl16(V v) {
-    return _mm_srli_epi16(v, N);
-}
-template <int N> inline V Sll16(V v) {
-    return _mm_slli_epi16(v, N);
-}
-inline V And(V a, V b) {
-    return _mm_and_si128(a, b);
-}
-inline V Or(V a, V b) {
-    return _mm_or_si128(a, b);
-}
-// ~a & b.
-inline V AndNot(V a, V b) {
-    return _mm_andnot_si128(a, b);
-}
-inline V Add32(V a, V b) {
-    return _mm_add_epi32(a, b);
-}
-inline V Max16(V a, V b) {
-    return _mm_max_epi16(a, b);
-}
-inline V Min16(V a, V b) {
-    return _mm_min_epi16(a, b);
-}
-// 32-bit lanes narrowed to 16 with signed saturation.
-inline V PackS16(V lo, V hi) {
-    return _mm_packs_epi32(lo, hi);
-}
-template <int N> inline V Sra32(V v) {
-    return _mm_srai_epi32(v, N);
-}
-template <int N> inline V Sll32(V v) {
-    return _mm_slli_epi32(v, N);
-}
-inline V CmpEq32(V a, V b) {
-    return _mm_cmpeq_epi32(a, b);
-}
-inline V CmpGt16(V a, V b) {
-    return _mm_cmpgt_epi16(a, b);
-}
-inline V AddsU8(V a, V b) {
-    return _mm_adds_epu8(a, b);
 }
 // One bit per pixel: the top bit of its 32-bit lane.
 inline int MoveMask32(V v) {
@@ -370,30 +234,16 @@ inline V GatherAt(const uint32_t* base, V index) {
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
     return _mm_set_epi32(int(base[at[3]]), int(base[at[2]]), int(base[at[1]]), int(base[at[0]]));
 }
-inline V MaddS16(V a, V b) {
-    return _mm_madd_epi16(a, b);
-}
-inline V InterleaveLow32(V a, V b) {
-    return _mm_unpacklo_epi32(a, b);
-}
-inline V InterleaveHigh32(V a, V b) {
-    return _mm_unpackhi_epi32(a, b);
-}
 // The even pixels of a then b: pixels 0 and 2 of each.
 inline V EvenPixels(V a, V b) {
     return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
 }
-inline V Set8(char v) {
-    return _mm_set1_epi8(v);
-}
-inline V SubsU8(V a, V b) {
-    return _mm_subs_epu8(a, b);
-}
-inline V MinU8(V a, V b) {
-    return _mm_min_epu8(a, b);
-}
-inline V MaxU8(V a, V b) {
-    return _mm_max_epu8(a, b);
+// The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
+// halves of each.
+inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V& upper) {
+    const V first = Gather(row, 0, block), second = Gather(row, 0, block + kPixels);
+    lower = _mm_unpacklo_epi8(first, second);
+    upper = _mm_unpackhi_epi8(first, second);
 }
 
 #include "graphics/BlitRoutesLanes.inc"
@@ -428,89 +278,14 @@ using V = __m256i;
 constexpr int kPixels = 8;
 constexpr int kAllPixels = 0xFF;
 
-inline V Load(const uint32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-inline void Store(uint32_t* p, V v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-inline V Zero() {
-    return _mm256_setzero_si256();
-}
-inline V Set16(short v) {
-    return _mm256_set1_epi16(v);
-}
-inline V Set32(uint32_t v) {
-    return _mm256_set1_epi32(int(v));
-}
+#define LUMO_LANE(name) _mm256_##name
+#define LUMO_LANE_SI(name) _mm256_##name##_si256
+#include "graphics/BlitRoutesVocabulary.inc"
+#undef LUMO_LANE
+#undef LUMO_LANE_SI
+
 inline V SetPixel16(short b, short g, short r, short a) {
     return _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
-}
-inline V Low(V v) {
-    return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
-}
-inline V High(V v) {
-    return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
-}
-inline V PackU8(V lo, V hi) {
-    return _mm256_packus_epi16(lo, hi);
-}
-inline V PackS8(V lo, V hi) {
-    return _mm256_packs_epi16(lo, hi);
-}
-inline V Add16(V a, V b) {
-    return _mm256_add_epi16(a, b);
-}
-inline V Sub16(V a, V b) {
-    return _mm256_sub_epi16(a, b);
-}
-inline V Mullo16(V a, V b) {
-    return _mm256_mullo_epi16(a, b);
-}
-inline V MulhiU16(V a, V b) {
-    return _mm256_mulhi_epu16(a, b);
-}
-template <int N> inline V Srl16(V v) {
-    return _mm256_srli_epi16(v, N);
-}
-template <int N> inline V Sll16(V v) {
-    return _mm256_slli_epi16(v, N);
-}
-inline V And(V a, V b) {
-    return _mm256_and_si256(a, b);
-}
-inline V Or(V a, V b) {
-    return _mm256_or_si256(a, b);
-}
-inline V AndNot(V a, V b) {
-    return _mm256_andnot_si256(a, b);
-}
-inline V Add32(V a, V b) {
-    return _mm256_add_epi32(a, b);
-}
-inline V Max16(V a, V b) {
-    return _mm256_max_epi16(a, b);
-}
-inline V Min16(V a, V b) {
-    return _mm256_min_epi16(a, b);
-}
-inline V PackS16(V lo, V hi) {
-    return _mm256_packs_epi32(lo, hi);
-}
-template <int N> inline V Sra32(V v) {
-    return _mm256_srai_epi32(v, N);
-}
-template <int N> inline V Sll32(V v) {
-    return _mm256_slli_epi32(v, N);
-}
-inline V CmpEq32(V a, V b) {
-    return _mm256_cmpeq_epi32(a, b);
-}
-inline V CmpGt16(V a, V b) {
-    return _mm256_cmpgt_epi16(a, b);
-}
-inline V AddsU8(V a, V b) {
-    return _mm256_adds_epu8(a, b);
 }
 inline int MoveMask32(V v) {
     return _mm256_movemask_ps(_mm256_castsi256_ps(v));
@@ -546,15 +321,6 @@ inline V Gather(const uint32_t* s, int width, const int* columns) {
 inline V GatherAt(const uint32_t* base, V index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
 }
-inline V MaddS16(V a, V b) {
-    return _mm256_madd_epi16(a, b);
-}
-inline V InterleaveLow32(V a, V b) {
-    return _mm256_unpacklo_epi32(a, b);
-}
-inline V InterleaveHigh32(V a, V b) {
-    return _mm256_unpackhi_epi32(a, b);
-}
 // The even pixels of a then b: the halves' shuffle leaves them as a0 a2 b0 b2 a4 a6 b4 b6, the quarters' permute
 // puts them in order.
 inline V EvenPixels(V a, V b) {
@@ -562,17 +328,41 @@ inline V EvenPixels(V a, V b) {
         _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
     return _mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0));
 }
-inline V Set8(char v) {
-    return _mm256_set1_epi8(v);
-}
-inline V SubsU8(V a, V b) {
-    return _mm256_subs_epu8(a, b);
-}
-inline V MinU8(V a, V b) {
-    return _mm256_min_epu8(a, b);
-}
-inline V MaxU8(V a, V b) {
-    return _mm256_max_epu8(a, b);
+// The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
+// halves of each 128-bit half. Where the block's window says its columns lie close together inside the row, they
+// come from one or two loads of the row and permutes; where each tap pair is two neighbours and the pairs follow
+// each other (a halving), from two loads and a byte shuffle of each pair; elsewhere they are gathered.
+inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V& upper) {
+    const int window = block[3 * kPixels], low = block[3 * kPixels + 1];
+    if (window == 2) {
+        const V a = Load(row + low), b = Load(row + low + 8);
+        const V pairBytes = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                             7, 8, 12, 9, 13, 10, 14, 11, 15);
+        lower = _mm256_shuffle_epi8(_mm256_permute2x128_si256(a, b, 0x20), pairBytes);
+        upper = _mm256_shuffle_epi8(_mm256_permute2x128_si256(a, b, 0x31), pairBytes);
+        return;
+    }
+    const V firsts = Load(reinterpret_cast<const uint32_t*>(block));
+    const V seconds = Load(reinterpret_cast<const uint32_t*>(block + kPixels));
+    V first, second;
+    if (window == 0) {
+        first = GatherAt(row, firsts);
+        second = GatherAt(row, seconds);
+    } else {
+        const V base = Set32(uint32_t(low));
+        const V f = _mm256_sub_epi32(firsts, base), s = _mm256_sub_epi32(seconds, base);
+        const V near = Load(row + low);
+        first = _mm256_permutevar8x32_epi32(near, f);
+        second = _mm256_permutevar8x32_epi32(near, s);
+        if (window == 16) {
+            const V far = Load(row + low + 8);
+            const V seven = Set32(7);
+            first = _mm256_blendv_epi8(first, _mm256_permutevar8x32_epi32(far, f), _mm256_cmpgt_epi32(f, seven));
+            second = _mm256_blendv_epi8(second, _mm256_permutevar8x32_epi32(far, s), _mm256_cmpgt_epi32(s, seven));
+        }
+    }
+    lower = _mm256_unpacklo_epi8(first, second);
+    upper = _mm256_unpackhi_epi8(first, second);
 }
 
 #include "graphics/BlitRoutesLanes.inc"
@@ -788,6 +578,138 @@ void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight
 void StretchBlendRow(uint32_t* d, const int32_t* sums, int count) {
     const int j = LUMO_LANES(StretchBlendRowLanes(d, sums, count));
     StretchBlendRowPlain(d + j, sums + size_t(j) * 4, count - j);
+}
+
+bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int width, NarrowStretchPlan& plan) {
+    plan.steps.clear();
+    plan.columns = columns;
+    plan.pairs = 0;
+    plan.group = 0;
+#if defined(LUMO_BLIT_LANES)
+    if (columns <= 0)
+        return false;
+    // Each destination column's taps, [begin, end); entries outside 1 to columns are never read.
+    for (int k = 1; k < count; ++k)
+        if (taps[k].entry < taps[k - 1].entry)
+            return false;
+    std::vector<int> begin(size_t(columns) + 1), end(size_t(columns) + 1);
+    int pairs = 1;
+    for (int j = 1, k = 0; j <= columns; ++j) {
+        while (k < count && taps[k].entry < j)
+            ++k;
+        begin[size_t(j)] = k;
+        int64_t total = 0;
+        for (; k < count && taps[k].entry == j; ++k) {
+            if (taps[k].weight < 0)
+                return false;
+            total += taps[k].weight;
+        }
+        end[size_t(j)] = k;
+        // At most 257 * 255 in all: the sums fit 16 bits.
+        if (total > 257)
+            return false;
+        pairs = std::max(pairs, (k - begin[size_t(j)] + 1) / 2);
+    }
+    const int group = UseWideLanes() ? 8 : 4;
+    const size_t block = 4 * size_t(group);
+    const int steps = (columns + group - 1) / group;
+    plan.pairs = pairs;
+    plan.group = group;
+    plan.width = width;
+    plan.steps.assign(size_t(steps) * size_t(pairs) * block, -1);
+    for (int j = 1; j <= columns; ++j) {
+        const int column = j - 1, step = column / group, lane = column % group;
+        int32_t* at = plan.steps.data() + size_t(step) * size_t(pairs) * block + size_t(lane);
+        for (int k = begin[size_t(j)]; k < end[size_t(j)]; k += 2, at += block) {
+            const bool pair = k + 1 < end[size_t(j)];
+            at[0] = taps[k].column;
+            at[group] = pair ? taps[k + 1].column : taps[k].column;
+            at[2 * group] = int32_t(uint32_t(pair ? taps[k + 1].weight : 0) << 16 | uint32_t(taps[k].weight));
+        }
+    }
+    // Each block's lanes without a tap read its first column at weight 0; the block's window is whether all its
+    // columns lie within 8 (or 16) pixels of the first inside the row, or (2) are the 16 pixels from the first, in
+    // pairs of neighbours (for the 256-bit lanes).
+    for (size_t b = 0; b < plan.steps.size(); b += block) {
+        int32_t* at = plan.steps.data() + b;
+        int32_t low = INT32_MAX, high = 0;
+        for (int i = 0; i < 2 * group; ++i)
+            if (at[i] >= 0) {
+                low = std::min(low, at[i]);
+                high = std::max(high, at[i]);
+            }
+        if (low == INT32_MAX)
+            low = high = 0;
+        for (int i = 0; i < 3 * group; ++i)
+            if (at[i] < 0)
+                at[i] = i < 2 * group ? low : 0;
+        const int64_t reach = int64_t(high) - low, room = int64_t(width) - low;
+        bool halving = group == 8 && room >= 16;
+        for (int i = 0; i < group; ++i)
+            halving = halving && at[i] == low + 2 * i && at[group + i] == low + 2 * i + 1;
+        at[3 * group] = halving ? 2 : reach < 8 && room >= 8 ? 8 : reach < 16 && room >= 16 ? 16 : 0;
+        at[3 * group + 1] = low;
+        for (int i = 2; i < group; ++i)
+            at[3 * group + i] = 0;
+    }
+    return true;
+#else
+    (void)taps;
+    (void)count;
+    (void)width;
+    return false;
+#endif
+}
+
+size_t NarrowRowLength(const NarrowStretchPlan& plan) {
+    return plan.group == 0 ? 0 : size_t((plan.columns + plan.group - 1) / plan.group) * size_t(plan.group) * 4;
+}
+
+void NarrowRowSums(int16_t* sums, const uint32_t* row, const NarrowStretchPlan& plan) {
+#if defined(LUMO_BLIT_LANES)
+    const int steps = (plan.columns + plan.group - 1) / plan.group;
+    if (plan.group == 8)
+        avx2::NarrowRowSumsLanes(sums, row, plan.steps.data(), steps, plan.pairs);
+    else if (plan.group == 4)
+        sse2::NarrowRowSumsLanes(sums, row, plan.steps.data(), steps, plan.pairs);
+#else
+    (void)sums;
+    (void)row;
+    (void)plan;
+#endif
+}
+
+bool NarrowRowWeightsFit(const int32_t* weights, int count) {
+    int64_t total = 0;
+    for (int k = 0; k < count; ++k) {
+        if (weights[k] < 0 || weights[k] > 0x7FFF)
+            return false;
+        total += weights[k];
+    }
+    return count > 0 && total <= 0x7FFF;
+}
+
+bool NarrowBlendRow(uint32_t* d, const NarrowStretchPlan& plan, const int16_t* const* rows, const int32_t* weights,
+                    int count) {
+    if (!NarrowRowWeightsFit(weights, count))
+        return false;
+    int64_t total = 0;
+    for (int k = 0; k < count; ++k)
+        total += weights[k];
+    const uint32_t base = uint32_t(total) << 15;
+#if defined(LUMO_BLIT_LANES)
+    if (plan.group == 8)
+        avx2::NarrowBlendRowLanes(d, plan.columns, rows, weights, count, base);
+    else if (plan.group == 4)
+        sse2::NarrowBlendRowLanes(d, plan.columns, rows, weights, count, base);
+    return plan.group == 8 || plan.group == 4;
+#else
+    (void)d;
+    (void)plan;
+    (void)rows;
+    (void)base;
+    return false;
+#endif
 }
 
 #undef LUMO_LANES

@@ -3,6 +3,9 @@
 // pixels bit for bit.
 #pragma once
 
+#include "base/ArgbChannels.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +62,61 @@ void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int cou
 // 1 or 2 where columns[j] is columns[0] + j or columns[0] + 2 * j for every j (a copy's or a halving's columns, whose
 // steps are loaded whole and, halving, the even pixels kept), otherwise 0.
 int UniformStride(const int* columns, int count);
+
+// The four bilinear weights of the 16.16 fractions fx and fy: top-left, top-right, bottom-left, bottom-right.
+struct BilinearWeights {
+    uint32_t w[4];
+    BilinearWeights(uint32_t fx, uint32_t fy)
+        : w{((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16, (fy * (0x10000 - fx)) >> 16,
+            (fy * fx) >> 16} {}
+};
+
+// A bilinear sample's alpha sum (each texel's alpha share: its weight times its alpha / 65536, times the tint's
+// alpha / 256 when weighed) and its colour sums (each channel times its texel's share).
+struct BilinearSums {
+    uint32_t a = 0, r = 0, g = 0, b = 0;
+};
+inline BilinearSums SumBilinear(const uint32_t texel[4], const BilinearWeights& bw, bool weighed, uint32_t tintAlpha) {
+    BilinearSums s;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t ai = (bw.w[i] * Argb::Alpha(texel[i])) >> 16;
+        if (weighed)
+            ai = (ai * tintAlpha) >> 8;
+        s.a += ai;
+        s.r += Argb::Red(texel[i]) * ai;
+        s.g += Argb::Green(texel[i]) * ai;
+        s.b += Argb::Blue(texel[i]) * ai;
+    }
+    return s;
+}
+
+// A normal bilinear sample drawn into d from its sums, its colour weighed by the tint's channels (0-255) when
+// tinted: nothing where the alpha sum is 0, the colour as it is from 251 on, else blended (over an opaque pixel the
+// divisor is known, 256).
+inline void BilinearSumsOver(uint32_t& d, const BilinearSums& s, bool tinted, uint32_t tr, uint32_t tg, uint32_t tb) {
+    const uint32_t a = s.a;
+    if (a == 0)
+        return;
+    const uint32_t r = (tinted ? (s.r * (tr + 1)) >> 16 : s.r >> 8) & 0xFF;
+    const uint32_t g = (tinted ? ((s.g >> 8) * (tg + 1)) >> 8 : s.g >> 8) & 0xFF;
+    const uint32_t b = (tinted ? ((s.b >> 8) * (tb + 1)) >> 8 : s.b >> 8) & 0xFF;
+    if (a >= 251) {
+        d = Argb::Pack(255, r, g, b);
+        return;
+    }
+    const uint32_t da = Argb::Alpha(d);
+    if (da == 255) {
+        // ((256 - 255) * (256 - a)) >> 8 is 0 for every a from 1 to 250: the divisor is 256.
+        const auto mix = [&](uint32_t c, uint32_t cd) {
+            return ((256 * c + (256 - a) * ((cd * 255) >> 8)) >> 8) & 255;
+        };
+        d = Argb::Pack(255, mix(r, Argb::Red(d)), mix(g, Argb::Green(d)), mix(b, Argb::Blue(d)));
+        return;
+    }
+    const uint32_t den = 256 - (((256 - da) * (256 - a)) >> 8);
+    const auto mix = [&](uint32_t c, uint32_t cd) { return ((256 * c + (256 - a) * ((cd * da) >> 8)) / den) & 255; };
+    d = Argb::Pack(den - 1, mix(r, Argb::Red(d)), mix(g, Argb::Green(d)), mix(b, Argb::Blue(d)));
+}
 
 // The rotation's untinted normal bilinear sample where its walk is one texel across per pixel and none down (an
 // unrotated draw at a fractional position): every pixel of the row takes the same four weights, from the 16.16
@@ -121,6 +179,33 @@ void AccumulateSumsPlain(int32_t* acc, const int32_t* from, int count, int32_t w
 // da + (255 - da) * a / 255.
 void StretchBlendRow(uint32_t* d, const int32_t* sums, int count);
 void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count);
+
+// The smooth stretch in narrow sums, where they are known to fit: every destination column's taps weigh 0-257 in all,
+// so that a source row's sums fit 16 bits, and every destination row's weights are 0-32767 in all. It gives what
+// ApplyTaps, AccumulateSums and StretchBlendRow give, with a source row's sums laid out as the lanes that prepared
+// the plan lay them out; a destination row is summed and blended in one pass.
+struct NarrowStretchPlan {
+    int columns = 0; // destination columns: the taps' entries 1 to columns
+    int pairs = 0;   // pairs of taps per column (shorter columns padded with weight 0)
+    int group = 0;   // columns a step of the lanes that prepared the plan
+    int width = 0;   // source row width in pixels
+    // Per step and pair, a block: the first taps' source columns, the second's, the weight pairs, and how the lanes
+    // fetch the block's pixels.
+    std::vector<int32_t> steps;
+};
+// Prepares the plan from taps grouped by entry over source rows of width pixels; false where a column's sums might
+// not fit or no lanes exist here.
+bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int width, NarrowStretchPlan& plan);
+// The number of 16-bit sums one source row takes.
+size_t NarrowRowLength(const NarrowStretchPlan& plan);
+// The sums of one source row.
+void NarrowRowSums(int16_t* sums, const uint32_t* row, const NarrowStretchPlan& plan);
+// Whether a destination row's weights suit NarrowBlendRow: at least one, each 0-32767, and 32767 at most in all.
+bool NarrowRowWeightsFit(const int32_t* weights, int count);
+// Draws one destination row of plan.columns pixels from count source rows' sums and their weights (false, with
+// nothing drawn, where the weights do not suit it).
+bool NarrowBlendRow(uint32_t* d, const NarrowStretchPlan& plan, const int16_t* const* rows, const int32_t* weights,
+                    int count);
 
 } // namespace BlitRoutes
 } // namespace Lumo

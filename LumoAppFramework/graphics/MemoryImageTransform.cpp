@@ -7,6 +7,7 @@
 #include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -53,67 +54,25 @@ struct RotationBlend {
         const int sy = originY + int(v >> 16);
         uint32_t texel[4];
         fetch.Quad(sx, sy, texel);
-        const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
-                                    (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
-        uint32_t a = 0, sr = 0, sg = 0, sb = 0;
-        for (int i = 0; i < 4; ++i) {
-            uint32_t ai = (weight[i] * Alpha(texel[i])) >> 16;
-            if (kTinted && !kAdditive)
-                ai = (ai * tint.a) >> 8;
-            a += ai;
-            sr += Red(texel[i]) * ai;
-            sg += Green(texel[i]) * ai;
-            sb += Blue(texel[i]) * ai;
-        }
-        if (a == 0)
-            return;
-        if (kAdditive) {
-            uint32_t r, g, b;
-            if (!kTinted) {
-                r = sr >> 8;
-                g = sg >> 8;
-                b = sb >> 8;
-            } else {
-                r = ((sr >> 8) * addR) >> 8;
-                g = (sg * addG) >> 16;
-                b = (sb * addB) >> 16;
-            }
-            d = (d & 0xFF000000) | uint32_t(sat[Red(d) + r]) << 16 | uint32_t(sat[Green(d) + g]) << 8 |
-                sat[Blue(d) + b];
+        const BlitRoutes::BilinearSums sums =
+            BlitRoutes::SumBilinear(texel, BlitRoutes::BilinearWeights(fx, fy), kTinted && !kAdditive, tint.a);
+        if (!kAdditive) {
+            BlitRoutes::BilinearSumsOver(d, sums, kTinted, tint.r, tint.g, tint.b);
             return;
         }
+        if (sums.a == 0)
+            return;
         uint32_t r, g, b;
         if (!kTinted) {
-            r = sr >> 8;
-            g = sg >> 8;
-            b = sb >> 8;
+            r = sums.r >> 8;
+            g = sums.g >> 8;
+            b = sums.b >> 8;
         } else {
-            r = (sr * (tint.r + 1)) >> 16;
-            g = ((sg >> 8) * (tint.g + 1)) >> 8;
-            b = ((sb >> 8) * (tint.b + 1)) >> 8;
+            r = ((sums.r >> 8) * addR) >> 8;
+            g = (sums.g * addG) >> 16;
+            b = (sums.b * addB) >> 16;
         }
-        r &= 0xFF;
-        g &= 0xFF;
-        b &= 0xFF;
-        if (a >= 251) {
-            d = Pack(255, r, g, b);
-            return;
-        }
-        const uint32_t da = Alpha(d);
-        if (da == 255) {
-            // ((256 - 255) * (256 - a)) >> 8 is 0 for every a from 1 to 250: the divisor is 256.
-            const auto mix = [&](uint32_t s, uint32_t cd) {
-                return ((256 * s + (256 - a) * ((cd * 255) >> 8)) >> 8) & 255;
-            };
-            d = Pack(255, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
-            return;
-        }
-        const uint32_t k = ((256 - da) * (256 - a)) >> 8;
-        const uint32_t den = 256 - k;
-        const auto mix = [&](uint32_t s, uint32_t cd) {
-            return ((256 * s + (256 - a) * ((cd * da) >> 8)) / den) & 255;
-        };
-        d = Pack(den - 1, mix(r, Red(d)), mix(g, Green(d)), mix(b, Blue(d)));
+        d = (d & 0xFF000000) | uint32_t(sat[Red(d) + r]) << 16 | uint32_t(sat[Green(d) + g]) << 8 | sat[Blue(d) + b];
     }
 };
 
@@ -138,14 +97,36 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int6
     return first <= last;
 }
 
-// The smooth stretch's work: the horizontal pass's sums (four per entry, one row of entries per touched source row),
-// its taps (also in pairs) and the entries they miss, the vertical pass's row contributions and one output row's sums;
-// and the nearest stretch's column table. The calling thread keeps them, so that stretching allocates nothing once
-// the largest stretch has been seen.
+// What a smooth stretch's lists depend on: the destination's size, the source's, the source area (its bits) and the
+// lanes (the narrow plan is laid out for them).
+struct StretchKey {
+    int dw = -1, dh = -1, srcWidth = -1, srcHeight = -1;
+    uint64_t x = 0, y = 0, width = 0, height = 0;
+    bool wide = false;
+    bool operator==(const StretchKey& o) const {
+        return dw == o.dw && dh == o.dh && srcWidth == o.srcWidth && srcHeight == o.srcHeight && x == o.x && y == o.y &&
+               width == o.width && height == o.height && wide == o.wide;
+    }
+};
+
+// A double's bits: equal bits give equal lists.
+uint64_t Bits(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The smooth stretch's work: the stretch its lists were made for, the horizontal pass's sums (four per entry, one row
+// of entries per touched source row), its taps (also in pairs) and the entries they miss, the vertical pass's row
+// contributions and one output row's sums, whether the narrow route suits it, its plan, row sums (with which rows are
+// made) and one destination row's source rows and weights; and the nearest stretch's column table. The calling thread
+// keeps them, so that stretching allocates nothing once the largest stretch has been seen.
 struct StretchWork {
     struct Contribution {
         int64_t target, row, weight;
     };
+    StretchKey key;
+    bool narrow = false;
     std::vector<int32_t> across;
     std::vector<BlitRoutes::StretchTap> taps;
     std::vector<BlitRoutes::TapPair> pairs;
@@ -153,6 +134,11 @@ struct StretchWork {
     std::vector<Contribution> down;
     std::vector<int32_t> acc;
     std::vector<int> columns;
+    BlitRoutes::NarrowStretchPlan plan;
+    std::vector<int16_t> rowSums;
+    std::vector<uint8_t> ready;
+    std::vector<const int16_t*> sources;
+    std::vector<int32_t> weights;
 };
 
 StretchWork& TheStretchWork() {
@@ -169,24 +155,11 @@ int64_t Trunc64(double v) {
     return TruncSat<int64_t>(v);
 }
 
-// False when no source pixel is touched (nothing drawn).
-template <typename Fetch>
-bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
-                   Fetch fetch) {
-    const int64_t rawX0 = Trunc64(std::floor(s.x));
-    const int64_t rawY0 = Trunc64(std::floor(s.y));
-    const int64_t x0 = std::max<int64_t>(0, rawX0);
-    const int64_t y0 = std::max<int64_t>(0, rawY0);
-    const int64_t xEnd = std::min<int64_t>(rawX0 + Trunc64(std::ceil(s.x - std::floor(s.x) + s.width)), srcWidth);
-    const int64_t yEnd = std::min<int64_t>(rawY0 + Trunc64(std::ceil(s.y - std::floor(s.y) + s.height)), srcHeight);
-    const int64_t cols = xEnd - x0;
-    const int64_t rows = yEnd - y0;
-    if (cols <= 0 || rows <= 0)
-        return false;
+// The smooth stretch's lists: the horizontal pass's taps (grouped by entry) and the entries they miss, and the
+// vertical pass's row contributions (grouped by destination row).
+void PlanStretch(StretchWork& work, const Rect& d, const RectD& s, int64_t x0, int64_t y0, int64_t cols, int64_t rows) {
     const int dw = d.width, dh = d.height;
     const size_t stride = size_t(dw) + 4;
-    StretchWork& work = TheStretchWork();
-
     // Horizontal pass: one row of dw + 4 entries per touched source row; entry 1 is the first destination column.
     // Where each source column lands is the same for every row, so the pass is a list of taps run over each row.
     work.taps.clear();
@@ -235,21 +208,6 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
         if (k == work.taps.size() || size_t(work.taps[k].entry) != j)
             work.untapped.push_back(j);
     }
-    const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
-    const size_t rowSums = stride * 4;
-    EnsureSize(work.across, size_t(rows) * rowSums);
-    std::vector<uint32_t>& buffer = RowBuffer();
-    for (int64_t r = 0; r < rows; ++r) {
-        int32_t* sums = work.across.data() + size_t(r) * rowSums;
-        for (size_t j : work.untapped)
-            std::fill_n(sums + j * 4, 4, 0);
-        const uint32_t* row = fetch.Row(int(y0 + r), srcWidth, buffer);
-        if (paired)
-            BlitRoutes::ApplyTapPairs(sums, row, work.pairs.data(), int(work.pairs.size()));
-        else
-            BlitRoutes::ApplyTaps(sums, row, work.taps.data(), int(work.taps.size()));
-    }
-
     // Vertical pass: the weighted source rows each destination row sums (rows 1 to dh of dh + 4).
     work.down.clear();
     const auto addRow = [&](int64_t target, int64_t sourceRow, int64_t w) {
@@ -288,6 +246,101 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     };
     if (!std::is_sorted(work.down.begin(), work.down.end(), byTarget))
         std::stable_sort(work.down.begin(), work.down.end(), byTarget);
+}
+
+// Whether the narrow route suits the planned stretch (every destination row's weights fit it, and its taps), with
+// its plan prepared.
+bool PlanNarrowStretch(StretchWork& work, int dw, int srcWidth) {
+    work.weights.resize(work.down.size());
+    for (size_t k = 0; k < work.down.size(); ++k)
+        work.weights[k] = int32_t(std::clamp<int64_t>(work.down[k].weight, -1, 0x8000));
+    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
+        for (end = k; end < work.down.size() && work.down[end].target == work.down[k].target;)
+            ++end;
+        if (!BlitRoutes::NarrowRowWeightsFit(work.weights.data() + k, int(end - k)))
+            return false;
+    }
+    return BlitRoutes::PrepareNarrowStretch(work.taps.data(), int(work.taps.size()), dw, srcWidth, work.plan);
+}
+
+// The smooth stretch through 16-bit row sums: each source row's sums are made when a destination row first reads them
+// (all of them first when an image stretches into itself, so that every sum reads the pixels as they were), and each
+// destination row is summed and blended in one pass.
+template <typename Fetch>
+void NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int64_t rows, int srcWidth, bool selfDraw,
+                   Fetch fetch, StretchWork& work) {
+    const size_t length = BlitRoutes::NarrowRowLength(work.plan);
+    EnsureSize(work.rowSums, size_t(rows) * length);
+    work.ready.assign(size_t(rows), 0);
+    work.sources.resize(work.down.size());
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int64_t r = 0; selfDraw && r < rows; ++r) {
+        BlitRoutes::NarrowRowSums(work.rowSums.data() + size_t(r) * length, fetch.Row(int(y0 + r), srcWidth, buffer),
+                                  work.plan);
+        work.ready[size_t(r)] = 1;
+    }
+    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
+        const int64_t target = work.down[k].target;
+        for (end = k; end < work.down.size() && work.down[end].target == target; ++end) {
+            const size_t r = size_t(work.down[end].row);
+            int16_t* sums = work.rowSums.data() + r * length;
+            if (!work.ready[r]) {
+                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), work.plan);
+                work.ready[r] = 1;
+            }
+            work.sources[end] = sums;
+        }
+        BlitRoutes::NarrowBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), work.plan,
+                                   work.sources.data() + k, work.weights.data() + k, int(end - k));
+    }
+}
+
+// False when no source pixel is touched (nothing drawn).
+template <typename Fetch>
+bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s, int srcWidth, int srcHeight,
+                   bool selfDraw, Fetch fetch) {
+    const int64_t rawX0 = Trunc64(std::floor(s.x));
+    const int64_t rawY0 = Trunc64(std::floor(s.y));
+    const int64_t x0 = std::max<int64_t>(0, rawX0);
+    const int64_t y0 = std::max<int64_t>(0, rawY0);
+    const int64_t xEnd = std::min<int64_t>(rawX0 + Trunc64(std::ceil(s.x - std::floor(s.x) + s.width)), srcWidth);
+    const int64_t yEnd = std::min<int64_t>(rawY0 + Trunc64(std::ceil(s.y - std::floor(s.y) + s.height)), srcHeight);
+    const int64_t cols = xEnd - x0;
+    const int64_t rows = yEnd - y0;
+    if (cols <= 0 || rows <= 0)
+        return false;
+    const int dw = d.width, dh = d.height;
+    const size_t stride = size_t(dw) + 4;
+    StretchWork& work = TheStretchWork();
+
+    // The same stretch as the last one this thread drew has the same lists: they are kept.
+    const StretchKey key{
+        dw, dh, srcWidth, srcHeight, Bits(s.x), Bits(s.y), Bits(s.width), Bits(s.height), BlitRoutes::UseWideLanes()};
+    if (!(work.key == key)) {
+        work.key = StretchKey{};
+        PlanStretch(work, d, s, x0, y0, cols, rows);
+        work.narrow = PlanNarrowStretch(work, dw, srcWidth);
+        work.key = key;
+    }
+    if (work.narrow) {
+        NarrowStretch(dest, destPitch, d, y0, rows, srcWidth, selfDraw, fetch, work);
+        return true;
+    }
+
+    const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
+    const size_t rowSums = stride * 4;
+    EnsureSize(work.across, size_t(rows) * rowSums);
+    std::vector<uint32_t>& buffer = RowBuffer();
+    for (int64_t r = 0; r < rows; ++r) {
+        int32_t* sums = work.across.data() + size_t(r) * rowSums;
+        for (size_t j : work.untapped)
+            std::fill_n(sums + j * 4, 4, 0);
+        const uint32_t* row = fetch.Row(int(y0 + r), srcWidth, buffer);
+        if (paired)
+            BlitRoutes::ApplyTapPairs(sums, row, work.pairs.data(), int(work.pairs.size()));
+        else
+            BlitRoutes::ApplyTaps(sums, row, work.taps.data(), int(work.taps.size()));
+    }
 
     EnsureSize(work.acc, size_t(dw) * 4);
     for (size_t k = 0; k < work.down.size();) {
@@ -579,7 +632,7 @@ void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const 
         if (fastStretch)
             NearestStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, src == this, fetch);
         else
-            drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, fetch);
+            drawn = SmoothStretch(dest, GetBufferWidth(), target, mapped, sp.width, sp.height, src == this, fetch);
     });
     if (drawn)
         BitsChanged();

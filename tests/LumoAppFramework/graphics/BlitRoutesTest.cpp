@@ -349,6 +349,93 @@ TEST(BlitRoutesTest, SmoothStretchPassesMatchTheStraightforwardRoutes) {
     });
 }
 
+// The narrow stretch against the straightforward passes it stands for (taps into zeroed sums, weighted row sums,
+// blend): a few source rows, columns whose taps (none to six, some of weight 0) add up to 257 at most, stray taps to
+// the entries no column reads, columns anywhere in the row, near their entry's place or a halving's, and destination
+// rows that sum one to five source rows (repeated too) with weights up to the route's limit. Taps or weights beyond its
+// range must be refused.
+TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(909);
+        for (int c = 0; c < kCases / 2; ++c) {
+            // Columns anywhere in the row, near where the entry lies, as a stretch's are (their steps' pixels lie
+            // close together), or a halving's: two neighbours per entry, one pair after the other.
+            const int layout = int(rng() % 3);
+            const int columns = 1 + int(rng() % 40), skip = int(rng() % 8);
+            const int width = layout == 2 ? 2 * columns + skip + int(rng() % 8) : 1 + int(rng() % 40);
+            std::vector<std::vector<uint32_t>> rows(1 + rng() % 5);
+            for (auto& row : rows)
+                row = RandomRow(rng, width);
+            const bool tooHeavy = rng() % 10 == 0;
+            const int heavy = 1 + int(rng() % uint32_t(columns));
+            std::vector<BlitRoutes::StretchTap> taps;
+            for (int e = 0; e <= columns + 1; ++e) {
+                const bool read = e >= 1 && e <= columns;
+                if (tooHeavy && e == heavy)
+                    taps.push_back({e, 0, 258});
+                int32_t left = read ? (rng() % 3 == 0 ? 257 : int32_t(rng() % 258)) : 100000;
+                if (layout == 2 && read) {
+                    const int32_t w = int32_t(rng() % uint32_t(left + 1));
+                    taps.push_back({e, skip + 2 * (e - 1), w});
+                    taps.push_back({e, skip + 2 * (e - 1) + 1, left - w});
+                    continue;
+                }
+                for (int k = int(rng() % 7); k > 0; --k) {
+                    const int32_t w = k == 1 && rng() % 2 == 0 ? left : int32_t(rng() % uint32_t(left + 1));
+                    left -= w;
+                    const int32_t near = std::clamp(e * width / columns + int(rng() % 4) - 1, 0, width - 1);
+                    taps.push_back({e, layout == 1 ? near : int32_t(rng() % uint32_t(width)), w});
+                }
+            }
+            BlitRoutes::NarrowStretchPlan plan;
+            const bool prepared = BlitRoutes::PrepareNarrowStretch(taps.data(), int(taps.size()), columns, width, plan);
+            ASSERT_EQ(prepared, !tooHeavy) << "case " << c;
+            if (!prepared)
+                continue;
+
+            const int count = 1 + int(rng() % 5);
+            std::vector<int32_t> weights(static_cast<size_t>(count));
+            std::vector<size_t> picks(static_cast<size_t>(count));
+            const int32_t limit = rng() % 4 == 0 ? 0x7FFF : 256;
+            int32_t left = limit;
+            for (int k = 0; k < count; ++k) {
+                weights[size_t(k)] = k == count - 1 && rng() % 2 == 0 ? left : int32_t(rng() % uint32_t(left + 1));
+                left -= weights[size_t(k)];
+                picks[size_t(k)] = rng() % rows.size();
+            }
+            const bool overweight = rng() % 10 == 0;
+            // One more than the limit in all.
+            if (overweight)
+                weights[0] += 0x8000 - (limit - left);
+            ASSERT_EQ(BlitRoutes::NarrowRowWeightsFit(weights.data(), count), !overweight) << "case " << c;
+
+            const size_t stride = size_t(columns) + 2;
+            std::vector<int32_t> acc(size_t(columns) * 4);
+            for (int k = 0; k < count; ++k) {
+                std::vector<int32_t> sums(stride * 4, 0);
+                BlitRoutes::ApplyTapsPlain(sums.data(), rows[picks[size_t(k)]].data(), taps.data(), int(taps.size()));
+                BlitRoutes::AccumulateSumsPlain(acc.data(), sums.data() + 4, columns * 4, weights[size_t(k)], k > 0);
+            }
+            const std::vector<uint32_t> dest = RandomDest(rng, columns, rng() % 2 == 0);
+            std::vector<uint32_t> expected = dest, actual = dest;
+            if (!overweight)
+                BlitRoutes::StretchBlendRowPlain(expected.data(), acc.data(), columns);
+
+            std::vector<std::vector<int16_t>> narrow(rows.size());
+            for (size_t r = 0; r < rows.size(); ++r) {
+                narrow[r].resize(BlitRoutes::NarrowRowLength(plan));
+                BlitRoutes::NarrowRowSums(narrow[r].data(), rows[r].data(), plan);
+            }
+            std::vector<const int16_t*> sources;
+            for (size_t pick : picks)
+                sources.push_back(narrow[pick].data());
+            ASSERT_EQ(BlitRoutes::NarrowBlendRow(actual.data(), plan, sources.data(), weights.data(), count),
+                      !overweight);
+            ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, dest, dest);
+        }
+    });
+}
+
 // The division the tinted route replaces: e / 255 as (e * 0x8081) >> 23 for every product of two channels.
 TEST(BlitRoutesTest, WeightDivisionIsExactForEveryAlphaProduct) {
     for (uint32_t a = 0; a < 256; ++a)

@@ -5,6 +5,7 @@
 #include "ImageDrawReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
+#include "graphics/BlitRoutes.h"
 #include "graphics/MemoryImage.h"
 #include "platform/NativeDisplay.h"
 
@@ -49,6 +50,17 @@ protected:
         DrawRef::LoadPalettised(*image, w, h, indices, palette);
         image->CommitBits();
         return image;
+    }
+    // What a smooth stretch of srcRect of the source's pixels to target, clipped, drew into dest (which held before)
+    // differs in from the reference.
+    static std::string SmoothStretchDifferences(const Canvas& before, const Canvas& srcPixels, const Rect& srcRect,
+                                                const Rect& target, const Rect& clip, MemoryImage& dest) {
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
+            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
+        return DrawRef::Differences(expected, DrawRef::PixelsOf(dest));
     }
     Color RandomColor() {
         const auto channel = [&]() { return int(rng() % 4 == 0 ? 255 : rng() % 256); };
@@ -149,13 +161,69 @@ TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
         const Rect target(int(rng() % 60) - 10, int(rng() % 50) - 10, 1 + int(rng() % 100), 1 + int(rng() % 70));
         const Rect clip(int(rng() % 10), int(rng() % 10), 80, 50);
         dest->DrawImageStretched(src.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
-        Canvas expected = before;
-        RectD mapped;
-        Rect clipped;
-        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
-            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
-        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+        ASSERT_EQ(SmoothStretchDifferences(before, srcPixels, srcRect, target, clip, *dest), "")
             << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
+    }
+}
+
+// The same stretch drawn again from other pixels, by the same lanes or the other width, and between its draws
+// stretches that differ from it in one measure only: the kept lists serve each draw as fresh ones would.
+TEST_F(OpaqueDestinationRoutesTest, RepeatedSmoothStretchesMatchTheReference) {
+    const bool savedLanes = BlitRoutes::gWideLanes;
+    for (int trial = 0; trial < 60; ++trial) {
+        const int sw = 2 + int(rng() % 50), sh = 2 + int(rng() % 40);
+        const Rect area(1, 1, sw - 1, sh - 1);
+        const Rect place(int(rng() % 40) - 10, int(rng() % 30) - 10, 2 + int(rng() % 100), 2 + int(rng() % 70));
+        const Rect clip(0, 0, 80, 50);
+        const struct {
+            Rect srcRect, target;
+            int sourceWidth;
+            bool otherLanes;
+        } draws[] = {
+            {area, place, sw, false},
+            {area, place, sw, false},
+            {area, place, sw, true},
+            {area, place, sw, false},
+            {Rect(0, 1, sw - 1, sh - 1), place, sw, false},
+            {area, place, sw, false},
+            {Rect(1, 0, sw - 1, sh - 1), place, sw, false},
+            {area, place, sw, false},
+            {Rect(1, 1, sw - 2 + int(sw == 2), sh - 1), place, sw, false},
+            {area, place, sw, false},
+            {Rect(1, 1, sw - 1, sh - 2 + int(sh == 2)), place, sw, false},
+            {area, place, sw, false},
+            {area, Rect(place.x, place.y, place.width + 1, place.height), sw, false},
+            {area, place, sw, false},
+            {area, Rect(place.x, place.y, place.width, place.height + 1), sw, false},
+            {area, place, sw, false},
+            {area, place, sw - 1, false},
+        };
+        for (size_t k = 0; k < sizeof draws / sizeof draws[0]; ++k) {
+            BlitRoutes::gWideLanes = draws[k].otherLanes ? !savedLanes : savedLanes;
+            Canvas srcPixels;
+            auto src = Source(draws[k].sourceWidth, sh, k % 3 == 1, srcPixels);
+            const Canvas before = Destination(90, 60, k % 4 != 1);
+            auto dest = Make(before);
+            dest->DrawImageStretched(src.get(), draws[k].target, draws[k].srcRect, clip, Color::White, DRAWMODE_NORMAL,
+                                     false);
+            ASSERT_EQ(SmoothStretchDifferences(before, srcPixels, draws[k].srcRect, draws[k].target, clip, *dest), "")
+                << "trial " << trial << " draw " << k;
+        }
+    }
+    BlitRoutes::gWideLanes = savedLanes;
+}
+
+// A smooth stretch of an image into itself, over the area it reads: every destination row reads the pixels as they
+// were before the draw.
+TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesIntoItselfReadThePixelsItHad) {
+    for (int trial = 0; trial < 100; ++trial) {
+        const Canvas before = Destination(60, 50, trial % 2 == 0);
+        auto image = Make(before);
+        const Rect srcRect(int(rng() % 20), int(rng() % 20), 1 + int(rng() % 40), 1 + int(rng() % 30));
+        const Rect target(int(rng() % 30), int(rng() % 30), 1 + int(rng() % 60), 1 + int(rng() % 50));
+        const Rect clip(0, 0, 60, 50);
+        image->DrawImageStretched(image.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
+        ASSERT_EQ(SmoothStretchDifferences(before, before, srcRect, target, clip, *image), "") << "trial " << trial;
     }
 }
 
