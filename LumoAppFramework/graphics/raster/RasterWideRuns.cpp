@@ -81,9 +81,25 @@ template <> struct PixelOf<NearestWrite::k565Copy> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k555Copy> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k565Blend> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k555Blend> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k565Add> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k565AddAlpha> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k555Add> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k555AddAlpha> { using Type = uint16_t; };
 
 constexpr bool IsBlend16(NearestWrite write) {
     return write == NearestWrite::k565Blend || write == NearestWrite::k555Blend;
+}
+constexpr bool IsAdd16(NearestWrite write) {
+    return write == NearestWrite::k565Add || write == NearestWrite::k565AddAlpha || write == NearestWrite::k555Add ||
+           write == NearestWrite::k555AddAlpha;
+}
+// The writes into 16-bit pixels that take sixteen pixels a step with the pixels' own values.
+constexpr bool IsStep16(NearestWrite write) {
+    return IsBlend16(write) || IsAdd16(write);
+}
+constexpr bool IsAddAlpha(NearestWrite write) {
+    return write == NearestWrite::k888AddAlpha || write == NearestWrite::k565AddAlpha ||
+           write == NearestWrite::k555AddAlpha;
 }
 
 // A 16-bit display layout's fields of eight texels in 32-bit lanes: each channel's top bits moved into its field.
@@ -207,11 +223,59 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void Blend16(uint16_t* p, V t
     }
     _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
 }
-template <NearestWrite kWrite> LUMO_WIDE void Blend16(uint16_t* p, V t0, V t1, V kept) {
-    if constexpr (kWrite == NearestWrite::k565Blend)
-        Blend16<11, 6>(p, t0, t1, kept);
+
+// Sixteen texels (t0: pixels 0-7, t1: 8-15) added into 16-bit pixels but for the lanes of kept, as AddDisplayPixel
+// takes them with tables that saturate at each field's maximum: each channel's top bits, weighed by the texel's
+// alpha (to bit 8) unless it is opaque (kAlpha: from 240 up; below the least coverage the pixel is left alone),
+// added to the field. Every sum stays below 128 and every product below 65536.
+template <int kRedShift, int kGreenBits, bool kAlpha> LUMO_WIDE void Add16(uint16_t* p, V t0, V t1, V kept) {
+    const V low16 = Set32(0xFFFFu);
+    const V gb = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(t0, low16), _mm256_and_si256(t1, low16)),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V ar = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(t0, 16), _mm256_srli_epi32(t1, 16)),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V byte = Set16(0xFF), five = Set16(31), greenMax = Set16((1 << kGreenBits) - 1);
+    V red = _mm256_srli_epi16(_mm256_and_si256(ar, byte), 3);
+    V green = _mm256_srli_epi16(gb, 16 - kGreenBits);
+    V blue = _mm256_srli_epi16(_mm256_and_si256(gb, byte), 3);
+    V skip = kept;
+    if constexpr (kAlpha) {
+        const V w = _mm256_srli_epi16(ar, 8);
+        skip = _mm256_or_si256(_mm256_cmpgt_epi16(Set16(9), w), kept);
+        if (_mm256_movemask_epi8(skip) == -1)
+            return;
+        const V opaque = _mm256_cmpgt_epi16(w, Set16(239));
+        if (_mm256_movemask_epi8(_mm256_or_si256(skip, opaque)) != -1) {
+            red = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(red, w), 8), red, opaque);
+            green = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8), green, opaque);
+            blue = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(blue, w), 8), blue, opaque);
+        }
+    }
+    V* const out = reinterpret_cast<V*>(p);
+    const V d = _mm256_loadu_si256(out);
+    const V fr = _mm256_and_si256(_mm256_srli_epi16(d, kRedShift), five);
+    const V fg = _mm256_and_si256(_mm256_srli_epi16(d, 5), greenMax);
+    const V fb = _mm256_and_si256(d, five);
+    const V sum = Word16<kRedShift>(_mm256_min_epu16(_mm256_add_epi16(fr, red), five),
+                                    _mm256_min_epu16(_mm256_add_epi16(fg, green), greenMax),
+                                    _mm256_min_epu16(_mm256_add_epi16(fb, blue), five));
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(sum, d, skip));
+}
+
+// A step of sixteen texels into 16-bit pixels, blended or added.
+template <NearestWrite kWrite> LUMO_WIDE void Step16(uint16_t* p, V t0, V t1, V kept) {
+    constexpr bool k565 =
+        kWrite == NearestWrite::k565Blend || kWrite == NearestWrite::k565Add || kWrite == NearestWrite::k565AddAlpha;
+    if constexpr (IsBlend16(kWrite))
+        Blend16<k565 ? 11 : 10, k565 ? 6 : 5>(p, t0, t1, kept);
     else
-        Blend16<10, 5>(p, t0, t1, kept);
+        Add16<k565 ? 11 : 10, k565 ? 6 : 5, IsAddAlpha(kWrite)>(p, t0, t1, kept);
+}
+
+// A pixel's four channels side by side in 16-bit lanes, each times the pixel's alpha (below 240), to bit 8.
+LUMO_WIDE V Weighed(V c) {
+    const V w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_srli_epi16(_mm256_mullo_epi16(c, w), 8);
 }
 
 // Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value).
@@ -221,6 +285,26 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
     V* const out = reinterpret_cast<V*>(p);
     if constexpr (kWrite == NearestWrite::kArgbCopy) {
         _mm256_storeu_si256(out, _mm256_or_si256(t, alpha));
+    } else if constexpr (kWrite == NearestWrite::k888Add || kWrite == NearestWrite::k888AddAlpha) {
+        // Each field raised by the texel's channel, or by it weighed by the texel's alpha (to bit 8) unless it is
+        // opaque, saturating at 255 as the tables do; only the fields survive.
+        const V d = _mm256_loadu_si256(out);
+        V x = _mm256_and_si256(t, rgb);
+        V skip = kept;
+        if constexpr (kWrite == NearestWrite::k888AddAlpha) {
+            const V a = _mm256_srli_epi32(t, 24);
+            skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), a), kept);
+            if (Mask32(skip) == 0xFF)
+                return;
+            const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
+            if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+                const V zero = _mm256_setzero_si256();
+                const V scaled =
+                    _mm256_packus_epi16(Weighed(_mm256_unpacklo_epi8(t, zero)), Weighed(_mm256_unpackhi_epi8(t, zero)));
+                x = _mm256_blendv_epi8(_mm256_and_si256(scaled, rgb), x, opaque);
+            }
+        }
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_and_si256(_mm256_adds_epu8(d, x), rgb), d, skip));
     } else if constexpr (kWrite == NearestWrite::k888Copy) {
         _mm256_storeu_si256(out, _mm256_and_si256(t, rgb));
     } else if constexpr (kWrite == NearestWrite::k565Copy || kWrite == NearestWrite::k555Copy) {
@@ -299,20 +383,20 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
         return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
     };
     int i = 0;
-    if constexpr (IsBlend16(kWrite)) {
+    if constexpr (IsStep16(kWrite)) {
         // Sixteen pixels a step; the pixels after the last whole step are one more step that ends with the span,
-        // leaving the pixels already blended alone.
+        // leaving the pixels already drawn alone.
         for (; i + 16 <= count; i += 16) {
             const V t0 = next();
             const V t1 = next();
-            Blend16<kWrite>(p + i, t0, t1, _mm256_setzero_si256());
+            Step16<kWrite>(p + i, t0, t1, _mm256_setzero_si256());
         }
         const int rest = count % 16;
         if (rest != 0 && count >= 16) {
             const int at = count - 16;
             const V kept = _mm256_cmpgt_epi16(Set16(16 - rest),
                                               _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-            Blend16<kWrite>(p + at, runAt(at), runAt(at + 8), kept);
+            Step16<kWrite>(p + at, runAt(at), runAt(at + 8), kept);
             i = count;
         }
     } else {
@@ -348,7 +432,7 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
 
 template <NearestWrite kWrite> int Route(void* pixels, TexelWalk& walk, int count) {
     // The gather takes signed indices; the permuted load needs eight texels.
-    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8 || (IsBlend16(kWrite) && count < 16))
+    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8 || (IsStep16(kWrite) && count < 16))
         return 0;
     // The span's values do not wrap, so a span whose first and last texel rows agree stays in that row.
     const int64_t lastV = int64_t(walk.v) + int64_t(static_cast<int32_t>(walk.dv)) * (count - 1);
@@ -588,6 +672,18 @@ NearestRoute Pick(NearestWrite write) {
         return &Route<NearestWrite::k565Blend>;
     case NearestWrite::k555Blend:
         return &Route<NearestWrite::k555Blend>;
+    case NearestWrite::k888Add:
+        return &Route<NearestWrite::k888Add>;
+    case NearestWrite::k888AddAlpha:
+        return &Route<NearestWrite::k888AddAlpha>;
+    case NearestWrite::k565Add:
+        return &Route<NearestWrite::k565Add>;
+    case NearestWrite::k565AddAlpha:
+        return &Route<NearestWrite::k565AddAlpha>;
+    case NearestWrite::k555Add:
+        return &Route<NearestWrite::k555Add>;
+    case NearestWrite::k555AddAlpha:
+        return &Route<NearestWrite::k555AddAlpha>;
     }
     return nullptr;
 }

@@ -8,8 +8,25 @@ namespace Lumo {
 namespace RasterWideRuns {
 
 // What a run does with its texels: written as opaque (into ARGB words with alpha 255, or into a display layout's
-// fields), or, for a texture with alpha, written, blended or left as the texel's alpha says.
-enum class NearestWrite { kArgbCopy, kArgbBlend, k888Copy, k888Blend, k565Copy, k555Copy, k565Blend, k555Blend };
+// fields), or, for a texture with alpha, written, blended or left as the texel's alpha says. The additive writes
+// raise a display layout's fields by the texel's channels (Add), or by them weighed by its alpha (AddAlpha),
+// saturating each field.
+enum class NearestWrite {
+    kArgbCopy,
+    kArgbBlend,
+    k888Copy,
+    k888Blend,
+    k565Copy,
+    k555Copy,
+    k565Blend,
+    k555Blend,
+    k888Add,
+    k888AddAlpha,
+    k565Add,
+    k565AddAlpha,
+    k555Add,
+    k555AddAlpha
+};
 
 // A span's nearest-texel walk: the texture's words and bound, and the 16.16 texture coordinates of the next pixel
 // with their steps per pixel. The caller guarantees that every texel index the span takes, width * (v >> 16) +
@@ -26,7 +43,8 @@ struct TexelWalk {
 // Draws a span of count pixels from pixels on in runs of eight, the pixels after the last whole run as one more run
 // that ends with the span, and returns count with u and v moved past them; or draws nothing and returns 0, for a
 // span shorter than a run or a texture of fewer than eight texels (or too many for the gather's signed indices).
-// The blends into 16-bit pixels take sixteen pixels a step and draw nothing for a span shorter than sixteen.
+// The blends and additive writes into 16-bit pixels take sixteen pixels a step and draw nothing for a span shorter
+// than sixteen.
 using NearestRoute = int (*)(void* pixels, TexelWalk& walk, int count);
 
 // The route of a write, or nullptr where the wide lanes are turned off (gRasterWideLanes) or the processor has

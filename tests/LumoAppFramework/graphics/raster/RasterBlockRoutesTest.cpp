@@ -6,7 +6,7 @@
 // layouts with constant shifts beside layouts of the same widths in another channel order. A second set draws
 // triangles whose spans run along texture rows with column steps below, at and above one texel, either way, over
 // textures wide enough for whole runs, where the wide runs load a window of texels or gather them, and the blends
-// into 16-bit layouts take sixteen pixels a step with one more step that ends with the span.
+// and additive writes into 16-bit layouts take sixteen pixels a step with one more step that ends with the span.
 #include "RasterTestSupport.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
