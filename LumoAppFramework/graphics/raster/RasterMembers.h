@@ -353,12 +353,14 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
         const RasterBlocks::BlockTint tint(color);
         if constexpr (kAlpha == kAlphaSmooth) {
             using RasterWideRuns::SmoothWrite;
-            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive;
-            constexpr SmoothWrite kWrite =
-                std::is_same_v<Target, RasterBlocks::ArgbBlock>             ? SmoothWrite::kArgb
-                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>> ? SmoothWrite::k888
-                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>> ? SmoothWrite::k565
-                                                                            : SmoothWrite::k555;
+            constexpr bool kArgbTarget = std::is_same_v<Target, RasterBlocks::ArgbBlock>;
+            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !(kAdditive && kArgbTarget);
+            constexpr SmoothWrite kWrite = kArgbTarget ? SmoothWrite::kArgb
+                                           : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>
+                                               ? (kAdditive ? SmoothWrite::k888Add : SmoothWrite::k888)
+                                           : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>>
+                                               ? (kAdditive ? SmoothWrite::k565Add : SmoothWrite::k565)
+                                               : (kAdditive ? SmoothWrite::k555Add : SmoothWrite::k555);
             const SmoothBlock<Target, Texels, kTinted, kAdditive> block{
                 target, tex, tint, kWide ? RasterWideRuns::WideSmoothRoute(kWrite) : nullptr};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,

@@ -534,8 +534,43 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* 
     _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(result, d, skip)));
 }
 
+// Eight four-texel samples added into 8-8-8 pixels but for the lanes of kept, as AddDisplayPixel takes them with
+// tables that saturate at 255: samples below the least coverage leave their pixel alone; only the fields survive.
+LUMO_WIDE void AddSmooth888(uint32_t* p, V cover, const V (&c)[3], V kept) {
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
+    if (Mask32(skip) == 0xFF)
+        return;
+    V* const out = reinterpret_cast<V*>(p);
+    const V d = _mm256_loadu_si256(out);
+    const V word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[1], 8)), c[0]);
+    const V sum = _mm256_and_si256(_mm256_adds_epu8(d, word), Set32(0xFFFFFFu));
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(sum, d, skip));
+}
+
+// A field f raised by x, within max.
+LUMO_WIDE V Raised(V f, V x, V max) {
+    return _mm256_min_epi32(_mm256_add_epi32(f, x), max);
+}
+// The same into 16-bit pixels: each field raised by the premultiplied channel's top bits, saturating at the field's
+// maximum.
+template <int kRedShift, int kGreenBits> LUMO_WIDE void AddSmooth16(uint16_t* p, V cover, const V (&c)[3], V kept) {
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
+    if (Mask32(skip) == 0xFF)
+        return;
+    const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
+    __m128i* const out = reinterpret_cast<__m128i*>(p);
+    const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
+    const V sum = Word32<kRedShift>(
+        Raised(_mm256_and_si256(_mm256_srli_epi32(d, kRedShift), five), _mm256_srli_epi32(c[2], 3), five),
+        Raised(_mm256_and_si256(_mm256_srli_epi32(d, 5), greenMax), _mm256_srli_epi32(c[1], 8 - kGreenBits), greenMax),
+        Raised(_mm256_and_si256(d, five), _mm256_srli_epi32(c[0], 3), five));
+    _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(sum, d, skip)));
+}
+
 template <SmoothWrite kWrite>
-using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555, uint16_t, uint32_t>;
+using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555 ||
+                                           kWrite == SmoothWrite::k565Add || kWrite == SmoothWrite::k555Add,
+                                       uint16_t, uint32_t>;
 
 // The four-texel samples of a span along one pair of texture rows whose every sample lies inside the texture, with a
 // column step under one texel: each run's texels are four loads of a window and four permutes. The arithmetic is
@@ -581,6 +616,12 @@ template <SmoothWrite kWrite> int SmoothRuns(void* pixels, TexelWalk& walk, int 
             WriteSmooth16<11, 6>(p + at, cover, c, kept);
         else if constexpr (kWrite == SmoothWrite::k555)
             WriteSmooth16<10, 5>(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k888Add)
+            AddSmooth888(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k565Add)
+            AddSmooth16<11, 6>(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k555Add)
+            AddSmooth16<10, 5>(p + at, cover, c, kept);
         else
             WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, cover, c, kept);
     };
@@ -649,6 +690,12 @@ SmoothRoute PickSmooth(SmoothWrite write) {
         return &Smooth<SmoothWrite::k565>;
     case SmoothWrite::k555:
         return &Smooth<SmoothWrite::k555>;
+    case SmoothWrite::k888Add:
+        return &Smooth<SmoothWrite::k888Add>;
+    case SmoothWrite::k565Add:
+        return &Smooth<SmoothWrite::k565Add>;
+    case SmoothWrite::k555Add:
+        return &Smooth<SmoothWrite::k555Add>;
     }
     return nullptr;
 }

@@ -51,10 +51,11 @@ using NearestRoute = int (*)(void* pixels, TexelWalk& walk, int count);
 // none.
 NearestRoute WideNearestRoute(NearestWrite write);
 
-// Where four-texel samples are written: into ARGB words, or 8-8-8, 5-6-5 or 5-5-5 pixels.
-enum class SmoothWrite { kArgb, k888, k565, k555 };
+// Where four-texel samples are written: into ARGB words, or 8-8-8, 5-6-5 or 5-5-5 pixels; or added into the
+// 8-8-8, 5-6-5 or 5-5-5 pixels' fields.
+enum class SmoothWrite { kArgb, k888, k565, k555, k888Add, k565Add, k555Add };
 
-// Four-texel samples of a 32-bit texture, white and drawn normally, into the pixels of write: from
+// Four-texel samples of a 32-bit texture, white and drawn normally (or added), into the pixels of write: from
 // the span's start, the pixels whose samples read inside the texture from one pair of texture rows, with a column
 // step under one texel; the whole span, or whole runs of eight of it, or none. Returns how many pixels it drew,
 // with u and v (the pixels' texture coordinates, as the members step them) moved past them.
