@@ -342,6 +342,65 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
     }
 }
 
+// The texels that a span along one row copies into 16-bit pixels, converted once: they are read again and again
+// where the span's step is under one texel.
+constexpr int kConvertedTexels = 512;
+
+// Sixteen 16-bit pixels a step of a windowed copy (see Runs), from the texels of the span's windows converted into
+// the layout's pixels once: each half step's eight pixels are a byte shuffle of the eight converted texels of its
+// window. Returns the pixels drawn, a multiple of sixteen, or 0 where the windows span too many texels.
+template <NearestWrite kWrite>
+LUMO_WIDE int CopyConverted16(uint16_t* p, const TexelWalk& walk, int count, uint32_t lead) {
+    const int steps = count / 16;
+    if (steps == 0)
+        return 0;
+    // The first and the last half step bound every window, as in Route.
+    const int64_t rowStart = int64_t(walk.width) * int64_t(walk.v >> 16);
+    const int64_t first = rowStart + int64_t(walk.u >> 16) - int64_t(lead);
+    const int64_t lastU = int64_t(walk.u) + int64_t(static_cast<int32_t>(walk.du)) * (int64_t(steps) * 16 - 8);
+    const int64_t last = rowStart + (lastU >> 16) - int64_t(lead);
+    const int64_t lo = std::min(first, last), size = std::max(first, last) + 8 - lo;
+    if (size > kConvertedTexels)
+        return 0;
+    alignas(32) uint16_t converted[kConvertedTexels];
+    const auto convert = [&](int64_t at) LUMO_WIDE_LAMBDA {
+        const V t = _mm256_loadu_si256(reinterpret_cast<const V*>(walk.texels + lo + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(converted + at), Narrow(Fields16<kWrite>(t)));
+    };
+    int64_t at = 0;
+    for (; at + 8 <= size; at += 8)
+        convert(at);
+    if (at < size)
+        convert(size - 8);
+    // Pixels 0-3 and 8-11 of a step in one vector, 4-7 and 12-15 in the other: packed together, their offsets come
+    // out in pixel order in each half.
+    const V du = Set32(walk.du * 16);
+    V ua = _mm256_add_epi32(Set32(walk.u),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), Set32(walk.du)));
+    const V four = Set32(walk.du * 4);
+    const V leadLanes = Set32(lead);
+    const V pairs = Set16(0x0202), high = Set16(0x0100);
+    const uint32_t base = static_cast<uint32_t>(rowStart - lo) - lead;
+    uint32_t u = walk.u;
+    for (int step = 0; step < steps; ++step) {
+        const V ca = _mm256_srli_epi32(ua, 16), cb = _mm256_srli_epi32(_mm256_add_epi32(ua, four), 16);
+        // Each half's offsets from its first pixel's window.
+        const V start = _mm256_sub_epi32(_mm256_shuffle_epi32(ca, 0), leadLanes);
+        const V offsets = _mm256_packus_epi32(_mm256_sub_epi32(ca, start), _mm256_sub_epi32(cb, start));
+        // The two bytes of converted texel k are bytes 2k and 2k + 1 of the window.
+        const V bytes = _mm256_add_epi16(_mm256_mullo_epi16(offsets, pairs), high);
+        // The windows' places in converted, wrapping as the texel indices do.
+        const uint32_t lower = base + (u >> 16), upper = base + ((u + walk.du * 8) >> 16);
+        const __m128i* const a = reinterpret_cast<const __m128i*>(converted + lower);
+        const __m128i* const b = reinterpret_cast<const __m128i*>(converted + upper);
+        const V window = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(a)), _mm_loadu_si128(b), 1);
+        _mm256_storeu_si256(reinterpret_cast<V*>(p + step * 16), _mm256_shuffle_epi8(window, bytes));
+        ua = _mm256_add_epi32(ua, du);
+        u += walk.du * 16;
+    }
+    return steps * 16;
+}
+
 // kOneRow: the span stays in one texture row. kWindowed: besides, its column step is under one texel either way
 // and every run's window of eight texels lies inside the texture, so each run is one load and a permute.
 template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixels, TexelWalk& walk, int count) {
@@ -401,6 +460,10 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
         }
     } else {
         if constexpr (std::is_same_v<Pixel, uint16_t>) {
+            if constexpr (kWindowed) {
+                i = CopyConverted16<kWrite>(p, walk, count, lead);
+                u = Steps(walk.u + walk.du * uint32_t(i), walk.du);
+            }
             // Sixteen 16-bit pixels a step, one store.
             for (; i + 16 <= count; i += 16) {
                 const V t0 = next();
