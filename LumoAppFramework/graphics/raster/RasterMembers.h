@@ -314,12 +314,20 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
 };
 
 // The wide route of the nearest runs that have one: texels of a 32-bit texture copied, or blended as their alpha
-// says, with no tint, into ARGB words and 8-8-8, 5-6-5 and 5-5-5 pixels.
+// says, with no tint, into ARGB words and 8-8-8, 5-6-5 and 5-5-5 pixels; or added into the display layouts.
 template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive>
 RasterWideRuns::NearestRoute WideNearestRouteOf() {
     using RasterWideRuns::NearestWrite;
-    if constexpr (!std::is_same_v<Texels, ArgbTexels> || kTinted || kAdditive) {
+    if constexpr (!std::is_same_v<Texels, ArgbTexels> || kTinted ||
+                  (kAdditive && std::is_same_v<Target, RasterBlocks::ArgbBlock>)) {
         return nullptr;
+    } else if constexpr (kAdditive) {
+        constexpr NearestWrite kWrite = std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>
+                                            ? (kBlended ? NearestWrite::k888AddAlpha : NearestWrite::k888Add)
+                                        : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>>
+                                            ? (kBlended ? NearestWrite::k565AddAlpha : NearestWrite::k565Add)
+                                            : (kBlended ? NearestWrite::k555AddAlpha : NearestWrite::k555Add);
+        return RasterWideRuns::WideNearestRoute(kWrite);
     } else if constexpr (std::is_same_v<Target, RasterBlocks::ArgbBlock>) {
         return RasterWideRuns::WideNearestRoute(kBlended ? NearestWrite::kArgbBlend : NearestWrite::kArgbCopy);
     } else if constexpr (std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>) {
@@ -343,12 +351,14 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
         const RasterBlocks::BlockTint tint(color);
         if constexpr (kAlpha == kAlphaSmooth) {
             using RasterWideRuns::SmoothWrite;
-            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !kAdditive;
-            constexpr SmoothWrite kWrite =
-                std::is_same_v<Target, RasterBlocks::ArgbBlock>             ? SmoothWrite::kArgb
-                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>> ? SmoothWrite::k888
-                : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>> ? SmoothWrite::k565
-                                                                            : SmoothWrite::k555;
+            constexpr bool kArgbTarget = std::is_same_v<Target, RasterBlocks::ArgbBlock>;
+            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !(kAdditive && kArgbTarget);
+            constexpr SmoothWrite kWrite = kArgbTarget ? SmoothWrite::kArgb
+                                           : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>
+                                               ? (kAdditive ? SmoothWrite::k888Add : SmoothWrite::k888)
+                                           : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>>
+                                               ? (kAdditive ? SmoothWrite::k565Add : SmoothWrite::k565)
+                                               : (kAdditive ? SmoothWrite::k555Add : SmoothWrite::k555);
             const SmoothBlock<Target, Texels, kTinted, kAdditive> block{
                 target, tex, tint, kWide ? RasterWideRuns::WideSmoothRoute(kWrite) : nullptr};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,

@@ -81,9 +81,25 @@ template <> struct PixelOf<NearestWrite::k565Copy> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k555Copy> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k565Blend> { using Type = uint16_t; };
 template <> struct PixelOf<NearestWrite::k555Blend> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k565Add> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k565AddAlpha> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k555Add> { using Type = uint16_t; };
+template <> struct PixelOf<NearestWrite::k555AddAlpha> { using Type = uint16_t; };
 
 constexpr bool IsBlend16(NearestWrite write) {
     return write == NearestWrite::k565Blend || write == NearestWrite::k555Blend;
+}
+constexpr bool IsAdd16(NearestWrite write) {
+    return write == NearestWrite::k565Add || write == NearestWrite::k565AddAlpha || write == NearestWrite::k555Add ||
+           write == NearestWrite::k555AddAlpha;
+}
+// The writes into 16-bit pixels that take sixteen pixels a step with the pixels' own values.
+constexpr bool IsStep16(NearestWrite write) {
+    return IsBlend16(write) || IsAdd16(write);
+}
+constexpr bool IsAddAlpha(NearestWrite write) {
+    return write == NearestWrite::k888AddAlpha || write == NearestWrite::k565AddAlpha ||
+           write == NearestWrite::k555AddAlpha;
 }
 
 // A 16-bit display layout's fields of eight texels in 32-bit lanes: each channel's top bits moved into its field.
@@ -207,11 +223,59 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void Blend16(uint16_t* p, V t
     }
     _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
 }
-template <NearestWrite kWrite> LUMO_WIDE void Blend16(uint16_t* p, V t0, V t1, V kept) {
-    if constexpr (kWrite == NearestWrite::k565Blend)
-        Blend16<11, 6>(p, t0, t1, kept);
+
+// Sixteen texels (t0: pixels 0-7, t1: 8-15) added into 16-bit pixels but for the lanes of kept, as AddDisplayPixel
+// takes them with tables that saturate at each field's maximum: each channel's top bits, weighed by the texel's
+// alpha (to bit 8) unless it is opaque (kAlpha: from 240 up; below the least coverage the pixel is left alone),
+// added to the field. Every sum stays below 128 and every product below 65536.
+template <int kRedShift, int kGreenBits, bool kAlpha> LUMO_WIDE void Add16(uint16_t* p, V t0, V t1, V kept) {
+    const V low16 = Set32(0xFFFFu);
+    const V gb = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(t0, low16), _mm256_and_si256(t1, low16)),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V ar = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(t0, 16), _mm256_srli_epi32(t1, 16)),
+                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V byte = Set16(0xFF), five = Set16(31), greenMax = Set16((1 << kGreenBits) - 1);
+    V red = _mm256_srli_epi16(_mm256_and_si256(ar, byte), 3);
+    V green = _mm256_srli_epi16(gb, 16 - kGreenBits);
+    V blue = _mm256_srli_epi16(_mm256_and_si256(gb, byte), 3);
+    V skip = kept;
+    if constexpr (kAlpha) {
+        const V w = _mm256_srli_epi16(ar, 8);
+        skip = _mm256_or_si256(_mm256_cmpgt_epi16(Set16(9), w), kept);
+        if (_mm256_movemask_epi8(skip) == -1)
+            return;
+        const V opaque = _mm256_cmpgt_epi16(w, Set16(239));
+        if (_mm256_movemask_epi8(_mm256_or_si256(skip, opaque)) != -1) {
+            red = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(red, w), 8), red, opaque);
+            green = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8), green, opaque);
+            blue = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(blue, w), 8), blue, opaque);
+        }
+    }
+    V* const out = reinterpret_cast<V*>(p);
+    const V d = _mm256_loadu_si256(out);
+    const V fr = _mm256_and_si256(_mm256_srli_epi16(d, kRedShift), five);
+    const V fg = _mm256_and_si256(_mm256_srli_epi16(d, 5), greenMax);
+    const V fb = _mm256_and_si256(d, five);
+    const V sum = Word16<kRedShift>(_mm256_min_epu16(_mm256_add_epi16(fr, red), five),
+                                    _mm256_min_epu16(_mm256_add_epi16(fg, green), greenMax),
+                                    _mm256_min_epu16(_mm256_add_epi16(fb, blue), five));
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(sum, d, skip));
+}
+
+// A step of sixteen texels into 16-bit pixels, blended or added.
+template <NearestWrite kWrite> LUMO_WIDE void Step16(uint16_t* p, V t0, V t1, V kept) {
+    constexpr bool k565 =
+        kWrite == NearestWrite::k565Blend || kWrite == NearestWrite::k565Add || kWrite == NearestWrite::k565AddAlpha;
+    if constexpr (IsBlend16(kWrite))
+        Blend16<k565 ? 11 : 10, k565 ? 6 : 5>(p, t0, t1, kept);
     else
-        Blend16<10, 5>(p, t0, t1, kept);
+        Add16<k565 ? 11 : 10, k565 ? 6 : 5, IsAddAlpha(kWrite)>(p, t0, t1, kept);
+}
+
+// A pixel's four channels side by side in 16-bit lanes, each times the pixel's alpha (below 240), to bit 8.
+LUMO_WIDE V Weighed(V c) {
+    const V w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_srli_epi16(_mm256_mullo_epi16(c, w), 8);
 }
 
 // Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value).
@@ -221,6 +285,26 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
     V* const out = reinterpret_cast<V*>(p);
     if constexpr (kWrite == NearestWrite::kArgbCopy) {
         _mm256_storeu_si256(out, _mm256_or_si256(t, alpha));
+    } else if constexpr (kWrite == NearestWrite::k888Add || kWrite == NearestWrite::k888AddAlpha) {
+        // Each field raised by the texel's channel, or by it weighed by the texel's alpha (to bit 8) unless it is
+        // opaque, saturating at 255 as the tables do; only the fields survive.
+        const V d = _mm256_loadu_si256(out);
+        V x = _mm256_and_si256(t, rgb);
+        V skip = kept;
+        if constexpr (kWrite == NearestWrite::k888AddAlpha) {
+            const V a = _mm256_srli_epi32(t, 24);
+            skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), a), kept);
+            if (Mask32(skip) == 0xFF)
+                return;
+            const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
+            if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+                const V zero = _mm256_setzero_si256();
+                const V scaled =
+                    _mm256_packus_epi16(Weighed(_mm256_unpacklo_epi8(t, zero)), Weighed(_mm256_unpackhi_epi8(t, zero)));
+                x = _mm256_blendv_epi8(_mm256_and_si256(scaled, rgb), x, opaque);
+            }
+        }
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_and_si256(_mm256_adds_epu8(d, x), rgb), d, skip));
     } else if constexpr (kWrite == NearestWrite::k888Copy) {
         _mm256_storeu_si256(out, _mm256_and_si256(t, rgb));
     } else if constexpr (kWrite == NearestWrite::k565Copy || kWrite == NearestWrite::k555Copy) {
@@ -256,6 +340,65 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
         }
         _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
     }
+}
+
+// The texels that a span along one row copies into 16-bit pixels, converted once: they are read again and again
+// where the span's step is under one texel.
+constexpr int kConvertedTexels = 512;
+
+// Sixteen 16-bit pixels a step of a windowed copy (see Runs), from the texels of the span's windows converted into
+// the layout's pixels once: each half step's eight pixels are a byte shuffle of the eight converted texels of its
+// window. Returns the pixels drawn, a multiple of sixteen, or 0 where the windows span too many texels.
+template <NearestWrite kWrite>
+LUMO_WIDE int CopyConverted16(uint16_t* p, const TexelWalk& walk, int count, uint32_t lead) {
+    const int steps = count / 16;
+    if (steps == 0)
+        return 0;
+    // The first and the last half step bound every window, as in Route.
+    const int64_t rowStart = int64_t(walk.width) * int64_t(walk.v >> 16);
+    const int64_t first = rowStart + int64_t(walk.u >> 16) - int64_t(lead);
+    const int64_t lastU = int64_t(walk.u) + int64_t(static_cast<int32_t>(walk.du)) * (int64_t(steps) * 16 - 8);
+    const int64_t last = rowStart + (lastU >> 16) - int64_t(lead);
+    const int64_t lo = std::min(first, last), size = std::max(first, last) + 8 - lo;
+    if (size > kConvertedTexels)
+        return 0;
+    alignas(32) uint16_t converted[kConvertedTexels];
+    const auto convert = [&](int64_t at) LUMO_WIDE_LAMBDA {
+        const V t = _mm256_loadu_si256(reinterpret_cast<const V*>(walk.texels + lo + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(converted + at), Narrow(Fields16<kWrite>(t)));
+    };
+    int64_t at = 0;
+    for (; at + 8 <= size; at += 8)
+        convert(at);
+    if (at < size)
+        convert(size - 8);
+    // Pixels 0-3 and 8-11 of a step in one vector, 4-7 and 12-15 in the other: packed together, their offsets come
+    // out in pixel order in each half.
+    const V du = Set32(walk.du * 16);
+    V ua = _mm256_add_epi32(Set32(walk.u),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), Set32(walk.du)));
+    const V four = Set32(walk.du * 4);
+    const V leadLanes = Set32(lead);
+    const V pairs = Set16(0x0202), high = Set16(0x0100);
+    const uint32_t base = static_cast<uint32_t>(rowStart - lo) - lead;
+    uint32_t u = walk.u;
+    for (int step = 0; step < steps; ++step) {
+        const V ca = _mm256_srli_epi32(ua, 16), cb = _mm256_srli_epi32(_mm256_add_epi32(ua, four), 16);
+        // Each half's offsets from its first pixel's window.
+        const V start = _mm256_sub_epi32(_mm256_shuffle_epi32(ca, 0), leadLanes);
+        const V offsets = _mm256_packus_epi32(_mm256_sub_epi32(ca, start), _mm256_sub_epi32(cb, start));
+        // The two bytes of converted texel k are bytes 2k and 2k + 1 of the window.
+        const V bytes = _mm256_add_epi16(_mm256_mullo_epi16(offsets, pairs), high);
+        // The windows' places in converted, wrapping as the texel indices do.
+        const uint32_t lower = base + (u >> 16), upper = base + ((u + walk.du * 8) >> 16);
+        const __m128i* const a = reinterpret_cast<const __m128i*>(converted + lower);
+        const __m128i* const b = reinterpret_cast<const __m128i*>(converted + upper);
+        const V window = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(a)), _mm_loadu_si128(b), 1);
+        _mm256_storeu_si256(reinterpret_cast<V*>(p + step * 16), _mm256_shuffle_epi8(window, bytes));
+        ua = _mm256_add_epi32(ua, du);
+        u += walk.du * 16;
+    }
+    return steps * 16;
 }
 
 // kOneRow: the span stays in one texture row. kWindowed: besides, its column step is under one texel either way
@@ -299,24 +442,28 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
         return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
     };
     int i = 0;
-    if constexpr (IsBlend16(kWrite)) {
+    if constexpr (IsStep16(kWrite)) {
         // Sixteen pixels a step; the pixels after the last whole step are one more step that ends with the span,
-        // leaving the pixels already blended alone.
+        // leaving the pixels already drawn alone.
         for (; i + 16 <= count; i += 16) {
             const V t0 = next();
             const V t1 = next();
-            Blend16<kWrite>(p + i, t0, t1, _mm256_setzero_si256());
+            Step16<kWrite>(p + i, t0, t1, _mm256_setzero_si256());
         }
         const int rest = count % 16;
         if (rest != 0 && count >= 16) {
             const int at = count - 16;
             const V kept = _mm256_cmpgt_epi16(Set16(16 - rest),
                                               _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-            Blend16<kWrite>(p + at, runAt(at), runAt(at + 8), kept);
+            Step16<kWrite>(p + at, runAt(at), runAt(at + 8), kept);
             i = count;
         }
     } else {
         if constexpr (std::is_same_v<Pixel, uint16_t>) {
+            if constexpr (kWindowed) {
+                i = CopyConverted16<kWrite>(p, walk, count, lead);
+                u = Steps(walk.u + walk.du * uint32_t(i), walk.du);
+            }
             // Sixteen 16-bit pixels a step, one store.
             for (; i + 16 <= count; i += 16) {
                 const V t0 = next();
@@ -348,7 +495,7 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
 
 template <NearestWrite kWrite> int Route(void* pixels, TexelWalk& walk, int count) {
     // The gather takes signed indices; the permuted load needs eight texels.
-    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8 || (IsBlend16(kWrite) && count < 16))
+    if (walk.texelCount > 0x7FFFFFFFu || walk.texelCount < 8 || (IsStep16(kWrite) && count < 16))
         return 0;
     // The span's values do not wrap, so a span whose first and last texel rows agree stays in that row.
     const int64_t lastV = int64_t(walk.v) + int64_t(static_cast<int32_t>(walk.dv)) * (count - 1);
@@ -452,8 +599,43 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* 
     _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(result, d, skip)));
 }
 
+// Eight four-texel samples added into 8-8-8 pixels but for the lanes of kept, as AddDisplayPixel takes them with
+// tables that saturate at 255: samples below the least coverage leave their pixel alone; only the fields survive.
+LUMO_WIDE void AddSmooth888(uint32_t* p, V cover, const V (&c)[3], V kept) {
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
+    if (Mask32(skip) == 0xFF)
+        return;
+    V* const out = reinterpret_cast<V*>(p);
+    const V d = _mm256_loadu_si256(out);
+    const V word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[1], 8)), c[0]);
+    const V sum = _mm256_and_si256(_mm256_adds_epu8(d, word), Set32(0xFFFFFFu));
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(sum, d, skip));
+}
+
+// A field f raised by x, within max.
+LUMO_WIDE V Raised(V f, V x, V max) {
+    return _mm256_min_epi32(_mm256_add_epi32(f, x), max);
+}
+// The same into 16-bit pixels: each field raised by the premultiplied channel's top bits, saturating at the field's
+// maximum.
+template <int kRedShift, int kGreenBits> LUMO_WIDE void AddSmooth16(uint16_t* p, V cover, const V (&c)[3], V kept) {
+    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
+    if (Mask32(skip) == 0xFF)
+        return;
+    const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
+    __m128i* const out = reinterpret_cast<__m128i*>(p);
+    const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
+    const V sum = Word32<kRedShift>(
+        Raised(_mm256_and_si256(_mm256_srli_epi32(d, kRedShift), five), _mm256_srli_epi32(c[2], 3), five),
+        Raised(_mm256_and_si256(_mm256_srli_epi32(d, 5), greenMax), _mm256_srli_epi32(c[1], 8 - kGreenBits), greenMax),
+        Raised(_mm256_and_si256(d, five), _mm256_srli_epi32(c[0], 3), five));
+    _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(sum, d, skip)));
+}
+
 template <SmoothWrite kWrite>
-using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555, uint16_t, uint32_t>;
+using SmoothPixel = std::conditional_t<kWrite == SmoothWrite::k565 || kWrite == SmoothWrite::k555 ||
+                                           kWrite == SmoothWrite::k565Add || kWrite == SmoothWrite::k555Add,
+                                       uint16_t, uint32_t>;
 
 // The four-texel samples of a span whose samples all take the same pair of texture rows (top and bottom, already
 // clamped into the texture), with a column step under one texel. A run whose columns and windows lie inside the
@@ -539,6 +721,12 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             WriteSmooth16<11, 6>(p + at, cover, c, kept);
         else if constexpr (kWrite == SmoothWrite::k555)
             WriteSmooth16<10, 5>(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k888Add)
+            AddSmooth888(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k565Add)
+            AddSmooth16<11, 6>(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::k555Add)
+            AddSmooth16<10, 5>(p + at, cover, c, kept);
         else
             WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, cover, c, kept);
     };
@@ -599,6 +787,12 @@ SmoothRoute PickSmooth(SmoothWrite write) {
         return &Smooth<SmoothWrite::k565>;
     case SmoothWrite::k555:
         return &Smooth<SmoothWrite::k555>;
+    case SmoothWrite::k888Add:
+        return &Smooth<SmoothWrite::k888Add>;
+    case SmoothWrite::k565Add:
+        return &Smooth<SmoothWrite::k565Add>;
+    case SmoothWrite::k555Add:
+        return &Smooth<SmoothWrite::k555Add>;
     }
     return nullptr;
 }
@@ -622,6 +816,18 @@ NearestRoute Pick(NearestWrite write) {
         return &Route<NearestWrite::k565Blend>;
     case NearestWrite::k555Blend:
         return &Route<NearestWrite::k555Blend>;
+    case NearestWrite::k888Add:
+        return &Route<NearestWrite::k888Add>;
+    case NearestWrite::k888AddAlpha:
+        return &Route<NearestWrite::k888AddAlpha>;
+    case NearestWrite::k565Add:
+        return &Route<NearestWrite::k565Add>;
+    case NearestWrite::k565AddAlpha:
+        return &Route<NearestWrite::k565AddAlpha>;
+    case NearestWrite::k555Add:
+        return &Route<NearestWrite::k555Add>;
+    case NearestWrite::k555AddAlpha:
+        return &Route<NearestWrite::k555AddAlpha>;
     }
     return nullptr;
 }

@@ -8,8 +8,25 @@ namespace Lumo {
 namespace RasterWideRuns {
 
 // What a run does with its texels: written as opaque (into ARGB words with alpha 255, or into a display layout's
-// fields), or, for a texture with alpha, written, blended or left as the texel's alpha says.
-enum class NearestWrite { kArgbCopy, kArgbBlend, k888Copy, k888Blend, k565Copy, k555Copy, k565Blend, k555Blend };
+// fields), or, for a texture with alpha, written, blended or left as the texel's alpha says. The additive writes
+// raise a display layout's fields by the texel's channels (Add), or by them weighed by its alpha (AddAlpha),
+// saturating each field.
+enum class NearestWrite {
+    kArgbCopy,
+    kArgbBlend,
+    k888Copy,
+    k888Blend,
+    k565Copy,
+    k555Copy,
+    k565Blend,
+    k555Blend,
+    k888Add,
+    k888AddAlpha,
+    k565Add,
+    k565AddAlpha,
+    k555Add,
+    k555AddAlpha
+};
 
 // A span's nearest-texel walk: the texture's words and bound, and the 16.16 texture coordinates of the next pixel
 // with their steps per pixel. The caller guarantees that every texel index the span takes, width * (v >> 16) +
@@ -26,18 +43,20 @@ struct TexelWalk {
 // Draws a span of count pixels from pixels on in runs of eight, the pixels after the last whole run as one more run
 // that ends with the span, and returns count with u and v moved past them; or draws nothing and returns 0, for a
 // span shorter than a run or a texture of fewer than eight texels (or too many for the gather's signed indices).
-// The blends into 16-bit pixels take sixteen pixels a step and draw nothing for a span shorter than sixteen.
+// The blends and additive writes into 16-bit pixels take sixteen pixels a step and draw nothing for a span shorter
+// than sixteen.
 using NearestRoute = int (*)(void* pixels, TexelWalk& walk, int count);
 
 // The route of a write, or nullptr where the wide lanes are turned off (gRasterWideLanes) or the processor has
 // none.
 NearestRoute WideNearestRoute(NearestWrite write);
 
-// Where four-texel samples are written: into ARGB words, or 8-8-8, 5-6-5 or 5-5-5 pixels.
-enum class SmoothWrite { kArgb, k888, k565, k555 };
+// Where four-texel samples are written: into ARGB words, or 8-8-8, 5-6-5 or 5-5-5 pixels; or added into the
+// 8-8-8, 5-6-5 or 5-5-5 pixels' fields.
+enum class SmoothWrite { kArgb, k888, k565, k555, k888Add, k565Add, k555Add };
 
-// Four-texel samples of a 32-bit texture, white and drawn normally, into the pixels of write: from the span's
-// start, the pixels whose samples take one pair of texture rows, with a column step under one texel, rows and
+// Four-texel samples of a 32-bit texture, white and drawn normally (or added), into the pixels of write: from the
+// span's start, the pixels whose samples take one pair of texture rows, with a column step under one texel, rows and
 // columns outside the texture clamped to its edges; the whole span, or whole runs of eight of it, or none. Returns
 // how many pixels it drew, with u and v (the pixels' texture coordinates, as the members step them) moved past them.
 using SmoothRoute = int (*)(void* pixels, TexelWalk& walk, int count);

@@ -6,7 +6,7 @@
 // layouts with constant shifts beside layouts of the same widths in another channel order. A second set draws
 // triangles whose spans run along texture rows with column steps below, at and above one texel, either way, over
 // textures wide enough for whole runs, where the wide runs load a window of texels or gather them, and the blends
-// into 16-bit layouts take sixteen pixels a step with one more step that ends with the span.
+// and additive writes into 16-bit layouts take sixteen pixels a step with one more step that ends with the span.
 #include "RasterTestSupport.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
@@ -239,6 +239,57 @@ TEST_P(RasterBlockRoutes, RunsAlongTextureRowsDrawWhatThePerPixelRouteDraws) {
         const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(
             params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
         const Canvas dest = RandomDest(rnd, width, height, bytes);
+        DrawEveryWay(index, tri, dest, texture, color, clip, *env);
+    }
+}
+
+// Spans along one texture row of up to 1100 pixels, with steps under one texel and at one: the copies into 16-bit
+// layouts convert the texels under a span's windows once, and go back to converting each run where the windows
+// reach over more texels than they convert at once.
+TEST_P(RasterBlockRoutes, LongRunsAlongTextureRowsDrawWhatThePerPixelRouteDraws) {
+    const int index = GetParam();
+    const RasterTest::MemberParams params = RasterTest::ParamsOf(index);
+    const int bytes = params.destFormat == kDestDisplay16 ? 2 : 4;
+    const uint32_t base = BaseSeed() ^ 0x3C3C3C3Cu;
+    for (int n = 0; n < 12; ++n) {
+        const uint32_t seed = base + uint32_t(index) * 100019u + uint32_t(n);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " (MERVALE_RASTER_SEED=" << BaseSeed() << ")");
+        Random rnd(seed);
+
+        const int width = rnd.Int(500, 1100), height = rnd.Int(1, 3);
+        const int texWidth = rnd.Int(8, 1200), texHeight = rnd.Int(1, 3);
+        std::vector<uint32_t> texels(size_t(texWidth) * texHeight);
+        const bool opaque = rnd.Chance(2);
+        for (uint32_t& t : texels)
+            t = opaque ? rnd.Argb() | 0xFF000000u : rnd.Argb();
+        std::vector<uint8_t> indices(texels.size());
+        std::vector<uint32_t> palette(texels.begin(), texels.begin() + std::min<size_t>(256, texels.size()));
+        palette.resize(256, 0xFF808080u);
+        for (uint8_t& i : indices)
+            i = uint8_t(rnd.Int(0, 255));
+        const uint32_t count = uint32_t(texWidth) * uint32_t(texHeight);
+        const RasterTexture texture = params.textureKind == kTexturePalettised
+                                          ? RasterTexture{indices.data(), palette.data(), texWidth, texHeight, count}
+                                          : RasterTexture{texels.data(), nullptr, texWidth, texHeight, count};
+        const RasterColor color = {255, 255, 255, 255};
+
+        // One triangle over the whole destination, u = u0 + k * x along every row of one texture row.
+        static const double kSteps[] = {0.3, 0.5, 0.9, 0.99, 1.0};
+        const double k = kSteps[rnd.Int(0, 4)] * (rnd.Chance(3) ? -1 : 1);
+        const double u0 = rnd.Int(0, texWidth) + rnd.Int(0, 65535) / 65536.0;
+        const double v0 = rnd.Int(0, texHeight - 1) + rnd.Int(0, 65535) / 65536.0;
+        RasterVertex tri[3];
+        const double corners[3][2] = {{-2, -2}, {2.0 * width + 4, -2}, {-2, 2.0 * height + 4}};
+        for (int i = 0; i < 3; ++i) {
+            const double x = corners[i][0], y = corners[i][1];
+            tri[i] = RasterTest::Vertex(x, y, int32_t((u0 + k * x) * 65536.0), int32_t(v0 * 65536.0));
+            RasterTest::SetColor(tri[i], rnd.Argb());
+        }
+
+        const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(
+            params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
+        const Canvas dest = RandomDest(rnd, width, height, bytes);
+        const RasterClip clip = {0, 0, width, height};
         DrawEveryWay(index, tri, dest, texture, color, clip, *env);
     }
 }
