@@ -102,6 +102,34 @@ protected:
         return dest;
     }
 
+    // The texture a member reads: the texels as they are, or random indices into a palette (the one given, or the
+    // first 256 texels with grey after them).
+    struct TestTexture {
+        TestTexture(const RasterTest::MemberParams& params, Random& rnd, int width, int height,
+                    std::vector<uint32_t> words, std::vector<uint32_t> colours = {})
+            : texels(std::move(words)), indices(texels.size()), palette(std::move(colours)) {
+            if (palette.empty())
+                palette.assign(texels.begin(), texels.begin() + std::min<size_t>(256, texels.size()));
+            palette.resize(256, 0xFF808080u);
+            for (uint8_t& i : indices)
+                i = uint8_t(rnd.Int(0, 255));
+            const uint32_t count = uint32_t(width) * uint32_t(height);
+            raster = params.textureKind == kTexturePalettised
+                         ? RasterTexture{indices.data(), palette.data(), width, height, count}
+                         : RasterTexture{texels.data(), nullptr, width, height, count};
+        }
+        std::vector<uint32_t> texels;
+        std::vector<uint8_t> indices;
+        std::vector<uint32_t> palette;
+        RasterTexture raster;
+    };
+
+    // The display layout of the member's destination, 5-6-5 or 5-5-5 at random for 16-bit ones.
+    static RasterTest::TestEnvironment EnvironmentFor(const RasterTest::MemberParams& params, Random& rnd) {
+        return RasterTest::TestEnvironment(RasterTest::LayoutForDest(
+            params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
+    }
+
     TriangleRasterizerTable mTable;
 };
 
@@ -128,16 +156,10 @@ TEST_P(RasterBlockRoutes, DrawWhatThePerPixelRouteDraws) {
         std::vector<uint32_t> texels(size_t(texWidth) * texHeight);
         for (uint32_t& t : texels)
             t = uniformAlpha ? (alpha << 24 | (rnd.Argb() & 0xFFFFFF)) : rnd.Argb();
-        std::vector<uint8_t> indices(texels.size());
         std::vector<uint32_t> palette(256);
         for (uint32_t& w : palette)
             w = uniformAlpha ? (alpha << 24 | (rnd.Argb() & 0xFFFFFF)) : rnd.Argb();
-        for (uint8_t& i : indices)
-            i = uint8_t(rnd.Int(0, 255));
-        const uint32_t count = uint32_t(texWidth) * uint32_t(texHeight);
-        const RasterTexture texture = params.textureKind == kTexturePalettised
-                                          ? RasterTexture{indices.data(), palette.data(), texWidth, texHeight, count}
-                                          : RasterTexture{texels.data(), nullptr, texWidth, texHeight, count};
+        const TestTexture texture(params, rnd, texWidth, texHeight, std::move(texels), std::move(palette));
 
         RasterColor color = {int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel()),
                              int32_t(rnd.Channel())};
@@ -170,12 +192,11 @@ TEST_P(RasterBlockRoutes, DrawWhatThePerPixelRouteDraws) {
             RasterTest::SetColor(v, rnd.Argb());
         }
 
-        const RasterTest::TestEnvironment own(RasterTest::LayoutForDest(
-            params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
+        const RasterTest::TestEnvironment own = EnvironmentFor(params, rnd);
         const RasterEnvironment env = rnd.Chance(4) ? Swapped(*own) : *own;
 
         const Canvas dest = RandomDest(rnd, width, height, bytes);
-        DrawEveryWay(index, tri, dest, texture, color, clip, env);
+        DrawEveryWay(index, tri, dest, texture.raster, color, clip, env);
     }
 }
 
@@ -206,15 +227,7 @@ TEST_P(RasterBlockRoutes, RunsAlongTextureRowsDrawWhatThePerPixelRouteDraws) {
             else if (alphaKind == 2)
                 t &= 0x08FFFFFFu;
         }
-        std::vector<uint8_t> indices(texels.size());
-        std::vector<uint32_t> palette(texels.begin(), texels.begin() + std::min<size_t>(256, texels.size()));
-        palette.resize(256, 0xFF808080u);
-        for (uint8_t& i : indices)
-            i = uint8_t(rnd.Int(0, 255));
-        const uint32_t count = uint32_t(texWidth) * uint32_t(texHeight);
-        const RasterTexture texture = params.textureKind == kTexturePalettised
-                                          ? RasterTexture{indices.data(), palette.data(), texWidth, texHeight, count}
-                                          : RasterTexture{texels.data(), nullptr, texWidth, texHeight, count};
+        const TestTexture texture(params, rnd, texWidth, texHeight, std::move(texels));
         RasterColor color = {255, 255, 255, 255};
         if (rnd.Chance(4))
             color = {int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel())};
@@ -236,10 +249,9 @@ TEST_P(RasterBlockRoutes, RunsAlongTextureRowsDrawWhatThePerPixelRouteDraws) {
             RasterTest::SetColor(vertex, rnd.Argb());
         }
 
-        const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(
-            params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
+        const RasterTest::TestEnvironment env = EnvironmentFor(params, rnd);
         const Canvas dest = RandomDest(rnd, width, height, bytes);
-        DrawEveryWay(index, tri, dest, texture, color, clip, *env);
+        DrawEveryWay(index, tri, dest, texture.raster, color, clip, *env);
     }
 }
 
@@ -262,15 +274,7 @@ TEST_P(RasterBlockRoutes, LongRunsAlongTextureRowsDrawWhatThePerPixelRouteDraws)
         const bool opaque = rnd.Chance(2);
         for (uint32_t& t : texels)
             t = opaque ? rnd.Argb() | 0xFF000000u : rnd.Argb();
-        std::vector<uint8_t> indices(texels.size());
-        std::vector<uint32_t> palette(texels.begin(), texels.begin() + std::min<size_t>(256, texels.size()));
-        palette.resize(256, 0xFF808080u);
-        for (uint8_t& i : indices)
-            i = uint8_t(rnd.Int(0, 255));
-        const uint32_t count = uint32_t(texWidth) * uint32_t(texHeight);
-        const RasterTexture texture = params.textureKind == kTexturePalettised
-                                          ? RasterTexture{indices.data(), palette.data(), texWidth, texHeight, count}
-                                          : RasterTexture{texels.data(), nullptr, texWidth, texHeight, count};
+        const TestTexture texture(params, rnd, texWidth, texHeight, std::move(texels));
         const RasterColor color = {255, 255, 255, 255};
 
         // One triangle over the whole destination, u = u0 + k * x along every row of one texture row.
@@ -286,11 +290,10 @@ TEST_P(RasterBlockRoutes, LongRunsAlongTextureRowsDrawWhatThePerPixelRouteDraws)
             RasterTest::SetColor(tri[i], rnd.Argb());
         }
 
-        const RasterTest::TestEnvironment env(RasterTest::LayoutForDest(
-            params.destFormat, rnd.Chance(2) ? RasterTest::Layout::k565 : RasterTest::Layout::k555));
+        const RasterTest::TestEnvironment env = EnvironmentFor(params, rnd);
         const Canvas dest = RandomDest(rnd, width, height, bytes);
         const RasterClip clip = {0, 0, width, height};
-        DrawEveryWay(index, tri, dest, texture, color, clip, *env);
+        DrawEveryWay(index, tri, dest, texture.raster, color, clip, *env);
     }
 }
 
