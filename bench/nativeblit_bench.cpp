@@ -194,13 +194,15 @@ BENCHMARK(BM_NativeStretch)
     ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted, kAdditive}, {128, 500}});
 
 void BM_ArgbStretch(benchmark::State& state) {
+    // As the application's start-up does, so that the tinted stretch has its rasteriser members.
+    InitTriangleRasterizers();
     MemoryImage screen(nullptr);
     screen.SetBits(Background().data(), kScreenW, kScreenH, true);
     // As in the grid above, the image's alpha flags are kept from a scan after each draw.
     Stretch(state, screen, Kind(state.range(0)), int(state.range(1)), [&] { screen.PresetAlphaFlags(false, false); });
 }
 // The ARGB image's nearest stretch route draws untinted and normally; a tinted stretch goes through the triangle
-// rasteriser (whose members main sets up). A white additive stretch draws as a normal one, so bench/ratios.py holds
+// rasteriser (whose members are set up above). A white additive stretch draws as a normal one, so bench/ratios.py holds
 // the additive display stretches against the translucent sprite's.
 BENCHMARK(BM_ArgbStretch)->ArgNames({"kind", "side"})->ArgsProduct({{kOpaque, kTranslucent, kTinted}, {128, 500}});
 
@@ -298,13 +300,4 @@ BENCHMARK(BM_NativeBlit_Pixman)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // As the application's start-up does, so that the ARGB image's tinted stretch has its rasteriser members.
-    Lumo::InitTriangleRasterizers();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
