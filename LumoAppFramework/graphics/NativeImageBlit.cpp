@@ -142,9 +142,13 @@ template <typename T, typename F> void WithLayout(const NativePixelFormat& fmt, 
 enum class StretchKind { Blend, Tint, Add, AddTinted };
 
 #if defined(__SSE2__)
-// The 256-bit rows, which also pay for their wider stores where the destination rows miss the first cache level.
+// The lane steps and rows of the run walk and the nearest stretch (NativeBlitLanes.inc), in AVX2 and in SSE2 (the
+// x86-64 baseline): sixteen 16-bit or eight 32-bit pixels at a time in the 256-bit lanes, eight or four in the
+// 128-bit ones.
+//
+// The 256-bit lanes, which also pay for their wider stores where the destination rows miss the first cache level.
 // Everything from here to the matching pop is built for AVX2 and only called after the processor has been found
-// to have it.
+// to have it. (The helpers are functions rather than lambdas, which would not take the region's target.)
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -153,194 +157,33 @@ enum class StretchKind { Blend, Tint, Add, AddTinted };
 #endif
 namespace avx2 {
 
-// The low 16 bits of s, sixteen words a step: the multiply-add and saturating pack of the 128-bit narrowing below
-// work within each 128-bit half, so the 64-bit quarters are put back in order before the store.
-int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
-    int k = 0;
-    const __m256i low = _mm256_set1_epi32(1);
-    for (; k + 16 <= n; k += 16) {
-        const __m256i a = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k)), low);
-        const __m256i b = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k + 8)), low);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
-                            _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
-    }
-    return k;
-}
+#define LUMO_LANE(name) _mm256_##name
+#define LUMO_LANE_SI(name) _mm256_##name##_si256
+using V = __m256i;
+constexpr int kWords = 8;
+constexpr int kAllBytes = -1;
 
-// The run walk's rows, sixteen 16-bit or eight 32-bit pixels a step, with the arithmetic of the 128-bit steps
-// below (BlendStep16/32, TintStep16/32, AddStep16/32). Each step reads its source words from s and returns the new
-// pixels for the destination pixels dv.
-// (The helpers are functions rather than lambdas, which would not take the region's target.)
-
-__m256i LoadAny(const void* p) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-void StoreAny(void* p, __m256i v) {
-    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
-__m256i Splat16(uint32_t v) {
-    return _mm256_set1_epi16(short(v));
-}
-// A pack of 32-bit lanes interleaves the 64-bit quarters of its two operands; this puts them back in order.
-__m256i InOrder(__m256i v) {
+// A pack of two registers interleaves their 64-bit quarters (it works within 128-bit halves); this puts them back
+// in order.
+inline V InOrder(V v) {
     return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
 }
-__m256i Narrow(__m256i lo, __m256i hi) {
-    const __m256i low = _mm256_set1_epi32(1);
-    return InOrder(_mm256_packs_epi32(_mm256_madd_epi16(lo, low), _mm256_madd_epi16(hi, low)));
+inline V Select(V mask, V v, V old) {
+    return _mm256_blendv_epi8(old, v, mask);
 }
-__m256i Alphas(__m256i lo, __m256i hi) {
-    return InOrder(_mm256_packs_epi32(_mm256_srli_epi32(lo, 24), _mm256_srli_epi32(hi, 24)));
+inline V LaneIndex16() {
+    return _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
-__m256i TintedWeight(__m256i alpha, __m256i a) {
-    const __m256i product = _mm256_mullo_epi16(alpha, a);
-    return _mm256_sub_epi16(Splat16(256), _mm256_srli_epi16(_mm256_mulhi_epu16(product, Splat16(0x8081)), 7));
+inline V LaneIndex32() {
+    return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
 }
-template <typename L, int c> __m256i Field(__m256i v) {
-    const __m256i down = _mm256_srli_epi16(v, L::Shift(c));
-    if constexpr (L::Shift(c) + L::Bits(c) == 16)
-        return down;
-    return _mm256_and_si256(down, Splat16((1u << L::Bits(c)) - 1));
-}
-template <typename L, int c> __m256i Place(__m256i y) {
-    constexpr int shift = L::Shift(c);
-    if constexpr (shift >= 8)
-        return _mm256_and_si256(_mm256_slli_epi16(y, shift - 8), Splat16(L::Mask(c)));
-    else
-        return _mm256_and_si256(_mm256_srli_epi16(y, 8 - shift), Splat16(L::Mask(c)));
-}
-template <typename L, int c, bool kTinted> __m256i AddChannel(__m256i sv, __m256i dv, __m256i t) {
-    __m256i part = Field<L, c>(sv);
-    if constexpr (kTinted)
-        part = _mm256_srli_epi16(_mm256_mullo_epi16(part, t), 8);
-    const __m256i sum = _mm256_min_epi16(_mm256_add_epi16(part, Field<L, c>(dv)), Splat16((1u << L::Bits(c)) - 1));
-    return _mm256_slli_epi16(sum, L::Shift(c));
-}
-__m256i Even(__m256i v) {
-    return _mm256_and_si256(v, _mm256_set1_epi32(0xFF00FF));
-}
-__m256i Odd(__m256i v) {
-    return _mm256_srli_epi16(v, 8);
-}
-// The high bytes of even's 16-bit lanes and odd's, as the low and high bytes of each.
-__m256i Join(__m256i even, __m256i odd) {
-    return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0xFF00)));
-}
-// f in both 16-bit halves of each 32-bit lane.
-__m256i BothLanes(__m256i f) {
-    return _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+// Words 0 and 2 of each 128-bit half of a, then of b: a0 a2 b0 b2 a4 a6 b4 b6, which InOrder puts in order.
+inline V EvenOf(V a, V b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
 }
 
-struct TintLanes {
-    explicit TintLanes(const uint32_t t[3])
-        : r(Splat16(t[0])), g(Splat16(t[1])), b(Splat16(t[2])), even(_mm256_set1_epi32(int(t[2] | t[0] << 16))),
-          odd(_mm256_set1_epi32(int(t[1]))) {}
-    __m256i r, g, b, even, odd;
-};
-
-struct CopyStep {
-    __m256i operator()(const uint32_t* s, __m256i) const { return LoadAny(s); }
-};
-struct NarrowStep {
-    __m256i operator()(const uint32_t* s, __m256i) const { return Narrow(LoadAny(s), LoadAny(s + 8)); }
-};
-
-// An untinted step of only opaque pixels is the source words (the destination's shares all fall below their
-// fields), which the opaque runs drawn with the translucent ones meet often.
-template <typename L> struct BlendStep16 {
-    __m256i operator()(const uint32_t* s, __m256i dv) const {
-        const __m256i lo = LoadAny(s), hi = LoadAny(s + 8);
-        const __m256i alpha = Alphas(lo, hi);
-        __m256i out = Narrow(lo, hi);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha, Splat16(255))) == -1)
-            return out;
-        const __m256i f = _mm256_sub_epi16(Splat16(256), alpha);
-        out = _mm256_add_epi16(out, Place<L, 0>(_mm256_mullo_epi16(Field<L, 0>(dv), f)));
-        out = _mm256_add_epi16(out, Place<L, 1>(_mm256_mullo_epi16(Field<L, 1>(dv), f)));
-        return _mm256_add_epi16(out, Place<L, 2>(_mm256_mullo_epi16(Field<L, 2>(dv), f)));
-    }
-};
-
-template <typename L, bool kOpaque> struct TintStep16 {
-    TintLanes t;
-    __m256i a;
-    __m256i operator()(const uint32_t* s, __m256i dv) const {
-        const __m256i lo = LoadAny(s), hi = LoadAny(s + 8);
-        const __m256i sv = Narrow(lo, hi);
-        __m256i y0 = _mm256_mullo_epi16(Field<L, 0>(sv), t.r);
-        __m256i y1 = _mm256_mullo_epi16(Field<L, 1>(sv), t.g);
-        __m256i y2 = _mm256_mullo_epi16(Field<L, 2>(sv), t.b);
-        if constexpr (!kOpaque) {
-            const __m256i f = TintedWeight(Alphas(lo, hi), a);
-            y0 = _mm256_add_epi16(y0, _mm256_mullo_epi16(Field<L, 0>(dv), f));
-            y1 = _mm256_add_epi16(y1, _mm256_mullo_epi16(Field<L, 1>(dv), f));
-            y2 = _mm256_add_epi16(y2, _mm256_mullo_epi16(Field<L, 2>(dv), f));
-        }
-        return _mm256_or_si256(_mm256_or_si256(Place<L, 0>(y0), Place<L, 1>(y1)), Place<L, 2>(y2));
-    }
-};
-
-template <typename L, bool kTinted> struct AddStep16 {
-    TintLanes t;
-    __m256i operator()(const uint32_t* s, __m256i dv) const {
-        const __m256i sv = Narrow(LoadAny(s), LoadAny(s + 8));
-        return _mm256_or_si256(
-            _mm256_or_si256(AddChannel<L, 0, kTinted>(sv, dv, t.r), AddChannel<L, 1, kTinted>(sv, dv, t.g)),
-            AddChannel<L, 2, kTinted>(sv, dv, t.b));
-    }
-};
-
-struct BlendStep32 {
-    __m256i operator()(const uint32_t* s, __m256i dv) const {
-        const __m256i sv = LoadAny(s);
-        const __m256i alpha = _mm256_srli_epi32(sv, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
-            return sv;
-        const __m256i f = _mm256_sub_epi32(_mm256_set1_epi32(256), alpha);
-        return _mm256_add_epi32(sv, Join(_mm256_mullo_epi16(Even(dv), BothLanes(f)), _mm256_mullo_epi16(Odd(dv), f)));
-    }
-};
-
-template <bool kOpaque> struct TintStep32 {
-    TintLanes t;
-    __m256i a;
-    __m256i operator()(const uint32_t* s, __m256i dv) const {
-        const __m256i sv = LoadAny(s);
-        __m256i even = _mm256_mullo_epi16(Even(sv), t.even);
-        __m256i odd = _mm256_mullo_epi16(Odd(sv), t.odd);
-        if constexpr (!kOpaque) {
-            const __m256i product = _mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), a);
-            const __m256i f = _mm256_sub_epi32(_mm256_set1_epi32(256),
-                                               _mm256_srli_epi16(_mm256_mulhi_epu16(product, Splat16(0x8081)), 7));
-            even = _mm256_add_epi16(even, _mm256_mullo_epi16(Even(dv), BothLanes(f)));
-            odd = _mm256_add_epi16(odd, _mm256_mullo_epi16(Odd(dv), f));
-        }
-        return Join(even, odd);
-    }
-};
-
-template <bool kTinted> struct AddStep32 {
-    TintLanes t;
-    __m256i operator()(const uint32_t* s, __m256i dv) const {
-        __m256i sv = LoadAny(s);
-        if constexpr (kTinted)
-            sv = Join(_mm256_mullo_epi16(Even(sv), t.even), _mm256_mullo_epi16(Odd(sv), t.odd));
-        return _mm256_and_si256(_mm256_adds_epu8(dv, sv), _mm256_set1_epi32(0xFFFFFF));
-    }
-};
-
-// The lanes from first to last - 1 of a step of T pixels.
-template <typename T> __m256i LanesBetween(int first, int last) {
-    if constexpr (sizeof(T) == 2) {
-        const __m256i index = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        return _mm256_andnot_si256(_mm256_cmpgt_epi16(Splat16(uint32_t(first)), index),
-                                   _mm256_cmpgt_epi16(Splat16(uint32_t(last)), index));
-    } else {
-        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(first), index),
-                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(last), index));
-    }
-}
+#include "graphics/NativeBlitLanes.inc"
 
 // Draws a run of n pixels by whole steps. The last pixels, fewer than a step, are drawn by one more step placed
 // where its whole width lies between low and high (pixel offsets from the run's start that may be read in the
@@ -355,38 +198,37 @@ template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, 
     const int last = backward && whole != 0 ? whole - kStep : whole;
     int k = 0;
     for (; k < last; k += kStep)
-        StoreAny(d + k, step(s + k, LoadAny(d + k)));
+        Store(d + k, step(s + k, Load(d + k)));
     if (k == n)
         return n;
     if (k < whole) {
-        const __m256i dv = LoadAny(d + k), tail = LoadAny(d + n - kStep);
-        const __m256i out = step(s + k, dv);
-        StoreAny(d + n - kStep, step(s + n - kStep, tail));
-        StoreAny(d + k, out);
+        const V dv = Load(d + k), tail = Load(d + n - kStep);
+        const V out = step(s + k, dv);
+        Store(d + n - kStep, step(s + n - kStep, tail));
+        Store(d + k, out);
         return n;
     }
     const int at = backward ? n - kStep : k;
     if (at < low)
         return k;
-    const __m256i dv = LoadAny(d + at);
-    StoreAny(d + at, _mm256_blendv_epi8(dv, step(s + at, dv), LanesBetween<T>(k - at, n - at)));
+    const V dv = Load(d + at);
+    Store(d + at, Select(LanesBetween<T>(k - at, n - at), step(s + at, dv), dv));
     return n;
 }
 
 // Whether each of eight source words draws: its alpha above 0, or when adding, its colour not 0.
-template <bool kAdd> __m256i Draws(const uint32_t* s) {
-    const __m256i zero = _mm256_setzero_si256();
+template <bool kAdd> V Draws(const uint32_t* s) {
+    const V zero = Zero();
     if constexpr (kAdd)
-        return _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_and_si256(LoadAny(s), _mm256_set1_epi32(0xFFFFFF)), zero),
-                                _mm256_cmpeq_epi32(zero, zero));
+        return Xor(CmpEq32(And(Load(s), Set32(0xFFFFFF)), zero), CmpEq32(zero, zero));
     else
-        return _mm256_cmpgt_epi32(_mm256_srli_epi32(LoadAny(s), 24), zero);
+        return CmpGt32(Srl32<24>(Load(s)), zero);
 }
 
 // The lanes of a step whose source words draw.
-template <typename T, bool kAdd> __m256i Visible(const uint32_t* s) {
+template <typename T, bool kAdd> V Visible(const uint32_t* s) {
     if constexpr (sizeof(T) == 2)
-        return InOrder(_mm256_packs_epi32(Draws<kAdd>(s), Draws<kAdd>(s + 8)));
+        return InOrder(PackS16(Draws<kAdd>(s), Draws<kAdd>(s + 8)));
     else
         return Draws<kAdd>(s);
 }
@@ -398,55 +240,28 @@ int SpanRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step)
     constexpr int kStep = int(32 / sizeof(T));
     int k = 0;
     for (; k + kStep <= n; k += kStep) {
-        const __m256i seen = Visible<T, kAdd>(s + k);
-        const int bits = _mm256_movemask_epi8(seen);
+        const V seen = Visible<T, kAdd>(s + k);
+        const int bits = MoveMask8(seen);
         if (bits == 0)
             continue;
-        const __m256i dv = LoadAny(d + k);
-        const __m256i out = step(s + k, dv);
-        StoreAny(d + k, bits == -1 ? out : _mm256_blendv_epi8(dv, out, seen));
+        const V dv = Load(d + k);
+        const V out = step(s + k, dv);
+        Store(d + k, bits == kAllBytes ? out : Select(seen, out, dv));
     }
     if (k == n)
         return n;
     const int at = k + kStep <= high ? k : n - kStep;
     if (at < low)
         return k;
-    const __m256i lanes = _mm256_and_si256(Visible<T, kAdd>(s + at), LanesBetween<T>(k - at, n - at));
-    if (_mm256_movemask_epi8(lanes) != 0) {
-        const __m256i dv = LoadAny(d + at);
-        StoreAny(d + at, _mm256_blendv_epi8(dv, step(s + at, dv), lanes));
+    const V lanes = And(Visible<T, kAdd>(s + at), LanesBetween<T>(k - at, n - at));
+    if (MoveMask8(lanes) != 0) {
+        const V dv = Load(d + at);
+        Store(d + at, Select(lanes, step(s + at, dv), dv));
     }
     return n;
 }
 
-// The rows of each case, called from the 128-bit rows below.
-int CopyRunRow(uint32_t* d, const uint32_t* s, int n, int low, int high) {
-    return RunRow(d, s, n, low, high, CopyStep());
-}
-int NarrowRunRow(uint16_t* d, const uint32_t* s, int n, int low, int high) {
-    return RunRow(d, s, n, low, high, NarrowStep());
-}
-template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n, int low, int high) {
-    return RunRow(d, s, n, low, high, BlendStep16<L>());
-}
-template <typename L, bool kOpaque>
-int TintRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
-    return RunRow(d, s, n, low, high, TintStep16<L, kOpaque>{TintLanes(t), Splat16(a)});
-}
-template <typename L, bool kTinted>
-int AddRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
-    return RunRow(d, s, n, low, high, AddStep16<L, kTinted>{TintLanes(t)});
-}
-int BlendRow32(uint32_t* d, const uint32_t* s, int n, int low, int high) {
-    return RunRow(d, s, n, low, high, BlendStep32());
-}
-template <bool kOpaque>
-int TintRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
-    return RunRow(d, s, n, low, high, TintStep32<kOpaque>{TintLanes(t), Splat16(a)});
-}
-template <bool kTinted> int AddRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
-    return RunRow(d, s, n, low, high, AddStep32<kTinted>{TintLanes(t)});
-}
+// The span rows of each case, which only the 256-bit lanes have.
 int BlendSpan32(uint32_t* d, const uint32_t* s, int n, int low, int high) {
     return SpanRow<false>(d, s, n, low, high, BlendStep32());
 }
@@ -468,81 +283,13 @@ int AddSpan16(uint16_t* d, const uint32_t* s, int n, int low, int high, const ui
     return SpanRow<true>(d, s, n, low, high, AddStep16<L, kTinted>{TintLanes(t)});
 }
 
-// Whether each of eight source words is drawn by a nearest stretch of kind kKind: its alpha above 0 for a blend,
-// above limit for a tinted blend, and the word not 0 for an add.
-template <StretchKind kKind> __m256i StretchDraws(const uint32_t* s, __m256i limit) {
-    const __m256i sv = LoadAny(s), zero = _mm256_setzero_si256();
-    if constexpr (kKind == StretchKind::Blend)
-        return _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), zero);
-    else if constexpr (kKind == StretchKind::Tint)
-        return _mm256_cmpgt_epi32(_mm256_srli_epi32(sv, 24), limit);
-    else
-        return _mm256_xor_si256(_mm256_cmpeq_epi32(sv, zero), _mm256_cmpeq_epi32(zero, zero));
-}
-
-// The nearest stretch's rows, sixteen 16-bit or eight 32-bit pixels a step, with the run walk's steps above (the
-// arithmetic of the 128-bit steps below) and the same lanes drawn. The packs work within each 128-bit half, so the
-// 16-bit rows' drawn lanes are put back in order before they meet the destination's.
-template <StretchKind kKind, typename T, typename Step>
-int StretchRowBy(T* d, const uint32_t* s, int n, uint32_t a, const Step& step) {
-    constexpr int kStep = int(32 / sizeof(T));
-    const __m256i limit = _mm256_set1_epi32(a == 0 ? 255 : int(254 / a));
-    int k = 0;
-    for (; k + kStep <= n; k += kStep) {
-        __m256i drawn = StretchDraws<kKind>(s + k, limit);
-        if constexpr (sizeof(T) == 2)
-            drawn = InOrder(_mm256_packs_epi32(drawn, StretchDraws<kKind>(s + k + 8, limit)));
-        const int bits = _mm256_movemask_epi8(drawn);
-        if (bits == 0)
-            continue;
-        const __m256i dv = LoadAny(d + k);
-        const __m256i out = step(s + k, dv);
-        StoreAny(d + k, bits == -1 ? out : _mm256_blendv_epi8(dv, out, drawn));
-    }
-    return k;
-}
-
-template <StretchKind kKind> int StretchRow32(uint32_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
-    if constexpr (kKind == StretchKind::Blend)
-        return StretchRowBy<kKind>(d, s, n, a, BlendStep32());
-    else if constexpr (kKind == StretchKind::Tint)
-        return StretchRowBy<kKind>(d, s, n, a, TintStep32<false>{TintLanes(t), Splat16(a)});
-    else
-        return StretchRowBy<kKind>(d, s, n, a, AddStep32<kKind == StretchKind::AddTinted>{TintLanes(t)});
-}
-
-template <StretchKind kKind, typename L>
-int StretchRow16(uint16_t* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
-    if constexpr (kKind == StretchKind::Blend)
-        return StretchRowBy<kKind>(d, s, n, a, BlendStep16<L>());
-    else if constexpr (kKind == StretchKind::Tint)
-        return StretchRowBy<kKind>(d, s, n, a, TintStep16<L, false>{TintLanes(t), Splat16(a)});
-    else
-        return StretchRowBy<kKind>(d, s, n, a, AddStep16<L, kKind == StretchKind::AddTinted>{TintLanes(t)});
-}
-
-// out[i] = s[2i], eight words a step: the even words of two loads kept by a shuffle within each 128-bit half, and
-// the 64-bit quarters put back in order. The loads reach s[2i + 15], so the steps stop where that would pass the
-// available words; the caller gathers the rest.
-int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available) {
-    int k = 0;
-    for (; k + 8 <= n && 2 * int64_t(k) + 16 <= available; k += 8) {
-        const __m256 lo = _mm256_loadu_ps(reinterpret_cast<const float*>(s + 2 * k));
-        const __m256 hi = _mm256_loadu_ps(reinterpret_cast<const float*>(s + 2 * k + 8));
-        const __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                            _mm256_permute4x64_epi64(even, _MM_SHUFFLE(3, 1, 2, 0)));
-    }
-    return k;
-}
-
 // One source row's words in destination order, eight a step, each step's eight columns taken from a window of the
 // row: one load and a permute where they lie within eight words, two of each where they lie within sixteen, in
 // place of eight dependent loads. Step g's window starts at column first[g]; span[g] is how many 8-word loads it
 // takes (0: the step is gathered word by word), and lanes[8g..8g+7] are its columns' places in the window.
 void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* columns, const int32_t* first, const uint8_t* span,
                const int32_t* lanes, int steps) {
-    const __m256i seven = _mm256_set1_epi32(7);
+    const V seven = Set32(7);
     for (int g = 0; g < steps; ++g) {
         uint32_t* o = out + 8 * g;
         if (span[g] == 0) {
@@ -551,15 +298,16 @@ void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* columns, const
             continue;
         }
         const uint32_t* window = row + first[g];
-        const __m256i place = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * g));
-        __m256i v = _mm256_permutevar8x32_epi32(LoadAny(window), place);
+        const V place = Load(reinterpret_cast<const uint32_t*>(lanes + 8 * g));
+        V v = _mm256_permutevar8x32_epi32(Load(window), place);
         if (span[g] == 2)
-            v = _mm256_blendv_epi8(v, _mm256_permutevar8x32_epi32(LoadAny(window + 8), place),
-                                   _mm256_cmpgt_epi32(place, seven));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+            v = Select(CmpGt32(place, seven), _mm256_permutevar8x32_epi32(Load(window + 8), place), v);
+        Store(o, v);
     }
 }
 
+#undef LUMO_LANE
+#undef LUMO_LANE_SI
 } // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -567,163 +315,68 @@ void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* columns, const
 #pragma GCC pop_options
 #endif
 
-#endif
+// The 128-bit lanes.
+namespace sse2 {
 
-// Vector rows of the run walk and the nearest stretch, eight 16-bit or four 32-bit pixels at a time in SSE2 (the
-// x86-64 baseline), with the same integer formulas as the per-pixel operations below. Each step function gives the
-// new pixels of one group; each row returns how many pixels it drew from the start (whole groups, and the run
-// walk's rows a last partial group where they may), and the caller draws the rest pixel by pixel.
-namespace Vec {
+#define LUMO_LANE(name) _mm_##name
+#define LUMO_LANE_SI(name) _mm_##name##_si128
+using V = __m128i;
+constexpr int kWords = 4;
+constexpr int kAllBytes = 0xFFFF;
 
-#if defined(__SSE2__)
-inline __m128i Load(const void* p) {
-    return _mm_loadu_si128(static_cast<const __m128i*>(p));
-}
-inline void Store(void* p, __m128i v) {
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-}
-inline __m128i Splat(uint32_t v) {
-    return _mm_set1_epi16(static_cast<short>(v));
+// A pack of two registers here keeps its operands' order.
+inline V InOrder(V v) {
+    return v;
 }
 // The lanes of v where mask is set, of old elsewhere.
-inline __m128i Select(__m128i mask, __m128i v, __m128i old) {
+inline V Select(V mask, V v, V old) {
     return _mm_or_si128(_mm_and_si128(mask, v), _mm_andnot_si128(mask, old));
 }
-// The low 16 bits of eight words. Each word's halves multiplied by 1 and 0 and added give its low half
-// sign-extended (one multiply-add instead of two shifts), which the saturating pack keeps as it is.
-inline __m128i Narrow(__m128i lo, __m128i hi) {
-    const __m128i low = _mm_set1_epi32(1);
-    return _mm_packs_epi32(_mm_madd_epi16(lo, low), _mm_madd_epi16(hi, low));
+inline V LaneIndex16() {
+    return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
 }
-// The top bytes (alpha) of eight words.
-inline __m128i Alphas(__m128i lo, __m128i hi) {
-    return _mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24));
+inline V LaneIndex32() {
+    return _mm_setr_epi32(0, 1, 2, 3);
 }
-// 256 - alpha * a / 255 in each lane. The products reach 65025 at most, and below 65536 x / 255 is
-// (x * 0x8081) >> 23: the high half of the 16-bit product shifted by 7.
-inline __m128i TintedWeight(__m128i alpha, __m128i a) {
-    const __m128i product = _mm_mullo_epi16(alpha, a);
-    return _mm_sub_epi16(Splat(256), _mm_srli_epi16(_mm_mulhi_epu16(product, Splat(0x8081)), 7));
-}
-// Channel c of eight 16-bit pixels as a number from 0 to 2^bits - 1.
-template <typename L, int c> inline __m128i Field(__m128i v) {
-    const __m128i down = _mm_srli_epi16(v, L::Shift(c));
-    if constexpr (L::Shift(c) + L::Bits(c) == 16)
-        return down;
-    return _mm_and_si128(down, Splat((1u << L::Bits(c)) - 1));
-}
-// ((y << shift) >> 8) & mask for the channel, which is bits 8 and up of y moved into the channel's place. The
-// per-pixel routes compute (v & mask) * factor >> 8 & mask, which is this with y = channel * factor; y may wrap at
-// 16 bits, since only its bits from 8 to 8 + bits are kept.
-template <typename L, int c> inline __m128i Place(__m128i y) {
-    constexpr int shift = L::Shift(c);
-    if constexpr (shift >= 8)
-        return _mm_and_si128(_mm_slli_epi16(y, shift - 8), Splat(L::Mask(c)));
-    else
-        return _mm_and_si128(_mm_srli_epi16(y, 8 - shift), Splat(L::Mask(c)));
-}
-// Additive 16-bit: each channel min(destination channel + source part, 2^bits - 1), which is what the
-// saturation tables hold; the source part is the source channel, or it times t over 256 under a tint.
-template <typename L, int c, bool kTinted> inline __m128i AddChannel(__m128i sv, __m128i dv, __m128i t) {
-    __m128i part = Field<L, c>(sv);
-    if constexpr (kTinted)
-        part = _mm_srli_epi16(_mm_mullo_epi16(part, t), 8);
-    const __m128i sum = _mm_min_epi16(_mm_add_epi16(part, Field<L, c>(dv)), Splat((1u << L::Bits(c)) - 1));
-    return _mm_slli_epi16(sum, L::Shift(c));
+// Words 0 and 2 of a, then of b.
+inline V EvenOf(V a, V b) {
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
 }
 
-// 32-bit pixels are worked on as their even bytes (blue, red: Even) and odd bytes (green, alpha: Odd), each byte
-// in a 16-bit lane; only bits 8 to 15 of each lane's products are kept, so the lanes may wrap.
-inline __m128i Even(__m128i v) {
-    return _mm_and_si128(v, _mm_set1_epi32(0xFF00FF));
-}
-inline __m128i Odd(__m128i v) {
-    return _mm_srli_epi16(v, 8);
-}
-// Bits 8 to 15 of the even lanes moved down to their bytes, and of the odd lanes kept in place: the word of
-// (even >> 8) and (odd >> 8) bytes, with alpha 0 when the odd high lane is 0.
-inline __m128i Join(__m128i even, __m128i odd) {
-    return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0xFF00)));
-}
-// A per-word factor in the low lane (high lane 0) copied to the high lane, for the even lanes.
-inline __m128i BothLanes(__m128i f) {
-    return _mm_or_si128(f, _mm_slli_epi32(f, 16));
-}
+#include "graphics/NativeBlitLanes.inc"
 
-// The tint's three channel factors as 16-bit lanes: one splat per channel for 16-bit pixels; (blue, red) and
-// (green, 0) in each word for the even and odd lanes of 32-bit pixels, the alpha lane 0 so that the written alpha
-// byte is 0 as in the per-pixel routes.
-struct TintLanes {
-    explicit TintLanes(const uint32_t t[3])
-        : r(Splat(t[0])), g(Splat(t[1])), b(Splat(t[2])), even(_mm_set1_epi32(int(t[2] | t[0] << 16))),
-          odd(_mm_set1_epi32(int(t[1]))) {}
-    __m128i r, g, b, even, odd;
-};
-
-// Untinted 16-bit blend: the source word plus each destination channel times 256 - alpha over 256.
-template <typename L> inline __m128i BlendStep16(__m128i lo, __m128i hi, __m128i dv) {
-    const __m128i f = _mm_sub_epi16(Splat(256), Alphas(lo, hi));
-    __m128i out = Narrow(lo, hi);
-    out = _mm_add_epi16(out, Place<L, 0>(_mm_mullo_epi16(Field<L, 0>(dv), f)));
-    out = _mm_add_epi16(out, Place<L, 1>(_mm_mullo_epi16(Field<L, 1>(dv), f)));
-    out = _mm_add_epi16(out, Place<L, 2>(_mm_mullo_epi16(Field<L, 2>(dv), f)));
-    return out;
-}
-
-// Tinted 16-bit: each channel is (source channel * t + destination channel * f) / 256 with
-// f = 256 - alpha * a / 255, or the source's part alone on an opaque run.
-template <typename L, bool kOpaque>
-inline __m128i TintStep16(__m128i lo, __m128i hi, __m128i dv, const TintLanes& t, __m128i a) {
-    const __m128i sv = Narrow(lo, hi);
-    __m128i y0 = _mm_mullo_epi16(Field<L, 0>(sv), t.r);
-    __m128i y1 = _mm_mullo_epi16(Field<L, 1>(sv), t.g);
-    __m128i y2 = _mm_mullo_epi16(Field<L, 2>(sv), t.b);
-    if constexpr (!kOpaque) {
-        const __m128i f = TintedWeight(Alphas(lo, hi), a);
-        y0 = _mm_add_epi16(y0, _mm_mullo_epi16(Field<L, 0>(dv), f));
-        y1 = _mm_add_epi16(y1, _mm_mullo_epi16(Field<L, 1>(dv), f));
-        y2 = _mm_add_epi16(y2, _mm_mullo_epi16(Field<L, 2>(dv), f));
+// Draws a run of n pixels by whole steps. The run's last pixels, fewer than a step, are drawn by one more step
+// placed where its whole width lies between low and high (pixel offsets from the run's start that may be read in
+// the source and written in the destination): from the first pixel left, or else ending with the run. Its lanes
+// outside the run are written back as they were read. Returns n, or the pixels of the whole steps alone when there
+// is no such place.
+template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
+    constexpr int kStep = int(16 / sizeof(T));
+    int k = 0;
+    for (; k + kStep <= n; k += kStep)
+        Store(d + k, step(s + k, Load(d + k)));
+    if (k < n) {
+        const int o = k + kStep <= high ? k : n - kStep;
+        if (o >= low) {
+            const V dv = Load(d + o);
+            Store(d + o, Select(LanesBetween<T>(k - o, n - o), step(s + o, dv), dv));
+            k = n;
+        }
     }
-    return _mm_or_si128(_mm_or_si128(Place<L, 0>(y0), Place<L, 1>(y1)), Place<L, 2>(y2));
+    return k;
 }
 
-template <typename L, bool kTinted> inline __m128i AddStep16(__m128i lo, __m128i hi, __m128i dv, const TintLanes& t) {
-    const __m128i sv = Narrow(lo, hi);
-    return _mm_or_si128(_mm_or_si128(AddChannel<L, 0, kTinted>(sv, dv, t.r), AddChannel<L, 1, kTinted>(sv, dv, t.g)),
-                        AddChannel<L, 2, kTinted>(sv, dv, t.b));
-}
+#undef LUMO_LANE
+#undef LUMO_LANE_SI
+} // namespace sse2
 
-// Untinted 8-8-8: each destination channel times 256 - alpha over 256 (the products stay below 65536; the masked
-// per-pixel products give the same), its alpha byte times 0, then the source word added as a whole word.
-inline __m128i BlendStep32(__m128i sv, __m128i dv) {
-    const __m128i f = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(sv, 24));
-    return _mm_add_epi32(sv, Join(_mm_mullo_epi16(Even(dv), BothLanes(f)), _mm_mullo_epi16(Odd(dv), f)));
-}
-
-// Tinted 8-8-8, the same formula as the 16-bit one with each channel a byte, the tint and the weight 0 for alpha.
-// The weight is worked out once per word: alpha * a < 65536, so the 16-bit (x * 0x8081) >> 23 in the low lane
-// is x / 255, and the high lane stays 0.
-template <bool kOpaque> inline __m128i TintStep32(__m128i sv, __m128i dv, const TintLanes& t, __m128i a) {
-    __m128i even = _mm_mullo_epi16(Even(sv), t.even);
-    __m128i odd = _mm_mullo_epi16(Odd(sv), t.odd);
-    if constexpr (!kOpaque) {
-        const __m128i product = _mm_mullo_epi16(_mm_srli_epi32(sv, 24), a);
-        const __m128i f =
-            _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi16(_mm_mulhi_epu16(product, Splat(0x8081)), 7));
-        even = _mm_add_epi16(even, _mm_mullo_epi16(Even(dv), BothLanes(f)));
-        odd = _mm_add_epi16(odd, _mm_mullo_epi16(Odd(dv), f));
-    }
-    return Join(even, odd);
-}
-
-// Additive 8-8-8: a saturating byte add of the source (or its channels times t over 256) to the destination, the
-// alpha byte written 0.
-template <bool kTinted> inline __m128i AddStep32(__m128i sv, __m128i dv, const TintLanes& t) {
-    if constexpr (kTinted)
-        sv = Join(_mm_mullo_epi16(Even(sv), t.even), _mm_mullo_epi16(Odd(sv), t.odd));
-    return _mm_and_si128(_mm_adds_epu8(dv, sv), _mm_set1_epi32(0xFFFFFF));
-}
 #endif
+
+// The rows the blits call. Each takes the 256-bit lanes where the processor has them (asked once per blit for the
+// run walk's rows) and the 128-bit ones for what those leave, and returns how many pixels it drew from the start
+// (whole groups, and the run walk's rows a last partial group where they may); the caller draws the rest pixel by
+// pixel.
+namespace Vec {
 
 // d = the low 16 bits of s.
 inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
@@ -731,273 +384,93 @@ inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
 #if defined(__SSE2__)
     if (BlitRoutes::UseWideLanes())
         k = avx2::NarrowRow(d, s, n);
-    for (; k + 8 <= n; k += 8)
-        Store(d + k, Narrow(Load(s + k), Load(s + k + 4)));
+    k += sse2::NarrowRow(d + k, s + k, n - k);
 #endif
     (void)d;
     (void)s;
+    (void)n;
     return k;
 }
 
-#if defined(__SSE2__)
-// The lanes from first to last - 1 of a step of T pixels.
-template <typename T> inline __m128i LanesBetween(int first, int last) {
-    if constexpr (sizeof(T) == 2) {
-        const __m128i index = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-        return _mm_andnot_si128(_mm_cmpgt_epi16(Splat(uint32_t(first)), index),
-                                _mm_cmpgt_epi16(Splat(uint32_t(last)), index));
-    } else {
-        const __m128i index = _mm_setr_epi32(0, 1, 2, 3);
-        return _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(first), index),
-                                _mm_cmpgt_epi32(_mm_set1_epi32(last), index));
-    }
-}
-#endif
-
-// The run walk's rows: every pixel of the run is drawn by the step. The run's last pixels, fewer than a step, are
-// drawn by one more step placed where its whole width lies between low and high (pixel offsets from the run's
-// start that may be read in the source and written in the destination): from the first pixel left, or else ending
-// with the run. Its lanes outside the run are written back as they were read. Returns n, or the pixels of the
-// whole steps alone when there is no such place.
-template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
+// A run row at both widths: wide and narrow are the same row of the 256-bit and the 128-bit lanes, args the row's
+// own arguments after the run's.
+template <typename T, typename Wide, typename Narrow, typename... Args>
+int RunRowAnyWidth(T* d, const uint32_t* s, int n, int low, int high, bool useWide, Wide wide, Narrow narrow,
+                   const Args&... args) {
     int k = 0;
 #if defined(__SSE2__)
-    constexpr int kStep = int(16 / sizeof(T));
-    const auto at = [&](int i, __m128i dv) {
-        if constexpr (sizeof(T) == 2)
-            return step(Load(s + i), Load(s + i + 4), dv);
-        else
-            return step(Load(s + i), dv);
-    };
-    for (; k + kStep <= n; k += kStep)
-        Store(d + k, at(k, Load(d + k)));
-    if (k < n) {
-        const int o = k + kStep <= high ? k : n - kStep;
-        if (o >= low) {
-            const __m128i dv = Load(d + o);
-            Store(d + o, Select(LanesBetween<T>(k - o, n - o), at(o, dv), dv));
-            k = n;
-        }
+    if (useWide) {
+        k = wide(d, s, n, low, high, args...);
+        if (k == n)
+            return n;
     }
+    k += narrow(d + k, s + k, n - k, low - k, high - k, args...);
 #endif
     (void)d;
     (void)s;
     (void)n;
     (void)low;
     (void)high;
-    (void)step;
+    (void)useWide;
+    (void)wide;
+    (void)narrow;
     return k;
 }
 
-// The rows take the 256-bit steps when useWide says so (the processor having them, asked once per blit; wide draws
-// what it can and returns how many), and the 128-bit ones for what those leave.
-template <typename T, typename Wide, typename Step>
-int RunRowAnyWidth(T* d, const uint32_t* s, int n, int low, int high, bool useWide, const Wide& wide,
-                   const Step& step) {
-    int k = 0;
 #if defined(__SSE2__)
-    if (useWide) {
-        k = wide(d, s, n, low, high);
-        if (k == n)
-            return n;
-    }
+#define LUMO_RUN_ROW(...) avx2::__VA_ARGS__, sse2::__VA_ARGS__
+#else
+#define LUMO_RUN_ROW(...) 0, 0
 #endif
-    (void)useWide;
-    (void)wide;
-    return k + RunRow(d + k, s + k, n - k, low - k, high - k, step);
-}
 
 // An opaque run of 32-bit pixels: a copy of s.
 inline int CopyRunRow(uint32_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
-#if defined(__SSE2__)
-    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::CopyRunRow, [](__m128i sv, __m128i) { return sv; });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(CopyRunRow));
 }
 
 // An opaque run: the low 16 bits of s.
 inline int NarrowRunRow(uint16_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
-#if defined(__SSE2__)
-    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::NarrowRunRow,
-                          [](__m128i lo, __m128i hi, __m128i) { return Narrow(lo, hi); });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(NarrowRunRow));
 }
 
 template <typename L> int BlendRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
-#if defined(__SSE2__)
-    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::BlendRow16<L>,
-                          [](__m128i lo, __m128i hi, __m128i dv) { return BlendStep16<L>(lo, hi, dv); });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(BlendRow16<L>));
 }
 
 inline int BlendRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, bool wide) {
-#if defined(__SSE2__)
-    return RunRowAnyWidth(d, s, n, low, high, wide, avx2::BlendRow32,
-                          [](__m128i sv, __m128i dv) { return BlendStep32(sv, dv); });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(BlendRow32));
 }
 
 template <typename L, bool kOpaque>
 int TintRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a, bool wide) {
-#if defined(__SSE2__)
-    const TintLanes tl(t);
-    const __m128i av = Splat(a);
-    return RunRowAnyWidth(
-        d, s, n, low, high, wide,
-        [&](uint16_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
-            return avx2::TintRow16<L, kOpaque>(d2, s2, n2, low2, high2, t, a);
-        },
-        [&](__m128i lo, __m128i hi, __m128i dv) { return TintStep16<L, kOpaque>(lo, hi, dv, tl, av); });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(TintRow16<L, kOpaque>), t, a);
 }
 
 template <bool kOpaque>
 int TintRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a, bool wide) {
-#if defined(__SSE2__)
-    const TintLanes tl(t);
-    const __m128i av = Splat(a);
-    // An opaque run does not read the destination.
-    return RunRowAnyWidth(
-        d, s, n, low, high, wide,
-        [&](uint32_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
-            return avx2::TintRow32<kOpaque>(d2, s2, n2, low2, high2, t, a);
-        },
-        [&](__m128i sv, __m128i dv) { return TintStep32<kOpaque>(sv, kOpaque ? _mm_setzero_si128() : dv, tl, av); });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(TintRow32<kOpaque>), t, a);
 }
 
 template <typename L, bool kTinted>
 int AddRow16(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], bool wide) {
-#if defined(__SSE2__)
-    const TintLanes tl(t);
-    return RunRowAnyWidth(
-        d, s, n, low, high, wide,
-        [&](uint16_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
-            return avx2::AddRow16<L, kTinted>(d2, s2, n2, low2, high2, t);
-        },
-        [&](__m128i lo, __m128i hi, __m128i dv) { return AddStep16<L, kTinted>(lo, hi, dv, tl); });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(AddRow16<L, kTinted>), t);
 }
 
 template <bool kTinted>
 int AddRow32(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], bool wide) {
-#if defined(__SSE2__)
-    const TintLanes tl(t);
-    return RunRowAnyWidth(
-        d, s, n, low, high, wide,
-        [&](uint32_t* d2, const uint32_t* s2, int n2, int low2, int high2) {
-            return avx2::AddRow32<kTinted>(d2, s2, n2, low2, high2, t);
-        },
-        [&](__m128i sv, __m128i dv) { return AddStep32<kTinted>(sv, dv, tl); });
-#else
-    (void)wide;
-    return RunRow(d, s, n, low, high, 0);
-#endif
+    return RunRowAnyWidth(d, s, n, low, high, wide, LUMO_RUN_ROW(AddRow32<kTinted>), t);
 }
 
-// The nearest stretch's rows over source words gathered in destination order. Unlike a run, a group mixes pixels
-// that are drawn and pixels that are left alone: untinted, those of alpha 0; tinted, those whose alpha times the
-// tint's is at most 254, that is alpha at most 254 / a (no pixel at all when a is 0); additive, the words 0. Each
-// group's drawn lanes take the step's pixels and the others keep the destination's; a group with none is not
-// written, and an untinted group of only opaque pixels (which the blend leaves as the source's words, the
-// destination channels' shares all falling below their fields) is the source narrowed or copied.
+#undef LUMO_RUN_ROW
+
+// The nearest stretch's rows of kind kKind over source words gathered in destination order.
 template <StretchKind kKind, typename L, typename T>
 int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
     int k = 0;
 #if defined(__SSE2__)
-    const TintLanes tl(t);
-    const __m128i av = Splat(a), zero = _mm_setzero_si128();
-    const uint32_t threshold = a == 0 ? 255 : 254 / a;
-    if constexpr (sizeof(T) == 2) {
-        if (BlitRoutes::UseWideLanes())
-            k = avx2::StretchRow16<kKind, L>(d, s, n, t, a);
-        const __m128i limit = Splat(threshold), opaque = Splat(255);
-        for (; k + 8 <= n; k += 8) {
-            const __m128i lo = Load(s + k), hi = Load(s + k + 4);
-            __m128i drawn;
-            if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
-                const __m128i alpha = Alphas(lo, hi);
-                if constexpr (kKind == StretchKind::Blend) {
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, opaque)) == 0xFFFF) {
-                        Store(d + k, Narrow(lo, hi));
-                        continue;
-                    }
-                    drawn = _mm_cmpgt_epi16(alpha, zero);
-                } else {
-                    drawn = _mm_cmpgt_epi16(alpha, limit);
-                }
-            } else {
-                const __m128i none = _mm_packs_epi32(_mm_cmpeq_epi32(lo, zero), _mm_cmpeq_epi32(hi, zero));
-                drawn = _mm_xor_si128(none, _mm_cmpeq_epi16(zero, zero));
-            }
-            const int bits = _mm_movemask_epi8(drawn);
-            if (bits == 0)
-                continue;
-            const __m128i dv = Load(d + k);
-            __m128i out;
-            if constexpr (kKind == StretchKind::Blend)
-                out = BlendStep16<L>(lo, hi, dv);
-            else if constexpr (kKind == StretchKind::Tint)
-                out = TintStep16<L, false>(lo, hi, dv, tl, av);
-            else
-                out = AddStep16<L, kKind == StretchKind::AddTinted>(lo, hi, dv, tl);
-            Store(d + k, bits == 0xFFFF ? out : Select(drawn, out, dv));
-        }
-    } else {
-        if (BlitRoutes::UseWideLanes())
-            k = avx2::StretchRow32<kKind>(d, s, n, t, a);
-        const __m128i limit = _mm_set1_epi32(int(threshold));
-        for (; k + 4 <= n; k += 4) {
-            const __m128i sv = Load(s + k);
-            __m128i drawn;
-            if constexpr (kKind == StretchKind::Blend || kKind == StretchKind::Tint) {
-                const __m128i alpha = _mm_srli_epi32(sv, 24);
-                if constexpr (kKind == StretchKind::Blend) {
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
-                        Store(d + k, sv);
-                        continue;
-                    }
-                    drawn = _mm_cmpgt_epi32(alpha, zero);
-                } else {
-                    drawn = _mm_cmpgt_epi32(alpha, limit);
-                }
-            } else {
-                drawn = _mm_xor_si128(_mm_cmpeq_epi32(sv, zero), _mm_cmpeq_epi32(zero, zero));
-            }
-            const int bits = _mm_movemask_epi8(drawn);
-            if (bits == 0)
-                continue;
-            const __m128i dv = Load(d + k);
-            __m128i out;
-            if constexpr (kKind == StretchKind::Blend)
-                out = BlendStep32(sv, dv);
-            else if constexpr (kKind == StretchKind::Tint)
-                out = TintStep32<false>(sv, dv, tl, av);
-            else
-                out = AddStep32<kKind == StretchKind::AddTinted>(sv, dv, tl);
-            Store(d + k, bits == 0xFFFF ? out : Select(drawn, out, dv));
-        }
-    }
+    if (BlitRoutes::UseWideLanes())
+        k = avx2::StretchRow<kKind, L>(d, s, n, t, a);
+    k += sse2::StretchRow<kKind, L>(d + k, s + k, n - k, t, a);
 #endif
     (void)d;
     (void)s;
@@ -1007,18 +480,13 @@ int StretchRow(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) 
     return k;
 }
 
-// out[i] = s[2i], four words a step: two loads and a shuffle that keeps the even words. The loads reach s[2i + 7],
-// so the steps stop where that would pass the available words; the caller gathers the rest.
+// out[i] = s[2i], as far as the available words let whole steps reach; the caller gathers the rest.
 inline int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available) {
     int k = 0;
 #if defined(__SSE2__)
     if (BlitRoutes::UseWideLanes())
         k = avx2::EvenWords(out, s, n, available);
-    for (; k + 4 <= n && 2 * int64_t(k) + 8 <= available; k += 4) {
-        const __m128 lo = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k));
-        const __m128 hi = _mm_loadu_ps(reinterpret_cast<const float*>(s + 2 * k + 4));
-        _mm_storeu_ps(reinterpret_cast<float*>(out + k), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-    }
+    k += sse2::EvenWords(out + k, s + 2 * k, n - k, available - 2 * int64_t(k));
 #endif
     (void)out;
     (void)s;

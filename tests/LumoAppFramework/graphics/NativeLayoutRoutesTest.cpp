@@ -60,6 +60,22 @@ protected:
         }
         image.Unlock();
     }
+    // Two surfaces of one random opaque background, one for the route under test and one for the route it is
+    // checked against; in 32-bit both also hold the same stray alpha bytes.
+    std::pair<std::unique_ptr<MemoryNativeImage>, std::unique_ptr<MemoryNativeImage>> TwinSurfaces(int bpp, int w,
+                                                                                                   int h) {
+        std::vector<uint32_t> background(size_t(w) * size_t(h));
+        for (uint32_t& p : background)
+            p = 0xFF000000 | (rng() & 0xFFFFFF);
+        auto fast = Surface(background, w, h);
+        auto general = Surface(background, w, h);
+        if (bpp == 32) {
+            const uint32_t seed = rng();
+            StrayAlphaBytes(*fast, seed);
+            StrayAlphaBytes(*general, seed);
+        }
+        return {std::move(fast), std::move(general)};
+    }
     Color RandomTint() {
         const auto channel = [&]() { return int(rng() % 4 == 0 ? 255 : rng() % 256); };
         Color c(channel(), channel(), channel(), channel());
@@ -150,16 +166,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                 for (const auto& tintAndMode : cases) {
                     const Color& tint = tintAndMode.first;
                     const int mode = tintAndMode.second;
-                    std::vector<uint32_t> background(kW * kH);
-                    for (uint32_t& p : background)
-                        p = 0xFF000000 | (rng() & 0xFFFFFF);
-                    auto fast = Surface(background, kW, kH);
-                    auto general = Surface(background, kW, kH);
-                    if (format.bpp == 32) {
-                        const uint32_t seed = rng();
-                        StrayAlphaBytes(*fast, seed);
-                        StrayAlphaBytes(*general, seed);
-                    }
+                    auto [fast, general] = TwinSurfaces(format.bpp, kW, kH);
                     const int x = int(rng() % uint32_t(kW - w + 2 * length + 10)) - length - 5;
                     const int y = int(rng() % (kH + 2)) - 2;
                     const bool mirror = rng() % 4 == 0;
@@ -216,16 +223,7 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
             } else {
                 src = Source(sw, sh, trial % 5 == 0);
             }
-            std::vector<uint32_t> background(kW * kH);
-            for (uint32_t& p : background)
-                p = 0xFF000000 | (rng() & 0xFFFFFF);
-            auto fast = Surface(background, kW, kH);
-            auto general = Surface(background, kW, kH);
-            if (format.bpp == 32) {
-                const uint32_t seed = rng();
-                StrayAlphaBytes(*fast, seed);
-                StrayAlphaBytes(*general, seed);
-            }
+            auto [fast, general] = TwinSurfaces(format.bpp, kW, kH);
             const Color tint = trial % 3 == 0 ? RandomTint() : tints[rng() % std::size(tints)];
             const int mode = rng() % 3 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
             const int sx = int(rng() % uint32_t(sw)), sy = int(rng() % uint32_t(sh));
@@ -289,16 +287,7 @@ TEST_F(NativeLayoutRoutesTest, RunRowsReachingPastTheirRunsDrawWhatThePixelRoute
                 src.GetRunLengthAlpha();
             if (format.bpp == 16 && trial % 4 == 1)
                 src.mAlphaThreshold = int(rng() % 300);
-            std::vector<uint32_t> background(kW * kH);
-            for (uint32_t& p : background)
-                p = 0xFF000000 | (rng() & 0xFFFFFF);
-            auto fast = Surface(background, kW, kH);
-            auto general = Surface(background, kW, kH);
-            if (format.bpp == 32) {
-                const uint32_t seed = rng();
-                StrayAlphaBytes(*fast, seed);
-                StrayAlphaBytes(*general, seed);
-            }
+            auto [fast, general] = TwinSurfaces(format.bpp, kW, kH);
             const int sx = int(rng() % uint32_t(sw)), sy = int(rng() % uint32_t(sh));
             const Rect from(sx, sy, 1 + int(rng() % uint32_t(sw - sx)), 1 + int(rng() % uint32_t(sh - sy)));
             const int x = rng() % 2 == 0 ? int(rng() % 12) - 6 : kW - from.width + int(rng() % 12) - 6;
