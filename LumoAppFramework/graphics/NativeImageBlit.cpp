@@ -392,6 +392,28 @@ inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
     return k;
 }
 
+// Copies rows rows of n words from s to d, each row pitch bytes after the one before, a register at a time (the
+// rows the blits otherwise copy one call each); false, with nothing copied, for rows narrower than a register.
+inline bool CopyRows(uint8_t* d, ptrdiff_t dPitch, const uint8_t* s, ptrdiff_t sPitch, int64_t rows, int n) {
+#if defined(__SSE2__)
+    if (n >= avx2::kWords && BlitRoutes::UseWideLanes()) {
+        avx2::CopyRows(d, dPitch, s, sPitch, rows, n);
+        return true;
+    }
+    if (n >= sse2::kWords) {
+        sse2::CopyRows(d, dPitch, s, sPitch, rows, n);
+        return true;
+    }
+#endif
+    (void)d;
+    (void)dPitch;
+    (void)s;
+    (void)sPitch;
+    (void)rows;
+    (void)n;
+    return false;
+}
+
 // A run row at both widths: wide and narrow are the same row of the 256-bit and the 128-bit lanes, args the row's
 // own arguments after the run's.
 template <typename T, typename Wide, typename Narrow, typename... Args>
@@ -1244,6 +1266,15 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
         const NativeWords nw{words, src->mPalette ? src->mIndices : nullptr, size_t(src->GetBufferWidth())};
         const bool skipTransparent = src->mHasTransparency;
         const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+        if (fmt.bitsPerPixel == 32 && !nw.indices && !skipTransparent && gNativeLayoutSpecialisations &&
+            Vec::CopyRows(mPixels + ptrdiff_t(y + area.j0) * mPitch + ptrdiff_t(x + area.i0) * 4, mPitch,
+                          reinterpret_cast<const uint8_t*>(nw.words + size_t(srcRect.y + area.j0) * nw.pitch +
+                                                           size_t(srcRect.x + area.i0)),
+                          ptrdiff_t(nw.pitch) * 4, area.j1 - area.j0, int(area.i1 - area.i0))) {
+            // Every word is written as it is: the rows copied in one pass.
+            Unlock();
+            return;
+        }
         WithDepth(fmt, mPixels, mPitch, [&](auto rows) {
             using T = std::remove_reference_t<decltype(*rows.Row(0))>;
             for (int64_t j = area.j0; j < area.j1; ++j) {
