@@ -3,6 +3,7 @@
 // straightforward route. The fast routes are built for the 128-bit SSE2 lanes (x86-64's baseline) and for the
 // 256-bit AVX2 lanes, taken where the processor has them.
 #include "graphics/BlitRoutes.h"
+#include "base/Avx2Region.h"
 #include "graphics/PixelBlend.h"
 #include <algorithm>
 #include <climits>
@@ -264,14 +265,9 @@ inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
 
 } // namespace sse2
 
-// The 256-bit lanes: eight pixels a step. Everything from here to the matching pop is built for AVX2 and only
+// The 256-bit lanes: eight pixels a step. Everything from here to LUMO_AVX2_END is built for AVX2 and only
 // called after the processor has been found to have it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+LUMO_AVX2_BEGIN
 namespace avx2 {
 
 using V = __m256i;
@@ -390,19 +386,14 @@ inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
 }
 
 } // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+LUMO_AVX2_END
 
 } // namespace
 #endif
 
 bool WideLanesAvailable() {
 #if defined(LUMO_BLIT_LANES)
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+    return ProcessorHasAvx2();
 #else
     return false;
 #endif

@@ -2,6 +2,7 @@
 // (run walk over the source's run-length table, direct blend, opaque copy, the platform's own blit, mirrored
 // walks), bilinear rotation, nearest and smooth stretches, and the hand-over of resampling work to the triangle
 // rasteriser with the surface as its destination.
+#include "base/Avx2Region.h"
 #include "base/FixedDisplayLayout.h"
 #include "base/Matrix3.h"
 #include "graphics/BlitRoutes.h"
@@ -147,14 +148,9 @@ enum class StretchKind { Blend, Tint, Add, AddTinted };
 // 128-bit ones.
 //
 // The 256-bit lanes, which also pay for their wider stores where the destination rows miss the first cache level.
-// Everything from here to the matching pop is built for AVX2 and only called after the processor has been found
+// Everything from here to LUMO_AVX2_END is built for AVX2 and only called after the processor has been found
 // to have it. (The helpers are functions rather than lambdas, which would not take the region's target.)
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+LUMO_AVX2_BEGIN
 namespace avx2 {
 
 #define LUMO_LANE(name) _mm256_##name
@@ -309,11 +305,7 @@ void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* columns, const
 #undef LUMO_LANE
 #undef LUMO_LANE_SI
 } // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+LUMO_AVX2_END
 
 // The 128-bit lanes.
 namespace sse2 {

@@ -4,6 +4,7 @@
 // Everything compiled for AVX2 lies in the region below, has internal linkage and includes no header, so no AVX2
 // code reaches a function that other files share; the build's own flags stay at the SSE2 baseline.
 #include "graphics/raster/RasterWideRuns.h"
+#include "base/Avx2Region.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
@@ -28,12 +29,7 @@ namespace RasterWideRuns {
 #if LUMO_RASTER_WIDE
 namespace {
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+LUMO_AVX2_BEGIN
 
 namespace avx2 {
 
@@ -834,19 +830,14 @@ NearestRoute Pick(NearestWrite write) {
 
 } // namespace avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+LUMO_AVX2_END
 
 } // namespace
 #endif
 
 bool WideLanesAvailable() {
 #if LUMO_RASTER_WIDE
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+    return ProcessorHasAvx2();
 #else
     return false;
 #endif
