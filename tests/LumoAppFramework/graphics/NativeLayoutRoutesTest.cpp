@@ -76,6 +76,14 @@ protected:
         }
         return {std::move(fast), std::move(general)};
     }
+    // Draws with the specialised routes into fast and with the general route into general.
+    template <typename Draw>
+    static void DrawBothRoutes(MemoryNativeImage& fast, MemoryNativeImage& general, const Draw& draw) {
+        gNativeLayoutSpecialisations = true;
+        draw(fast);
+        gNativeLayoutSpecialisations = false;
+        draw(general);
+    }
     Color RandomTint() {
         const auto channel = [&]() { return int(rng() % 4 == 0 ? 255 : rng() % 256); };
         Color c(channel(), channel(), channel(), channel());
@@ -116,10 +124,7 @@ TEST_F(NativeLayoutRoutesTest, SpecialisedLayoutsDrawWhatTheGeneralRouteDraws) {
                 else
                     target.DrawImage(src.get(), int(x), int(y), Rect(0, 0, sw, sh), tint, mode);
             };
-            gNativeLayoutSpecialisations = true;
-            draw(*fast);
-            gNativeLayoutSpecialisations = false;
-            draw(*general);
+            DrawBothRoutes(*fast, *general, draw);
             ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << (rotate ? " rotated" : " blit") << " mode " << mode;
@@ -177,10 +182,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                         else
                             target.DrawImage(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
                     };
-                    gNativeLayoutSpecialisations = true;
-                    draw(*fast);
-                    gNativeLayoutSpecialisations = false;
-                    draw(*general);
+                    DrawBothRoutes(*fast, *general, draw);
                     ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                         << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec
                         << " run length " << length << (opaqueSource ? " opaque source" : "") << " tint " << tint.red
@@ -246,10 +248,7 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
                 else
                     target.DrawImageStretched(src.get(), to, from, clip, tint, mode, true);
             };
-            gNativeLayoutSpecialisations = true;
-            draw(*fast);
-            gNativeLayoutSpecialisations = false;
-            draw(*general);
+            DrawBothRoutes(*fast, *general, draw);
             ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << " tint " << tint.red << "," << tint.green << "," << tint.blue << "," << tint.alpha << " mode "
@@ -295,10 +294,8 @@ TEST_F(NativeLayoutRoutesTest, RunRowsReachingPastTheirRunsDrawWhatThePixelRoute
             const Color tint = tints[rng() % std::size(tints)];
             const int mode = rng() % 4 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
             BlitRoutes::gWideLanes = rng() % 2 == 0;
-            gNativeLayoutSpecialisations = true;
-            fast->DrawImage(&src, x, y, from, tint, mode);
-            gNativeLayoutSpecialisations = false;
-            general->DrawImage(&src, x, y, from, tint, mode);
+            DrawBothRoutes(*fast, *general,
+                           [&](MemoryNativeImage& target) { target.DrawImage(&src, x, y, from, tint, mode); });
             ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << " source " << sw << "x" << sh << " part " << from.x << "," << from.y << " " << from.width << "x"

@@ -51,15 +51,20 @@ protected:
         image->CommitBits();
         return image;
     }
-    // What a smooth stretch of srcRect of the source's pixels to target, clipped, drew into dest (which held before)
-    // differs in from the reference.
-    static std::string SmoothStretchDifferences(const Canvas& before, const Canvas& srcPixels, const Rect& srcRect,
-                                                const Rect& target, const Rect& clip, MemoryImage& dest) {
+    // What a smooth or nearest stretch of srcRect of the source's pixels to target, clipped, drew into dest (which
+    // held before) differs in from the reference.
+    static std::string StretchDifferences(bool smooth, const Canvas& before, const Canvas& srcPixels,
+                                          const Rect& srcRect, const Rect& target, const Rect& clip,
+                                          MemoryImage& dest) {
         Canvas expected = before;
         RectD mapped;
         Rect clipped;
-        if (MapStretchedClip(srcRect, target, clip, mapped, clipped))
-            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
+        if (MapStretchedClip(srcRect, target, clip, mapped, clipped)) {
+            if (smooth)
+                DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
+            else
+                DrawRef::StretchNearest(expected, srcPixels, clipped, mapped);
+        }
         return DrawRef::Differences(expected, DrawRef::PixelsOf(dest));
     }
     Color RandomColor() {
@@ -110,12 +115,7 @@ TEST_F(OpaqueDestinationRoutesTest, NearestStretchesMatchTheReference) {
         const Rect target(int(rng() % 60) - 10, int(rng() % 50) - 10, 1 + int(rng() % 90), 1 + int(rng() % 60));
         const Rect clip(0, 0, 90, 60);
         dest->DrawImageStretched(src.get(), target, Rect(0, 0, sw, sh), clip, Color::White, DRAWMODE_NORMAL, true);
-        Canvas expected = before;
-        RectD mapped;
-        Rect clipped;
-        if (MapStretchedClip(Rect(0, 0, sw, sh), target, clip, mapped, clipped))
-            DrawRef::StretchNearest(expected, srcPixels, clipped, mapped);
-        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+        ASSERT_EQ(StretchDifferences(false, before, srcPixels, Rect(0, 0, sw, sh), target, clip, *dest), "")
             << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
     }
 }
@@ -135,12 +135,7 @@ TEST_F(OpaqueDestinationRoutesTest, HalvingAndCopyingStretchesMatchTheReference)
         const int clipLeft = int(rng() % 20);
         const Rect clip(clipLeft, 0, 90 - clipLeft, 60);
         dest->DrawImageStretched(src.get(), target, Rect(0, 0, sw, sh), clip, Color::White, DRAWMODE_NORMAL, true);
-        Canvas expected = before;
-        RectD mapped;
-        Rect clipped;
-        if (MapStretchedClip(Rect(0, 0, sw, sh), target, clip, mapped, clipped))
-            DrawRef::StretchNearest(expected, srcPixels, clipped, mapped);
-        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "")
+        ASSERT_EQ(StretchDifferences(false, before, srcPixels, Rect(0, 0, sw, sh), target, clip, *dest), "")
             << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed")
             << (halving ? " halving" : " copying") << " width " << sw;
     }
@@ -161,7 +156,7 @@ TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
         const Rect target(int(rng() % 60) - 10, int(rng() % 50) - 10, 1 + int(rng() % 100), 1 + int(rng() % 70));
         const Rect clip(int(rng() % 10), int(rng() % 10), 80, 50);
         dest->DrawImageStretched(src.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
-        ASSERT_EQ(SmoothStretchDifferences(before, srcPixels, srcRect, target, clip, *dest), "")
+        ASSERT_EQ(StretchDifferences(true, before, srcPixels, srcRect, target, clip, *dest), "")
             << "trial " << trial << (palettised ? " palettised" : "") << (allOpaque ? " opaque" : " mixed");
     }
 }
@@ -206,7 +201,7 @@ TEST_F(OpaqueDestinationRoutesTest, RepeatedSmoothStretchesMatchTheReference) {
             auto dest = Make(before);
             dest->DrawImageStretched(src.get(), draws[k].target, draws[k].srcRect, clip, Color::White, DRAWMODE_NORMAL,
                                      false);
-            ASSERT_EQ(SmoothStretchDifferences(before, srcPixels, draws[k].srcRect, draws[k].target, clip, *dest), "")
+            ASSERT_EQ(StretchDifferences(true, before, srcPixels, draws[k].srcRect, draws[k].target, clip, *dest), "")
                 << "trial " << trial << " draw " << k;
         }
     }
@@ -223,7 +218,7 @@ TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesIntoItselfReadThePixelsItHad)
         const Rect target(int(rng() % 30), int(rng() % 30), 1 + int(rng() % 60), 1 + int(rng() % 50));
         const Rect clip(0, 0, 60, 50);
         image->DrawImageStretched(image.get(), target, srcRect, clip, Color::White, DRAWMODE_NORMAL, false);
-        ASSERT_EQ(SmoothStretchDifferences(before, before, srcRect, target, clip, *image), "") << "trial " << trial;
+        ASSERT_EQ(StretchDifferences(true, before, before, srcRect, target, clip, *image), "") << "trial " << trial;
     }
 }
 
