@@ -1,14 +1,14 @@
 // The game model's hot spots beside plain references: the glow outline of a picture (radius 4) beside the
 // same rounds of a 3 x 3 maximum over a bare alpha array, and one robot cycle's inventory of the counter
 // (40 items, 7 customers whose orders hold composites) beside a flat count table of item types.
-#include "data/CoordParser.h"
+#include "game/data/CoordParser.h"
+#include "game/model/AvailableItems.h"
+#include "game/model/GamePictures.h"
+#include "game/model/ItemCombine.h"
+#include "game/model/SaladItem.h"
+#include "game/model/SandwichItem.h"
+#include "game/model/SnackItem.h"
 #include "graphics/MemoryImage.h"
-#include "model/AvailableItems.h"
-#include "model/GamePictures.h"
-#include "model/ItemCombine.h"
-#include "model/SaladItem.h"
-#include "model/SandwichItem.h"
-#include "model/SnackItem.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // The coordinate reader over any "levels/Coords.xml": a read either succeeds or says why; the records of a
 // successful read then drive the composite items' rules and layouts without harm.
 #include "FuzzInputPak.h"
-#include "data/CoordParser.h"
-#include "model/CoordRecord.h"
-#include "model/ItemCombine.h"
-#include "model/SaladItem.h"
-#include "model/SandwichItem.h"
-#include "model/SnackItem.h"
+#include "game/data/CoordParser.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/ItemCombine.h"
+#include "game/model/SaladItem.h"
+#include "game/model/SandwichItem.h"
+#include "game/model/SnackItem.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The level catalogue reader over any "levels/Game.xml": a read either succeeds or says why, and every level
 // it keeps answers the screens' questions within the bounds the board relies on.
 #include "FuzzInputPak.h"
-#include "data/LevelParser.h"
+#include "game/data/LevelParser.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -9,8 +9,8 @@
 #include "base/KivException.h"
 #include "base/Md5.h"
 #include "base/RefCount.h"
-#include "data/ItemChooser.h"
-#include "data/MervaleProfile.h"
+#include "game/data/ItemChooser.h"
+#include "game/data/MervaleProfile.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Checks the layer rules of the framework over its sources and names every file and include that breaks one:
+# Checks the layer rules of the framework and of the game over their sources (.inc files included) and names every
+# file and include that breaks one:
 #   - no framework file includes a game header;
-#   - inside LumoAppFramework/, only platform/sdl/ and audio/backend/ include SDL or OpenGL headers;
-#   - every quoted include names its folder ("base/UniString.h"), and each folder includes only the folders its
-#     line of the table below allows;
-#   - every folder under LumoAppFramework/ has a line in the table.
+#   - inside LumoAppFramework/, only platform/sdl/ and audio/backend/ include SDL or OpenGL headers; the game
+#     includes none;
+#   - every quoted include names its folder ("base/UniString.h", "game/model/Item.h"), and each folder includes
+#     only the folders its line of the tables below allows;
+#   - every folder under LumoAppFramework/ and game/ has a line in its table.
 # Tests, benchmarks, fuzz harnesses and tools are not checked: they may include anything.
 # Exit status 0 when every rule holds, 1 otherwise.
 set -euo pipefail
@@ -66,7 +68,8 @@ while IFS= read -r file; do
   if [ -z "${allowed[$key]+set}" ]; then
     fail "$file: the folder $root/$key/ has no line in the allowed-includes table of scripts/check-layers.sh"
   fi
-done < <(find "$root" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -name '*.hpp' -o -name '*.h.in' \) | sort)
+done < <(find "$root" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -name '*.hpp' -o -name '*.h.in' -o -name '*.inc' \) |
+  sort)
 
 # Every include line of the framework: file:line:text.
 while IFS= read -r match; do
@@ -121,10 +124,93 @@ while IFS= read -r match; do
     fail "$where: $own/ may include only ${allowed[$own]// //, }/"
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$root" \
-  --include='*.cpp' --include='*.c' --include='*.h' --include='*.hpp' --include='*.h.in' | sort)
+  --include='*.cpp' --include='*.c' --include='*.h' --include='*.hpp' --include='*.h.in' --include='*.inc' | sort)
+
+# The game, bottom up: model (items, dish rules, drawing operations, shared globals and the BoardState hook), data
+# (files and catalogues), ui (widget builders), board (the play field and its stations), screens, app (the
+# application, its skin and the resource binding). A lower layer that must reach up goes through a hook the upper
+# one installs (BoardState in game/model/GameGlobals.h). Every game folder may include the framework folders below
+# (not its back ends, SDL or OpenGL); game/main.cpp, the program entry, includes anything of the game.
+game_root=game
+game_framework="base imagelib platform app resources audio graphics widget"
+declare -A game_allowed=(
+  [model]="model"
+  [data]="model data"
+  [ui]="model ui"
+  [board]="model data ui board"
+  [screens]="model data ui board screens"
+  [app]="model data ui board screens app"
+  [.]="model data ui board screens app"
+)
+
+while IFS= read -r file; do
+  rel=${file#"$game_root"/}
+  if [[ $rel != */* ]]; then
+    [ "$rel" = main.cpp ] && continue
+    fail "$file: game sources live in a layer folder, not in $game_root/ itself (only main.cpp does)"
+    continue
+  fi
+  key=${rel%%/*}
+  if [ -z "${game_allowed[$key]+set}" ]; then
+    fail "$file: the folder $game_root/$key/ has no line in the game's allowed-includes table of scripts/check-layers.sh"
+  fi
+done < <(find "$game_root" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -name '*.hpp' -o -name '*.inc' \) |
+  sort)
+
+while IFS= read -r match; do
+  file=${match%%:*}
+  rest=${match#*:}
+  line=${rest%%:*}
+  text=${rest#*:}
+  if [[ ! $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\"\<])([^\"\>]+)[\"\>] ]]; then
+    continue
+  fi
+  quote=${BASH_REMATCH[1]}
+  name=${BASH_REMATCH[2]}
+  if [ "$quote" = '"' ]; then
+    where="$file:$line: #include \"$name\""
+  else
+    where="$file:$line: #include <$name>"
+  fi
+  rel=${file#"$game_root"/}
+  if [[ $rel == */* ]]; then own=${rel%%/*}; else own=.; fi
+
+  case "$name" in
+  SDL* | SDL2/* | GL/* | GLES* | EGL/* | KHR/* | OpenGL/* | */SDL*)
+    fail "$where: the game never includes SDL or OpenGL headers (only the framework's back ends do)"
+    continue
+    ;;
+  esac
+
+  [ "$quote" = '<' ] && continue
+  if [[ $name != */* ]]; then
+    fail "$where: includes name their folder (\"game/<layer>/${name##*/}\" or a framework folder)"
+    continue
+  fi
+  [ -z "${game_allowed[$own]+set}" ] && continue
+  if [[ $name == game/* ]]; then
+    part=${name#game/}
+    target=${part%%/*}
+    if [[ $part != */* || -z "${game_allowed[$target]+set}" || $target == . ]]; then
+      fail "$where: \"game/$target/\" is no game folder"
+      continue
+    fi
+    if [[ " ${game_allowed[$own]} " != *" $target "* ]]; then
+      ownname=$own
+      [ "$own" = . ] && ownname=main.cpp
+      fail "$where: game/$ownname/ may include only game/${game_allowed[$own]// /\/, game\/}/ and the framework"
+    fi
+    continue
+  fi
+  key_of "${name%/*}"
+  if [[ " $game_framework " != *" $key "* ]]; then
+    fail "$where: the game may include the framework folders ${game_framework// //, }/ and game/, not \"$key/\""
+  fi
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$game_root" \
+  --include='*.cpp' --include='*.c' --include='*.h' --include='*.hpp' --include='*.inc' | sort)
 
 if [ "$failures" -gt 0 ]; then
-  echo "Layer check: $failures violation(s) of the framework's layer rules (see README.md, Layout)." >&2
+  echo "Layer check: $failures violation(s) of the layer rules (see README.md, Layout)." >&2
   exit 1
 fi
-echo "Layer check: every framework include keeps to its layer."
+echo "Layer check: every framework and game include keeps to its layer."

@@ -1,4 +1,4 @@
-#include "data/CampaignProgress.h"
+#include "game/data/CampaignProgress.h"
 
 #include "base/DataSync.h"
 

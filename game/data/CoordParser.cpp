@@ -1,7 +1,7 @@
-#include "data/CoordParser.h"
+#include "game/data/CoordParser.h"
 
 #include "base/KivException.h"
-#include "model/GameNames.h"
+#include "game/model/GameNames.h"
 
 namespace Mervale {
 

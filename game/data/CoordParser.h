@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/KivParser.h"
-#include "model/CoordRecord.h"
-#include "model/ItemType.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/ItemType.h"
 
 #include <string>
 

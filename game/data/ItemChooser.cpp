@@ -1,8 +1,8 @@
-#include "data/ItemChooser.h"
+#include "game/data/ItemChooser.h"
 
 #include "base/SystemServices.h"
-#include "data/MervaleProfile.h"
-#include "model/GameStrings.h"
+#include "game/data/MervaleProfile.h"
+#include "game/model/GameStrings.h"
 
 #include <algorithm>
 #include <cstdint>

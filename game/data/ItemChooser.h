@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/UniString.h"
-#include "model/ItemType.h"
+#include "game/model/ItemType.h"
 
 #include <set>
 #include <string>

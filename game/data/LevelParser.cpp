@@ -1,8 +1,8 @@
-#include "data/LevelParser.h"
+#include "game/data/LevelParser.h"
 
 #include "base/KivException.h"
 #include "base/StringUtils.h"
-#include "model/GameNames.h"
+#include "game/model/GameNames.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/KivParser.h"
-#include "data/LevelRecord.h"
+#include "game/data/LevelRecord.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
-#include "data/LevelRecord.h"
+#include "game/data/LevelRecord.h"
 
-#include "app/ResourceIds.h"
+#include "game/model/ResourceIds.h"
 
 namespace Mervale {
 

@@ -1,7 +1,7 @@
 // One level of the catalogue read from "levels/Game.xml", and the four game-wide settings of that file.
 #pragma once
 
-#include "model/ItemType.h"
+#include "game/model/ItemType.h"
 
 #include <cstdint>
 #include <string>

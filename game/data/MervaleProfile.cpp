@@ -1,4 +1,4 @@
-#include "data/MervaleProfile.h"
+#include "game/data/MervaleProfile.h"
 
 namespace Mervale {
 

@@ -2,7 +2,7 @@
 // everything the game remembers about one player, whose fields and file layout live in PlayerProgress.
 #pragma once
 
-#include "data/PlayerProgress.h"
+#include "game/data/PlayerProgress.h"
 #include "widget/Profile.h"
 
 namespace Mervale {

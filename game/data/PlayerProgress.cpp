@@ -1,8 +1,8 @@
-#include "data/PlayerProgress.h"
+#include "game/data/PlayerProgress.h"
 
 #include "base/DataSync.h"
-#include "model/ComplexItem.h"
-#include "model/Item.h"
+#include "game/model/ComplexItem.h"
+#include "game/model/Item.h"
 
 #include <algorithm>
 #include <climits>

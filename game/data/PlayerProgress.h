@@ -4,8 +4,8 @@
 // its needs-save and signature flags live.
 #pragma once
 
-#include "data/CampaignProgress.h"
-#include "model/ItemType.h"
+#include "game/data/CampaignProgress.h"
+#include "game/model/ItemType.h"
 
 #include <cstdint>
 #include <vector>

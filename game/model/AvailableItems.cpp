@@ -1,8 +1,8 @@
-#include "model/AvailableItems.h"
+#include "game/model/AvailableItems.h"
 
 #include "base/SystemServices.h"
-#include "model/ComplexItem.h"
-#include "model/GameNames.h"
+#include "game/model/ComplexItem.h"
+#include "game/model/GameNames.h"
 
 #include <iterator>
 

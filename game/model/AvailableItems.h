@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/RefCount.h"
-#include "model/ItemType.h"
+#include "game/model/ItemType.h"
 
 #include <list>
 #include <map>

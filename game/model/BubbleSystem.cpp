@@ -1,9 +1,9 @@
-#include "model/BubbleSystem.h"
-#include "app/ResourceIds.h"
+#include "game/model/BubbleSystem.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
 
 #include "base/SystemServices.h"
-#include "model/GameGlobals.h"
+#include "game/model/GameGlobals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "model/BubbleText.h"
+#include "game/model/BubbleText.h"
 #include "base/LazyTransform.h"
+#include "game/model/DrawOps.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "model/DrawOps.h"
 
+#include "game/model/Interpolation.h"
 #include "graphics/Image.h"
-#include "model/Interpolation.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "model/ComplexItem.h"
+#include "game/model/ComplexItem.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/DrawOps.h"
+#include "game/model/GamePictures.h"
 #include "graphics/Graphics.h"
-#include "model/CoordRecord.h"
-#include "model/DrawOps.h"
-#include "model/GamePictures.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // of each dish for adding a part, the layout of the parts and the comparison of part lists.
 #pragma once
 
-#include "model/Item.h"
-#include "model/ItemTypeCounts.h"
+#include "game/model/Item.h"
+#include "game/model/ItemTypeCounts.h"
 
 #include <vector>
 

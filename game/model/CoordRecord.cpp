@@ -1,4 +1,4 @@
-#include "model/CoordRecord.h"
+#include "game/model/CoordRecord.h"
 
 namespace Mervale {
 

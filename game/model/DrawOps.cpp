@@ -1,10 +1,10 @@
-#include "model/DrawOps.h"
+#include "game/model/DrawOps.h"
 
-#include "app/ResourceIds.h"
+#include "game/model/GameGlobals.h"
+#include "game/model/ImageInfo.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
-#include "model/GameGlobals.h"
-#include "model/ImageInfo.h"
 
 #include <algorithm>
 

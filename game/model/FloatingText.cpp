@@ -1,5 +1,5 @@
-#include "model/FloatingText.h"
-#include "app/ResourceIds.h"
+#include "game/model/FloatingText.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 

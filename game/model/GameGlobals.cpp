@@ -1,9 +1,9 @@
-#include "model/GameGlobals.h"
+#include "game/model/GameGlobals.h"
 
 #include "app/LumoAppBase.h"
 #include "base/SystemServices.h"
-#include "model/GameStrings.h"
-#include "model/Item.h"
+#include "game/model/GameStrings.h"
+#include "game/model/Item.h"
 #include "platform/Platform.h"
 
 #include <ctime>

@@ -1,12 +1,12 @@
-#include "model/GameNames.h"
+#include "game/model/GameNames.h"
 
 #include "app/LumoAppBase.h"
-#include "app/ResourceIds.h"
 #include "base/Paths.h"
 #include "base/StringUtils.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/MemoryImage.h"
 #include "imagelib/ImageLoadRequest.h"
-#include "model/CoordRecord.h"
 
 #include <iterator>
 

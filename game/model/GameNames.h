@@ -3,7 +3,7 @@
 // room and counter pictures.
 #pragma once
 
-#include "model/ItemTypeCounts.h"
+#include "game/model/ItemTypeCounts.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "model/GamePictures.h"
+#include "game/model/GamePictures.h"
 
-#include "app/ResourceIds.h"
+#include "game/model/GameNames.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/ImgFilter.h"
 #include "graphics/MemoryImage.h"
-#include "model/GameNames.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "model/GameStrings.h"
+#include "game/model/GameStrings.h"
 
 #include "app/LumoAppBase.h"
 #include "base/StringUtils.h"

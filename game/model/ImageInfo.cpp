@@ -1,8 +1,8 @@
-#include "model/ImageInfo.h"
+#include "game/model/ImageInfo.h"
 #include "graphics/Graphics.h"
 
+#include "game/model/Interpolation.h"
 #include "graphics/Image.h"
-#include "model/Interpolation.h"
 
 #include <algorithm>
 

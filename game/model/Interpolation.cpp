@@ -1,4 +1,4 @@
-#include "model/Interpolation.h"
+#include "game/model/Interpolation.h"
 
 #include <cmath>
 

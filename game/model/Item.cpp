@@ -1,11 +1,11 @@
-#include "model/Item.h"
+#include "game/model/Item.h"
 
-#include "app/ResourceIds.h"
+#include "game/model/BubbleSystem.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/GameNames.h"
+#include "game/model/GamePictures.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/MemoryImage.h"
-#include "model/BubbleSystem.h"
-#include "model/CoordRecord.h"
-#include "model/GameNames.h"
-#include "model/GamePictures.h"
 
 #include <algorithm>
 

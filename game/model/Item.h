@@ -6,8 +6,8 @@
 #include "base/Rect.h"
 #include "base/RefCount.h"
 #include "base/Vector.h"
-#include "model/Element.h"
-#include "model/ItemType.h"
+#include "game/model/Element.h"
+#include "game/model/ItemType.h"
 
 #include <memory>
 #include <set>

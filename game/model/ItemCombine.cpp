@@ -1,10 +1,10 @@
-#include "model/ItemCombine.h"
+#include "game/model/ItemCombine.h"
 
-#include "model/CoordRecord.h"
-#include "model/GameNames.h"
-#include "model/SaladItem.h"
-#include "model/SandwichItem.h"
-#include "model/SnackItem.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/GameNames.h"
+#include "game/model/SaladItem.h"
+#include "game/model/SandwichItem.h"
+#include "game/model/SnackItem.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 // Drawing of single items: the picture with its glow and brightening, flair pictures, condiment icons,
 // power-up markers, container fronts and backs, the fizz, and the off-screen rendering a glow is built from.
-#include "model/Item.h"
+#include "game/model/Item.h"
 
-#include "app/ResourceIds.h"
+#include "game/model/BubbleSystem.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/DrawOps.h"
+#include "game/model/GameGlobals.h"
+#include "game/model/GameNames.h"
+#include "game/model/GamePictures.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "model/BubbleSystem.h"
-#include "model/CoordRecord.h"
-#include "model/DrawOps.h"
-#include "model/GameGlobals.h"
-#include "model/GameNames.h"
-#include "model/GamePictures.h"
 
 namespace Mervale {
 

@@ -1,7 +1,7 @@
-#include "model/ItemFlyMgr.h"
+#include "game/model/ItemFlyMgr.h"
 
-#include "model/Interpolation.h"
-#include "model/Item.h"
+#include "game/model/Interpolation.h"
+#include "game/model/Item.h"
 
 #include <algorithm>
 

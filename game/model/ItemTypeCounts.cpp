@@ -1,7 +1,7 @@
-#include "model/ItemTypeCounts.h"
+#include "game/model/ItemTypeCounts.h"
 
-#include "model/GameNames.h"
-#include "model/Item.h"
+#include "game/model/GameNames.h"
+#include "game/model/Item.h"
 
 namespace Mervale {
 

@@ -2,7 +2,7 @@
 // composite item with the working copy used to match one composite against another.
 #pragma once
 
-#include "model/ItemType.h"
+#include "game/model/ItemType.h"
 
 #include <initializer_list>
 #include <map>

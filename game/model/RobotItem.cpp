@@ -1,12 +1,12 @@
-#include "model/RobotItem.h"
+#include "game/model/RobotItem.h"
+#include "game/model/DrawOps.h"
+#include "game/model/GameGlobals.h"
 #include "graphics/Graphics.h"
-#include "model/DrawOps.h"
-#include "model/GameGlobals.h"
 
-#include "app/ResourceIds.h"
 #include "base/MersenneTwister.h"
+#include "game/model/GamePictures.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/MemoryImage.h"
-#include "model/GamePictures.h"
 
 namespace Mervale {
 

@@ -2,7 +2,7 @@
 // from rotation pictures chosen by its flight direction, with a flickering exhaust.
 #pragma once
 
-#include "model/Item.h"
+#include "game/model/Item.h"
 
 namespace Mervale {
 

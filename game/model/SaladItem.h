@@ -1,7 +1,7 @@
 // The salad: a bowl with lettuce, tomato, onion, olive and crouton toppings, each once, placed by layer.
 #pragma once
 
-#include "model/ComplexItem.h"
+#include "game/model/ComplexItem.h"
 
 namespace Mervale {
 

@@ -1,11 +1,11 @@
-#include "model/SamplerItem.h"
+#include "game/model/SamplerItem.h"
+#include "game/model/DrawOps.h"
 #include "graphics/Graphics.h"
-#include "model/DrawOps.h"
 
-#include "app/ResourceIds.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/GamePictures.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/Image.h"
-#include "model/CoordRecord.h"
-#include "model/GamePictures.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/Vector.h"
-#include "model/Item.h"
+#include "game/model/Item.h"
 
 namespace Mervale {
 

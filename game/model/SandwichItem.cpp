@@ -1,8 +1,8 @@
-#include "model/SandwichItem.h"
+#include "game/model/SandwichItem.h"
 #include "graphics/Graphics.h"
 
-#include "model/CoordRecord.h"
-#include "model/GameNames.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/GameNames.h"
 
 namespace Mervale {
 

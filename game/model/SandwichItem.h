@@ -2,7 +2,7 @@
 // its position.
 #pragma once
 
-#include "model/ComplexItem.h"
+#include "game/model/ComplexItem.h"
 
 namespace Mervale {
 

@@ -1,8 +1,8 @@
-#include "model/SnackItem.h"
-#include "app/ResourceIds.h"
+#include "game/model/SnackItem.h"
+#include "game/model/ResourceIds.h"
 
-#include "model/CoordRecord.h"
-#include "model/GameNames.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/GameNames.h"
 
 namespace Mervale {
 

@@ -2,7 +2,7 @@
 // rules of what fits, laid out in rows.
 #pragma once
 
-#include "model/ComplexItem.h"
+#include "game/model/ComplexItem.h"
 
 namespace Mervale {
 

@@ -1,4 +1,4 @@
-#include "model/SoundMgr.h"
+#include "game/model/SoundMgr.h"
 
 #include "app/LumoAppBase.h"
 #include "audio/SoundManager.h"

@@ -1,10 +1,10 @@
-#include "model/Station.h"
-#include "model/DrawOps.h"
+#include "game/model/Station.h"
+#include "game/model/DrawOps.h"
 
+#include "game/model/Interpolation.h"
+#include "game/model/Item.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "model/Interpolation.h"
-#include "model/Item.h"
 
 namespace Mervale {
 

@@ -5,7 +5,7 @@
 
 #include "base/Rect.h"
 #include "base/RefCount.h"
-#include "model/Element.h"
+#include "game/model/Element.h"
 
 #include <memory>
 #include <string>

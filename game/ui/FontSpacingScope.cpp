@@ -1,4 +1,4 @@
-#include "ui/FontSpacingScope.h"
+#include "game/ui/FontSpacingScope.h"
 
 #include "graphics/Font.h"
 

@@ -1,4 +1,4 @@
-#include "ui/KeyRow.h"
+#include "game/ui/KeyRow.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ui/WildcardMatch.h"
+#include "game/ui/WildcardMatch.h"
 
 #include "base/StringUtils.h"
 

@@ -2,8 +2,8 @@
 // can fill by hand.
 #pragma once
 
-#include "data/CoordParser.h"
-#include "model/CoordRecord.h"
+#include "game/data/CoordParser.h"
+#include "game/model/CoordRecord.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,7 +51,7 @@ public:
 
 } // namespace GameTest
 
-#include "data/PlayerProgress.h"
+#include "game/data/PlayerProgress.h"
 
 namespace GameTest {
 
@@ -68,7 +68,7 @@ public:
 
 } // namespace GameTest
 
-#include "app/ResourceIds.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/MemoryImage.h"
 
 namespace GameTest {

@@ -74,7 +74,7 @@ def source(ids):
     numbered = {rid.number: rid for rid in ids}
     out = []
     out.append("// Generated from data/resource-ids.txt by tools/datagen/gen_resource_ids.py; edit the list, not this file.")
-    out.append("#include \"app/ResourceIds.h\"")
+    out.append("#include \"game/model/ResourceIds.h\"")
     out.append("")
     out.append("namespace Mervale {")
     out.append("")

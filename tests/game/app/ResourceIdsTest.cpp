@@ -1,6 +1,6 @@
 // The generated resource ids: numbering, kinds and groups against the game's group table, the name and slot
 // tables, and the fetches by id.
-#include "app/ResourceIds.h"
+#include "game/model/ResourceIds.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The reader of "levels/Coords.xml": resets, copies, the hot-spot conversion, its errors, and the real file.
-#include "data/CoordParser.h"
+#include "game/data/CoordParser.h"
 
 #include "../GameTestSupport.h"
 #include "TestUtil.h"
-#include "model/GameNames.h"
+#include "game/model/GameNames.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,7 @@
 // The menu-item offers: the table, the menu a list of choices unlocks, the offers per level and the fixed
 // menus of the challenge and relax levels.
-#include "data/ItemChooser.h"
-#include "data/MervaleProfile.h"
+#include "game/data/ItemChooser.h"
+#include "game/data/MervaleProfile.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The level catalogue: defaults and DefVals, the attribute groups, numbering by stage, the lookups, the
 // reader's errors, and the real "levels/Game.xml".
-#include "data/LevelParser.h"
+#include "game/data/LevelParser.h"
 
 #include "../GameTestSupport.h"
 #include "TestUtil.h"

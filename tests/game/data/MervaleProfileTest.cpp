@@ -1,7 +1,7 @@
 // The game's player profile through real player files in a temporary user-data folder: the signed file of the
 // current version, older signed files, unsigned, newer, cut and crafted files, failed writes, and the save flag
 // the game's setters raise.
-#include "data/MervaleProfile.h"
+#include "game/data/MervaleProfile.h"
 
 #include "FileSizeLimit.h"
 #include "PlayerFileBytes.h"
@@ -12,7 +12,7 @@
 #include "base/FileUtils.h"
 #include "base/Md5.h"
 #include "base/RefCount.h"
-#include "data/ItemChooser.h"
+#include "game/data/ItemChooser.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // version, a profile with a different value in every saved field, and the comparison of two profiles' saved fields.
 #pragma once
 
-#include "data/PlayerProgress.h"
+#include "game/data/PlayerProgress.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,13 +1,13 @@
 // The game's player data: its operations, and its layout in the player file by version, checked against the
 // writer of PlayerFileBytes.h built from the file table.
-#include "data/PlayerProgress.h"
+#include "game/data/PlayerProgress.h"
 
 #include "../GameTestSupport.h"
 #include "PlayerFileBytes.h"
 #include "base/DataSync.h"
 #include "base/DataWriter.h"
 #include "base/KivException.h"
-#include "model/SandwichItem.h"
+#include "game/model/SandwichItem.h"
 
 #include <climits>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The inventory of the counter: which items an order uses, what it lacks, and what the robot makes next.
-#include "model/AvailableItems.h"
+#include "game/model/AvailableItems.h"
 
 #include "../GameTestSupport.h"
 #include "base/SystemServices.h"
-#include "model/ItemCombine.h"
-#include "model/SandwichItem.h"
+#include "game/model/ItemCombine.h"
+#include "game/model/SandwichItem.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,12 +1,12 @@
 // Composite items and their dish rules, the combination of dropped items and the order-letter decoders.
-#include "model/ComplexItem.h"
+#include "game/model/ComplexItem.h"
 
 #include "../GameTestSupport.h"
-#include "data/ItemChooser.h"
-#include "model/ItemCombine.h"
-#include "model/SaladItem.h"
-#include "model/SandwichItem.h"
-#include "model/SnackItem.h"
+#include "game/data/ItemChooser.h"
+#include "game/model/ItemCombine.h"
+#include "game/model/SaladItem.h"
+#include "game/model/SandwichItem.h"
+#include "game/model/SnackItem.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

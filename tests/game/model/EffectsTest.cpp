@@ -1,10 +1,10 @@
 // Speech bubbles, floating texts and bubble particles over time.
-#include "model/BubbleSystem.h"
-#include "model/BubbleText.h"
-#include "model/FloatingText.h"
+#include "game/model/BubbleSystem.h"
+#include "game/model/BubbleText.h"
+#include "game/model/FloatingText.h"
 
 #include "../GameTestSupport.h"
-#include "model/GameGlobals.h"
+#include "game/model/GameGlobals.h"
 
 #include <gtest/gtest.h>
 

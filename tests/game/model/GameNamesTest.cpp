@@ -1,12 +1,12 @@
 // Data-file words to numbers, the groups of item types and their containers.
-#include "model/GameNames.h"
+#include "game/model/GameNames.h"
 
 #include "../GameTestSupport.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
 #include "base/Paths.h"
+#include "game/model/GamePictures.h"
 #include "imagelib/ImageLoadRequest.h"
-#include "model/GamePictures.h"
 #include <gtest/gtest.h>
 
 using namespace Mervale;

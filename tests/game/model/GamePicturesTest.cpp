@@ -1,5 +1,5 @@
 // Glow outlines, pixel lookups and the cache of private picture copies.
-#include "model/GamePictures.h"
+#include "game/model/GamePictures.h"
 
 #include "../GameTestSupport.h"
 

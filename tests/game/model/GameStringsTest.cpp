@@ -1,5 +1,5 @@
 // The game's string table and its number formats, over the project's own strings file.
-#include "model/GameStrings.h"
+#include "game/model/GameStrings.h"
 
 #include "../GameTestSupport.h"
 #include "RecordingApp.h"

@@ -1,12 +1,12 @@
 // Interpolation, the state questions and the game's small rules of thumb.
-#include "model/GameGlobals.h"
-#include "model/Interpolation.h"
+#include "game/model/GameGlobals.h"
+#include "game/model/Interpolation.h"
 
 #include "../GameTestSupport.h"
-#include "model/Item.h"
+#include "game/model/Item.h"
 
 #include "RecordingApp.h"
-#include "model/GameStrings.h"
+#include "game/model/GameStrings.h"
 #include "widget/Dialog.h"
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Cel strips with loops stretched over a process, and items flying between two points.
-#include "model/ImageInfo.h"
+#include "game/model/ImageInfo.h"
 
 #include "../GameTestSupport.h"
-#include "model/Item.h"
-#include "model/ItemFlyMgr.h"
+#include "game/model/Item.h"
+#include "game/model/ItemFlyMgr.h"
 
 #include <gtest/gtest.h>
 

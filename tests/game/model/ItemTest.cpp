@@ -1,8 +1,8 @@
 // Single items: bounds, flairs, power-ups, flashing, copying, value and hit tests.
-#include "model/Item.h"
+#include "game/model/Item.h"
 
 #include "../GameTestSupport.h"
-#include "model/BubbleSystem.h"
+#include "game/model/BubbleSystem.h"
 
 #include <gtest/gtest.h>
 

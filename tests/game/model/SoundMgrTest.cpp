@@ -1,5 +1,5 @@
 // The game's effects player: holding back repeats, delays, and the channel settings.
-#include "model/SoundMgr.h"
+#include "game/model/SoundMgr.h"
 
 #include "RecordingSound.h"
 #include "TestPlatform.h"

@@ -1,6 +1,6 @@
 // The sample tray and the serving robot.
-#include "model/RobotItem.h"
-#include "model/SamplerItem.h"
+#include "game/model/RobotItem.h"
+#include "game/model/SamplerItem.h"
 
 #include "../GameTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The station base: flashing, highlight fades, hit rectangles and moves.
-#include "model/Station.h"
+#include "game/model/Station.h"
 
 #include "../GameTestSupport.h"
-#include "model/Item.h"
+#include "game/model/Item.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
 // The temporary letter spacing of a font.
-#include "ui/FontSpacingScope.h"
+#include "game/ui/FontSpacingScope.h"
 
 #include "graphics/Font.h"
 

@@ -1,6 +1,6 @@
 // The number-row key table and the wildcard matcher.
-#include "ui/KeyRow.h"
-#include "ui/WildcardMatch.h"
+#include "game/ui/KeyRow.h"
+#include "game/ui/WildcardMatch.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,14 +1,14 @@
 // The game's button and label builders, the common width of a button row and the dialog slide-in, under a skin
 // with its own picture, font and click sound, with fixed-width fonts bound to the game's font ids.
-#include "ui/WidgetBuilders.h"
+#include "game/ui/WidgetBuilders.h"
 
 #include "../GameTestSupport.h"
 #include "FixedWidthFont.h"
-#include "app/ResourceIds.h"
+#include "game/model/GameGlobals.h"
+#include "game/model/GameStrings.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "model/GameGlobals.h"
-#include "model/GameStrings.h"
 #include "widget/Dialog.h"
 #include "widget/DialogSkin.h"
 #include "widget/SimpleDialog.h"
