@@ -15,6 +15,7 @@ LevelRecord* CurrentLevelRecord = nullptr;
 int GlobalTick = 0;
 bool CheatSwitch = true;
 bool LocalizeSwitch = false;
+bool LocalizationReloaded = false;
 
 namespace {
 

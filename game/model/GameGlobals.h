@@ -26,6 +26,9 @@ extern bool CheatSwitch;
 // The "Localize" parameter: screens and dialogs draw their captions as text from the string table over blank
 // pictures instead of showing pictures that carry the words. Off until the parameters are read.
 extern bool LocalizeSwitch;
+// Raised by the debug keys that reload the string table or the resources, and cleared by the application at the
+// end of the same update: while it is set, screens and dialogs rebuild their texts and pictures.
+extern bool LocalizationReloaded;
 
 // The edition's switches: constant, and code reached only through their other values is not built.
 inline bool IsLargeScreenLayout() {

@@ -1,0 +1,96 @@
+// The application as the game's lower layers see it: the board, the screens and the progress code reach the
+// game's application object (MyApp, in game/app/) through this interface, which the application implements and
+// installs with SetGameApp. Each operation does nothing (or answers null, false or -1) until it is overridden, so a
+// test may override only what it watches.
+#pragma once
+
+namespace Lumo {
+class ProfileMgr;
+} // namespace Lumo
+
+namespace Mervale {
+
+class MervaleProfile;
+class HighScoreMgr;
+class TrophyMgr;
+class LevelParser;
+
+class GameApp {
+public:
+    virtual ~GameApp();
+
+    // The long-lived managers the application owns; null while absent.
+    // The current player's profile as the game's profile type; null when no player exists.
+    virtual MervaleProfile* GetCurrentProfile() { return nullptr; }
+    // The player list with the current player.
+    virtual Lumo::ProfileMgr* GetProfileMgr() { return nullptr; }
+    // The ten high-score tables.
+    virtual HighScoreMgr* GetHighScoreMgr() { return nullptr; }
+    // The trophy definitions and the queue of new awards.
+    virtual TrophyMgr* GetTrophyMgr() { return nullptr; }
+    // The level catalogue ("levels/Game.xml").
+    virtual LevelParser* GetLevelParser() { return nullptr; }
+
+    // Screen launchers, called from a screen's or dialog's click, key or update handler: the current screens are
+    // detached at once and deleted later, so the caller keeps running until its handler returns.
+    // The board with the level the current profile has selected.
+    virtual void GoToBoard() {}
+    // The credits; fromOptions also closes the options dialog (id 5).
+    virtual void GoToCredits(bool fromOptions) { (void)fromOptions; }
+    // The hall of fame.
+    virtual void GoToFame() {}
+    // The map, or with checkStory the story chapter the player's last win opened.
+    virtual void GoToMapOrStory(bool checkStory) { (void)checkStory; }
+    // Story chapter 0-7, or 8 for the ending.
+    virtual void GoToStory(int chapter) { (void)chapter; }
+    // The challenge (true) or relax (false) level choice; the player's active campaign becomes the story campaign.
+    virtual void GoToModeScreen(bool challenge) { (void)challenge; }
+    // The main menu; from the board it reports the level event "Quit" and forgets the level's music.
+    virtual void QuitToMainMenu() {}
+    // Shows or hides every screen that exists (the help dialog hides them while it is open).
+    virtual void SetScreensVisible(bool visible) { (void)visible; }
+
+    // Application dialogs, by the game's dialog ids.
+    // Closes the open dialog with this id; nothing when none is open (or id is -1).
+    virtual void CloseDialog(int id) { (void)id; }
+    // The options dialog (id 5), the pause menu during a level; slideIn starts it above the screen.
+    virtual void OpenOptionsDialog(bool slideIn) { (void)slideIn; }
+    // The help dialog (id 10).
+    virtual void OpenHelpDialog() {}
+    // The audio output dialog (id 26).
+    virtual void OpenAudioConfigDialog() {}
+
+    // Music: track 0 is the menu music, 1-8 the stages' music.
+    // Remembers the level's track when the music interface has it (else -1); answers whether it has it.
+    virtual bool SetLevelMusic(int track) {
+        (void)track;
+        return false;
+    }
+    // Starts the remembered level track when it is above 0.
+    virtual void PlayLevelMusic() {}
+    // Stops all music and starts the track without looping.
+    virtual void PlayMusicTrack(int track) { (void)track; }
+
+    // Progress counters and small services.
+    // One more play (the board calls it when a level's fifth customer has paid).
+    virtual void CountPlay() {}
+    // Raises the remembered highest level reached from the profile; report sends the analytics event.
+    virtual void UpdateMaxLevel(MervaleProfile* profile, bool report) {
+        (void)profile;
+        (void)report;
+    }
+    // The standard arrow cursor.
+    virtual void SetDefaultCursor() {}
+    // The cheat switch; on also turns the application's debug keys on.
+    virtual void SetCheatMode(bool on) { (void)on; }
+    // The cheat profile check of touch configurations: nothing in this edition.
+    virtual void CheckCheatProfile() {}
+    // A main-menu debug key: nothing in this edition.
+    virtual void OnMenuDebugKey() {}
+};
+
+// The application installs itself when it is built and removes itself when it goes; null otherwise.
+void SetGameApp(GameApp* app);
+GameApp* GetGameApp();
+
+} // namespace Mervale
