@@ -41,10 +41,6 @@ void LevelParser::HandleDocument() {
         ParseCustomerFile();
 }
 
-void LevelParser::ParseCustomerFile() {
-    throw Lumo::KivException("Customer files are not read by this reader");
-}
-
 void LevelParser::ParseGameFile() {
     while (ExpectElement(Lumo::XMLElement::TYPE_START)) {
         if (mElement.value == "Level") {

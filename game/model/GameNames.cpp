@@ -129,6 +129,10 @@ int FlairFromName(const std::string& name) {
     return FindName(kFlairNames, name, 3);
 }
 
+bool IsFlairName(const std::string& name) {
+    return FindName(kFlairNames, name, -1) != -1;
+}
+
 int CustomerTypeFromName(const std::string& name) {
     return FindName(kCustomerTypeNames, name, -1);
 }

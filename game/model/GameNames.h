@@ -19,6 +19,8 @@ struct CoordRecord;
 // names nothing gives 3 rather than 0 (only "NoFlair" gives 0).
 int ItemTypeFromName(const std::string& name);
 int FlairFromName(const std::string& name);
+// Whether the word is one of the flair words ("NoFlair" included), which FlairFromName's answer cannot tell.
+bool IsFlairName(const std::string& name);
 int CustomerTypeFromName(const std::string& name);
 
 // Groups of item types, bounds inclusive.

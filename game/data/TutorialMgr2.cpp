@@ -1,0 +1,7 @@
+#include "game/data/TutorialMgr2.h"
+
+namespace Mervale {
+
+TutorialMgr2::~TutorialMgr2() = default;
+
+} // namespace Mervale
