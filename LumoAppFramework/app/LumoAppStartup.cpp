@@ -129,7 +129,8 @@ int LumoAppBase::InitSteps() {
     ReadFromRegistry();
     ClampWindowSize();
     mUserDataMgr->Load();
-    std::srand(unsigned(GetTimeSeconds()));
+    // The C library's generator starts from the run's seed (a playing demo's), so that a replay draws the same.
+    std::srand(mRandomSeed);
     PreWindowHook();
     mWidgetManager->SetDisplayRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();

@@ -7,15 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Mervale {
 
 namespace {
 
-// A random number below n from the global generator; 0 for an empty range, so that an empty area or range
-// spawns at its start.
+// A random number below n from the C library's generator; 0 for an empty range, so that an empty area or range
+// spawns at its start. Bubbles come from drinks the player makes and from the soda machine: drawn from the
+// framework's generator, they would shift a level's seeded sequence with the player's timing.
 int RandomBelow(int n) {
-    return n > 0 ? Lumo::RandomNext() % n : 0;
+    return n > 0 ? std::rand() % n : 0;
 }
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;

@@ -1,0 +1,330 @@
+#include "BoardHarness.h"
+
+#include "FixedWidthFont.h"
+#include "TestUtil.h"
+#include "app/LumoAppBase.h"
+#include "base/MersenneTwister.h"
+#include "base/SystemServices.h"
+#include "game/board/SandwichStation.h"
+#include "game/data/EvalChance.h"
+#include "game/model/ComplexItem.h"
+#include "game/model/ResourceIds.h"
+#include "widget/WidgetManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <unistd.h>
+
+using namespace Mervale;
+
+namespace GameTest {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sounds
+
+ScopedSoundIds::ScopedSoundIds() {
+    for (int id = 0; id < RESOURCE_TABLE_SIZE; ++id) {
+        const char* name = ResourceNameTable[id];
+        if (name == nullptr || std::strncmp(name, "SOUND_", 6) != 0)
+            continue;
+        auto* slot = static_cast<int32_t*>(ResourceSlotTable[id]);
+        mSaved.emplace_back(slot, *slot);
+        *slot = id;
+    }
+}
+
+ScopedSoundIds::~ScopedSoundIds() {
+    for (auto& saved : mSaved)
+        *saved.first = saved.second;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pictures and fonts
+
+namespace {
+
+struct Art {
+    int id;
+    int width;
+    int height;
+    int rows;
+};
+
+const Art kArt[] = {
+    {IMAGE_SPEECHBUBBLE_ID, 162, 100, 1},
+    {IMAGE_SPEECHBUBBLE_YELLOW_ID, 162, 100, 1},
+    {IMAGE_SPEECHBUBBLE_RED_ID, 162, 100, 1},
+    {IMAGE_BUBBLE1_ID, 40, 14, 1},
+    {IMAGE_BUBBLE2_ID, 44, 14, 1},
+    {IMAGE_BUBBLE3_ID, 48, 14, 1},
+    {IMAGE_BUBBLE4_ID, 52, 14, 1},
+    {IMAGE_BUBBLE5_ID, 56, 14, 1},
+    {IMAGE_BUBBLE6_ID, 60, 14, 1},
+    {IMAGE_CHECKMARK_ID, 16, 16, 1},
+    {IMAGE_SERVICE_1_ID, 60, 24, 1},
+    {IMAGE_SERVICE_2_ID, 64, 24, 1},
+    {IMAGE_SERVICE_3_ID, 68, 24, 1},
+    {IMAGE_SERVICE_4_ID, 72, 24, 1},
+    {IMAGE_SERVICE_5_ID, 76, 24, 1},
+    {IMAGE_HAPPY_HEART_ID, 16, 14, 1},
+    {IMAGE_POWERUP_ALLHAPPY_ID, 20, 80, 4},
+    {IMAGE_POWERUP_MONEY_ID, 24, 96, 4},
+    {IMAGE_INTERFACE_NORMAL_LEFT_ID, 150, 60, 1},
+    {IMAGE_INTERFACE_NORMAL_RIGHT_ID, 110, 50, 1},
+    {IMAGE_INTERFACE_CHALLENGE_LEFT_ID, 150, 60, 1},
+    {IMAGE_INTERFACE_CHALLENGE_RIGHT_ID, 110, 50, 1},
+    {IMAGE_INTERFACE_RELAX_LEFT_ID, 150, 60, 1},
+    {IMAGE_INTERFACE_RELAX_RIGHT_ID, 110, 50, 1},
+    {IMAGE_INTERFACE_PROGRESS_BAR_ID, 90, 12, 1},
+    {IMAGE_GAMEMENUBUTTON_ID, 60, 120, 4},
+    {IMAGE_PAUSED_ID, 200, 60, 1},
+    {IMAGE_GOAL_ID, 200, 80, 1},
+    {IMAGE_ASSEMBLYROBOT_LEFT_ID, 200, 190, 1},
+    {IMAGE_ASSEMBLYROBOT_RIGHT_ID, 40, 40, 1},
+    {IMAGE_ASSEMBLYROBOT_MASK_ID, 150, 60, 1},
+    {IMAGE_ASSEMBLYROBOTEYES_ID, 60, 100, 5},
+    {IMAGE_RECYCLER_LEFT_ID, 40, 30, 1},
+    {IMAGE_RECYCLER_RIGHT_ID, 70, 90, 1},
+    {IMAGE_RECYCLERTOP_ID, 50, 20, 1},
+    {IMAGE_RECYCLER_BURG1_ID, 20, 20, 1},
+    {IMAGE_RECYCLER_BURG2_ID, 20, 20, 1},
+    {IMAGE_RECYCLER_SHADOW_ID, 80, 30, 1},
+    {IMAGE_RECYCLER_ANIM_ID, 30, 480, 16},
+    {IMAGE_CONVEYOR_WORKTABLE_ID, 112, 72, 1},
+    {IMAGE_WORKSTATION_SHADOW_ID, 120, 30, 1},
+};
+
+void FillPicture(ScopedPicture& picture, uint32_t argb, int rows) {
+    Lumo::MemoryImage& image = picture.Image();
+    int w = image.GetWidth();
+    int h = image.GetHeight();
+    int celHeight = h / std::max(rows, 1);
+    // Each cel a little darker than the one before, with a one-pixel frame, so that cels and edges show.
+    for (int y = 0; y < h; ++y) {
+        int cel = celHeight > 0 ? y / celHeight : 0;
+        int yy = celHeight > 0 ? y % celHeight : y;
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = argb;
+            if (x == 0 || yy == 0 || x == w - 1 || yy == celHeight - 1)
+                c = 0xFF202020u;
+            else if (cel > 0)
+                c = (c & 0xFF000000u) | ((((c >> 16) & 0xFF) * 3 / 4) << 16) | ((((c >> 8) & 0xFF) * 3 / 4) << 8) |
+                    ((c & 0xFF) * 3 / 4);
+            picture.SetPixel(x, y, c);
+        }
+    }
+}
+
+} // namespace
+
+uint32_t ScopedBoardArt::ColourOf(int id) {
+    uint32_t h = static_cast<uint32_t>(id) * 2654435761u;
+    return 0xFF000000u | (0x40 + (h >> 24) % 0xB0) << 16 | (0x40 + (h >> 16) % 0xB0) << 8 | (0x40 + (h >> 8) % 0xB0);
+}
+
+ScopedBoardArt::ScopedBoardArt() {
+    auto add = [this](int id, int w, int h, int rows) {
+        mPictures.push_back(std::make_unique<ScopedPicture>(id, w, h, ColourOf(id), rows));
+        FillPicture(*mPictures.back(), ColourOf(id), rows);
+    };
+    for (int type = 0; type < kConcreteItemTypeCount; ++type)
+        add(kItemPictureBase + type, 40, 20, 1);
+    for (int type = 0; type < kCustomerTypeCount; ++type)
+        add(kCustomerPictureBase + type, 100, 120 * 12, 12);
+    for (const Art& art : kArt)
+        add(art.id, art.width, art.height, art.rows);
+    for (int id = 0; id < RESOURCE_TABLE_SIZE; ++id) {
+        const char* name = ResourceNameTable[id];
+        if (name == nullptr || std::strncmp(name, "FONT_", 5) != 0)
+            continue;
+        auto* slot = static_cast<Lumo::Font**>(ResourceSlotTable[id]);
+        mFonts.push_back(std::make_unique<TestSupport::FixedWidthFont>(8, 12, 16));
+        mSavedFonts.emplace_back(slot, *slot);
+        *slot = mFonts.back().get();
+    }
+}
+
+ScopedBoardArt::~ScopedBoardArt() {
+    for (auto& saved : mSavedFonts)
+        *saved.first = saved.second;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The board on the fixture levels
+
+BoardFixture::BoardFixture() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) != nullptr)
+        oldDir = buffer;
+    EXPECT_EQ(chdir(MERVALE_FIXTURES_DIR), 0);
+    RealCoords();
+    Lumo::LumoAppBase& app = harness.App();
+    delete app.mSoundManager;
+    sounds = new TestSupport::RecordingSoundManager();
+    app.mSoundManager = sounds;
+    app.mHasFocus = true;
+    app.mActive = true;
+    EXPECT_TRUE(parser.LoadGameFile("levels/Game.xml")) << parser.GetErrorText().ToUtf8();
+    profile = new MervaleProfile();
+    game.parser = &parser;
+    game.profile = profile;
+    board = std::make_unique<Board>(&game);
+    app.mWidgetManager->AddWidget(board.get());
+    app.mWidgetManager->SetFocus(board.get());
+}
+
+BoardFixture::~BoardFixture() {
+    if (harness.App().mWidgetManager != nullptr)
+        harness.App().mWidgetManager->RemoveWidget(board.get());
+    board.reset();
+    if (!oldDir.empty()) {
+        EXPECT_EQ(chdir(oldDir.c_str()), 0);
+    }
+}
+
+void BoardFixture::Start(int levelIndex) {
+    profile->selectedLevel = levelIndex;
+    board->StartLevel();
+}
+
+void BoardFixture::Ticks(int count) {
+    for (int i = 0; i < count; ++i)
+        harness.App().UpdateFrames();
+}
+
+void BoardFixture::MoveTo(int x, int y) {
+    harness.Submit(Lumo::EVENT_MOUSE_MOVE, 0, x, y);
+    harness.Dispatch();
+}
+
+void BoardFixture::Click(int x, int y, bool right) {
+    harness.Submit(right ? Lumo::EVENT_RBUTTON_DOWN : Lumo::EVENT_LBUTTON_DOWN, 0, x, y);
+    harness.Submit(right ? Lumo::EVENT_RBUTTON_UP : Lumo::EVENT_LBUTTON_UP, 0, x, y);
+    harness.Dispatch();
+}
+
+std::vector<int> BoardFixture::TakeSounds() {
+    std::vector<int> played(sounds->mPlayed.begin() + static_cast<std::ptrdiff_t>(mSoundsTaken), sounds->mPlayed.end());
+    mSoundsTaken = sounds->mPlayed.size();
+    return played;
+}
+
+bool BoardFixture::Played(int soundId) {
+    return std::find(sounds->mPlayed.begin(), sounds->mPlayed.end(), soundId) != sounds->mPlayed.end();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The canonical dump
+
+namespace {
+
+std::string Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", u);
+    return text;
+}
+
+void DumpItem(std::ostringstream& out, const Item* item) {
+    if (item == nullptr) {
+        out << "none";
+        return;
+    }
+    out << "type " << item->type << "/" << item->displayType << " at " << Bits(item->x) << "," << Bits(item->y)
+        << " key " << Bits(item->sortKey) << " flairs " << item->flairMask << " powerups";
+    for (int t : item->powerUpTimers)
+        out << " " << t;
+    if (item->IsComplex()) {
+        out << " parts";
+        for (auto& part : static_cast<const ComplexItem*>(item)->parts)
+            out << " " << part->type;
+    }
+}
+
+void DumpCustomer(std::ostringstream& out, const Customer& c) {
+    out << "customer " << c.creationNumber << " type " << c.customerType << " at " << c.x << "," << c.y << " waited "
+        << c.waited << " walk " << c.walk << " leave " << c.leaveCounter << " seated " << c.seatedTicks
+        << " impatience " << c.impatienceCounter << " complete " << c.orderComplete << " thresholds";
+    for (int t : c.thresholds)
+        out << " " << t;
+    out << " base " << c.base << " tip " << c.tip << "\n";
+    for (const OrderLine& line : c.order) {
+        out << "  line " << line.served << "/" << line.wanted << " ";
+        DumpItem(out, line.item);
+        out << " flights " << line.flights.size() << "\n";
+    }
+}
+
+std::string GeneratorState(const Lumo::MersenneTwister& random) {
+    Lumo::MersenneTwister copy = random;
+    return std::to_string(copy.Next()) + " " + std::to_string(copy.Next());
+}
+
+} // namespace
+
+std::string DumpBoard(Board& board) {
+    std::ostringstream out;
+    out << "tick " << board.tick << " running " << board.running << " money " << board.money << " displayed "
+        << board.displayedMoney << " base " << board.baseEarnings << " tips " << board.tipsTotal << " stars "
+        << board.starsTotal << "\n";
+    out << "served " << board.customersServed << " lost " << board.customersLost << " total " << board.customersTotal
+        << " seated " << board.customersSeated << " active " << board.customersActive << " goal " << board.earningGoal
+        << "\n";
+    out << "hand ";
+    DumpItem(out, board.heldItem);
+    out << " offset " << board.grabOffsetX << "," << board.grabOffsetY << " keep " << board.keepFromBelt << "\n";
+    for (size_t i = 0; i < board.stations.size(); ++i) {
+        Station& station = *board.stations[i];
+        out << "station " << i << " " << station.name << " at " << station.x << "," << station.y << "\n";
+        if (auto* customer = dynamic_cast<Customer*>(&station)) {
+            DumpCustomer(out, *customer);
+            continue;
+        }
+        std::vector<Item*> items;
+        station.GetItems(items);
+        for (Item* item : items) {
+            out << "  item ";
+            DumpItem(out, item);
+            out << "\n";
+        }
+    }
+    if (board.assemblyRobot) {
+        AssemblyRobot& robot = *board.assemblyRobot;
+        out << "robot progress " << Bits(robot.progress) << " delay " << robot.delay << " eyes " << robot.eyeFrame
+            << " current ";
+        DumpItem(out, robot.currentItem);
+        out << "\n";
+    }
+    for (size_t i = 0; i < board.counterPlaces.size(); ++i) {
+        const CustomerSlot& place = board.counterPlaces[i];
+        out << "place " << i << " seat " << place.seatX << "," << place.seatY << " delay " << place.delay
+            << " customer " << (place.customer ? std::to_string(place.customer->creationNumber) : "none") << "\n";
+    }
+    for (auto& customer : board.waitingQueue) {
+        out << "queued ";
+        DumpCustomer(out, *customer);
+    }
+    out << "random " << GeneratorState(Lumo::GetGlobalRandom()) << " customers " << GeneratorState(CustomerRandom)
+        << " shuffle " << GeneratorState(ShuffleRandom) << "\n";
+    return out.str();
+}
+
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::string l;
+    std::string r;
+    for (int line = 1;; ++line) {
+        bool moreLeft = static_cast<bool>(std::getline(left, l));
+        bool moreRight = static_cast<bool>(std::getline(right, r));
+        if (!moreLeft && !moreRight)
+            return "no difference";
+        if (!moreLeft || !moreRight || l != r)
+            return "line " + std::to_string(line) + ":\n  " + (moreLeft ? l : "(end)") + "\n  " +
+                   (moreRight ? r : "(end)");
+    }
+}
+
+} // namespace GameTest
