@@ -199,6 +199,8 @@ public:
     void DrawHud(Lumo::Graphics& g);
     void DrawHudLocalized(Lumo::Graphics& g);
     void DrawMoneyPowerUp(Lumo::Graphics& g);
+    // The goal picture's size while the banner runs: growing over 20 ticks, full, shrinking over the last 20.
+    static float GoalBannerScale(int timer);
 
     // Saved challenge (BoardChallengeSave.cpp).
     bool LoadChallenge();

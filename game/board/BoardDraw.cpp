@@ -137,8 +137,7 @@ void Board::Draw(Lumo::Graphics* graphics) {
         }
         if (goalBannerTimer > 0) {
             if (Lumo::Image* goal = FetchImageById(IMAGE_GOAL_ID)) {
-                int d = goalBannerTimer;
-                float scale = d < 20 ? d / 20.0f : (d <= 80 ? 1.0f : (100 - d) / 20.0f);
+                float scale = GoalBannerScale(goalBannerTimer);
                 Lumo::LazyTransform transform;
                 transform.Scale(scale, scale);
                 g.DrawImageTransform(goal, transform, 400.0f, 200.0f);
@@ -153,6 +152,12 @@ void Board::Draw(Lumo::Graphics* graphics) {
     }
     g.SetColor(Lumo::Color(0, 0, 0, alpha));
     g.FillRect(0, 0, width, height);
+}
+
+float Board::GoalBannerScale(int timer) {
+    if (timer < 20)
+        return static_cast<float>(timer) / 20.0f;
+    return timer <= 80 ? 1.0f : static_cast<float>(100 - timer) / 20.0f;
 }
 
 void Board::DrawHud(Lumo::Graphics& g) {

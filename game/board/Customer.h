@@ -77,6 +77,10 @@ public:
     bool IsSeatedAndWaiting() const { return leaveCounter <= 0 && walk <= 0; }
 
     // Second drawing pass (CustomerDraw.cpp).
+    // The bubble's picture by the ticks waited: white, then yellow from T1, red from T3.
+    int BubbleImageId() const;
+    // Paid with a base above 0, for at least 20 ticks: the payment bubble replaces the order.
+    bool ShowsPaymentBubble() const { return base > 0 && leaveCounter >= 21; }
     void DrawOrder(Lumo::Graphics& g);
     void DrawHearts(Lumo::Graphics& g);
     void DrawOrderBubble(Lumo::Graphics& g, int a, int b);

@@ -222,15 +222,18 @@ void Customer::DrawHearts(Lumo::Graphics& g) {
     g.Translate(-slideOffset, 0);
 }
 
+int Customer::BubbleImageId() const {
+    if (waited < thresholds[T1])
+        return IMAGE_SPEECHBUBBLE_ID;
+    return waited < thresholds[T3] ? IMAGE_SPEECHBUBBLE_YELLOW_ID : IMAGE_SPEECHBUBBLE_RED_ID;
+}
+
 void Customer::DrawOrderBubble(Lumo::Graphics& g, int a, int b) {
     int c = a - 81;
     int d = b - 45;
-    int bubbleId = waited < thresholds[T1]   ? IMAGE_SPEECHBUBBLE_ID
-                   : waited < thresholds[T3] ? IMAGE_SPEECHBUBBLE_YELLOW_ID
-                                             : IMAGE_SPEECHBUBBLE_RED_ID;
-    if (Lumo::Image* bubble = FetchImageById(bubbleId))
+    if (Lumo::Image* bubble = FetchImageById(BubbleImageId()))
         g.DrawImage(bubble, c, d);
-    if (base > 0 && leaveCounter >= 21) {
+    if (ShowsPaymentBubble()) {
         DrawPaymentBubble(g, a, b);
         return;
     }

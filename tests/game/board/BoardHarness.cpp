@@ -8,6 +8,7 @@
 #include "game/board/SandwichStation.h"
 #include "game/data/EvalChance.h"
 #include "game/model/ComplexItem.h"
+#include "game/model/CoordRecord.h"
 #include "game/model/ResourceIds.h"
 #include "widget/WidgetManager.h"
 
@@ -128,8 +129,13 @@ ScopedBoardArt::ScopedBoardArt() {
         mPictures.push_back(std::make_unique<ScopedPicture>(id, w, h, ColourOf(id), rows));
         FillPicture(*mPictures.back(), ColourOf(id), rows);
     };
-    for (int type = 0; type < kConcreteItemTypeCount; ++type)
-        add(kItemPictureBase + type, 40, 20, 1);
+    // Item pictures around their anchors as the real coordinates place them (a cup stands on its anchor, a patty
+    // lies around it), so that an item is hit where it is.
+    RealCoords();
+    for (int type = 0; type < kConcreteItemTypeCount; ++type) {
+        const CoordRecord& record = ItemCoordTable[type];
+        add(kItemPictureBase + type, std::max(2 * record.ox, 16), std::max(2 * record.oy, 16), 1);
+    }
     for (int type = 0; type < kCustomerTypeCount; ++type)
         add(kCustomerPictureBase + type, 100, 120 * 12, 12);
     for (const Art& art : kArt)

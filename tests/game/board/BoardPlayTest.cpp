@@ -61,6 +61,13 @@ protected:
         ASSERT_EQ(B().heldItem->type, ITEM_SANDWICH);
         EXPECT_EQ(part->sortKey, -1.0f) << "the part left the belt";
     }
+    void ExpectPicture(const std::string& name) {
+        Lumo::MemoryImage picture;
+        picture.Create(800, 600);
+        Lumo::Graphics g(&picture);
+        B().Draw(&g);
+        TestUtil::ExpectGoldenPicture(picture.GetBits(), 800, 600, name);
+    }
     Customer* Seated() {
         for (CustomerSlot& place : B().counterPlaces) {
             if (place.customer)
@@ -94,6 +101,8 @@ TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
     Customer* customer = Seated();
     ASSERT_NE(customer, nullptr);
     Lumo::RefCountPtr<Item> half = B().heldItem;
+    // Belt items, the burger in the hand over the pointer, the customer with its order and patience.
+    ExpectPicture("board/building.png");
     fx.TakeSounds();
     DropAt(static_cast<float>(customer->x), static_cast<float>(customer->y));
     EXPECT_EQ(fx.TakeSounds(), std::vector<int>{SOUND_ERROR_ID});
@@ -121,11 +130,7 @@ TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
 
     // The payment bubble shows from the customer's 21st tick after paying.
     fx.Ticks(25);
-    Lumo::MemoryImage picture;
-    picture.Create(800, 600);
-    Lumo::Graphics g(&picture);
-    B().Draw(&g);
-    TestUtil::ExpectGoldenPicture(picture.GetBits(), 800, 600, "board/served.png");
+    ExpectPicture("board/served.png");
 }
 
 } // namespace
