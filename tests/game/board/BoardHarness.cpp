@@ -7,6 +7,7 @@
 #include "base/SystemServices.h"
 #include "game/board/SandwichStation.h"
 #include "game/data/EvalChance.h"
+#include "game/model/BubbleSystem.h"
 #include "game/model/ComplexItem.h"
 #include "game/model/CoordRecord.h"
 #include "game/model/ResourceIds.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -242,6 +244,11 @@ void DumpItem(std::ostringstream& out, const Item* item) {
         << " key " << Bits(item->sortKey) << " flairs " << item->flairMask << " powerups";
     for (int t : item->powerUpTimers)
         out << " " << t;
+    if (item->fizz) {
+        out << " fizz";
+        for (const Bubble& bubble : item->fizz->bubbles)
+            out << " " << Bits(bubble.x) << "," << Bits(bubble.y);
+    }
     if (item->IsComplex()) {
         out << " parts";
         for (auto& part : static_cast<const ComplexItem*>(item)->parts)
@@ -249,9 +256,13 @@ void DumpItem(std::ostringstream& out, const Item* item) {
     }
 }
 
-void DumpCustomer(std::ostringstream& out, const Customer& c) {
-    out << "customer " << c.creationNumber << " type " << c.customerType << " at " << c.x << "," << c.y << " waited "
-        << c.waited << " walk " << c.walk << " leave " << c.leaveCounter << " seated " << c.seatedTicks
+// Customers are named by their rank among the board's customers in order of creation: the creation numbers
+// themselves run on through the program.
+using Ranks = std::map<uint64_t, int>;
+
+void DumpCustomer(std::ostringstream& out, const Customer& c, const Ranks& ranks) {
+    out << "customer " << ranks.at(c.creationNumber) << " type " << c.customerType << " at " << c.x << "," << c.y
+        << " waited " << c.waited << " walk " << c.walk << " leave " << c.leaveCounter << " seated " << c.seatedTicks
         << " impatience " << c.impatienceCounter << " complete " << c.orderComplete << " thresholds";
     for (int t : c.thresholds)
         out << " " << t;
@@ -271,6 +282,16 @@ std::string GeneratorState(const Lumo::MersenneTwister& random) {
 } // namespace
 
 std::string DumpBoard(Board& board) {
+    Ranks ranks;
+    for (auto& station : board.stations) {
+        if (auto* customer = dynamic_cast<Customer*>(station.Get()))
+            ranks[customer->creationNumber] = 0;
+    }
+    for (auto& customer : board.waitingQueue)
+        ranks[customer->creationNumber] = 0;
+    int rank = 0;
+    for (auto& entry : ranks)
+        entry.second = rank++;
     std::ostringstream out;
     out << "tick " << board.tick << " running " << board.running << " money " << board.money << " displayed "
         << board.displayedMoney << " base " << board.baseEarnings << " tips " << board.tipsTotal << " stars "
@@ -285,7 +306,7 @@ std::string DumpBoard(Board& board) {
         Station& station = *board.stations[i];
         out << "station " << i << " " << station.name << " at " << station.x << "," << station.y << "\n";
         if (auto* customer = dynamic_cast<Customer*>(&station)) {
-            DumpCustomer(out, *customer);
+            DumpCustomer(out, *customer, ranks);
             continue;
         }
         std::vector<Item*> items;
@@ -306,11 +327,12 @@ std::string DumpBoard(Board& board) {
     for (size_t i = 0; i < board.counterPlaces.size(); ++i) {
         const CustomerSlot& place = board.counterPlaces[i];
         out << "place " << i << " seat " << place.seatX << "," << place.seatY << " delay " << place.delay
-            << " customer " << (place.customer ? std::to_string(place.customer->creationNumber) : "none") << "\n";
+            << " customer " << (place.customer ? std::to_string(ranks.at(place.customer->creationNumber)) : "none")
+            << "\n";
     }
     for (auto& customer : board.waitingQueue) {
         out << "queued ";
-        DumpCustomer(out, *customer);
+        DumpCustomer(out, *customer, ranks);
     }
     out << "random " << GeneratorState(Lumo::GetGlobalRandom()) << " customers " << GeneratorState(CustomerRandom)
         << " shuffle " << GeneratorState(ShuffleRandom) << "\n";
