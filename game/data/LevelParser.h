@@ -57,6 +57,9 @@ public:
     void PruneFlair(EvalFlair* node);
     // Makes the menu item the player chose for the level appear at least three times in the first batch.
     void AddFeaturedCustomers(CustomerList& list, MervaleProfile* profile);
+    // While FeaturedChoice is set: whether a produced item is the featured one, and how many a customer orders.
+    bool IsFeaturedItem(Item& item) const;
+    int CountFeatured(const CustomerBase& customer) const;
 
     // The board being set up; the board's constructor stores itself here.
     LevelBoard* board = nullptr;
@@ -108,8 +111,6 @@ protected:
 
     // Featured item steps.
     void EnsureFeatured(CustomerList& list);
-    int CountFeatured(const CustomerBase& customer) const;
-    bool IsFeaturedItem(Item& item) const;
     bool HasFeatured(EvalCustomer* node);
     bool BoostFeaturedItem(EvalItem* node);
     bool BoostFeaturedFlair(EvalFlair* node);

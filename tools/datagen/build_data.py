@@ -9,6 +9,7 @@ so a bad row in a table (reported with its file and line) leaves the previous tr
 
 What goes into the tree:
 - every subfolder of data/ except art/ (the generators' tables), copied as it is (strings, levels, properties);
+- the conveyor belt tracks levels/<name>.spl, written from their control points in data/art/belts.txt;
 - pictures drawn from data/art/images.txt, sounds and music from data/art/sounds.txt, fonts rendered by the
   font generator from data/art/fonts.txt, and the resource manifest properties/resources.xml written from
   data/resource-ids.txt and the tables.
@@ -24,6 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import art_table  # noqa: E402
+import belts  # noqa: E402
 import fonts  # noqa: E402
 import manifest  # noqa: E402
 import resource_ids  # noqa: E402
@@ -167,6 +169,7 @@ def main(argv):
         images = art_table.read_images(os.path.join(data_dir, "art", "images.txt"), ids)
         sounds = art_table.read_sounds(os.path.join(data_dir, "art", "sounds.txt"), ids)
         font_rows = fonts.read(os.path.join(data_dir, "art", "fonts.txt"), ids)
+        tracks = belts.read(os.path.join(data_dir, "art", "belts.txt"))
     except DataError as e:
         sys.stderr.write("error: %s\n" % e)
         return 1
@@ -180,6 +183,7 @@ def main(argv):
     parts = set(args.only or ["pictures", "sounds", "fonts", "manifest"])
     try:
         copy_hand_written(data_dir, stage)
+        belts.write(tracks, os.path.join(stage, "levels"))
         work = []
         if "pictures" in parts:
             work += [("picture", p, os.path.join(stage, p.file)) for p in made_images]
