@@ -22,7 +22,9 @@ max_len() {
   case "$1" in
     png_fuzz | jpeg_fuzz | gif_fuzz | imageheader_fuzz | imageload_fuzz) echo 65536 ;;
     archive_fuzz | wxpak_fuzz | pack_fuzz) echo 65536 ;;
-    datasync_fuzz | demo_fuzz | descparser_fuzz | properties_fuzz | registry_fuzz | xml_fuzz) echo 16384 ;;
+    customer_fuzz | datasync_fuzz | demo_fuzz | descparser_fuzz | layout_fuzz | properties_fuzz | registry_fuzz | xml_fuzz)
+      echo 16384
+      ;;
     filereader_fuzz | md5_fuzz | spline_fuzz | textparse_fuzz | buffer_fuzz | utf8_fuzz | utf16_fuzz) echo 8192 ;;
     *) echo 4096 ;;
   esac
