@@ -186,12 +186,16 @@ void HighScoreMgr::Sync(Lumo::DataSync& sync) {
         GetList(i)->Sync(sync);
 }
 
-bool HighScoreMgr::Save() {
+void HighScoreMgr::CutToLimit() {
     for (int i = 0; i < kListCount; ++i) {
         HighScoreList& list = *GetList(i);
         if (static_cast<int>(list.entries.size()) > list.limit)
             list.entries.resize(static_cast<size_t>(std::max(0, list.limit)));
     }
+}
+
+bool HighScoreMgr::Save() {
+    CutToLimit();
     Lumo::DataSync sync;
     sync.OpenWrite(1024);
     Sync(sync);

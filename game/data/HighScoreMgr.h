@@ -92,6 +92,8 @@ public:
     // was written; a failure is logged, and the next save hook tries again.
     bool Save();
     void SaveIfDirty();
+    // Drops the entries past each list's ten, as a save does.
+    void CutToLimit();
     void Clear();
 
     // A challenge result of level 1 to 8: every result may make the list, so a player can hold several entries.
