@@ -75,8 +75,9 @@ public:
     void CheckTrophies(PlayerProgress* profile, int mode);
     // The category test; rebuilds the trophy's progress texts. Uses the profile's active campaign as it is.
     bool IsConditionMet(TrophyInfo& trophy, const PlayerProgress& profile);
-    // Highest priority first; then the first new trophy of each of categories 5, 6 and 7, and the five-star
-    // stages unless a five-star stage came with them, ahead of the rest.
+    // Highest priority first, then split in two, each half keeping that order: behind go every trophy of
+    // categories 5, 6 and 7 but the first of its category, and the four-star stages that follow a five-star
+    // stage. So the best new medal trophies come among the first four the dialog shows.
     void SortNewAwards();
     // Awards every trophy not flagged earned, queueing nothing (a debug key); nothing without a player.
     void GrantAll(PlayerProgress* profile);
@@ -91,7 +92,9 @@ public:
     int GetTrophyCount() const { return static_cast<int>(definitions.size()); }
     // Null outside the definitions.
     TrophyInfo* GetTrophy(int index) const;
+    // The trophies the last test awarded newly, in display order.
     const std::vector<Lumo::RefCountPtr<TrophyInfo>>& GetNewAwards() const { return newAwards; }
+    // The same, to fill by hand (the trophy dialog's preview).
     std::vector<Lumo::RefCountPtr<TrophyInfo>>& NewAwards() { return newAwards; }
 
     // The values AddTrophy gives the next definition.
