@@ -4,11 +4,16 @@
 #pragma once
 
 #include "graphics/MemoryImage.h"
+#include "graphics/blit/NativePixelFormat.h"
 #include <cstdint>
 
 namespace Lumo {
 
 class NativeDisplay;
+
+// The display's layout; the default 32-bit one when there is no display or its depth is neither 16 nor 32.
+// Tables the display lacks come from built-in ones of the same sizes.
+NativePixelFormat DisplayPixelFormat(const NativeDisplay* display);
 
 class NativeImage : public MemoryImage {
 public:
