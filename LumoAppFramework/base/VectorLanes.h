@@ -1,8 +1,8 @@
 // The lane vocabulary of the fast pixel routes, the blits' and the rasteriser's alike, at both widths: Lanes128 (the
 // SSE2 lanes, x86-64's baseline: four 32-bit words a register) and Lanes256 (the AVX2 lanes: eight), the run-time
-// switch that lets the routes take the wider lanes being gWideLanes (base/Avx2Region.h). A route file opens a namespace per width, takes the
-// width's vocabulary with a using-directive and includes its steps there; the 256-bit namespace lies between
-// LUMO_AVX2_BEGIN and LUMO_AVX2_END, and its routes are called only where UseWideLanes() says so.
+// switch that lets the routes take the wider lanes being gWideLanes (base/Avx2Region.h). A route file opens a namespace
+// per width, takes the width's vocabulary with a using-directive and includes its steps there; the 256-bit namespace
+// lies between LUMO_AVX2_BEGIN and LUMO_AVX2_END, and its routes are called only where UseWideLanes() says so.
 //
 // Both widths treat each 128-bit half alike (unpacking, packing and the word shuffles stay within a half), so the
 // same steps give the same pixels; InOrder puts back in order what a pack of two registers interleaves.

@@ -902,4 +902,3 @@ bool XMLParser::NextTextElement(XMLElement& element) {
 }
 
 } // namespace Lumo
-

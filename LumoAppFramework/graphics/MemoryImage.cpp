@@ -691,8 +691,7 @@ Point MemoryImage::LogicalToStoredPoint(const Point& point) const {
         return point;
     const float sx = float(mStoredWidth) / float(mWidth);
     const float sy = float(mStoredHeight) / float(mHeight);
-    return Point(TruncSat<int>(double(float(point.x) * sx + 0.5f)),
-                 TruncSat<int>(double(sy * float(point.y) + 0.5f)));
+    return Point(TruncSat<int>(double(float(point.x) * sx + 0.5f)), TruncSat<int>(double(sy * float(point.y) + 0.5f)));
 }
 
 Rect MemoryImage::LogicalToStoredRect(const Rect& rect) const {

@@ -524,7 +524,7 @@ void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const 
             return;
         ImageVertex quad[4];
         SourceAreaQuad(quad, float(target.x), float(target.y), float(target.x + target.width),
-                 float(target.y + target.height), src, mapped.x, mapped.y, mapped.width, mapped.height);
+                       float(target.y + target.height), src, mapped.x, mapped.y, mapped.width, mapped.height);
         uint32_t* bits = GetBits();
         RasterizeImageTriangles(quad, 4, src, color, DRAWMODE_NORMAL, BufferRect(this), bits, GetBufferWidth() * 4,
                                 kPixelFormatArgb, true, false);
@@ -572,8 +572,8 @@ void MemoryImage::DrawImageFToBits(Image* source, float x, float y, const Color&
     if (!src || !HasLogicalSize(src))
         return;
     ImageVertex quad[4];
-    SourceAreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y, srcRect.width,
-             srcRect.height);
+    SourceAreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y,
+                   srcRect.width, srcRect.height);
     RasterizeImageTriangles(quad, 4, src, color, drawMode, BufferRect(this), pixels, pitch, formatCode, smooth, false);
 }
 
@@ -584,7 +584,7 @@ void MemoryImage::DrawImageStretchedToBits(Image* source, const Color& color, in
         return;
     ImageVertex quad[4];
     SourceAreaQuad(quad, float(destRect.x), float(destRect.y), float(destRect.x + destRect.width),
-             float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
+                   float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
     RasterizeImageTriangles(quad, 4, src, color, drawMode, BufferRect(this), pixels, pitch, formatCode, smooth, false);
 }
 

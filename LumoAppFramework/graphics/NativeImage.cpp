@@ -13,7 +13,6 @@
 
 namespace Lumo {
 
-
 namespace {
 
 uint32_t Clamp255(int v) {

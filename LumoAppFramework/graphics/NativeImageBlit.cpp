@@ -39,8 +39,8 @@ void NativeImage::SoftwareBltToSurface(Image* source, float x, float y, const Co
     if (!UploadToSurface() || !Lock())
         return;
     ImageVertex quad[4];
-    SourceAreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y, srcRect.width,
-             srcRect.height);
+    SourceAreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y,
+                   srcRect.width, srcRect.height);
     RasterizeImageTriangles(quad, 4, src, color, drawMode, SurfaceRect(), mPixels, mPitch, RasterFormatCode(), true,
                             false);
     Unlock();
@@ -56,7 +56,7 @@ void NativeImage::SoftwareStretchToSurface(Image* source, const Color& color, in
         return;
     ImageVertex quad[4];
     SourceAreaQuad(quad, float(destRect.x), float(destRect.y), float(destRect.x + destRect.width),
-             float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
+                   float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
     RasterizeImageTriangles(quad, 4, src, color, drawMode, SurfaceRect(), mPixels, mPitch, RasterFormatCode(), true,
                             false);
     Unlock();

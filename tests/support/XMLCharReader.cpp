@@ -226,7 +226,8 @@ bool XMLCharReader::NextTextElement(XMLElement& element) {
     }
 }
 
-void XMLCharReader::CompleteStartTag(XMLElement& element, const UniString& attributeName, const UniString& attributeValue) {
+void XMLCharReader::CompleteStartTag(XMLElement& element, const UniString& attributeName,
+                                     const UniString& attributeValue) {
     bool selfClosing = false;
     if (attributeName == "/") {
         selfClosing = true;

@@ -242,7 +242,8 @@ inline V Gather(const uint32_t* s, int width, const int* columns) {
     const V upper = CmpGt32(offset, Set32(7));
     const int outside16 = MoveMask32(Or(CmpGt32(offset, Set32(15)), CmpGt32(Zero(), offset)));
     if (outside16 == 0 && first + 16 <= width)
-        return Select(upper, _mm256_permutevar8x32_epi32(Load(s + first + 8), offset), _mm256_permutevar8x32_epi32(Load(s + first), offset));
+        return Select(upper, _mm256_permutevar8x32_epi32(Load(s + first + 8), offset),
+                      _mm256_permutevar8x32_epi32(Load(s + first), offset));
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), index, 4);
 }
 // The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
@@ -401,8 +402,7 @@ void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int c
             const bool pair = k + 1 < count && taps[k + 1].entry == entry && usable(taps[k + 1].weight);
             const uint32_t second = pair ? row[taps[k + 1].column] : 0;
             const int32_t weights = pair ? int32_t(uint32_t(taps[k + 1].weight) << 16 | uint32_t(t.weight)) : t.weight;
-            const __m128i both =
-                InterleaveLow8(_mm_cvtsi32_si128(int(row[t.column])), _mm_cvtsi32_si128(int(second)));
+            const __m128i both = InterleaveLow8(_mm_cvtsi32_si128(int(row[t.column])), _mm_cvtsi32_si128(int(second)));
             sum = Add32(sum, MaddS16(InterleaveLow8(both, zero), Set32(weights)));
             k += pair ? 2 : 1;
         }

@@ -250,8 +250,8 @@ void NearestStretch(const NativeSurface& surface, const NativeSource& src, const
                     const Color& color, bool additive, bool mirror);
 // The bilinear rotation of the source area (kept inside the source's buffer) about (centerX, centerY) by angle,
 // placed at (x, y), over bounds (GetRotatedBounds), normal or additive, tinted by color.
-void Rotation(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const Rect& area, const RectD& bounds, float x,
-              float y, float centerX, float centerY, double angle, const Color& color, bool additive);
+void Rotation(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const Rect& area, const RectD& bounds,
+              float x, float y, float centerX, float centerY, double angle, const Color& color, bool additive);
 
 } // namespace NativeRoutes
 } // namespace Lumo

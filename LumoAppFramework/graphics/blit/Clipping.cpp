@@ -1,3 +1,5 @@
+// The clipping and area arithmetic of Clipping.h: integer offsets kept in 64 bits, so that positions anywhere in the
+// int range clip without overflowing.
 #include "graphics/blit/Clipping.h"
 #include "base/TruncInt.h"
 

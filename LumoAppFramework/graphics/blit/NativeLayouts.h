@@ -114,10 +114,60 @@ enum class StretchKind { Blend, Tint, Add, AddTinted };
 template <typename Layout>
 constexpr bool kPacked16 = std::is_same_v<Layout, FixedLayout<0x565>> || std::is_same_v<Layout, FixedLayout<0x555>>;
 
+// The per-pixel arithmetic of the native blits, over premultiplied source words s (alpha on top) and destination
+// pixels d of the layout; the native rows (NativeRows.h) match it, and their scalar references are written with it.
+//
+// Untinted blend of 8-8-8 pixels: the source word plus each destination channel times 256 - alpha over 256 (red
+// and blue as one pair, whose products cannot carry into each other).
+inline uint32_t BlendPixel32(uint32_t s, uint32_t alpha, uint32_t d) {
+    const uint32_t f = 256 - alpha;
+    return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
+}
+// The same for any layout, channel by channel.
+template <typename Layout> inline uint32_t BlendPixel(const Layout& layout, uint32_t s, uint32_t alpha, uint32_t d) {
+    const uint32_t f = 256 - alpha;
+    uint32_t out = s;
+    for (int i = 0; i < 3; ++i)
+        out += (((d & layout.Mask(i)) * f) >> 8) & layout.Mask(i);
+    return out;
+}
+// Tinted, t the tint's channel factors (each channel times its alpha / 255): an opaque source pixel is each source
+// channel times its factor over 256; a translucent one adds the destination channel times 256 - alpha * a / 255.
+template <typename Layout> inline uint32_t TintOpaquePixel(const Layout& layout, const uint32_t t[3], uint32_t s) {
+    uint32_t out = 0;
+    for (int i = 0; i < 3; ++i)
+        out += (((s & layout.Mask(i)) * t[i]) >> 8) & layout.Mask(i);
+    return out;
+}
+template <typename Layout>
+inline uint32_t TintBlendPixel(const Layout& layout, const uint32_t t[3], uint32_t a, uint32_t s, uint32_t alpha,
+                               uint32_t d) {
+    const uint32_t f = 256 - alpha * a / 255;
+    uint32_t out = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t m = layout.Mask(i);
+        out += (((s & m) * t[i] + (d & m) * f) >> 8) & m;
+    }
+    return out;
+}
+// Additive with saturating arithmetic: each channel min(destination channel + source part, 2^bits - 1), the source
+// part the source channel, or under a tint (t not null) it times the tint's factor over 256. It is what AddPixel
+// and AddTintedPixel give through saturation tables, whose entry i is min(i, 2^bits - 1).
+template <typename Layout>
+inline uint32_t AddSaturatedPixel(const Layout& layout, const uint32_t* t, uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t m = layout.Mask(i), shift = uint32_t(layout.Shift(i)), max = m >> shift;
+        const uint32_t part = t ? (((s & m) >> shift) * t[i]) >> 8 : (s & m) >> shift;
+        out |= std::min(part + ((d & m) >> shift), max) << shift;
+    }
+    return out;
+}
+
 // Additive: each channel of the source added to the destination's through the saturation tables; tinted, each
 // source channel first times the tint's channel over 256.
-template <typename Layout> inline uint32_t AddPixel(const Layout& layout, const NativePixelFormat& fmt, uint32_t s,
-                                                    uint32_t d) {
+template <typename Layout>
+inline uint32_t AddPixel(const Layout& layout, const NativePixelFormat& fmt, uint32_t s, uint32_t d) {
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
         const uint32_t m = layout.Mask(i);

@@ -1,3 +1,4 @@
+// The conversions between ARGB words and a display layout's pixels, and the switch of the constant-layout routes.
 #include "graphics/blit/NativePixelFormat.h"
 
 namespace Lumo {

@@ -86,8 +86,8 @@ inline void RotatedPixel(T& d, const Fetch& fetch, const Layout& layout, const N
 
 } // namespace
 
-void Rotation(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const Rect& area, const RectD& bounds, float x,
-              float y, float centerX, float centerY, double angle, const Color& color, bool additive) {
+void Rotation(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const Rect& area, const RectD& bounds,
+              float x, float y, float centerX, float centerY, double angle, const Color& color, bool additive) {
     const NativePixelFormat& fmt = surface.format;
     const TintParts tint(color);
     const double cs = std::cos(angle), sn = std::sin(angle);

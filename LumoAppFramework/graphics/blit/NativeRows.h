@@ -2,14 +2,26 @@
 // walk and the nearest stretch, at both widths (the steps in NativeRowsLanes.inc), and the rows the routes call,
 // which take the 256-bit lanes where UseWideLanes() allows and the 128-bit ones for what those leave. Each returns
 // how many pixels it drew from the start (whole steps, and the run rows a last partial step where the reach allows);
-// the caller draws the rest pixel by pixel with the per-pixel arithmetic the rows match. Internal to graphics/blit/.
+// the caller draws the rest pixel by pixel with the per-pixel arithmetic the rows match. One naming scheme: XRow is
+// the row callers call, XRowLanes its vector route at each width, XRowPlain its scalar reference with the vector
+// route's signature (written with the per-pixel arithmetic of NativeLayouts.h):
+//   CopyRunRow, NarrowRunRow         opaque runs: the words copied, their low 16 bits
+//   BlendRow32, BlendRow16<L>        untinted blend (BlendPixel32, BlendPixel)
+//   TintRow32, TintRow16<L>          tinted, of opaque runs or blended (TintOpaquePixel, TintBlendPixel)
+//   AddRow32, AddRow16<L>            additive, tinted or not (AddSaturatedPixel)
+//   X SpanRow32/16 (256-bit only)    whole rows whose words that do not draw leave their pixel alone
+//   StretchRow<kind, L>              the nearest stretch's gathered words, by kind
+//   NarrowRow, EvenWords, CopyRows   the low 16 bits, every other word, whole rows of words
+// Internal to graphics/blit/.
 #pragma once
 
 #include "base/VectorLanes.h"
 #include "graphics/blit/NativeLayouts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Lumo {
 namespace NativeRoutes {
@@ -109,14 +121,17 @@ inline int BlendSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, i
 template <typename L> int BlendSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, int high) {
     return SpanRow<false>(d, s, n, low, high, BlendStep16<L>());
 }
-inline int TintSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+inline int TintSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3],
+                              uint32_t a) {
     return SpanRow<false>(d, s, n, low, high, TintStep32<false>{TintLanes(t), Set16(a)});
 }
 template <typename L>
-inline int TintSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+inline int TintSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3],
+                              uint32_t a) {
     return SpanRow<false>(d, s, n, low, high, TintStep16<L, false>{TintLanes(t), Set16(a)});
 }
-template <bool kTinted> int AddSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
+template <bool kTinted>
+int AddSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
     return SpanRow<true>(d, s, n, low, high, AddStep32<kTinted>{TintLanes(t)});
 }
 template <typename L, bool kTinted>
@@ -128,8 +143,8 @@ inline int AddSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, int
 // row: one load and a permute where they lie within eight words, two of each where they lie within sixteen, in
 // place of eight dependent loads. Step g's window starts at column first[g]; span[g] is how many 8-word loads it
 // takes (0: the step is gathered word by word), and lanes[8g..8g+7] are its columns' places in the window.
-inline void GatherRowLanes(uint32_t* out, const uint32_t* row, const int32_t* columns, const int32_t* first, const uint8_t* span,
-               const int32_t* lanes, int steps) {
+inline void GatherRowLanes(uint32_t* out, const uint32_t* row, const int32_t* columns, const int32_t* first,
+                           const uint8_t* span, const int32_t* lanes, int steps) {
     const V seven = Set32(7);
     for (int g = 0; g < steps; ++g) {
         uint32_t* o = out + 8 * g;
@@ -180,7 +195,6 @@ template <typename T, typename Step> int RunRow(T* d, const uint32_t* s, int n, 
 
 } // namespace sse2
 #endif
-
 
 // d = the low 16 bits of s.
 inline int NarrowRow(uint16_t* d, const uint32_t* s, int n) {
@@ -319,6 +333,133 @@ inline int EvenWords(uint32_t* out, const uint32_t* s, int n, int64_t available)
     (void)n;
     (void)available;
     return k;
+}
+
+// The scalar references of the rows above, with the signatures of their vector routes (XRowLanes): the per-pixel
+// arithmetic of NativeLayouts.h over every pixel of the row (the reach, low and high, is not needed). Each returns
+// how many pixels it drew: all of them.
+inline int CopyRunRowPlain(uint32_t* d, const uint32_t* s, int n, int, int) {
+    std::copy(s, s + n, d);
+    return n;
+}
+inline int NarrowRunRowPlain(uint16_t* d, const uint32_t* s, int n, int, int) {
+    for (int k = 0; k < n; ++k)
+        d[k] = uint16_t(s[k]);
+    return n;
+}
+template <typename L> int BlendRow16Plain(uint16_t* d, const uint32_t* s, int n, int, int) {
+    for (int k = 0; k < n; ++k)
+        d[k] = uint16_t(BlendPixel(L(), s[k], s[k] >> 24, d[k]));
+    return n;
+}
+inline int BlendRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int) {
+    for (int k = 0; k < n; ++k)
+        d[k] = BlendPixel32(s[k], s[k] >> 24, d[k]);
+    return n;
+}
+// kOpaque: a run of opaque source pixels, which does not read the destination.
+template <typename L, bool kOpaque, typename T>
+int TintRowPlain(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    for (int k = 0; k < n; ++k)
+        d[k] = T(kOpaque ? TintOpaquePixel(L(), t, s[k]) : TintBlendPixel(L(), t, a, s[k], s[k] >> 24, d[k]));
+    return n;
+}
+template <typename L, bool kOpaque>
+int TintRow16Plain(uint16_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3], uint32_t a) {
+    return TintRowPlain<L, kOpaque>(d, s, n, t, a);
+}
+template <bool kOpaque>
+int TintRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3], uint32_t a) {
+    return TintRowPlain<FixedLayout<0x888>, kOpaque>(d, s, n, t, a);
+}
+template <typename L, bool kTinted>
+int AddRow16Plain(uint16_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3]) {
+    for (int k = 0; k < n; ++k)
+        d[k] = uint16_t(AddSaturatedPixel(L(), kTinted ? t : nullptr, s[k], d[k]));
+    return n;
+}
+template <bool kTinted> int AddRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3]) {
+    for (int k = 0; k < n; ++k)
+        d[k] = AddSaturatedPixel(FixedLayout<0x888>(), kTinted ? t : nullptr, s[k], d[k]);
+    return n;
+}
+
+// The span rows (which only the 256-bit lanes have): the source words that do not draw (alpha 0, or when adding
+// colour 0) leave the destination alone.
+inline int BlendSpanRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int) {
+    for (int k = 0; k < n; ++k)
+        if ((s[k] >> 24) != 0)
+            d[k] = BlendPixel32(s[k], s[k] >> 24, d[k]);
+    return n;
+}
+template <typename L> int BlendSpanRow16Plain(uint16_t* d, const uint32_t* s, int n, int, int) {
+    for (int k = 0; k < n; ++k)
+        if ((s[k] >> 24) != 0)
+            d[k] = uint16_t(BlendPixel(L(), s[k], s[k] >> 24, d[k]));
+    return n;
+}
+template <typename L, typename T>
+int TintSpanRowPlain(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    for (int k = 0; k < n; ++k)
+        if ((s[k] >> 24) != 0)
+            d[k] = T(TintBlendPixel(L(), t, a, s[k], s[k] >> 24, d[k]));
+    return n;
+}
+inline int TintSpanRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3], uint32_t a) {
+    return TintSpanRowPlain<FixedLayout<0x888>>(d, s, n, t, a);
+}
+template <typename L>
+int TintSpanRow16Plain(uint16_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3], uint32_t a) {
+    return TintSpanRowPlain<L>(d, s, n, t, a);
+}
+template <typename L, bool kTinted, typename T>
+int AddSpanRowPlain(T* d, const uint32_t* s, int n, const uint32_t t[3]) {
+    for (int k = 0; k < n; ++k)
+        if ((s[k] & 0xFFFFFF) != 0)
+            d[k] = T(AddSaturatedPixel(L(), kTinted ? t : nullptr, s[k], d[k]));
+    return n;
+}
+template <bool kTinted> int AddSpanRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3]) {
+    return AddSpanRowPlain<FixedLayout<0x888>, kTinted>(d, s, n, t);
+}
+template <typename L, bool kTinted>
+int AddSpanRow16Plain(uint16_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3]) {
+    return AddSpanRowPlain<L, kTinted>(d, s, n, t);
+}
+
+// The nearest stretch's row over source words gathered in destination order: untinted, the words of alpha 0 leave
+// their pixel alone; tinted, those whose alpha times the tint's is at most 254; additive, the words 0.
+template <StretchKind kKind, typename L, typename T>
+int StretchRowPlain(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
+    for (int k = 0; k < n; ++k) {
+        const uint32_t w = s[k], alpha = w >> 24;
+        if constexpr (kKind == StretchKind::Blend) {
+            if (alpha != 0)
+                d[k] = T(BlendPixel(L(), w, alpha, d[k]));
+        } else if constexpr (kKind == StretchKind::Tint) {
+            if (alpha * a > 254)
+                d[k] = T(TintBlendPixel(L(), t, a, w, alpha, d[k]));
+        } else {
+            if (w != 0)
+                d[k] = T(AddSaturatedPixel(L(), kKind == StretchKind::AddTinted ? t : nullptr, w, d[k]));
+        }
+    }
+    return n;
+}
+
+// d = the low 16 bits of s; out[i] = s[2i]; rows rows of n words copied.
+inline int NarrowRowPlain(uint16_t* d, const uint32_t* s, int n) {
+    return NarrowRunRowPlain(d, s, n, 0, n);
+}
+inline int EvenWordsPlain(uint32_t* out, const uint32_t* s, int n, int64_t) {
+    for (int k = 0; k < n; ++k)
+        out[k] = s[2 * size_t(k)];
+    return n;
+}
+inline bool CopyRowsPlain(uint8_t* d, ptrdiff_t dPitch, const uint8_t* s, ptrdiff_t sPitch, int64_t rows, int n) {
+    for (int64_t j = 0; j < rows; ++j, d += dPitch, s += sPitch)
+        std::copy_n(reinterpret_cast<const uint32_t*>(s), n, reinterpret_cast<uint32_t*>(d));
+    return true;
 }
 
 } // namespace NativeRoutes

@@ -65,7 +65,8 @@ public:
         if (mStride == 2) {
             k = EvenWords(out, row + mColumns[0], count, mRowWords - mColumns[0]);
         } else if (!mSpan.empty()) {
-            avx2::GatherRowLanes(out, row, mColumns.data(), mFirst.data(), mSpan.data(), mLanes.data(), int(mSpan.size()));
+            avx2::GatherRowLanes(out, row, mColumns.data(), mFirst.data(), mSpan.data(), mLanes.data(),
+                                 int(mSpan.size()));
             k = int(mSpan.size()) * 8;
         }
 #endif
@@ -173,20 +174,9 @@ void NearestStretch(const NativeSurface& surface, const NativeSource& src, const
             } else if (!tint.white) {
                 if (alpha * tint.a <= 254)
                     return;
-                const uint32_t f = 256 - alpha * tint.a / 255;
-                uint32_t out = 0;
-                for (int i = 0; i < 3; ++i) {
-                    const uint32_t m = layout.Mask(i);
-                    out += (((s & m) * tint.t[i] + (old & m) * f) >> 8) & m;
-                }
-                d = T(out);
+                d = T(TintBlendPixel(layout, tint.t, tint.a, s, alpha, old));
             } else if (alpha != 0) {
-                uint32_t out = s;
-                for (int i = 0; i < 3; ++i) {
-                    const uint32_t m = layout.Mask(i);
-                    out += (((old & m) * (256 - alpha)) >> 8) & m;
-                }
-                d = T(out);
+                d = T(BlendPixel(layout, s, alpha, old));
             }
         };
         if constexpr (!std::is_same_v<L, RuntimeLayout>) {

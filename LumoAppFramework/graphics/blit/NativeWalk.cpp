@@ -40,10 +40,7 @@ struct RunWalkJob {
 struct Untinted32 {
     static constexpr size_t kRowBytes = 4;
     uint32_t Opaque(uint32_t s) const { return s; }
-    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        const uint32_t f = 256 - alpha;
-        return s + ((((d & 0xFF00FF) * f) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * f) >> 8) & 0xFF00);
-    }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const { return BlendPixel32(s, alpha, d); }
     int OpaqueRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
         return CopyRunRow(d, s, n, low, high, wideLanes);
     }
@@ -61,13 +58,7 @@ template <typename Layout> struct Untinted16 {
     static constexpr size_t kRowBytes = kPacked16<Layout> ? 2 : 0;
     Layout layout;
     uint32_t Opaque(uint32_t s) const { return s; }
-    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        const uint32_t f = 256 - alpha;
-        uint32_t out = s;
-        for (int i = 0; i < 3; ++i)
-            out += (((d & layout.Mask(i)) * f) >> 8) & layout.Mask(i);
-        return out;
-    }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const { return BlendPixel(layout, s, alpha, d); }
     int OpaqueRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
         return NarrowRunRow(d, s, n, low, high, wideLanes);
     }
@@ -132,20 +123,9 @@ template <typename Layout> struct GeneralTint {
     static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
     Layout layout;
     const TintParts& tint;
-    uint32_t Opaque(uint32_t s) const {
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i)
-            out += (((s & layout.Mask(i)) * tint.t[i]) >> 8) & layout.Mask(i);
-        return out;
-    }
+    uint32_t Opaque(uint32_t s) const { return TintOpaquePixel(layout, tint.t, s); }
     uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
-        const uint32_t f = 256 - alpha * tint.a / 255;
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t m = layout.Mask(i);
-            out += (((s & m) * tint.t[i] + (d & m) * f) >> 8) & m;
-        }
-        return out;
+        return TintBlendPixel(layout, tint.t, tint.a, s, alpha, d);
     }
     template <typename T> int OpaqueRow(T* d, const uint32_t* s, int n, int low, int high) const {
         if constexpr (sizeof(T) == 4)
@@ -350,11 +330,9 @@ template <typename T, typename Layout, typename Words>
 void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunWalkJob& job) {
     if (job.additive) {
         if (job.tint.white)
-            WalkAdditive(rows, job, words,
-                         AddUntinted<Layout>{layout, job.fmt});
+            WalkAdditive(rows, job, words, AddUntinted<Layout>{layout, job.fmt});
         else
-            WalkAdditive(rows, job, words,
-                         AddTinted<Layout>{layout, job.fmt, job.tint});
+            WalkAdditive(rows, job, words, AddTinted<Layout>{layout, job.fmt, job.tint});
         return;
     }
     const bool wide = job.fmt.bitsPerPixel == 32;
@@ -368,11 +346,9 @@ void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunW
         // display's alpha threshold above 255 makes every word transparent, and every run is skipped).
         const bool blendAlike = true;
         if (wide)
-            WalkNormal(rows, job, words, Untinted32{}, true,
-                       blendAlike, byAlpha);
+            WalkNormal(rows, job, words, Untinted32{}, true, blendAlike, byAlpha);
         else
-            WalkNormal(rows, job, words,
-                       Untinted16<Layout>{layout}, true, blendAlike, byAlpha);
+            WalkNormal(rows, job, words, Untinted16<Layout>{layout}, true, blendAlike, byAlpha);
         return;
     }
     // Under a translucent tint even opaque runs are blended.
@@ -380,15 +356,14 @@ void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunW
     const bool grey = job.tint.t[0] == job.tint.t[1] && job.tint.t[1] == job.tint.t[2];
     const bool packed16 = !wide && (job.fmt.mask[1] == 0x7E0 || job.fmt.mask[1] == 0x3E0);
     if (grey && wide) {
-        WalkNormal(rows, job, words, Grey32{job.tint.t[0], job.tint.a},
-                   opaqueRuns, !opaqueRuns, byAlpha);
+        WalkNormal(rows, job, words, Grey32{job.tint.t[0], job.tint.a}, opaqueRuns, !opaqueRuns, byAlpha);
     } else if (grey && packed16 && job.tint.a == 255) {
         const uint32_t pattern = job.fmt.mask[1] == 0x7E0 ? 0x7E0F81F : 0x3E07C1F;
         WalkNormal(rows, job, words,
-                   Grey16{job.tint.t[0] >> 3, job.fmt.mask[1], job.fmt.mask[0] | job.fmt.mask[2], pattern}, true, false, false);
+                   Grey16{job.tint.t[0] >> 3, job.fmt.mask[1], job.fmt.mask[0] | job.fmt.mask[2], pattern}, true, false,
+                   false);
     } else {
-        WalkNormal(rows, job, words,
-                   GeneralTint<Layout>{layout, job.tint}, opaqueRuns, !opaqueRuns, byAlpha);
+        WalkNormal(rows, job, words, GeneralTint<Layout>{layout, job.tint}, opaqueRuns, !opaqueRuns, byAlpha);
     }
 }
 
@@ -397,8 +372,8 @@ void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunW
 void RunWalk(const NativeSurface& surface, const NativeSource& src, const BlitArea& area, int x, int y,
              const Rect& srcRect, const Color& color, bool additive, bool mirror) {
     const TintParts tint(color);
-    const RunWalkJob job{area, x, y, srcRect, mirror, additive, src.runs, src.pitch, surface.format, tint,
-                         src.wordsKeepAlpha};
+    const RunWalkJob job{
+        area, x, y, srcRect, mirror, additive, src.runs, src.pitch, surface.format, tint, src.wordsKeepAlpha};
     // The display layouts the code supports get their shifts as constants, and the source's words are read
     // directly or through its indices without a test per pixel.
     WithSurface(surface.format, surface.pixels, surface.pitch, [&](auto rows, auto layout) {
@@ -413,7 +388,7 @@ void DirectBlend(const NativeSurface& surface, const PixelBlend::SourcePixels& s
                  const Rect& srcRect) {
     const NativePixelFormat& fmt = surface.format;
     const bool wide = fmt.bitsPerPixel == 32;
-WithRows(fmt, surface.pixels, surface.pitch, [&](auto rows) {
+    WithRows(fmt, surface.pixels, surface.pitch, [&](auto rows) {
         using T = std::remove_reference_t<decltype(*rows.Row(0))>;
         for (int64_t j = area.j0; j < area.j1; ++j) {
             T* d = rows.Row(y + j);
@@ -440,40 +415,40 @@ void OpaqueCopy(const NativeSurface& surface, const NativeSource& src, const Bli
                 const Rect& srcRect, bool skipTransparent) {
     const NativeWords nw{src.words, src.indices, src.pitch};
     const NativePixelFormat& fmt = surface.format;
-        if (fmt.bitsPerPixel == 32 && !nw.indices && !skipTransparent && gNativeLayoutSpecialisations &&
-            CopyRows(surface.pixels + ptrdiff_t(y + area.j0) * surface.pitch + ptrdiff_t(x + area.i0) * 4, surface.pitch,
-                          reinterpret_cast<const uint8_t*>(nw.words + size_t(srcRect.y + area.j0) * nw.pitch +
-                                                           size_t(srcRect.x + area.i0)),
-                          ptrdiff_t(nw.pitch) * 4, area.j1 - area.j0, int(area.i1 - area.i0))) {
-            // Every word is written as it is: the rows copied in one pass.
-            return;
-        }
-        WithRows(fmt, surface.pixels, surface.pitch, [&](auto rows) {
-            using T = std::remove_reference_t<decltype(*rows.Row(0))>;
-            for (int64_t j = area.j0; j < area.j1; ++j) {
-                T* d = rows.Row(y + j);
-                if (!nw.indices && !skipTransparent) {
-                    // Every word is written as it is: a straight copy of the row.
-                    const uint32_t* s = nw.words + size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x);
-                    if constexpr (sizeof(T) == 4) {
-                        std::memcpy(d + x + area.i0, s + area.i0, size_t(area.i1 - area.i0) * 4);
-                    } else {
-                        int64_t i = area.i0;
-                        if (gNativeLayoutSpecialisations)
-                            i += NarrowRow(d + x + i, s + i, int(area.i1 - i));
-                        for (; i < area.i1; ++i)
-                            d[x + i] = T(s[i]);
-                    }
-                    continue;
+    if (fmt.bitsPerPixel == 32 && !nw.indices && !skipTransparent && gNativeLayoutSpecialisations &&
+        CopyRows(surface.pixels + ptrdiff_t(y + area.j0) * surface.pitch + ptrdiff_t(x + area.i0) * 4, surface.pitch,
+                 reinterpret_cast<const uint8_t*>(nw.words + size_t(srcRect.y + area.j0) * nw.pitch +
+                                                  size_t(srcRect.x + area.i0)),
+                 ptrdiff_t(nw.pitch) * 4, area.j1 - area.j0, int(area.i1 - area.i0))) {
+        // Every word is written as it is: the rows copied in one pass.
+        return;
+    }
+    WithRows(fmt, surface.pixels, surface.pitch, [&](auto rows) {
+        using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+        for (int64_t j = area.j0; j < area.j1; ++j) {
+            T* d = rows.Row(y + j);
+            if (!nw.indices && !skipTransparent) {
+                // Every word is written as it is: a straight copy of the row.
+                const uint32_t* s = nw.words + size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x);
+                if constexpr (sizeof(T) == 4) {
+                    std::memcpy(d + x + area.i0, s + area.i0, size_t(area.i1 - area.i0) * 4);
+                } else {
+                    int64_t i = area.i0;
+                    if (gNativeLayoutSpecialisations)
+                        i += NarrowRow(d + x + i, s + i, int(area.i1 - i));
+                    for (; i < area.i1; ++i)
+                        d[x + i] = T(s[i]);
                 }
-                for (int64_t i = area.i0; i < area.i1; ++i) {
-                    const uint32_t s = nw.At(srcRect.x + i, srcRect.y + j);
-                    if (skipTransparent && s <= 0xFFFFFF)
-                        continue;
-                    d[x + i] = T(s);
-                }
+                continue;
             }
-        });
+            for (int64_t i = area.i0; i < area.i1; ++i) {
+                const uint32_t s = nw.At(srcRect.x + i, srcRect.y + j);
+                if (skipTransparent && s <= 0xFFFFFF)
+                    continue;
+                d[x + i] = T(s);
+            }
+        }
+    });
 }
 
 } // namespace NativeRoutes

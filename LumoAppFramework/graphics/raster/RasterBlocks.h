@@ -161,18 +161,15 @@ struct ArgbBlock {
     LUMO_PIXEL_OP static void BlendOverAny(const Source& s, __m128i da, __m128i dr, __m128i dg, __m128i db,
                                            __m128i keep, __m128i& a, __m128i& r, __m128i& g, __m128i& b) {
         const __m128i zero = Zero();
-        const __m128i j =
-            Sub16(Set16(256), MulShift<8>(Sub16(Set16(256), da), Sub16(Set16(256), s.w)));
+        const __m128i j = Sub16(Set16(256), MulShift<8>(Sub16(Set16(256), da), Sub16(Set16(256), s.w)));
         const __m128 jLo = _mm_cvtepi32_ps(InterleaveLow16(j, zero));
         const __m128 jHi = _mm_cvtepi32_ps(InterleaveHigh16(j, zero));
         const auto blend = [&](__m128i dc, __m128i c) {
             const __m128i pc = kPremultiplied ? c : MulShift<8>(c, s.w);
             // ((dc * da) >> 8) * keep is below 65536; the sum with pc * 256 is taken in 32 bits.
             const __m128i kept = Mullo16(MulShift<8>(dc, da), keep);
-            const __m128i nLo =
-                Add32(InterleaveLow16(kept, zero), Sll32<8>(InterleaveLow16(pc, zero)));
-            const __m128i nHi =
-                Add32(InterleaveHigh16(kept, zero), Sll32<8>(InterleaveHigh16(pc, zero)));
+            const __m128i nLo = Add32(InterleaveLow16(kept, zero), Sll32<8>(InterleaveLow16(pc, zero)));
+            const __m128i nHi = Add32(InterleaveHigh16(kept, zero), Sll32<8>(InterleaveHigh16(pc, zero)));
             const __m128i qLo = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nLo), jLo));
             const __m128i qHi = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nHi), jHi));
             return Select(s.opaque, c, Min16(PackS16(qLo, qHi), Set16(255)));
@@ -216,8 +213,7 @@ struct ArgbBlock {
                 // while pc is at most the weight, and (dc * 255) >> 8 is dc less one, or 0.
                 const auto blend = [&](__m128i dc, __m128i c) {
                     const __m128i pc = kPremultiplied ? c : MulShift<8>(c, s.w);
-                    const __m128i n =
-                        Add16(Mullo16(SubsU16(dc, Set16(1)), keep), Sll16<8>(pc));
+                    const __m128i n = Add16(Mullo16(SubsU16(dc, Set16(1)), keep), Sll16<8>(pc));
                     return Select(s.opaque, c, Srl16<8>(n));
                 };
                 a = Set16(255);
@@ -264,7 +260,9 @@ template <int kCode> struct DisplayBlock {
                     constexpr int kFrom = 16 - 8 * kC + 8 - Layout::Bits(kC); // the field's lowest bit in the word
                     return And(Srl32<kFrom - Layout::Shift(kC)>(t), Set32(int(Layout::Mask(kC))));
                 };
-                const __m128i x = Or(Or(field(std::integral_constant<int, 0>()), field(std::integral_constant<int, 1>())), field(std::integral_constant<int, 2>()));
+                const __m128i x =
+                    Or(Or(field(std::integral_constant<int, 0>()), field(std::integral_constant<int, 1>())),
+                       field(std::integral_constant<int, 2>()));
                 // Sign-extended from 16 bits so that the saturating pack keeps every value.
                 return Sra32<16>(Sll32<16>(x));
             };
@@ -330,8 +328,7 @@ template <int kCode> struct DisplayBlock {
                 Field<1, kAdditive, kPremultiplied>(fieldOf(std::integral_constant<int, 1>()), s.g, s, keep);
             const __m128i b =
                 Field<2, kAdditive, kPremultiplied>(fieldOf(std::integral_constant<int, 2>()), s.b, s, keep);
-            const __m128i out =
-                Or(Or(Sll16<Layout::Shift(0)>(r), Sll16<Layout::Shift(1)>(g)), b);
+            const __m128i out = Or(Or(Sll16<Layout::Shift(0)>(r), Sll16<Layout::Shift(1)>(g)), b);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Select(s.skip, d, out));
         }
         return true;

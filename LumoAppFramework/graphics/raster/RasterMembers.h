@@ -286,10 +286,8 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
                 }
             }
             const auto regroup = [](const __m128i* pairs, __m128i& left, __m128i& right) {
-                const __m128i first =
-                    Shuffle32<_MM_SHUFFLE(3, 1, 2, 0)>(InterleaveLow64(pairs[0], pairs[1]));
-                const __m128i second =
-                    Shuffle32<_MM_SHUFFLE(3, 1, 2, 0)>(InterleaveLow64(pairs[2], pairs[3]));
+                const __m128i first = Shuffle32<_MM_SHUFFLE(3, 1, 2, 0)>(InterleaveLow64(pairs[0], pairs[1]));
+                const __m128i second = Shuffle32<_MM_SHUFFLE(3, 1, 2, 0)>(InterleaveLow64(pairs[2], pairs[3]));
                 left = InterleaveLow64(first, second);
                 right = InterleaveHigh64(first, second);
             };
@@ -298,8 +296,7 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
         }
         // The fractions of the eight sample positions, as SampleFraction takes them.
         const auto fractions = [](uint32_t start, uint32_t step) {
-            const __m128i lo =
-                Add32(Set32(int(start)), _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0));
+            const __m128i lo = Add32(Set32(int(start)), _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0));
             const __m128i hi = Add32(lo, Set32(int(4 * step)));
             const auto fraction = [](__m128i x) {
                 x = Or(And(x, Set32(0xFFFE)), Set32(1));

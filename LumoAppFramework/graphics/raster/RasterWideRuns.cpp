@@ -45,8 +45,7 @@ LUMO_WIDE V Steps(uint32_t start, uint32_t step) {
 // would begin (the first index, or seven before it for a run walking to the left).
 LUMO_WIDE V Fetch(const uint32_t* texels, uint32_t texelCount, V index, uint32_t base) {
     const V offset = Sub32(index, Set32(base));
-    const V outside =
-        Or(CmpGt32(offset, Set32(7)), CmpGt32(Zero(), offset));
+    const V outside = Or(CmpGt32(offset, Set32(7)), CmpGt32(Zero(), offset));
     // base - 0 wraps above texelCount where the window would begin before the texture.
     if (MoveMask32(outside) == 0 && base <= texelCount - 8)
         return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(texels + base)), offset);
@@ -165,10 +164,8 @@ template <int kRedShift> LUMO_WIDE V Word16(V r, V g, V b) {
 template <int kRedShift, int kGreenBits> LUMO_WIDE void Blend16(uint16_t* p, V t0, V t1, V kept) {
     const V low16 = Set32(0xFFFFu);
     // Packing works within each 128-bit half; the permute puts the pixels back in order.
-    const V gb = _mm256_permute4x64_epi64(PackU16(And(t0, low16), And(t1, low16)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
-    const V ar = _mm256_permute4x64_epi64(PackU16(Srl32<16>(t0), Srl32<16>(t1)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V gb = _mm256_permute4x64_epi64(PackU16(And(t0, low16), And(t1, low16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const V ar = _mm256_permute4x64_epi64(PackU16(Srl32<16>(t0), Srl32<16>(t1)), _MM_SHUFFLE(3, 1, 2, 0));
     const V w = Srl16<8>(ar);
     const V skip = Or(CmpGt16(Set16(9), w), kept);
     if (MoveMask8(skip) == -1)
@@ -189,8 +186,7 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void Blend16(uint16_t* p, V t
         const V br = Srl16<8>(Add16(Mullo16(fr, keep), Mullo16(red, w)));
         const V bg = Srl16<5>(Add16(Srl16<3>(Mullo16(fg, keep)), Srl16<3>(Mullo16(green, w))));
         const V bb = Add16(Srl16<8>(Mullo16(fb, keep)), Srl16<8>(Mullo16(blue, w)));
-        const V mixed =
-            Word16<kRedShift>(And(br, five), And(bg, greenMax), And(bb, five));
+        const V mixed = Word16<kRedShift>(And(br, five), And(bg, greenMax), And(bb, five));
         result = Select(opaque, result, mixed);
     }
     _mm256_storeu_si256(out, Select(skip, d, result));
@@ -202,10 +198,8 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void Blend16(uint16_t* p, V t
 // added to the field. Every sum stays below 128 and every product below 65536.
 template <int kRedShift, int kGreenBits, bool kAlpha> LUMO_WIDE void AddInto16(uint16_t* p, V t0, V t1, V kept) {
     const V low16 = Set32(0xFFFFu);
-    const V gb = _mm256_permute4x64_epi64(PackU16(And(t0, low16), And(t1, low16)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
-    const V ar = _mm256_permute4x64_epi64(PackU16(Srl32<16>(t0), Srl32<16>(t1)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V gb = _mm256_permute4x64_epi64(PackU16(And(t0, low16), And(t1, low16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const V ar = _mm256_permute4x64_epi64(PackU16(Srl32<16>(t0), Srl32<16>(t1)), _MM_SHUFFLE(3, 1, 2, 0));
     const V byte = Set16(0xFF), five = Set16(31), greenMax = Set16((1 << kGreenBits) - 1);
     V red = Srl16<3>(And(ar, byte));
     V green = Srl16<16 - kGreenBits>(gb);
@@ -228,8 +222,7 @@ template <int kRedShift, int kGreenBits, bool kAlpha> LUMO_WIDE void AddInto16(u
     const V fr = And(Srl16<kRedShift>(d), five);
     const V fg = And(Srl16<5>(d), greenMax);
     const V fb = And(d, five);
-    const V sum = Word16<kRedShift>(MinU16(Add16(fr, red), five),
-                                    MinU16(Add16(fg, green), greenMax),
+    const V sum = Word16<kRedShift>(MinU16(Add16(fr, red), five), MinU16(Add16(fg, green), greenMax),
                                     MinU16(Add16(fb, blue), five));
     _mm256_storeu_si256(out, Select(skip, d, sum));
 }
@@ -271,8 +264,7 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
             const V opaque = CmpGt32(a, Set32(239));
             if (MoveMask32(Or(skip, opaque)) != 0xFF) {
                 const V zero = Zero();
-                const V scaled =
-                    PackU8(Weighed(InterleaveLow8(t, zero)), Weighed(InterleaveHigh8(t, zero)));
+                const V scaled = PackU8(Weighed(InterleaveLow8(t, zero)), Weighed(InterleaveHigh8(t, zero)));
                 x = Select(opaque, x, And(scaled, rgb));
             }
         }
@@ -423,7 +415,8 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
         const int rest = count % 16;
         if (rest != 0 && count >= 16) {
             const int at = count - 16;
-            const V kept = CmpGt16(Set16(16 - rest), _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            const V kept =
+                CmpGt16(Set16(16 - rest), _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
             Step16<kWrite>(p + at, runAt(at), runAt(at + 8), kept);
             i = count;
         }
@@ -553,15 +546,13 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* 
     const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
     __m128i* const out = reinterpret_cast<__m128i*>(p);
     const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
-    const V red = Srl32<3>(c[2]), green = Srl32<8 - kGreenBits>(c[1]),
-            blue = Srl32<3>(c[0]);
+    const V red = Srl32<3>(c[2]), green = Srl32<8 - kGreenBits>(c[1]), blue = Srl32<3>(c[0]);
     V result = Word32<kRedShift>(red, green, blue);
     if (MoveMask32(Or(skip, opaque)) != 0xFF) {
         const V keep = Sub32(Set32(256), cover);
-        const V mixed =
-            Word32<kRedShift>(FadedField(And(Srl32<kRedShift>(d), five), keep, red, five),
-                              FadedField(And(Srl32<5>(d), greenMax), keep, green, greenMax),
-                              FadedField(And(d, five), keep, blue, five));
+        const V mixed = Word32<kRedShift>(FadedField(And(Srl32<kRedShift>(d), five), keep, red, five),
+                                          FadedField(And(Srl32<5>(d), greenMax), keep, green, greenMax),
+                                          FadedField(And(d, five), keep, blue, five));
         result = Select(opaque, result, mixed);
     }
     _mm_storeu_si128(out, Narrow(Select(skip, d, result)));
@@ -593,10 +584,9 @@ template <int kRedShift, int kGreenBits> LUMO_WIDE void AddSmooth16(uint16_t* p,
     const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
     __m128i* const out = reinterpret_cast<__m128i*>(p);
     const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
-    const V sum = Word32<kRedShift>(
-        Raised(And(Srl32<kRedShift>(d), five), Srl32<3>(c[2]), five),
-        Raised(And(Srl32<5>(d), greenMax), Srl32<8 - kGreenBits>(c[1]), greenMax),
-        Raised(And(d, five), Srl32<3>(c[0]), five));
+    const V sum = Word32<kRedShift>(Raised(And(Srl32<kRedShift>(d), five), Srl32<3>(c[2]), five),
+                                    Raised(And(Srl32<5>(d), greenMax), Srl32<8 - kGreenBits>(c[1]), greenMax),
+                                    Raised(And(d, five), Srl32<3>(c[0]), five));
     _mm_storeu_si128(out, Narrow(Select(skip, d, sum)));
 }
 
@@ -671,8 +661,7 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
         const V fu = _mm256_shuffle_epi8(Or(And(su, fractionBits), one), lowHalfTwice);
         const V fv = kFlat ? flatFv : rowFraction(Steps(sv0 + walk.dv * uint32_t(at), walk.dv));
         const V gu = Sub16(zero, fu), gv = Sub16(zero, fv);
-        const V w[4] = {MulhiU16(gu, gv), MulhiU16(fu, gv), MulhiU16(gu, fv),
-                        MulhiU16(fu, fv)};
+        const V w[4] = {MulhiU16(gu, gv), MulhiU16(fu, gv), MulhiU16(gu, fv), MulhiU16(fu, fv)};
         V covers = zero, rb = zero, g = zero;
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
@@ -682,8 +671,7 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             g = Add16(g, Mullo16(_mm256_shuffle_epi8(t[k], greenLow), a));
         }
         const V cover = And(covers, Set32(0xFFFF));
-        const V c[3] = {And(Srl32<8>(rb), low), Srl32<8>(g),
-                        Srl32<24>(rb)};
+        const V c[3] = {And(Srl32<8>(rb), low), Srl32<8>(g), Srl32<24>(rb)};
         if constexpr (kWrite == SmoothWrite::k565)
             WriteSmooth16<11, 6>(p + at, cover, c, kept);
         else if constexpr (kWrite == SmoothWrite::k555)

@@ -8,8 +8,8 @@
 #include "NativeReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
-#include "graphics/blit/BlitRoutes.h"
 #include "graphics/MemoryNativeImage.h"
+#include "graphics/blit/BlitRoutes.h"
 #include "graphics/blit/NativePixelFormat.h"
 
 #include <algorithm>
@@ -300,8 +300,7 @@ TEST_F(NativeLayoutRoutesTest, RunRowsReachingPastTheirRunsDrawWhatThePixelRoute
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << " source " << sw << "x" << sh << " part " << from.x << "," << from.y << " " << from.width << "x"
                 << from.height << " at " << x << "," << y << " tint " << tint.red << "," << tint.green << ","
-                << tint.blue << "," << tint.alpha << " mode " << mode
-                << (gWideLanes ? " 256-bit rows" : "");
+                << tint.blue << "," << tint.alpha << " mode " << mode << (gWideLanes ? " 256-bit rows" : "");
         }
     }
 }

@@ -5,8 +5,8 @@
 #include "ImageDrawReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
-#include "graphics/blit/BlitRoutes.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/blit/BlitRoutes.h"
 #include "platform/NativeDisplay.h"
 
 #include <gtest/gtest.h>
