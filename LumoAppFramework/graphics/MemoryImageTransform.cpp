@@ -339,58 +339,6 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
     }
 }
 
-// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours, Row the first
-// width pixels of a row as 32-bit words (a palettised source's expanded into buffer), Span width pixels from (x, y)
-// (a palettised source's expanded into buffer, which holds it, from entry at on).
-struct BitsXY {
-    const uint32_t* bits;
-    size_t pitch;
-    uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
-    const uint32_t* Row(int y, int, std::vector<uint32_t>&) const { return bits + size_t(y) * pitch; }
-    const uint32_t* Span(int x, int y, int, std::vector<uint32_t>&, size_t) const {
-        return bits + size_t(y) * pitch + size_t(x);
-    }
-    void Quad(int x, int y, uint32_t out[4]) const {
-        const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[pitch];
-        out[3] = p[pitch + 1];
-    }
-};
-
-struct PaletteXY {
-    const uint8_t* indices;
-    const uint32_t* palette;
-    size_t pitch;
-    uint32_t operator()(int x, int y) const { return palette[indices[size_t(y) * pitch + size_t(x)]]; }
-    const uint32_t* Row(int y, int width, std::vector<uint32_t>& buffer) const {
-        buffer.resize(size_t(width));
-        for (int x = 0; x < width; ++x)
-            buffer[size_t(x)] = (*this)(x, y);
-        return buffer.data();
-    }
-    const uint32_t* Span(int x, int y, int width, std::vector<uint32_t>& buffer, size_t at) const {
-        for (int i = 0; i < width; ++i)
-            buffer[at + size_t(i)] = (*this)(x + i, y);
-        return buffer.data() + at;
-    }
-    void Quad(int x, int y, uint32_t out[4]) const {
-        const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
-        out[0] = palette[p[0]];
-        out[1] = palette[p[1]];
-        out[2] = palette[p[pitch]];
-        out[3] = palette[p[pitch + 1]];
-    }
-};
-
-template <typename F> void WithXYFetch(const SourcePixels& s, F f) {
-    if (s.bits)
-        f(BitsXY{s.bits, size_t(s.pitch)});
-    else
-        f(PaletteXY{s.indices, s.palette, size_t(s.pitch)});
-}
-
 bool HasLogicalSize(const MemoryImage* image) {
     return image->mWidth > 0 && image->mHeight > 0;
 }

@@ -17,31 +17,6 @@ using namespace PixelBlend;
 
 namespace {
 
-// The four texels of a bilinear sample: (x, y), its right, lower and lower-right neighbours.
-struct BitsQuad {
-    const uint32_t* bits;
-    size_t pitch;
-    void operator()(int x, int y, uint32_t out[4]) const {
-        const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[pitch];
-        out[3] = p[pitch + 1];
-    }
-};
-struct PaletteQuad {
-    const uint8_t* indices;
-    const uint32_t* palette;
-    size_t pitch;
-    void operator()(int x, int y, uint32_t out[4]) const {
-        const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
-        out[0] = palette[p[0]];
-        out[1] = palette[p[1]];
-        out[2] = palette[p[pitch]];
-        out[3] = palette[p[pitch + 1]];
-    }
-};
-
 // One pixel of the native rotation: the bilinear sample at 16.16 (u, v) of the source area at (originX,
 // originY), weighted by texel alpha (and the tint's alpha), blended or added into the display pixel d.
 template <bool kWhite, bool kAdditive, typename T, typename Fetch, typename Layout>
@@ -50,7 +25,7 @@ inline void RotatedPixel(T& d, const Fetch& fetch, const Layout& layout, const N
     const uint32_t fx = (uint32_t(u) & 0xFFFE) | 1;
     const uint32_t fy = (uint32_t(v) & 0xFFFE) | 1;
     uint32_t texel[4];
-    fetch(originX + int(u >> 16), originY + int(v >> 16), texel);
+    fetch.Quad(originX + int(u >> 16), originY + int(v >> 16), texel);
     const uint32_t weight[4] = {((0x10000 - fy) * (0x10000 - fx)) >> 16, ((0x10000 - fy) * fx) >> 16,
                                 (fy * (0x10000 - fx)) >> 16, (fy * fx) >> 16};
     uint32_t share[4], total = 0;
@@ -128,10 +103,7 @@ void Rotation(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, 
             else
                 additive ? draw(rows, layout, fetch, No(), Yes()) : draw(rows, layout, fetch, No(), No());
         };
-        if (sp.bits)
-            withFlags(BitsQuad{sp.bits, size_t(sp.pitch)});
-        else
-            withFlags(PaletteQuad{sp.indices, sp.palette, size_t(sp.pitch)});
+        WithXYFetch(sp, withFlags);
     });
 }
 
