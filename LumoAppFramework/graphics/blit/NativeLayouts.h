@@ -15,6 +15,7 @@
 
 namespace Lumo {
 namespace NativeRoutes {
+namespace {
 
 // Bit position of red, green and blue in an ARGB word.
 constexpr int kPlace[3] = {16, 8, 0};
@@ -187,5 +188,6 @@ inline uint32_t AddTintedPixel(const Layout& layout, const NativePixelFormat& fm
     return out;
 }
 
+} // namespace
 } // namespace NativeRoutes
 } // namespace Lumo

@@ -26,6 +26,10 @@
 namespace Lumo {
 namespace NativeRoutes {
 
+// Internal linkage, as in a single source file: each route file gets its own copy, which the compiler inlines into
+// its one caller as it would a file's own helpers.
+namespace {
+
 #if LUMO_VECTOR_LANES
 // The 256-bit lanes: sixteen 16-bit or eight 32-bit pixels a step, which also pay for their wider stores where the
 // destination rows miss the first cache level. Everything from here to LUMO_AVX2_END is built for AVX2 and only
@@ -462,5 +466,6 @@ inline bool CopyRowsPlain(uint8_t* d, ptrdiff_t dPitch, const uint8_t* s, ptrdif
     return true;
 }
 
+} // namespace
 } // namespace NativeRoutes
 } // namespace Lumo
