@@ -16,7 +16,8 @@ root=LumoAppFramework
 
 # Which framework folders each folder may include (its own among them). The layers from the bottom: base (the
 # foundation), imagelib (image files), then the application framework: platform (the platform interface and the
-# display), graphics (images, drawing, fonts; graphics/raster is the rasteriser, internal to graphics), audio
+# display), graphics (images, drawing, fonts; graphics/raster is the rasteriser and graphics/blit the pixel routes,
+# both internal to graphics and below it), audio
 # (sound and music managers), app (the application object and its parts), resources (the manifest and the
 # resource manager), widget (widgets and dialogs). platform, graphics, audio and widget reach the application
 # object where it is the design (its mutex, registered images, display, saturation table, update count, key
@@ -31,8 +32,9 @@ declare -A allowed=(
   [resources]="base imagelib app audio graphics resources"
   [audio]="base app audio"
   [audio/backend]="base app audio audio/backend"
-  [graphics]="base imagelib platform app graphics graphics/raster"
+  [graphics]="base imagelib platform app graphics graphics/raster graphics/blit"
   [graphics/raster]="base graphics/raster"
+  [graphics/blit]="base graphics/blit"
   [widget]="base platform app graphics widget"
 )
 # The only folders that may include SDL or OpenGL headers.
@@ -45,6 +47,7 @@ key_of() {
   platform/sdl | platform/sdl/*) key=platform/sdl ;;
   audio/backend | audio/backend/*) key=audio/backend ;;
   graphics/raster | graphics/raster/*) key=graphics/raster ;;
+  graphics/blit | graphics/blit/*) key=graphics/blit ;;
   */*) key=${1%%/*} ;;
   *) key=$1 ;;
   esac
