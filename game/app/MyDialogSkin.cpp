@@ -157,14 +157,17 @@ void MyDialogSkin::OnDialogCreated(Lumo::SimpleDialog* dialog) {
 }
 
 void MyDialogSkin::FitDialog(Lumo::Dialog* dialog) {
+    // The font switches once at most: a font that cannot tell its copies from others would switch for ever.
+    bool switched = false;
     for (;;) {
         const int titleWidth = dialog->headerFont != nullptr ? dialog->headerFont->StringWidth(dialog->header) : 0;
         const int wanted = titleWidth + dialog->textInsets.left + dialog->textInsets.right + 80;
         // The large menu-button font belongs to the localisation group.
-        if (wanted >= 801 && FONT_MAINMENU_BUTTON != nullptr && dialog->headerFont != nullptr &&
+        if (wanted >= 801 && !switched && FONT_MAINMENU_BUTTON != nullptr && dialog->headerFont != nullptr &&
             !dialog->headerFont->IsSameFont(FONT_MAINMENU_BUTTON)) {
             dialog->SetHeaderFont(FONT_MAINMENU_BUTTON);
             dialog->headerFont->SetLayerColorAdd("Outline", Opaque(kSkinBrown));
+            switched = true;
             continue;
         }
         if (dialog->width < wanted)

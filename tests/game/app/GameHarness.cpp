@@ -3,7 +3,12 @@
 #include "app/LumoAppBase.h"
 #include "platform/Platform.h"
 
+#include "../GameTestSupport.h"
+#include "game/model/GameStrings.h"
+
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace GameTest {
 
@@ -14,6 +19,21 @@ Lumo::Platform* MakeGamePlatform(Lumo::LumoAppBase* app) {
 }
 
 } // namespace
+
+void LoadStringsWith(const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::ifstream in(DataPath("strings/strings.xml"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string strings = text.str();
+    for (const auto& edit : edits) {
+        const size_t at = strings.find(edit.first);
+        ASSERT_NE(at, std::string::npos) << edit.first;
+        strings.replace(at, edit.first.size(), edit.second);
+    }
+    static TestUtil::TempDir dir;
+    TestUtil::WriteFileText(dir / "strings.xml", strings);
+    Mervale::LoadGameStrings(dir / "strings.xml");
+}
 
 bool RecordingMusic::LoadMusic(int index, const std::string& path) {
     calls.push_back("load " + std::to_string(index) + " " + path);

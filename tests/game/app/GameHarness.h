@@ -48,6 +48,9 @@ public:
     static std::string sVersion;
 };
 
+// Reads the game's string table from data/ with each (old text, new text) edit applied to the file first.
+void LoadStringsWith(const std::vector<std::pair<std::string, std::string>>& edits);
+
 // Installs GamePlatform as the platform applications make (inside a TestEnvironment, which it must not outlive).
 class ScopedGamePlatform {
 public:

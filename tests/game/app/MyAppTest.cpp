@@ -34,27 +34,12 @@
 
 using namespace Mervale;
 using GameTest::AppFixture;
+using GameTest::LoadStringsWith;
 using GameTest::RecordingMusic;
 
 namespace {
 
 constexpr int kKeyF1 = 112;
-
-// Reads the game's string table with the edits applied (text replaced in the file).
-void LoadStringsWith(const std::vector<std::pair<std::string, std::string>>& edits) {
-    std::ifstream in(GameTest::DataPath("strings/strings.xml"));
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string strings = text.str();
-    for (const auto& edit : edits) {
-        const size_t at = strings.find(edit.first);
-        ASSERT_NE(at, std::string::npos) << edit.first;
-        strings.replace(at, edit.first.size(), edit.second);
-    }
-    static TestUtil::TempDir dir;
-    TestUtil::WriteFileText(dir / "strings.xml", strings);
-    LoadGameStrings(dir / "strings.xml");
-}
 
 bool Has(const std::vector<std::string>& list, const std::string& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
