@@ -1,13 +1,38 @@
 #include "game/app/ResourceRebind.h"
 
+#include "base/KivParser.h"
 #include "game/app/MyApp.h"
 #include "game/model/ResourceLookups.h"
 #include "resources/ResourceManager.h"
 
 namespace Mervale {
 
+namespace {
+
+// While it exists, cancelling the manifest's retry box does not end the process at once: the reload fails and
+// the game ends in order (the message, the saves, then status 1). The application's own hook comes back after.
+class DeferredParseExit {
+public:
+    DeferredParseExit() {
+        Lumo::KivParser::SetExitHook([](int) {});
+    }
+    ~DeferredParseExit() {
+        Lumo::KivParser::SetExitHook([](int status) {
+            if (Lumo::gApp != nullptr)
+                Lumo::gApp->TerminateApp(status);
+        });
+    }
+};
+
+} // namespace
+
 bool RebindAllResources(Lumo::ResourceManager* manager, bool all) {
-    if (!manager->ReloadResources(all)) {
+    bool reloaded;
+    {
+        DeferredParseExit deferred;
+        reloaded = manager->ReloadResources(all);
+    }
+    if (!reloaded) {
         if (MyApp* app = GetMyApp())
             app->EndAfterSaves(manager->GetErrorText().ToStdString());
         return false;

@@ -65,6 +65,8 @@ std::string GamePlatform::sVersion = "0.1.0";
 
 GamePlatform::GamePlatform(Lumo::LumoAppBase* app) : RecordingPlatform(app) {
     mVersionText = sVersion;
+    // As the real platform: a box the user does not answer gives its default button, Cancel for a retry box.
+    mDefaultAnswer = Lumo::MB_RESULT_CANCEL;
 }
 
 void GamePlatform::LogAnalytics(int kind, const std::string& category, const std::string& subcategory,
