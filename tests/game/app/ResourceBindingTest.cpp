@@ -1,6 +1,7 @@
 // The binding of the resource ids group by group against the built data set (every group loads and its binder
 // sets every global), the binders' failures, and the lookups by name, by number and by held value.
 #include "game/app/ResourceBinding.h"
+#include "game/app/ResourceRebind.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
 
@@ -278,6 +279,42 @@ TEST_F(BindingTest, LoadingAndReplacingOneImageById) {
     ReplaceImageById(Resources(), IMAGE_HELP_PAGE2_ID, replacement);
     EXPECT_EQ(IMAGE_HELP_PAGE2, replacement);
     EXPECT_EQ(Resources()->GetImageIfLoaded("IMAGE_HELP_PAGE2").GetImage(), replacement);
+}
+
+TEST_F(BindingTest, RebindingStoresWhatTheRecordsHoldForTheReloadableOrForAll) {
+    // A manifest of its own beside the archive: two pictures and a sound, one picture and the sound reloadable.
+    TestUtil::WriteFileText(mArchive->Folder() + "/properties/rebind.xml",
+                            "<ResourceManifest>\n"
+                            "  <Resources id=\"Init\">\n"
+                            "    <SetDefaults path=\"images/init\" idprefix=\"IMAGE_\"/>\n"
+                            "    <Image id=\"CURSOR_HAND\" path=\"cursor_hand\" reload=\"true\"/>\n"
+                            "    <Image id=\"CURSOR_TEXT\" path=\"cursor_text\"/>\n"
+                            "    <SetDefaults path=\"sounds\" idprefix=\"SOUND_\"/>\n"
+                            "    <Sound id=\"BUTTON_CLICK\" path=\"button_click\" reload=\"true\"/>\n"
+                            "  </Resources>\n"
+                            "</ResourceManifest>\n");
+    mApp = std::make_unique<Lumo::LumoAppBase>();
+    mApp->Init();
+    ASSERT_TRUE(Resources()->ParseResourcesFile("properties/rebind.xml")) << Error();
+    Lumo::MemoryImage sentinel;
+    IMAGE_CURSOR_HAND = &sentinel;
+    IMAGE_CURSOR_TEXT = &sentinel;
+    SOUND_BUTTON_CLICK = 77;
+    // Nothing loaded: the reloadable records give what they hold (no picture, sound id -1), the others nothing.
+    ASSERT_TRUE(RebindAllResources(Resources(), false));
+    EXPECT_EQ(IMAGE_CURSOR_HAND, nullptr);
+    EXPECT_EQ(SOUND_BUTTON_CLICK, -1);
+    EXPECT_EQ(IMAGE_CURSOR_TEXT, &sentinel);
+    EXPECT_FALSE(ReverseIdMapStale) << "only the group binders mark the reverse map";
+
+    ASSERT_TRUE(Resources()->LoadResources("Init")) << Error();
+    ASSERT_TRUE(RebindAllResources(Resources(), false));
+    ASSERT_NE(IMAGE_CURSOR_HAND, nullptr);
+    EXPECT_EQ(IMAGE_CURSOR_HAND, Resources()->GetImageIfLoaded("IMAGE_CURSOR_HAND").GetImage());
+    EXPECT_EQ(IMAGE_CURSOR_TEXT, &sentinel);
+    ASSERT_TRUE(RebindAllResources(Resources(), true));
+    EXPECT_EQ(IMAGE_CURSOR_TEXT, Resources()->GetImageIfLoaded("IMAGE_CURSOR_TEXT").GetImage());
+    EXPECT_NE(IMAGE_CURSOR_TEXT, nullptr);
 }
 
 } // namespace
