@@ -107,6 +107,22 @@ public:
     bool boardShownAtDelete = true;
 };
 
+TEST(MyAppTest, AskingForADemoFileThatNoFileDialogCanGiveEndsWithStatusOne) {
+    AppFixture fixture;
+    TestSupport::ScopedTestExit exitThrows;
+    int status = -1;
+    try {
+        fixture.App().HandleCmdLineParam("-playdlg", "");
+    } catch (const TestSupport::AppExit& exit) {
+        status = exit.code;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(fixture.App().mPlaying);
+    // Every other parameter is the framework's.
+    fixture.App().HandleCmdLineParam("-play", "");
+    EXPECT_TRUE(fixture.App().mPlaying);
+}
+
 TEST(MyAppTest, ShuttingDownInALevelRemovesTheBoardBeforeTheGroupsAreDeleted) {
     AppFixture fixture;
     MyApp& app = fixture.App();
