@@ -108,7 +108,7 @@ void TestPlatform::SetupFolders() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::string base = xdg && *xdg ? std::string(xdg) : std::string(home ? home : "/") + "/.local/share";
-    const std::string folder = WithTrailingSlash(base, false) + mApp->mCompanyName + "/" + mApp->mProductName + "/";
+    const std::string folder = WithTrailingSlash(base, false) + mApp->mFullCompanyName + "/" + mApp->mProductName + "/";
     CreateFolders(folder);
     SetAppStorageFolder(folder);
 }

@@ -92,8 +92,9 @@ uint32_t WindowPixel(const std::string& display, const std::string& folder, int 
 class SaveReader : public Lumo::LumoAppBase {
 public:
     SaveReader() {
+        // The test platform names the folder by the full company name; the game's folder is named by the short one.
         mCompanyName = "Wexal";
-        mFullCompanyName = "Wexal Games";
+        mFullCompanyName = "Wexal";
         mProductName = "Mervale";
         mRegKey = "Wexal\\Mervale";
         mPlatform->Init();
