@@ -2,10 +2,14 @@
 #include "game/app/MyApp.h"
 
 #include "game/app/LoadingScreen.h"
+#include "game/app/MyProfileUserDialog.h"
 #include "game/app/TransitionScreen.h"
 #include "game/data/CoordParser.h"
+#include "game/data/HighScoreMgr.h"
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/MyProfileMgr.h"
+#include "game/data/TrophyMgr.h"
 #include "game/model/CoordRecord.h"
 #include "game/model/GamePictures.h"
 #include "graphics/ImageFont.h"
@@ -27,10 +31,6 @@ MyApp* GetMyApp() {
     return gMyApp;
 }
 
-Lumo::Profile* CreateMervaleProfile() {
-    return new MervaleProfile();
-}
-
 MyApp::MyApp() {
     InitAppSettings();
     InitTitle();
@@ -47,6 +47,8 @@ MyApp::~MyApp() {
     EndTransition();
     delete mProfileMgr;
     mProfileMgr = nullptr;
+    delete mHighScoreMgr;
+    mHighScoreMgr = nullptr;
     delete mLevelParser;
     mLevelParser = nullptr;
     if (mCoordParser != nullptr && ItemCoordTable == mCoordParser->GetItemRecords()) {
@@ -55,6 +57,8 @@ MyApp::~MyApp() {
     }
     delete mCoordParser;
     mCoordParser = nullptr;
+    delete mTrophyMgr;
+    mTrophyMgr = nullptr;
     mScreenSlots.clear();
 }
 
@@ -76,9 +80,11 @@ void MyApp::InitAppSettings() {
     mHeight = 600;
     mScreenSlots = {&mBoard,    &mCreditsScreen, &mFameScreen, &mLoadingScreen,
                     &mMainMenu, &mMapScreen,     &mModeScreen, &mStoryScreen};
-    mProfileMgr = new Lumo::ProfileMgr(this, &CreateMervaleProfile);
+    mProfileMgr = new MyProfileMgr(this, &CreateMervaleProfile);
+    mHighScoreMgr = new HighScoreMgr(this);
     mLevelParser = new LevelParser();
     mCoordParser = new CoordParser();
+    mTrophyMgr = new TrophyMgr(mLevelParser);
 }
 
 void MyApp::InitTitle() {
@@ -106,6 +112,11 @@ void MyApp::ShutdownSaveHook() {
 
 void MyApp::SaveHook() {
     mProfileMgr->Save();
+    mHighScoreMgr->SaveIfDirty();
+}
+
+Lumo::ProfileUserDialog* MyApp::CreateProfileUserDialog(Lumo::ProfileMgr* manager) {
+    return new MyProfileUserDialog(manager);
 }
 
 void MyApp::EndAfterSaves(const std::string& message) {

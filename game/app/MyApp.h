@@ -21,18 +21,17 @@
 
 namespace Lumo {
 class ProfileMgr;
-class Profile;
+class ProfileUserDialog;
 } // namespace Lumo
 
 namespace Mervale {
 
 class CoordParser;
+class HighScoreMgr;
 class LevelParser;
+class TrophyMgr;
 class LoadingScreen;
 class TransitionScreen;
-
-// The profile factory handed to the player list: a new MervaleProfile with a count of 0.
-Lumo::Profile* CreateMervaleProfile();
 
 class MyApp : public Lumo::LumoAppBase, public GameApp {
 public:
@@ -66,6 +65,8 @@ public:
     // The application as the board, screens and progress code reach it.
     MervaleProfile* GetCurrentProfile() override;
     Lumo::ProfileMgr* GetProfileMgr() override { return mProfileMgr; }
+    HighScoreMgr* GetHighScoreMgr() override { return mHighScoreMgr; }
+    TrophyMgr* GetTrophyMgr() override { return mTrophyMgr; }
     LevelParser* GetLevelParser() override { return mLevelParser; }
     void GoToBoard() override;
     void GoToCredits(bool fromOptions) override;
@@ -79,6 +80,7 @@ public:
     void OpenOptionsDialog(bool slideIn) override;
     void OpenHelpDialog() override;
     void OpenAudioConfigDialog() override;
+    Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) override;
     bool SetLevelMusic(int track) override;
     void PlayLevelMusic() override;
     void PlayMusicTrack(int track) override;
@@ -164,6 +166,7 @@ public:
     Lumo::Widget* mFameScreen = nullptr;
     // Board drawing margins from the screen's edges; nothing in this edition sets it.
     bool mBoardMargins = false;
+    HighScoreMgr* mHighScoreMgr = nullptr;
     // The screen field RemoveScreens cleared last.
     Lumo::Widget** mLastEmptiedSlot = nullptr;
     LevelParser* mLevelParser = nullptr;
@@ -171,7 +174,7 @@ public:
     Lumo::Widget* mMainMenu = nullptr;
     Lumo::Widget* mMapScreen = nullptr;
     Lumo::Widget* mModeScreen = nullptr;
-    // The player list. The game's own manager and the high-score and trophy managers join it here when they exist.
+    // The player list (a MyProfileMgr).
     Lumo::ProfileMgr* mProfileMgr = nullptr;
     // The highest overall level any player reached, and the plays counted: "ProgressMaxLevel", "ProgressNumPlays".
     int mMaxLevelReached = 0;
@@ -182,6 +185,7 @@ public:
     // What a launcher leaves for the next builder: the from-options flag, the challenge flag or the chapter.
     int mScreenArgument = 0;
     TransitionScreen* mTransition = nullptr;
+    TrophyMgr* mTrophyMgr = nullptr;
 };
 
 // The application, or null while none exists.

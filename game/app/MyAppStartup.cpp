@@ -12,8 +12,10 @@
 #include "game/app/MyDialogSkin.h"
 #include "game/app/ResourceBinding.h"
 #include "game/data/CoordParser.h"
+#include "game/data/HighScoreMgr.h"
 #include "game/data/ItemChooser.h"
 #include "game/data/LevelParser.h"
+#include "game/data/TrophyMgr.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
@@ -95,6 +97,7 @@ bool MyApp::LoadLocalization() {
     if (!LoadStringTable())
         return false;
     gItemChooser.BuildTable();
+    mTrophyMgr->DefineTrophies();
     const Lumo::Localizer& table = GetGameStringTable();
     Lumo::LocalizeOptionsStrings(table, 338, 351);
     Lumo::LocalizeProfileStrings(table, 352, 364);
@@ -169,6 +172,7 @@ int MyApp::InitHook() {
     SetCursorImage(2, IMAGE_CURSOR_DRAGGING);
     mProfileMgr->LoadAndSelect(GetGameString(87));
     CheckCheatProfile();
+    mHighScoreMgr->Load();
     ShowLoadingScreen();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "app/LumoAppBase.h"
 #include "base/Registry.h"
 #include "game/app/MyApp.h"
+#include "game/data/MyProfileMgr.h"
 #include "imagelib/ImageLoadRequest.h"
 #include "imagelib/ImagePNG.h"
 #include "widget/Profile.h"

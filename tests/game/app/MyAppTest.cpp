@@ -2,6 +2,7 @@
 // the loading thread's groups, the language and music tables, the screen switch, the application dialogs, the
 // music control and the progress values and debug keys.
 #include "game/app/MyApp.h"
+#include "game/data/MyProfileMgr.h"
 
 #include "../GameTestSupport.h"
 #include "ArchiveWriter.h"
@@ -10,6 +11,7 @@
 #include "app/LumoAppBase.h"
 #include "base/LumoFileTablePak.h"
 #include "base/StringUtils.h"
+#include "game/app/MyProfileUserDialog.h"
 #include "game/app/MySimpleOptionsDialog.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
@@ -80,10 +82,13 @@ TEST(MyAppTest, TheConstructorGivesTheFrameworkTheGamesSettingsAndInstallsItself
         EXPECT_EQ(app.mScreenSlots, slots);
         EXPECT_EQ(app.mLevelMusicTrack, -1);
         EXPECT_EQ(app.mCurrentMusicTrack, -1);
-        ASSERT_NE(app.GetProfileMgr(), nullptr);
+        EXPECT_NE(dynamic_cast<MyProfileMgr*>(app.GetProfileMgr()), nullptr);
         EXPECT_NE(app.GetLevelParser(), nullptr);
-        EXPECT_EQ(app.GetHighScoreMgr(), nullptr);
-        EXPECT_EQ(app.GetTrophyMgr(), nullptr);
+        EXPECT_NE(app.GetHighScoreMgr(), nullptr);
+        EXPECT_NE(app.GetTrophyMgr(), nullptr);
+        // The player list the game's profile manager asks for.
+        std::unique_ptr<Lumo::ProfileUserDialog> list(app.CreateProfileUserDialog(app.GetProfileMgr()));
+        EXPECT_NE(dynamic_cast<MyProfileUserDialog*>(list.get()), nullptr);
         Lumo::RefCountPtr<Lumo::Profile> made = CreateMervaleProfile();
         EXPECT_NE(dynamic_cast<MervaleProfile*>(made.Get()), nullptr);
     }

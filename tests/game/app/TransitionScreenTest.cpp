@@ -1,6 +1,7 @@
 // The screen transition of touch editions: the buns' timeline, the builder run at the switch point, dialogs
 // closed meanwhile removed at that point, and adverts holding the animation.
 #include "game/app/TransitionScreen.h"
+#include "game/data/MyProfileMgr.h"
 
 #include "../GameTestSupport.h"
 #include "GameHarness.h"
