@@ -133,9 +133,11 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$root" \
 # (files and catalogues), ui (widget builders), board (the play field and its stations), screens, app (the
 # application, its skin and the resource binding). A lower layer that must reach up goes through a hook the upper
 # one installs (BoardState in game/model/GameGlobals.h). Every game folder may include the framework folders below
-# (not its back ends, SDL or OpenGL); game/main.cpp, the program entry, includes anything of the game.
+# (not its back ends, SDL or OpenGL); game/main.cpp, the program entry, includes anything of the game and the SDL
+# platform's factory (platform/sdl/, whose factory header names no SDL type), which it installs.
 game_root=game
 game_framework="base imagelib platform app resources audio graphics widget"
+entry_framework="$game_framework platform/sdl"
 declare -A game_allowed=(
   [model]="model"
   [data]="model data"
@@ -206,8 +208,10 @@ while IFS= read -r match; do
     continue
   fi
   key_of "${name%/*}"
-  if [[ " $game_framework " != *" $key "* ]]; then
-    fail "$where: the game may include the framework folders ${game_framework// //, }/ and game/, not \"$key/\""
+  game_may=$game_framework
+  [ "$own" = . ] && game_may=$entry_framework
+  if [[ " $game_may " != *" $key "* ]]; then
+    fail "$where: the game may include the framework folders ${game_may// //, }/ and game/, not \"$key/\""
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$game_root" \
   --include='*.cpp' --include='*.c' --include='*.h' --include='*.hpp' --include='*.inc' | sort)
