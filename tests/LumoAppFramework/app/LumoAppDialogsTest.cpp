@@ -91,10 +91,11 @@ TEST(LumoAppDialogs, ListenerSideMapsLikeTheApplication) {
 }
 
 TEST(LumoAppDialogs, ReplacingADialogRemovesTheOldOneAndFreesItLater) {
-    AppHarness h;
-    RecordingApp& app = h.App();
+    // The flags outlive the application, which frees the remaining dialog when it goes.
     bool oldFreed = false;
     bool newFreed = false;
+    AppHarness h;
+    RecordingApp& app = h.App();
     auto* older = new WatchedDialog(9, false, &oldFreed);
     app.AddDialog(older);
     auto* newer = new WatchedDialog(9, false, &newFreed);
