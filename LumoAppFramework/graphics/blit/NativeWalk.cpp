@@ -429,15 +429,18 @@ void OpaqueCopy(const NativeSurface& surface, const NativeSource& src, const Bli
             T* d = rows.Row(y + j);
             if (!nw.indices && !skipTransparent) {
                 // Every word is written as it is: a straight copy of the row.
-                const uint32_t* s = nw.words + size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x);
+                // From the first word copied: the source rectangle may start left of the picture.
+                const uint32_t* s = nw.words + size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x + area.i0);
+                T* to = d + (x + area.i0);
+                const int n = int(area.i1 - area.i0);
                 if constexpr (sizeof(T) == 4) {
-                    std::memcpy(d + x + area.i0, s + area.i0, size_t(area.i1 - area.i0) * 4);
+                    std::memcpy(to, s, size_t(n) * 4);
                 } else {
-                    int64_t i = area.i0;
+                    int i = 0;
                     if (gNativeLayoutSpecialisations)
-                        i += NarrowRow(d + x + i, s + i, int(area.i1 - i));
-                    for (; i < area.i1; ++i)
-                        d[x + i] = T(s[i]);
+                        i += NarrowRow(to, s, n);
+                    for (; i < n; ++i)
+                        to[i] = T(s[i]);
                 }
                 continue;
             }
