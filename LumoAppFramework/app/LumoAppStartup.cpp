@@ -129,8 +129,8 @@ int LumoAppBase::InitSteps() {
     ReadFromRegistry();
     ClampWindowSize();
     mUserDataMgr->Load();
-    // The C library's generator starts from the run's seed (a playing demo's), so that a replay draws the same.
-    std::srand(mRandomSeed);
+    // The C library generator takes the run's seed (a played demo's own), so a replay draws the same numbers.
+    std::srand(unsigned(mRandomSeed));
     PreWindowHook();
     mWidgetManager->SetDisplayRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();

@@ -95,6 +95,9 @@ public:
     virtual void CheckCheatProfile() {}
     // A main-menu debug key: nothing in this edition.
     virtual void OnMenuDebugKey() {}
+    // A resource group a screen needed failed to load or bind after start-up: the resource manager's error is
+    // shown, the game saves and ends with status 1.
+    virtual void EndAfterResourceError() {}
 };
 
 // The application installs itself when it is built and removes itself when it goes; null otherwise.

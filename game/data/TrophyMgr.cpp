@@ -20,7 +20,7 @@ constexpr int kRelaxStage = 11;
 // The parameter of the trophy that counts the top-rated services of every customer type.
 constexpr int kAllCustomerTypes = -42;
 // The picture id of customer type 0: a diner picture id minus this is the type.
-constexpr int kFirstDinerImageId = 218;
+[[maybe_unused]] constexpr int kFirstDinerImageId = 218;
 
 Lumo::UniString Number(int64_t value) {
     return Lumo::UniString(std::to_string(value));

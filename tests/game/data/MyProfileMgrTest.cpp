@@ -173,5 +173,6 @@ TEST_F(MyProfileMgrTest, ThePlayerListIsTheApplicationsWhenItMakesOne) {
     GameApp plain;
     SetGameApp(&plain);
     std::unique_ptr<Lumo::ProfileUserDialog> own(manager->CreateUserDialog());
-    EXPECT_EQ(typeid(*own), typeid(Lumo::ProfileUserDialog));
+    const Lumo::ProfileUserDialog& made = *own;
+    EXPECT_EQ(typeid(made), typeid(Lumo::ProfileUserDialog));
 }
