@@ -6,6 +6,7 @@
 
 namespace Lumo {
 class ProfileMgr;
+class ProfileUserDialog;
 } // namespace Lumo
 
 namespace Mervale {
@@ -59,6 +60,11 @@ public:
     virtual void OpenHelpDialog() {}
     // The audio output dialog (id 26).
     virtual void OpenAudioConfigDialog() {}
+    // The game's player list for the manager (MyProfileMgr asks each time the list opens); null: the framework's.
+    virtual Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) {
+        (void)manager;
+        return nullptr;
+    }
 
     // Music: track 0 is the menu music, 1-8 the stages' music.
     // Remembers the level's track when the music interface has it (else -1); answers whether it has it.
