@@ -151,7 +151,12 @@ void TipMeter::Update() {
             hold = 20;
             blink = 199;
         }
-    } else if (charge >= 1.0f) {
+    }
+    // The meter drains in every tick in which the display has caught up with the charge, the tick it catches up
+    // included, so that a display a drain step behind does not halve the drain.
+    if (displayedCharge != charge)
+        return;
+    if (charge >= 1.0f) {
         if (robot && !IsTutorialActive()) {
             ++idleFull;
             if (idleFull == 2001) {
