@@ -43,8 +43,9 @@ uint32_t ColourOf(int id) {
     return 0xFF000000u | (0x50 + (h >> 24) % 0xA0) << 16 | (0x50 + (h >> 16) % 0xA0) << 8 | (0x50 + (h >> 8) % 0xA0);
 }
 
-// Each cel a little darker than the one before, with a one-pixel dark frame.
-void Shade(ScopedPicture& picture, uint32_t argb, int rows) {
+// Each cel a little darker than the one before, with a one-pixel dark frame; a wire cage is a grid, so that what
+// lies behind it shows.
+void Shade(ScopedPicture& picture, uint32_t argb, int rows, bool grid) {
     Lumo::MemoryImage& image = picture.Image();
     int w = image.GetWidth();
     int h = image.GetHeight();
@@ -57,6 +58,8 @@ void Shade(ScopedPicture& picture, uint32_t argb, int rows) {
             uint32_t c = argb;
             if (x == 0 || yy == 0 || x == w - 1 || yy == celHeight - 1)
                 c = 0xFF202020u;
+            else if (grid && x % 4 != 0 && yy % 4 != 0)
+                c = 0;
             else
                 c = (c & 0xFF000000u) | ((((c >> 16) & 0xFF) * scale / 256) << 16) |
                     ((((c >> 8) & 0xFF) * scale / 256) << 8) | ((c & 0xFF) * scale / 256);
@@ -87,7 +90,7 @@ ScopedMachineArt::ScopedMachineArt() {
         if (id < 0 || w <= 0 || h <= 0)
             continue;
         mPictures.push_back(std::make_unique<ScopedPicture>(id, w, h, ColourOf(id), rows));
-        Shade(*mPictures.back(), ColourOf(id), rows);
+        Shade(*mPictures.back(), ColourOf(id), rows, name.compare(0, 10, "IMAGE_CAGE") == 0);
     }
 }
 
