@@ -309,8 +309,10 @@ void BM_CustomersDirect(benchmark::State& state) {
             Lumo::RefCountPtr<CustomerBase> customer = NewCustomer();
             customer->SetWaitTime(source->thresholds[CustomerBase::T5], source->patienceBonus);
             for (const OrderLine& line : source->order) {
-                for (int i = 0; i < line.wanted; ++i)
-                    customer->AddOrderItem(line.item->Clone());
+                for (int i = 0; i < line.wanted; ++i) {
+                    Lumo::RefCountPtr<Item> copy(line.item->Clone());
+                    customer->AddOrderItem(copy.Get());
+                }
             }
             customers.push_back(customer);
         }

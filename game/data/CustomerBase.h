@@ -52,7 +52,7 @@ public:
     void SetWaitTime(int wait, int bonus);
     void SetPatienceBubbles(int n) { patienceBubbles = n; }
     // Adds one wanted item unless the order's restrictions refuse it; an item equal to a line's item raises
-    // that line's count instead of making a new line.
+    // that line's count instead of making a new line. The caller holds the item: only a new line keeps a reference.
     void AddOrderItem(Item* item);
     // Whether the restrictions refuse the item; otherwise notes what the order now holds.
     bool IsRestrictedItem(Item* item);

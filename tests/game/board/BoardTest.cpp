@@ -38,8 +38,11 @@ protected:
     // A customer whose order is count items worth value each (bottom buns, 1 each).
     static Lumo::RefCountPtr<Customer> Ordering(int count) {
         Lumo::RefCountPtr<Customer> c = new Customer();
-        for (int i = 0; i < count; ++i)
-            c->AddOrderItem(new Item(ITEM_BOTTOMBUN));
+        // The order keeps the first item; the caller holds every item while it is added.
+        for (int i = 0; i < count; ++i) {
+            Lumo::RefCountPtr<Item> bun = new Item(ITEM_BOTTOMBUN);
+            c->AddOrderItem(bun.Get());
+        }
         c->SetWaitTime(3000, 800);
         return c;
     }
