@@ -5,6 +5,7 @@
 // took meanwhile.
 #include "MachineHarness.h"
 
+#include "app/LumoAppBase.h"
 #include "game/board/SandwichStation.h"
 #include "game/model/ComplexItem.h"
 
@@ -232,6 +233,82 @@ TEST_F(MachinePlayTest, WhatTheRobotGathersLeavesMachineAndHandAndIsPaidOnce) {
     EXPECT_EQ(B().customersServed, 1);
     EXPECT_EQ(B().baseEarnings, customer->GetOrderValue());
     EXPECT_EQ(B().money - money, customer->GetOrderValue() + B().tipsTotal);
+}
+
+TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
+    // The level's settings reach the meter at the start.
+    EXPECT_FLOAT_EQ(Meter().fullValue, 1.0f);
+    EXPECT_FLOAT_EQ(Meter().drain, 1.0f / 500.0f);
+    // The cookie power-up is offered only while the tray can take more; it brings the level's treats.
+    TreatStation& tray = *B().treatStation;
+    tray.SetTreatCount(8);
+    EXPECT_FALSE(B().TreatTrayTakesCookies());
+    tray.SetTreatCount(5);
+    EXPECT_TRUE(B().TreatTrayTakesCookies());
+    B().levelRecord.PowerupLevel[POWERUP_COOKIE] = 2;
+    Lumo::RefCountPtr<Item> served(new Item(ITEM_SMALLCOLA));
+    served->SetPosition(300, 440);
+    B().ApplyPowerUp(POWERUP_COOKIE, served);
+    fx.Ticks(SamplerItem::kFlightTicks);
+    EXPECT_EQ(tray.GetTreatCount(), 7);
+
+    // A speed power-up of 500 ticks finishes the fill under way, warns the machines at 301 ticks left and ends on
+    // the tick at which its counter goes from 1 to 0.
+    StartCola();
+    B().levelRecord.PowerupLevel[POWERUP_SPEED] = 500;
+    B().ApplyPowerUp(POWERUP_SPEED, served);
+    EXPECT_TRUE(cola->speedOn);
+    EXPECT_TRUE(cola->IsFinished());
+    EXPECT_EQ(cola->speedFlyTicks, 20);
+    EXPECT_EQ(std::make_pair(cola->speedFlyFromX, cola->speedFlyFromY), std::make_pair(300, 440));
+    fx.Ticks(199);
+    EXPECT_EQ(B().speedTimer, 301);
+    EXPECT_EQ(cola->speedGlowTicks, 0);
+    fx.Ticks(1);
+    EXPECT_EQ(B().speedTimer, 300);
+    // Set to 301 in the board's tick, then counted down in the machine's own.
+    EXPECT_EQ(cola->speedGlowTicks, 300);
+    fx.Ticks(299);
+    EXPECT_TRUE(cola->speedOn);
+    fx.Ticks(1);
+    EXPECT_EQ(B().speedTimer, 0);
+    EXPECT_FALSE(cola->speedOn);
+
+    // Pausing the game pauses the fill sound; the first tick after the pause resumes it.
+    ASSERT_TRUE(cola->TakeItem(cola->item));
+    B().heldItem = nullptr;
+    StartCola();
+    std::string id = std::to_string(SOUND_DRINK_FILL_ID);
+    fx.sounds->mCalls.clear();
+    B().SetPaused(true);
+    EXPECT_EQ(fx.sounds->mCalls, (std::vector<std::string>{"stop " + id + " reset=0"}));
+    fx.Ticks(5);
+    EXPECT_EQ(fx.sounds->mCalls.size(), 1u);
+    B().SetPaused(false);
+    fx.Ticks(1);
+    EXPECT_EQ(fx.sounds->mCalls.back(), "play " + id + " looping=0 auto=0");
+    // When the channels are gone the machines let go of their sounds without touching them.
+    Lumo::AppEventData data{};
+    B().AppMessage(24, data);
+    EXPECT_EQ(cola->fillSound, nullptr);
+    fx.sounds->mCalls.clear();
+    fx.Ticks(100);
+    for (const std::string& call : fx.sounds->mCalls)
+        EXPECT_EQ(call.find(" " + id), std::string::npos) << call;
+}
+
+TEST(MachineLevelStartTest, AMeterCarriedOverFullStartsTheLevelWithItsRobotRising) {
+    GameTest::BoardFixture fx;
+    GameTest::ScopedMachineArt art;
+    fx.profile->SetFullMeterLevel(COUNTER);
+    fx.Start(COUNTER);
+    TipMeter& meter = *fx.board->tipMeter;
+    EXPECT_EQ(fx.profile->GetFullMeterLevel(), -1);
+    EXPECT_FLOAT_EQ(meter.charge, 1.0f);
+    EXPECT_TRUE(meter.robot->ready);
+    EXPECT_EQ(meter.riseStep, 1);
+    fx.Ticks(19);
+    EXPECT_EQ(meter.riseStep, 20);
 }
 
 } // namespace
