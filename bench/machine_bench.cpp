@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,7 +257,9 @@ void BM_SendRobotWithEightOthers(benchmark::State& state) {
         meter.servedCustomer = nullptr;
         meter.gatherList.clear();
     }
+    // The meter asks at most eight of the others.
     state.counters["others"] = others;
+    state.counters["asked"] = std::min(others, 8);
 }
 BENCHMARK(BM_SendRobotWithEightOthers);
 
