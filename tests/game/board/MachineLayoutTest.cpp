@@ -183,8 +183,9 @@ TEST_F(MachineLayoutTest, AFaultyLayoutKeepsTheLevelFromStarting) {
         EXPECT_FALSE(fx.board->running);
         fx.Ticks(300);
         EXPECT_EQ(fx.board->tick, 0);
-        if (fx.board->belt)
+        if (fx.board->belt) {
             EXPECT_TRUE(fx.board->belt->items.empty());
+        }
         EXPECT_TRUE(fx.board->waitingQueue.empty());
     }
 }
