@@ -7,10 +7,11 @@
 #include "base/PFile.h"
 #include "game/board/Board.h"
 #include "game/board/FillingStation.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
 #include "game/data/LayoutParser.h"
 #include "game/data/LevelRecord.h"
+#include "game/model/CoordRecord.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool installed = [] {
         InstallPakInterface(new LayoutPak());
         Lumo::SetAppFileAccess(new TrackAccess());
+        // The items given to the machines are placed and drawn through their coordinate records.
+        static Mervale::CoordRecord items[Mervale::kItemTypeCount];
+        static Mervale::CoordRecord flairs[Mervale::kFlairRecordCount];
+        Mervale::ItemCoordTable = items;
+        Mervale::FlairCoordTable = flairs;
         return true;
     }();
     (void)installed;
