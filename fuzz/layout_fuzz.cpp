@@ -1,12 +1,17 @@
 // The layout reader with its belt track over any input: the first two bytes give the length of the layout text
-// ("levels/layout.xml"), the rest is every track file it names. The layout is read into a board, which then runs a
-// tick; a read either succeeds or says why, and a board without a belt never comes out of a successful read.
+// ("levels/layout.xml"), the rest is every track file it names. The layout is read into a board with every station
+// built, each machine is given something it takes, and the board runs a few ticks and draws; a read either
+// succeeds or says why, and a board without a belt never comes out of a successful read.
 #include "base/Buffer.h"
 #include "base/FileUtils.h"
 #include "base/PFile.h"
 #include "game/board/Board.h"
+#include "game/board/FillingStation.h"
 #include "game/data/LayoutParser.h"
 #include "game/data/LevelRecord.h"
+#include "game/model/CoordRecord.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool installed = [] {
         InstallPakInterface(new LayoutPak());
         Lumo::SetAppFileAccess(new TrackAccess());
+        // The items given to the machines are placed and drawn through their coordinate records.
+        static Mervale::CoordRecord items[Mervale::kItemTypeCount];
+        static Mervale::CoordRecord flairs[Mervale::kFlairRecordCount];
+        Mervale::ItemCoordTable = items;
+        Mervale::FlairCoordTable = flairs;
         return true;
     }();
     (void)installed;
@@ -77,6 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     board.CreateCustomerSlots(3);
     board.running = true;
-    board.Tick();
+    for (auto& station : board.stations) {
+        auto* machine = dynamic_cast<Mervale::FillingStation*>(station.Get());
+        if (machine == nullptr || machine->dispensers.empty())
+            continue;
+        Lumo::RefCountPtr<Mervale::Item> item(new Mervale::Item(machine->dispensers.begin()->first));
+        item->SetPosition(static_cast<float>(machine->x), static_cast<float>(machine->y));
+        machine->DropItem(item, false, nullptr);
+    }
+    Lumo::MemoryImage picture;
+    picture.Create(800, 600);
+    Lumo::Graphics g(&picture);
+    for (int i = 0; i < 3; ++i) {
+        board.Tick();
+        board.Draw(&g);
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "base/StringUtils.h"
 #include "base/SystemServices.h"
 #include "base/XMLElement.h"
+#include "game/board/FillingStation.h"
 #include "game/data/GameApp.h"
 #include "game/data/LayoutParser.h"
 #include "game/data/LevelParser.h"
@@ -87,7 +88,8 @@ Board::~Board() {
     lastServedCustomer = nullptr;
     belt = nullptr;
     assemblyRobot = nullptr;
-    tipMeter = treatStation = nullptr;
+    tipMeter = nullptr;
+    treatStation = nullptr;
     trashCan = nullptr;
     if (levelParser != nullptr && levelParser->board == this)
         levelParser->board = nullptr;
@@ -220,8 +222,12 @@ void Board::StartLevel() {
         Lumo::gApp->ResetUpdateTimer(false);
 
     if (profile != nullptr) {
-        if (profile->GetFullMeterLevel() == levelIndex && levelRecord.Mode == MODE_STORY)
+        if (profile->GetFullMeterLevel() == levelIndex && levelRecord.Mode == MODE_STORY) {
             profile->SetFullMeterLevel(-1);
+            // The meter carried over full: the robot rises as the level starts.
+            if (tipMeter)
+                tipMeter->MakeReady(false);
+        }
         if (levelRecord.Mode == MODE_STORY)
             profile->ClearLevelResultFlags();
     }
@@ -530,29 +536,58 @@ void Board::SetPaused(bool on) {
 // ---------------------------------------------------------------------------------------------------------------
 // The machines, tip meter and treat tray, as far as the board reaches them
 
-void Board::PauseMachineSounds() {}
-
-void Board::ForgetMachineSounds() {}
-
-void Board::SetMachinesSpeedUp(bool, const Lumo::Vector2*) {}
-
-bool Board::SendTipMeterRobot(Customer*, Item*) {
-    return false;
+void Board::PauseMachineSounds() {
+    for (auto& station : stations) {
+        if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
+            machine->PauseFillSound();
+    }
 }
 
-void Board::ChargeTipMeter(int) {}
+void Board::ForgetMachineSounds() {
+    for (auto& station : stations) {
+        if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
+            machine->ForgetFillSound();
+    }
+}
+
+void Board::SetMachinesSpeedUp(bool on, const Lumo::Vector2* point) {
+    for (auto& station : stations) {
+        auto* machine = dynamic_cast<FillingStation*>(station.Get());
+        if (machine == nullptr)
+            continue;
+        machine->SetSpeedUp(on);
+        if (point != nullptr)
+            machine->StartSpeedUpEffect(static_cast<int>(point->x), static_cast<int>(point->y));
+    }
+}
+
+bool Board::SendTipMeterRobot(Customer* customer, Item* robot) {
+    auto* sent = dynamic_cast<RobotItem*>(robot);
+    return tipMeter && sent != nullptr && tipMeter->SendRobot(customer, sent);
+}
+
+void Board::ChargeTipMeter(int tip) {
+    if (tipMeter)
+        tipMeter->Charge(static_cast<float>(tip));
+}
 
 bool Board::TreatTrayTakesCookies() {
-    return false;
+    return treatStation && !treatStation->IsFull();
 }
 
-void Board::AddTreatsToTray(Item*, int) {}
-
-bool Board::TakeBackSamples(Item*) {
-    return false;
+void Board::AddTreatsToTray(Item* item, int amount) {
+    if (treatStation)
+        treatStation->AddTreats(item, amount);
 }
 
-void Board::ApplyLevelToTipMeter(const LevelRecord&) {}
+bool Board::TakeBackSamples(Item* tray) {
+    return treatStation && treatStation->TakeBackSamples(tray);
+}
+
+void Board::ApplyLevelToTipMeter(const LevelRecord& level) {
+    if (tipMeter)
+        tipMeter->ApplyLevel(level);
+}
 
 void Board::ClearCustomerSlots() {
     for (CustomerSlot& place : counterPlaces)

@@ -18,7 +18,9 @@
 #include "game/board/ConveyorBelt.h"
 #include "game/board/Customer.h"
 #include "game/board/CustomerSlot.h"
+#include "game/board/TipMeter.h"
 #include "game/board/TrashCan.h"
+#include "game/board/TreatStation.h"
 #include "game/data/LevelBoard.h"
 #include "game/data/LevelRecord.h"
 #include "game/model/GameGlobals.h"
@@ -118,9 +120,9 @@ public:
     Station* GetRobot() override { return assemblyRobot.Get(); }
     void AttachTrashCan(Station* can, bool place) override;
     Station* GetTipMeterStation() override { return tipMeter.Get(); }
-    void SetTipMeterStation(Station* station) override { tipMeter = station; }
+    void SetTipMeterStation(Station* station) override { tipMeter = dynamic_cast<TipMeter*>(station); }
     Station* GetTreatStation() override { return treatStation.Get(); }
-    void SetTreatStation(Station* station) override { treatStation = station; }
+    void SetTreatStation(Station* station) override { treatStation = dynamic_cast<TreatStation*>(station); }
 
     // Level start (Board.cpp).
     // Resets the board and starts the level the profile selects.
@@ -154,8 +156,7 @@ public:
     void RefreshAfterReload();
     void OnAppSuspend();
 
-    // The board's calls into the tip meter and the treat tray, whose classes are not on the board yet: they
-    // answer as a counter without them does.
+    // The board's calls into the tip meter and the treat tray; without them they answer as such a counter does.
     // The tip meter's robot sent to a customer; false when no tip meter takes it.
     bool SendTipMeterRobot(Customer* customer, Item* robot);
     void ChargeTipMeter(int tip);
@@ -284,8 +285,7 @@ public:
     int roundServed = 0;
     int roundTicks = 0;
     int roundMoney = 0;
-    // The level's tip meter and treat tray, held as stations until their classes are on the board.
-    Lumo::RefCountPtr<Station> tipMeter;
+    Lumo::RefCountPtr<TipMeter> tipMeter;
     int tipsTotal = 0;
     int starsTotal = 0;
     int customersTotal = 0;
@@ -293,7 +293,7 @@ public:
     int touchStartX = 0;
     int touchStartY = 0;
     int touchId = -1;
-    Lumo::RefCountPtr<Station> treatStation;
+    Lumo::RefCountPtr<TreatStation> treatStation;
     Lumo::RefCountPtr<TrashCan> trashCan;
     std::unique_ptr<TutorialMgr2> tutorial;
     int tick = 0;

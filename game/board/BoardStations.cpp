@@ -1,5 +1,7 @@
-// The builders through which the layout reader makes the board's own stations: the work plate and the trash can.
+// The builders through which the layout reader makes the board's own stations: the work plate and the trash can;
+// the machines, tip meter, treat tray and decoration come from MachineBuilders.cpp.
 #include "game/board/Board.h"
+#include "game/board/MachineBuilders.h"
 #include "game/board/SandwichStation.h"
 #include "game/data/StationFactory.h"
 
@@ -22,6 +24,7 @@ Lumo::RefCountPtr<Station> BuildTrashCan(const StationRequest& request) {
 void InstallBoardStationBuilders() {
     SetStationBuilder(LAYOUT_WORKSTATION, &BuildWorkStation);
     SetStationBuilder(LAYOUT_TRASHCAN, &BuildTrashCan);
+    InstallMachineStationBuilders();
 }
 
 } // namespace Mervale

@@ -2,6 +2,7 @@
 #include "app/LumoAppBase.h"
 #include "base/SystemServices.h"
 #include "game/board/Board.h"
+#include "game/board/FillingStation.h"
 #include "game/data/GameApp.h"
 #include "game/data/ItemChooser.h"
 #include "game/data/LevelParser.h"
@@ -117,7 +118,12 @@ void Board::SpawnPowerUps() {
     }
 }
 
-void Board::StartSpeedUpWarning(int) {}
+void Board::StartSpeedUpWarning(int ticks) {
+    for (auto& station : stations) {
+        if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
+            machine->SetSpeedUpEndCountdown(ticks);
+    }
+}
 
 void Board::UpdateHeldItem() {
     if (heldItem)

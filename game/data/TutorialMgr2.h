@@ -48,6 +48,9 @@ public:
     }
     void OnCustomerLeft() {}
     void OnTrash(Item* item) { (void)item; }
+    // A machine took an item to fill, and finished it.
+    void OnMachineFilled(Station* machine) { (void)machine; }
+    void OnMachineDone(Station* machine) { (void)machine; }
 
     LevelBoard* board;
 };

@@ -1,6 +1,7 @@
 // Determinism of play: a whole session of the fixture level recorded as a demo through the application's loop
 // replays to the same board, byte for byte in its canonical dump; items of equal height draw in list order.
 #include "BoardHarness.h"
+#include "MachineHarness.h"
 
 #include "TestPlatform.h"
 #include "TestUtil.h"
@@ -30,6 +31,8 @@ struct ScriptedEvent {
 
 std::vector<ScriptedEvent> gScript;
 constexpr int kSessionUpdates = 3000;
+// The fixture level the session plays.
+int gDemoLevel = 1;
 
 // The platform hands the scripted events to the application when their update comes; a replay gets none.
 class ScriptPlatform : public TestSupport::TestPlatform {
@@ -68,7 +71,7 @@ public:
         mActive = true;
         EXPECT_TRUE(parser.LoadGameFile("levels/Game.xml"));
         profile = new MervaleProfile();
-        profile->selectedLevel = 1;
+        profile->selectedLevel = gDemoLevel;
         board = std::make_unique<Board>(this);
         mWidgetManager->AddWidget(board.get());
         mWidgetManager->SetFocus(board.get());
@@ -151,6 +154,7 @@ TEST_F(BoardDemoTest, ARecordedSessionReplaysToTheSameBoard) {
     }
     gScript.push_back({kSessionUpdates, Lumo::EVENT_CLOSE, 0, 0, 0});
 
+    gDemoLevel = 1;
     int lastPick = -1;
     const std::string recorded = Run(true, &lastPick);
     ASSERT_TRUE(Lumo::PathExists(env.AppDataFolder("Wexal", "Mervale") + "board.dmo"));
@@ -163,6 +167,57 @@ TEST_F(BoardDemoTest, ARecordedSessionReplaysToTheSameBoard) {
     std::srand(99);
     const std::string replayed = Run(false);
     EXPECT_EQ(replayed, recorded) << GameTest::FirstDifference(recorded, replayed);
+}
+
+TEST_F(BoardDemoTest, ASessionAtTheMachinesReplaysToTheSameBoard) {
+    // On the machines' level the player takes the front of the queue to the cola machine (a cup goes in, anything
+    // else stays in the hand) and on to the plate, takes drinks out and serves what the hand and the plate hold,
+    // sends the tip meter's robot to the left customer and gives the sample tray to the middle one.
+    GameTest::ScopedMachineArt machineArt;
+    Lumo::Vector2 front = QueueFront();
+    const int fx = static_cast<int>(front.x);
+    const int fy = static_cast<int>(front.y);
+    auto click = [](int u, int x, int y, bool right) {
+        gScript.push_back({u, Lumo::EVENT_MOUSE_MOVE, 0, x, y});
+        gScript.push_back({u + 2, right ? Lumo::EVENT_RBUTTON_DOWN : Lumo::EVENT_LBUTTON_DOWN, 0, x, y});
+        gScript.push_back({u + 3, right ? Lumo::EVENT_RBUTTON_UP : Lumo::EVENT_LBUTTON_UP, 0, x, y});
+    };
+    gScript.clear();
+    for (int u = 150, round = 0; u < kSessionUpdates - 100; u += 70, ++round) {
+        click(u, fx, fy, false);
+        // A cup taken at the front hangs 13 and 52 pixels from the pointer: this puts it on the machine.
+        click(u + 8, 517, 52, false);
+        click(u + 16, 573, 390, false);
+        click(u + 24, 573, 390, true);
+        click(u + 32, 530, 95, false);
+        gScript.push_back({u + 40, Lumo::EVENT_CHAR, ' ', 0, 0});
+        // Now and then what nobody took goes to the recycler.
+        if (round % 4 == 3)
+            click(u + 44, 397, 17, false);
+        if (round % 6 == 3) {
+            click(u + 50, 40, 170, false);
+            click(u + 56, 180, 450, false);
+        } else if (round % 6 == 5) {
+            click(u + 50, 553, 262, false);
+            click(u + 56, 430, 450, false);
+            click(u + 62, 430, 450, true);
+        }
+    }
+    gScript.push_back({kSessionUpdates, Lumo::EVENT_CLOSE, 0, 0, 0});
+
+    gDemoLevel = 9;
+    const std::string recorded = Run(true);
+    // Customers were served and tipped, and samples were given out.
+    EXPECT_EQ(recorded.find("served 0 "), std::string::npos);
+    EXPECT_EQ(recorded.find("tips 0 "), std::string::npos);
+    EXPECT_EQ(recorded.find("treats 4 "), std::string::npos);
+
+    clock.SetCalendarSeconds(1800000000);
+    Lumo::SeedRandom(99);
+    std::srand(99);
+    const std::string replayed = Run(false);
+    EXPECT_EQ(replayed, recorded) << GameTest::FirstDifference(recorded, replayed);
+    gDemoLevel = 1;
 }
 
 // Items at the same height on the belt draw in the order of the belt's list, whatever the sort does.

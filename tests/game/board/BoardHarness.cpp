@@ -5,6 +5,7 @@
 #include "app/LumoAppBase.h"
 #include "base/MersenneTwister.h"
 #include "base/SystemServices.h"
+#include "game/board/FillingStation.h"
 #include "game/board/SandwichStation.h"
 #include "game/data/EvalChance.h"
 #include "game/model/BubbleSystem.h"
@@ -308,6 +309,18 @@ std::string DumpBoard(Board& board) {
         if (auto* customer = dynamic_cast<Customer*>(&station)) {
             DumpCustomer(out, *customer, ranks);
             continue;
+        }
+        if (auto* machine = dynamic_cast<FillingStation*>(&station)) {
+            out << "  machine " << machine->name << " fill " << machine->fillTicks << "/" << machine->fillTime
+                << " speed " << machine->speedOn << " falling " << machine->fallingPieces.size() << " item ";
+            DumpItem(out, machine->item);
+            out << "\n";
+        } else if (auto* meter = dynamic_cast<TipMeter*>(&station)) {
+            out << "  meter " << Bits(meter->charge) << " shown " << Bits(meter->displayedCharge) << " saved "
+                << Bits(meter->savedCharge) << " rise " << meter->riseStep << " hold " << meter->hold << " out "
+                << (meter->robotOut ? 1 : 0) << " gather " << meter->gatherList.size() << "\n";
+        } else if (auto* tray = dynamic_cast<TreatStation*>(&station)) {
+            out << "  treats " << tray->GetTreatCount() << " tray " << (tray->sampler ? 1 : 0) << "\n";
         }
         std::vector<Item*> items;
         station.GetItems(items);

@@ -1,0 +1,197 @@
+// A machine on the counter that turns one item into another over a fill time: the drink dispensers, the
+// ice-cream machines, the milkshake mixer, the fryers, the condiment dispensers and the hot-fudge tap. All are this
+// one class, configured by the builders of MachineBuilders.h. The machine holds at most one item; it fills with a
+// sound, a status light and an animation (FillAnimations.cpp), and the finished item can be picked up.
+// Files: FillingStation.cpp (drops, ticks, sound, speed power-up, inventory), FillingStationDraw.cpp (the five
+// drawing places), FillAnimations.cpp (the fill pictures of every product and the fryer).
+#pragma once
+
+#include "base/RefCount.h"
+#include "game/data/StationFactory.h"
+#include "game/model/BubbleSystem.h"
+#include "game/model/ImageInfo.h"
+#include "game/model/Item.h"
+#include "game/model/ItemFlyMgr.h"
+#include "game/model/ItemType.h"
+#include "game/model/ResourceIds.h"
+#include "game/model/Station.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace Lumo {
+class SoundInstance;
+}
+
+namespace Mervale {
+
+class Board;
+class ImageStation;
+
+// What a machine makes of one input type.
+struct Dispenser {
+    // The item type the input becomes; ITEM_NONE keeps the type.
+    int product = ITEM_NONE;
+    // Flair bits added instead; 0 for none.
+    int flair = 0;
+    // Ticks; 0 takes the machine's default.
+    int fillTime = 0;
+};
+
+// A fry piece resting in the fryer basket.
+struct FryPiece {
+    float x = 0;
+    float y = 0;
+    int cel = 0;
+    int jitterX = 0;
+    int jitterY = 0;
+};
+
+// A fry piece dropping into the side box.
+struct FallingPiece {
+    float x = 0;
+    float y = 0;
+    float speed = 0;
+    int age = 0;
+    int cel = 0;
+};
+
+class FillingStation : public Station, public LayoutMachine {
+public:
+    FillingStation();
+    ~FillingStation() override;
+
+    // Station operations.
+    void Draw(Lumo::Graphics& g) override;
+    // The glow of the platform's cel 0, built once.
+    bool EnsureHighlightImage() override;
+    // Every picture, the bubbles and the fry pieces move by the move delta.
+    void OnMoved() override;
+    // Any item within 50 pixels of the machine's position.
+    bool DropDistance(Item* dropped, float* distanceSquared) override;
+    void Reset() override;
+    void Refresh() override;
+    void FlyItemHome() override;
+    // The speed bolt flying in, then the item flying back.
+    void DrawOverlay(Lumo::Graphics& g) override;
+    // The shadow and the body, with the room.
+    void DrawBackground(Lumo::Graphics& g) override;
+    bool DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<Item>* out) override;
+    void ReportItems(AvailableItems& inventory) override;
+    // The item once it is finished.
+    void GetItems(std::vector<Item*>& items) override;
+    Lumo::RefCountPtr<Item> PickItemAt(int px, int py, bool peekOnly) override;
+    Lumo::RefCountPtr<Item> TakeItem(Item* taken) override;
+    bool HasOverlay() override;
+    bool RemoveItem(Item* removed, bool alsoUnfinished) override;
+    void SetPosition(int px, int py) override;
+    void Update() override;
+
+    // The glow, the platform and the bubbles.
+    virtual void DrawLower(Lumo::Graphics& g);
+    // The item with its fill, the resting animations and the upper images.
+    virtual void DrawUpper(Lumo::Graphics& g);
+    // The union of the lower and upper images, the resting fill animation and the platform.
+    virtual Lumo::Rect GetImageBounds();
+
+    // The builders' configuration.
+    void AddProduct(int inputType, int productType);
+    void AddFlairProduct(int inputType, int flairBits);
+
+    // LayoutMachine: the layout reader's wiring.
+    void SetFillTime(int ticks) override;
+    // A val below 1 leaves the product on the default time; still true when the machine takes the product.
+    bool SetProductFillTime(int ticks, int productType) override;
+    void CopyFillTimes(LayoutMachine& from) override;
+    void SetHighlightPartner(Station* partner) override;
+    void AddStackedMachine(Station* machine) override;
+    void SetDirtyDecoration(Station* decoration) override;
+
+    // The speed power-up: on completes a fill under way; fills then take 10 ticks and play the done sound.
+    void SetSpeedUp(bool on);
+    // The bolt flies from the point to the machine in 20 ticks.
+    void StartSpeedUpEffect(int fromX, int fromY);
+    // The speed look blinks for the ticks before the power-up ends.
+    void SetSpeedUpEndCountdown(int ticks);
+    // Pauses a playing fill sound; the next tick resumes it.
+    void PauseFillSound();
+    // Lets go of the fill sound without touching it (the sound channels are gone).
+    void ForgetFillSound();
+    // 0 none, 1 onion rings, 2 fries, 3 curly fries: the resting pieces of the basket.
+    void SetFryerKind(int kind);
+    void ClearItem();
+    void CompleteFill();
+    bool IsFinished() const { return item && fillTicks >= fillTime; }
+    bool IsFilling() const { return item && fillTicks < fillTime; }
+
+    // Fields, in the machine's declared order.
+    FillingStation* highlightPartner = nullptr;
+    int defaultFillTime = 200;
+    std::set<int> products;
+    bool partnerRedraw = false;
+    bool drawsUpperLayer = true;
+    int fillTicks = 0;
+    const Dispenser* dispenser = nullptr;
+    Lumo::SoundInstance* fillSound = nullptr;
+    int fillSoundTicks = 0;
+    bool fillSoundPaused = false;
+    int fillTime = 200;
+    FillingStation* stackedMachines[2] = {nullptr, nullptr};
+    Lumo::RefCountPtr<Item> item;
+    ItemFlyMgr flights;
+    std::vector<FallingPiece> fallingPieces;
+    std::vector<FryPiece> fryPieces;
+    bool speedOn = false;
+    int speedGlowTicks = 0;
+    int speedFlyTicks = 0;
+    int speedFlyFromX = 0;
+    int speedFlyFromY = 0;
+    std::map<int, Dispenser> dispensers;
+    Lumo::RefCountPtr<ImageInfo> fillAnimation;
+    Lumo::RefCountPtr<ImageInfo> secondFillAnimation;
+    std::vector<Lumo::RefCountPtr<ImageInfo>> lowerImages;
+    ImageStation* dirtyDecoration = nullptr;
+    Lumo::RefCountPtr<BubbleSystem> bubbles;
+    ResourceId doneSound = RESOURCE_ID_NONE;
+    int doneSoundLead = 20;
+    bool itemDrawnWithFill = false;
+    std::vector<Lumo::RefCountPtr<ImageInfo>> upperImages;
+    ResourceId fillSoundId = RESOURCE_ID_NONE;
+    bool glowFillAnimations = false;
+    Lumo::RefCountPtr<ImageInfo> platform;
+    Lumo::RefCountPtr<ImageInfo> statusLight;
+    Lumo::RefCountPtr<ImageInfo> shadow;
+    int fryerKind = 0;
+    Lumo::Image* squirtImage = nullptr;
+    bool shadowTinted = true;
+    // The board the layout built the machine for: the item flies home from its pointer. May be null.
+    Board* board = nullptr;
+
+private:
+    void ReleaseFillSound();
+    void StartFillSound();
+    void UpdateFillSound();
+    // Draws the platform in one pass: white (255) or the additive pass's grey level.
+    void DrawPlatform(Lumo::Graphics& g, int level);
+    bool Glowing() const { return highlighted || highlightFade > 0; }
+
+    // FillAnimations.cpp.
+    void DrawItemWithFill(Lumo::Graphics& g);
+    void DrawFill(Lumo::Graphics& g);
+    void DrawSodaPour(Lumo::Graphics& g, int product);
+    void DrawIceCreamIntoCup(Lumo::Graphics& g, int product);
+    void DrawIceCreamOntoSoda(Lumo::Graphics& g, int product);
+    void DrawShakeMixing(Lumo::Graphics& g, int product);
+    void DrawSundaeFill(Lumo::Graphics& g, int product);
+    void DrawFudgePour(Lumo::Graphics& g);
+    void DrawSideBoxFill(Lumo::Graphics& g, int product);
+    void DrawCondimentSquirt(Lumo::Graphics& g);
+    void DrawFallingPieces(Lumo::Graphics& g);
+    void DrawFryerBasket(Lumo::Graphics& g);
+    void UpdateFryer();
+    void RestFryPieces();
+    void DrawFillAnimations(Lumo::Graphics& g);
+};
+
+} // namespace Mervale
