@@ -469,8 +469,8 @@ bool FontData::RunCommand(const ListDataElement& params) {
             layer->offsetX = offset[0];
             layer->offsetY = offset[1];
         } else {
-            layer->offsetX += offset[0];
-            layer->offsetY += offset[1];
+            layer->offsetX = HeldToInt(int64_t(layer->offsetX) + offset[0]);
+            layer->offsetY = HeldToInt(int64_t(layer->offsetY) + offset[1]);
         }
         return true;
     }
@@ -550,7 +550,7 @@ bool FontData::RunCommand(const ListDataElement& params) {
         }
         int tallest = 0;
         for (const CharData& c : layer->chars)
-            tallest = std::max(tallest, c.offsetY + c.imageRect.height);
+            tallest = std::max(tallest, HeldToInt(int64_t(c.offsetY) + c.imageRect.height));
         layer->defaultHeight = tallest;
         return refused ? badType() : true;
     }
@@ -624,10 +624,10 @@ bool FontData::LoadFromStrip(Image* stripImage, const std::string& metricsPath) 
         layer.ascent = ascent;
         char ch[2];
         int width = 0;
-        int sum = 0;
+        int64_t sum = 0;
         while (std::fscanf(file, "%1s%d", ch, &width) == 2) {
             CharData& c = layer.GetOrCreateChar(uint8_t(ch[0]));
-            c.imageRect = Rect(sum, 0, width, h);
+            c.imageRect = Rect(HeldToInt(sum), 0, width, h);
             c.width = int16_t(width);
             sum += width;
         }

@@ -13,6 +13,7 @@
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImagePNG.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 using namespace Lumo;
@@ -266,6 +267,46 @@ TEST(FontDescriptor, StripFontsReadTheirMetricsFile) {
     FontData missing;
     EXPECT_FALSE(missing.LoadFromStrip(&strip, dir / "absent.txt"));
     EXPECT_FALSE(missing.loaded);
+}
+
+TEST(FontDescriptor, LayerOffsetsAddedPastTheIntRangeAreHeldToIt) {
+    const struct {
+        const char* commands;
+        int x;
+        int y;
+    } cases[] = {
+        {"LayerSetOffset Main (3 -4);\nLayerAddOffset Main (5 6);\n", 8, 2},
+        {"LayerAddOffset Main (2000000000 -2000000000);\nLayerAddOffset Main (2000000000 -2000000000);\n",
+         std::numeric_limits<int>::max(), std::numeric_limits<int>::min()},
+        {"LayerSetOffset Main (2147483647 -2147483648);\nLayerAddOffset Main (-1 1);\n", 2147483646, -2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands);
+        TempDir dir;
+        auto data = ParseText(dir, std::string("CreateLayer Main;\n") + c.commands);
+        ASSERT_TRUE(data->loaded);
+        EXPECT_EQ(data->FindLayer("MAIN")->offsetX, c.x);
+        EXPECT_EQ(data->FindLayer("MAIN")->offsetY, c.y);
+    }
+    // The descriptor fuzzing found.
+    FontData found;
+    found.Load(nullptr, FontFixture("addoffset-overflow.txt"));
+    ASSERT_TRUE(found.loaded);
+    EXPECT_EQ(found.FindLayer("MAIN")->offsetX, std::numeric_limits<int>::max());
+}
+
+TEST(FontDescriptor, StripGlyphsPastTheIntRangeStartAtItsEnd) {
+    TempDir dir;
+    TestUtil::WriteFileText(dir / "strip.txt", "8 20\nA 2000000000 B 2000000000 C 5\n");
+    Image strip;
+    strip.mWidth = 22;
+    strip.mHeight = 16;
+    FontData data;
+    ASSERT_TRUE(data.LoadFromStrip(&strip, dir / "strip.txt"));
+    FontLayer* layer = data.FindLayer("");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->FindChar('B')->imageRect.x, 2000000000);
+    EXPECT_EQ(layer->FindChar('C')->imageRect.x, std::numeric_limits<int>::max());
 }
 
 // Cache.
