@@ -327,3 +327,17 @@ TEST(ImageFontWidth, ShiftedLayersKeepTheirOffsetsInTheIntRange) {
     EXPECT_EQ(font.fontData->FindLayer("MAIN")->offsetX, std::numeric_limits<int>::min());
     EXPECT_EQ(font.fontData->FindLayer("MAIN")->offsetY, std::numeric_limits<int>::max());
 }
+
+TEST(ImageFontWidth, AScaledStripFontWhoseWidthsRunPastTheStripResamplesOnlyTheStrip) {
+    AppHarness h;
+    TempDir dir;
+    TestUtil::WriteFileText(dir / "strip.txt", "8 20\nA 10 B 12 C 2000000000\n");
+    MemoryImage strip(&h.App());
+    strip.Create(22, 16);
+    ImageFont font(&strip, dir / "strip.txt");
+    font.SetScale(0.5f);
+    font.EnsurePrepared();
+    ASSERT_EQ(font.activeLayers.size(), 1u);
+    ASSERT_TRUE(font.activeLayers[0].image && font.activeLayers[0].image->image);
+    EXPECT_EQ(font.activeLayers[0].image->image->GetWidth(), 5 + 6) << "A and B at half their widths";
+}
