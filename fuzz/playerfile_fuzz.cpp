@@ -3,7 +3,8 @@
 // signature check, and the same load with a valid signature appended so that every field behind the check is
 // reached. A damaged file throws KivException or fails the load (the profile then starts from its defaults);
 // whatever loads is applied as the menu of every level and read through every per-level getter and setter
-// without a write outside a list or an allocation the file asked for.
+// without a write outside a list or an allocation the file asked for. A profile is then written (in the current
+// version, signed), must read back, and read back writes the same bytes.
 #include "base/Buffer.h"
 #include "base/DataSync.h"
 #include "base/KivException.h"
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -103,6 +105,20 @@ void Play(Mervale::MervaleProfile& profile) {
         chooser.GetCandidates(profile, offers, level);
 }
 
+// Written, read back and written again: the same bytes.
+void ReadBack(Mervale::MervaleProfile& profile) {
+    Lumo::Buffer written;
+    profile.SaveToBuffer(written);
+    Lumo::RefCountPtr<Mervale::MervaleProfile> again(new Mervale::MervaleProfile());
+    if (!again->LoadFromBuffer(written, "users/user2.dat"))
+        std::abort();
+    Lumo::Buffer rewritten;
+    again->SaveToBuffer(rewritten);
+    if (rewritten.ByteLength() != written.ByteLength() ||
+        (written.ByteLength() > 0 && std::memcmp(rewritten.Data(), written.Data(), size_t(written.ByteLength())) != 0))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -145,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!profile->LoadFromBuffer(buffer, "users/user1.dat"))
             profile->OnLoadFailed();
         Play(*profile);
+        ReadBack(*profile);
     }
     return 0;
 }
