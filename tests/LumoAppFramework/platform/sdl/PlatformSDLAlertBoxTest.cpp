@@ -1,19 +1,20 @@
 // Alerts as a player sees them: on a private X server without the desktop's dialog program, SDL's own X11 box
 // shows each button style with its text (it needs the X core fonts the set-up script installs), and a click on
 // any of its buttons, Return or Escape gives the answer the style's table gives. The test plays the player from a
-// second thread: it finds the box among the screen's windows, reads its pixels, and clicks or types into it.
+// second process: it finds the box among the screen's windows, reads its pixels, and clicks or types into it.
 #include "SDLTestSupport.h"
 #include "TestUtil.h"
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImagePNG.h"
 
 #include <algorithm>
-#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // Last: the X headers define macros (None, Bool, Status) that other headers use as names.
@@ -218,48 +219,73 @@ protected:
     ShowMessageBoxFunction mRecorder = nullptr;
 };
 
+// What the player saw, sent back through a pipe.
+struct Seen {
+    bool found = false;
+    bool hasText = false;
+    int buttons = 0;
+};
+
+// The player, in a process of its own: SDL shows its box from a forked child, and a thread of this process that
+// held a lock while it forked could leave that child waiting for ever. The player waits for the box to be drawn,
+// looks at it, reports what it saw and answers.
+pid_t StartPlayer(const std::string& displayName, const std::string& title, const AlertCase& c, int reportFd) {
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    Seen seen;
+    if (Display* display = XOpenDisplay(displayName.c_str())) {
+        Window box = 0;
+        BoxPicture picture;
+        TestUtil::WaitUntil("the alert box with its text and buttons", [&] {
+            box = FindWindow(display, title);
+            return box && ReadBox(display, box, picture) && picture.hasText &&
+                   picture.buttons.size() == c.buttons.size();
+        });
+        seen.found = box != 0;
+        seen.hasText = picture.hasText;
+        seen.buttons = int(picture.buttons.size());
+        KeepPicture(picture, c.name);
+        if (write(reportFd, &seen, sizeof seen) != sizeof seen)
+            _exit(1);
+        if (seen.found && picture.buttons.size() == c.buttons.size()) {
+            if (c.click >= 0) {
+                const XRectangle& b = picture.buttons[size_t(c.click)];
+                Click(display, box, b.x + b.width / 2, b.y);
+            } else {
+                SendKey(display, box, c.key);
+            }
+        }
+        XCloseDisplay(display);
+    }
+    _exit(0);
+}
+
 } // namespace
 
 TEST_F(AlertBoxTest, EachStyleShowsItsTextAndAnswersAsItsButtonsSay) {
     for (const AlertCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string title = std::string("Alert ") + c.name;
-        BoxPicture seen;
-        std::atomic<bool> answered{false};
-        std::atomic<bool> returned{false};
-        // The player: waits for the box to be drawn, looks at it, and answers.
-        std::thread player([&] {
-            Display* display = XOpenDisplay(mServer.Display().c_str());
-            if (!display)
-                return;
-            Window box = 0;
-            // An alert that could not be shown returns at once: the wait ends with it.
-            TestUtil::WaitUntil("the alert box with its text and buttons", [&] {
-                box = FindWindow(display, title);
-                return returned ||
-                       (box && ReadBox(display, box, seen) && seen.hasText && seen.buttons.size() == c.buttons.size());
-            });
-            if (!returned && box && seen.buttons.size() == c.buttons.size()) {
-                if (c.click >= 0) {
-                    const XRectangle& b = seen.buttons[size_t(c.click)];
-                    Click(display, box, b.x + b.width / 2, b.y);
-                } else {
-                    SendKey(display, box, c.key);
-                }
-                answered = true;
-            }
-            XCloseDisplay(display);
-        });
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t player = StartPlayer(mServer.Display(), title, c, report[1]);
+        close(report[1]);
+        ASSERT_GT(player, 0);
         ::testing::internal::CaptureStderr();
         const int answer = mApp->Platform().MessageBox(UniString("Caf\xE9 ferm\xE9: the text of the alert"),
                                                        UniString(title), c.style, 1);
-        returned = true;
         const std::string errors = ::testing::internal::GetCapturedStderr();
-        player.join();
-        KeepPicture(seen, c.name);
-        ASSERT_TRUE(answered) << errors;
+        // A box that could not be shown leaves the player waiting: it is stopped, and what it saw read.
+        kill(player, SIGKILL);
+        int status = 0;
+        waitpid(player, &status, 0);
+        Seen seen;
+        const bool reported = read(report[0], &seen, sizeof seen) == sizeof seen;
+        close(report[0]);
+        ASSERT_TRUE(reported && seen.found) << errors;
         EXPECT_TRUE(seen.hasText);
-        EXPECT_EQ(seen.buttons.size(), c.buttons.size());
+        EXPECT_EQ(seen.buttons, int(c.buttons.size()));
         EXPECT_EQ(answer, c.answer) << errors;
         EXPECT_EQ(errors.find("could not be shown"), std::string::npos) << errors;
     }
