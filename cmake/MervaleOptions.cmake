@@ -4,14 +4,31 @@ target_compile_options(mervale_flags INTERFACE -Wall -Wextra -Wshadow -Woverload
 if(MERVALE_WERROR)
   target_compile_options(mervale_flags INTERFACE -Werror)
 endif()
-if(MERVALE_SANITIZE)
+if(MERVALE_SANITIZE OR MERVALE_FUZZ)
+  # Every finding stops the program: UndefinedBehaviorSanitizer would only report and go on otherwise.
   set(_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow)
   target_compile_options(mervale_flags INTERFACE ${_san} -fno-omit-frame-pointer)
   target_link_options(mervale_flags INTERFACE ${_san})
 endif()
-if(MERVALE_FUZZ)
-  # Instrument everything for coverage; the harnesses add -fsanitize=fuzzer at link time.
-  target_compile_options(mervale_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(mervale_flags INTERFACE -fsanitize=address,undefined)
+if(MERVALE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "MERVALE_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++")
 endif()
 
+# With MERVALE_FUZZ the libraries of the framework, the game and the tools are instrumented for libFuzzer's coverage
+# as well, so that one compile of them serves the tests and the harnesses (which link with -fsanitize=fuzzer). The
+# tests and benchmarks themselves are not instrumented; the sanitizer runtime answers the libraries' coverage calls
+# there. Called once every library is defined.
+function(mervale_fuzz_instrument_libraries)
+  if(NOT MERVALE_FUZZ)
+    return()
+  endif()
+  foreach(dir IN LISTS ARGN)
+    get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS _targets)
+      get_target_property(_type ${t} TYPE)
+      if(_type STREQUAL "STATIC_LIBRARY")
+        target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -3,15 +3,18 @@
 // signature check, and the same load with a valid signature appended so that every field behind the check is
 // reached. A damaged file throws KivException or fails the load (the profile then starts from its defaults);
 // whatever loads is applied as the menu of every level and read through every per-level getter and setter
-// without a write outside a list or an allocation the file asked for. A profile is then written (in the current
-// version, signed), must read back, and read back writes the same bytes.
+// without a write outside a list or an allocation the file asked for, and every trophy is tested against it as
+// each kind of level end and the trophy room test them. A profile is then written (in the current version,
+// signed), must read back, and read back writes the same bytes.
 #include "base/Buffer.h"
 #include "base/DataSync.h"
 #include "base/KivException.h"
 #include "base/Md5.h"
 #include "base/RefCount.h"
 #include "game/data/ItemChooser.h"
+#include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/TrophyMgr.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +32,50 @@ Mervale::ItemChooser& Chooser() {
         return c;
     }();
     return *chooser;
+}
+
+// A catalogue as the game's: 80 story levels in stages 1 to 8, then eight challenge and eight relax levels.
+Mervale::TrophyMgr& Trophies() {
+    static Mervale::TrophyMgr* trophies = [] {
+        auto* levels = new Mervale::LevelParser();
+        auto add = [levels](int stage, int mode, int count) {
+            levels->FirstLevelOfStage[stage] = levels->GetLevelCount();
+            for (int n = 1; n <= count; ++n) {
+                Mervale::LevelRecord level;
+                level.Index = levels->GetLevelCount();
+                level.Stage = stage;
+                level.NumberInStage = n;
+                level.Mode = mode;
+                level.Medal_Bronze = 100 * n;
+                level.Medal_Silver = 200 * n;
+                level.Medal_Gold = 300 * n;
+                levels->levels.push_back(level);
+            }
+        };
+        for (int stage = 1; stage <= 8; ++stage)
+            add(stage, Mervale::MODE_STORY, 10);
+        add(10, Mervale::MODE_CHALLENGE, 8);
+        add(11, Mervale::MODE_RELAX, 8);
+        auto* t = new Mervale::TrophyMgr(levels);
+        t->DefineTrophies();
+        return t;
+    }();
+    return *trophies;
+}
+
+void TestTrophies(Mervale::MervaleProfile& profile) {
+    Mervale::TrophyMgr& trophies = Trophies();
+    for (int campaign = 0; campaign < 2; ++campaign) {
+        for (int mode = -1; mode <= 2; ++mode) {
+            profile.activeCampaign = campaign;
+            trophies.CheckTrophies(&profile, mode);
+            if (profile.activeCampaign != campaign ||
+                trophies.GetNewAwards().size() > static_cast<size_t>(trophies.GetTrophyCount()))
+                std::abort();
+        }
+    }
+    if (trophies.CountEarned() > trophies.GetTrophyCount())
+        std::abort();
 }
 
 // A level the game may ask for next, held within the int range.
@@ -103,6 +150,7 @@ void Play(Mervale::MervaleProfile& profile) {
     std::vector<Mervale::ItemChoice> offers;
     for (int level = 1; level <= 12; ++level)
         chooser.GetCandidates(profile, offers, level);
+    TestTrophies(profile);
 }
 
 // Written, read back and written again: the same bytes.

@@ -1,9 +1,10 @@
-// Harness for the XML reader (its faster tokenizer against the one that reads a character at a time), the
+// Harness for the XML reader (against the test support's tokenizer that reads a character at a time), the
 // preprocessing reader and the string table. The input is the only file there is: it is served as "input.xml"
 // (read as text in whatever encoding its first bytes choose) and as the binary twin of "twin.xml" (whose text file
 // does not exist). Every element is pulled with the directives applied; includes may only name the input itself, one
 // more time than the include depth allows.
 #include "FuzzInputPak.h"
+#include "XMLCharReader.h"
 #include "base/KivException.h"
 #include "base/KivParser.h"
 #include "base/Localizer.h"
@@ -58,19 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     FuzzInputPak::Install({"input.xml", "twin.xml.bin"}).SetInput(data, size);
 
-    // The plain reader with both switches on, once through the faster tokenizer and once one character at a time:
-    // both must give the same elements, lines and error. Every element takes at least one input character, except
-    // the end elements of self-closing tags.
+    // The plain reader with both switches on against the test support's tokenizer that takes one character at a
+    // time: both must give the same elements, lines and error. Every element takes at least one input character,
+    // except the end elements of self-closing tags.
     {
         Lumo::XMLParser fast;
-        Lumo::XMLParser plain;
-        plain.SetBlockReads(false);
-        for (Lumo::XMLParser* parser : {&fast, &plain}) {
-            parser->SetKeepComments(true);
-            parser->SetKeepSpaceRuns(true);
-            if (!parser->OpenFile("input.xml", false))
-                std::abort();
-        }
+        TestUtil::XMLCharReader plain;
+        fast.SetKeepComments(true);
+        fast.SetKeepSpaceRuns(true);
+        plain.SetKeepComments(true);
+        plain.SetKeepSpaceRuns(true);
+        if (!fast.OpenFile("input.xml", false) || !plain.OpenFile("input.xml", false))
+            std::abort();
         Lumo::XMLElement a;
         Lumo::XMLElement b;
         size_t count = 0;

@@ -16,7 +16,8 @@ root=LumoAppFramework
 
 # Which framework folders each folder may include (its own among them). The layers from the bottom: base (the
 # foundation), imagelib (image files), then the application framework: platform (the platform interface and the
-# display), graphics (images, drawing, fonts; graphics/raster is the rasteriser, internal to graphics), audio
+# display), graphics (images, drawing, fonts; graphics/raster is the rasteriser and graphics/blit the pixel routes,
+# both internal to graphics and below it), audio
 # (sound and music managers), app (the application object and its parts), resources (the manifest and the
 # resource manager), widget (widgets and dialogs). platform, graphics, audio and widget reach the application
 # object where it is the design (its mutex, registered images, display, saturation table, update count, key
@@ -31,8 +32,9 @@ declare -A allowed=(
   [resources]="base imagelib app audio graphics resources"
   [audio]="base app audio"
   [audio/backend]="base app audio audio/backend"
-  [graphics]="base imagelib platform app graphics graphics/raster"
+  [graphics]="base imagelib platform app graphics graphics/raster graphics/blit"
   [graphics/raster]="base graphics/raster"
+  [graphics/blit]="base graphics/blit"
   [widget]="base platform app graphics widget"
 )
 # The only folders that may include SDL or OpenGL headers.
@@ -45,6 +47,7 @@ key_of() {
   platform/sdl | platform/sdl/*) key=platform/sdl ;;
   audio/backend | audio/backend/*) key=audio/backend ;;
   graphics/raster | graphics/raster/*) key=graphics/raster ;;
+  graphics/blit | graphics/blit/*) key=graphics/blit ;;
   */*) key=${1%%/*} ;;
   *) key=$1 ;;
   esac
@@ -130,9 +133,11 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$root" \
 # (files and catalogues), ui (widget builders), board (the play field and its stations), screens, app (the
 # application, its skin and the resource binding). A lower layer that must reach up goes through a hook the upper
 # one installs (BoardState in game/model/GameGlobals.h). Every game folder may include the framework folders below
-# (not its back ends, SDL or OpenGL); game/main.cpp, the program entry, includes anything of the game.
+# (not its back ends, SDL or OpenGL); game/main.cpp, the program entry, includes anything of the game and the SDL
+# platform's factory (platform/sdl/, whose factory header names no SDL type), which it installs.
 game_root=game
 game_framework="base imagelib platform app resources audio graphics widget"
+entry_framework="$game_framework platform/sdl"
 declare -A game_allowed=(
   [model]="model"
   [data]="model data"
@@ -203,8 +208,10 @@ while IFS= read -r match; do
     continue
   fi
   key_of "${name%/*}"
-  if [[ " $game_framework " != *" $key "* ]]; then
-    fail "$where: the game may include the framework folders ${game_framework// //, }/ and game/, not \"$key/\""
+  game_may=$game_framework
+  [ "$own" = . ] && game_may=$entry_framework
+  if [[ " $game_may " != *" $key "* ]]; then
+    fail "$where: the game may include the framework folders ${game_may// //, }/ and game/, not \"$key/\""
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$game_root" \
   --include='*.cpp' --include='*.c' --include='*.h' --include='*.hpp' --include='*.inc' | sort)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang and runs each in turn over its seed corpus.
+# Builds the libFuzzer harnesses (in the ci build, which they share with the tests) and runs each in turn over its
+# seed corpus.
 #   scripts/fuzz.sh [SECONDS] [JOBS] [HARNESS...]
 # SECONDS is the time each harness runs (default 10, the short run the tests use); JOBS is how many fuzzing
 # processes a harness gets at once (default 1); naming harnesses (png_fuzz, ...) runs only those. A line per
@@ -33,8 +34,11 @@ max_len() {
   echo $((2 * ${largest:-0} > floor ? 2 * ${largest:-0} : floor))
 }
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+# MERVALE_FUZZ_BUILT=1: the caller has built them (scripts/test.sh runs several of these side by side).
+if [ -z "${MERVALE_FUZZ_BUILT:-}" ]; then
+  cmake --preset ci >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)"
+fi
 
 shopt -s nullglob
 names=("$@")
@@ -46,7 +50,7 @@ fi
 
 status=0
 for name in "${names[@]}"; do
-  binary="$root/build/fuzz/fuzz/$name"
+  binary="$root/build/ci/fuzz/$name"
   if [ ! -x "$binary" ]; then
     echo "== $name: no such harness"
     status=1

@@ -7,8 +7,5 @@ scripts/setup.sh --bench-optional
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 
-if [ -x build/release/game/mervale ]; then
-  exec build/release/game/mervale "$@"
-fi
-# Until the game exists, the framework's demo: a window with text in a bitmap font and a moving picture.
-exec build/release/demo/lumo_demo
+# The game finds its data in build/release/game/data, beside it.
+exec build/release/game/mervale "$@"

@@ -2,7 +2,8 @@
 # Shows what the program draws without a display: builds it, starts it on a private X server (Xvfb), waits,
 # writes a PNG of its window and ends it in order.
 #   scripts/screenshot.sh OUT.png [seconds]     (seconds to wait before the picture; 3 by default)
-# The program is the game once it has its entry (game/main.cpp), else the framework's demo.
+# The program is the game (its data beside it in build/release/game/data); its window is found by its title,
+# "Mervale v" and the project's version.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -17,18 +18,13 @@ esac
 
 cd "$(dirname "$0")/.."
 # Only the program (and its data) is built.
-if [ -f game/main.cpp ]; then
-  target=mervale
-  program=build/release/game/mervale
-  title=Mervale
-else
-  target=lumo_demo
-  program=build/release/demo/lumo_demo
-  title="Lumo Demo"
-fi
+target=mervale
+program=build/release/game/mervale
 scripts/setup.sh --bench-optional
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target "$target" >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+title="Mervale v$version"
 
 # Inside the X server: start the program with its settings in a scratch home, wait, photograph its window by its
 # title, then ask it to end (SIGTERM is a close request) and wait for it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the framework's layer rules and the formatting of every tracked source, builds the
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer and runs them (the benchmarks are built there too,
-# not run), then builds the fuzz harnesses and runs each for a bounded time.
+# tests, the benchmarks and the fuzz harnesses with clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs
+# the tests (not the benchmarks), then runs each fuzz harness for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,10 +24,35 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# One build serves the tests, the benchmarks and the fuzz harnesses. CTest runs each test program's cases in a few
+# processes; every case that fails, crashes or hangs is named at the end with the command that runs it alone.
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
 
-scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
+# The harnesses run side by side, one per core, each for the same time as alone. Each group's report is shown
+# once it is done.
+harnesses=()
+for src in fuzz/*_fuzz.cpp; do
+  harnesses+=("$(basename "$src" .cpp)")
+done
+logs=$(mktemp -d)
+pids=()
+for ((g = 0; g < jobs; ++g)); do
+  group=()
+  for ((i = g; i < ${#harnesses[@]}; i += jobs)); do
+    group+=("${harnesses[i]}")
+  done
+  [ ${#group[@]} -eq 0 ] && continue
+  MERVALE_FUZZ_BUILT=1 scripts/fuzz.sh "${FUZZ_SECONDS:-10}" 1 "${group[@]}" >"$logs/$g" 2>&1 &
+  pids+=($!)
+done
+fuzz_status=0
+for ((g = 0; g < ${#pids[@]}; ++g)); do
+  wait "${pids[g]}" || fuzz_status=1
+done
+cat "$logs"/*
+rm -rf "$logs"
+[ $fuzz_status -eq 0 ] || { echo "Fuzzing found a failing input (above)."; exit 1; }
 
 echo "All tests passed."

@@ -129,7 +129,8 @@ int LumoAppBase::InitSteps() {
     ReadFromRegistry();
     ClampWindowSize();
     mUserDataMgr->Load();
-    std::srand(unsigned(GetTimeSeconds()));
+    // The C library generator takes the run's seed (a played demo's own), so a replay draws the same numbers.
+    std::srand(unsigned(mRandomSeed));
     PreWindowHook();
     mWidgetManager->SetDisplayRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();

@@ -1,6 +1,7 @@
 // Code built for AVX2 in a build whose baseline is SSE2 (every x86-64 processor has it). The functions between
 // LUMO_AVX2_BEGIN and LUMO_AVX2_END are compiled for AVX2, and are only called once ProcessorHasAvx2() has said
 // that the processor has it. No header may be included between the two: its functions would be built for AVX2 too.
+// Beside them, the one run-time switch of the routes built this way.
 #pragma once
 
 #if defined(__clang__)
@@ -21,6 +22,22 @@ inline bool ProcessorHasAvx2() {
 #else
     return false;
 #endif
+}
+
+// Whether the fast routes (the blits, the native rows and the rasteriser's runs) may take the 256-bit lanes where
+// the processor has them (on by default); off, they take the 128-bit lanes. The differential tests run both.
+extern bool gWideLanes;
+// Whether this build has the lanes and this processor the 256-bit ones.
+inline bool WideLanesAvailable() {
+#if defined(__SSE2__)
+    return ProcessorHasAvx2();
+#else
+    return false;
+#endif
+}
+// Whether the fast routes take the 256-bit lanes now: allowed and available.
+inline bool UseWideLanes() {
+    return gWideLanes && WideLanesAvailable();
 }
 
 } // namespace Lumo

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace Lumo {
 
@@ -15,6 +17,17 @@ inline int TruncInt(double v) {
     if (v <= -2147483648.0)
         return INT_MIN;
     return static_cast<int>(v);
+}
+
+// The same for any integer type: truncation toward zero that saturates instead of overflowing; NaN gives 0.
+template <typename Int> Int TruncSat(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    if (v <= double(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    return Int(v);
 }
 
 } // namespace Lumo

@@ -45,7 +45,7 @@ public:
     // Runs of two or more blanks inside text are kept instead of becoming one blank.
     void SetKeepSpaceRuns(bool keep) { mKeepSpaceRuns = keep; }
     bool IsBinary() const { return mBinary != nullptr; }
-    // Off, the reader also takes the straightforward tokenizer, one character at a time.
+    // Off, the file's characters are taken one call at a time (the tokenizer is the same).
     using FileReader::SetBlockReads;
 
     // Units waiting on the push-back stack now, and when the first character of the last element was read.
@@ -76,13 +76,6 @@ private:
     bool FinishEndTag(const UniString& name);
     bool TakePendingEnd(XMLElement& element);
     void PushName(const UniString& name);
-
-    // The straightforward tokenizer, one character at a time, taken when block reads are off; the faster one must
-    // give exactly what it gives.
-    bool NextTextElementByChars(XMLElement& element);
-    void CompleteStartTag(XMLElement& element, const UniString& attributeName, const UniString& attributeValue);
-    bool CompleteEndTag(const XMLElement& element);
-    void PushPathName(const UniString& name);
 
     UniString mErrorText;
     bool mFailed;

@@ -9,7 +9,7 @@ namespace Lumo {
 namespace {
 
 int TruncToInt(float v) {
-    return PixelBlend::TruncSat<int>(double(v));
+    return TruncSat<int>(double(v));
 }
 
 } // namespace

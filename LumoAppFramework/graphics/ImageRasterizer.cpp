@@ -81,6 +81,17 @@ void RasterizeTriangles(const TriangleVertex* vertices, int count, MemoryImage* 
                            destPitch, formatCode, smooth, perVertexColor, env);
 }
 
+void SourceAreaQuad(ImageVertex quad[4], float left, float top, float right, float bottom, const MemoryImage* src,
+                    double srcX, double srcY, double srcW, double srcH) {
+    constexpr uint32_t kWhiteVertex = 0xFFFFFFFF;
+    const float u0 = float(srcX / src->mWidth), u1 = float((srcX + srcW) / src->mWidth);
+    const float v0 = float(srcY / src->mHeight), v1 = float((srcY + srcH) / src->mHeight);
+    quad[0] = {left, top, u0, v0, kWhiteVertex};
+    quad[1] = {right, top, u1, v0, kWhiteVertex};
+    quad[2] = {left, bottom, u0, v1, kWhiteVertex};
+    quad[3] = {right, bottom, u1, v1, kWhiteVertex};
+}
+
 void RasterizeImageTriangles(const ImageVertex* vertices, int count, MemoryImage* texture, const Color& color,
                              int drawMode, const Rect& clip, void* pixels, int pitch, int formatCode, bool smooth,
                              bool perVertexColor) {

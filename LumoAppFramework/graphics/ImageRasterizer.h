@@ -41,6 +41,11 @@ using ImageRasterizerFunction = void (*)(const ImageVertex* vertices, int count,
                                          const Color& color, int drawMode, const Rect& clip, void* pixels, int pitch,
                                          int formatCode, bool smooth, bool perVertexColor);
 
+// The quad of a source area drawn from (left, top) to (right, bottom), white, with texture coordinates over the
+// source's logical size (its area at srcX, srcY of srcW by srcH pixels).
+void SourceAreaQuad(ImageVertex quad[4], float left, float top, float right, float bottom, const MemoryImage* src,
+                    double srcX, double srcY, double srcW, double srcH);
+
 // Every image path into the rasteriser calls this; it calls RasterizeTriangles above unless a test has put
 // another function in its place.
 void RasterizeImageTriangles(const ImageVertex* vertices, int count, MemoryImage* texture, const Color& color,

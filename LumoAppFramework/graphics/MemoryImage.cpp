@@ -101,12 +101,12 @@ template <typename ClassOf> void FillRunLengths(uint8_t* out, int width, ClassOf
 // A rectangle of one picture mapped between two of its sizes: each edge scaled in single precision and rounded
 // by + 0.5, the far edges kept to the target size.
 Rect ScaleRect(const Rect& rect, float sx, float sy, int targetWidth, int targetHeight) {
-    const int x = PixelBlend::TruncSat<int>(double(float(rect.x) * sx + 0.5f));
-    const int y = PixelBlend::TruncSat<int>(double(float(rect.y) * sy + 0.5f));
+    const int x = TruncSat<int>(double(float(rect.x) * sx + 0.5f));
+    const int y = TruncSat<int>(double(float(rect.y) * sy + 0.5f));
     const float farX = float(int64_t(rect.x) + rect.width) * sx + 0.5f;
     const float farY = float(int64_t(rect.y) + rect.height) * sy + 0.5f;
-    const int right = PixelBlend::TruncSat<int>(std::min(double(targetWidth), double(farX)));
-    const int bottom = PixelBlend::TruncSat<int>(std::min(double(targetHeight), double(farY)));
+    const int right = TruncSat<int>(std::min(double(targetWidth), double(farX)));
+    const int bottom = TruncSat<int>(std::min(double(targetHeight), double(farY)));
     return Rect(x, y, right - x, bottom - y);
 }
 
@@ -691,8 +691,7 @@ Point MemoryImage::LogicalToStoredPoint(const Point& point) const {
         return point;
     const float sx = float(mStoredWidth) / float(mWidth);
     const float sy = float(mStoredHeight) / float(mHeight);
-    return Point(PixelBlend::TruncSat<int>(double(float(point.x) * sx + 0.5f)),
-                 PixelBlend::TruncSat<int>(double(sy * float(point.y) + 0.5f)));
+    return Point(TruncSat<int>(double(float(point.x) * sx + 0.5f)), TruncSat<int>(double(sy * float(point.y) + 0.5f)));
 }
 
 Rect MemoryImage::LogicalToStoredRect(const Rect& rect) const {

@@ -201,13 +201,4 @@ private:
 // The caller holds the application mutex.
 void CollectPurgeCandidates(std::vector<PurgeCandidate>& candidates);
 
-// The clipped bounding box of a source area rotated about its centre point and placed at (x, y); false when
-// nothing of it lies inside the clip.
-bool GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clip, double angle, float centerX,
-                      float centerY, RectD& bounds);
-// The destination clipped to the clip, and the part of the source that maps onto it; false when empty.
-bool MapStretchedClip(const Rect& srcRect, const Rect& destRect, const Rect& clip, RectD& srcOut, Rect& destOut);
-// The same for a horizontally mirrored stretch (the source part taken from the opposite side).
-bool MapStretchedMirrorClip(const Rect& srcRect, const Rect& destRect, const Rect& clip, RectD& srcOut, Rect& destOut);
-
 } // namespace Lumo

@@ -1,10 +1,11 @@
 // Software drawing of in-memory images into their own 32-bit pixels: fills, clears, lines, coverage spans and
 // the normal and additive blits.
 #include "app/LumoAppBase.h"
-#include "graphics/BlitRoutes.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
+#include "graphics/blit/BlitRoutes.h"
+#include "graphics/blit/Clipping.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -83,36 +84,6 @@ Rect ClipToBuffer(const Rect& rect, int width, int height) {
     return Rect::Intersection(rect, Rect(0, 0, width, height));
 }
 
-// The pixels of a blit after keeping both the source area inside the source's buffer and the destination area
-// inside the destination's buffer, moving the other side along.
-struct BlitArea {
-    int srcX, srcY, destX, destY, width, height;
-    bool Empty() const { return width <= 0 || height <= 0; }
-};
-
-BlitArea ClipBlit(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight) {
-    int64_t sx = srcRect.x, sy = srcRect.y, dx = x, dy = y, w = srcRect.width, h = srcRect.height;
-    const auto cutStart = [](int64_t& s, int64_t& d, int64_t& extent) {
-        if (s < 0) {
-            d -= s;
-            extent += s;
-            s = 0;
-        }
-        if (d < 0) {
-            s -= d;
-            extent += d;
-            d = 0;
-        }
-    };
-    cutStart(sx, dx, w);
-    cutStart(sy, dy, h);
-    w = std::min({w, int64_t(srcWidth) - sx, int64_t(destWidth) - dx});
-    h = std::min({h, int64_t(srcHeight) - sy, int64_t(destHeight) - dy});
-    if (w <= 0 || h <= 0)
-        return {0, 0, 0, 0, 0, 0};
-    return {int(sx), int(sy), int(dx), int(dy), int(w), int(h)};
-}
-
 uint32_t NormalLinePixel(const Tint& t, uint32_t d) {
     if (t.a == 255)
         return 0xFF000000 | ((t.r * 255 + 127) >> 8) << 16 | ((t.g * 255 + 127) >> 8) << 8 | ((t.b * 255 + 127) >> 8);
@@ -129,40 +100,11 @@ uint32_t AdditiveLinePixel(const Tint& t, const uint8_t* sat, uint32_t d) {
     return 0xFF000000 | uint32_t(sat[Red(d) + tr]) << 16 | uint32_t(sat[Green(d) + tg]) << 8 | sat[Blue(d) + tb];
 }
 
-// Callers clip lines to the image first; end points that are not numbers, or so far out that the stepping
-// arithmetic could overflow, draw nothing.
-constexpr double kLineLimit = 1e9;
-bool Drawable(double a, double b, double c, double d) {
-    for (double v : {a, b, c, d})
-        if (!(std::fabs(v) <= kLineLimit))
-            return false;
-    return true;
-}
-
-// The straight-line cases shared by both line routines; false when the line is neither level nor upright.
-bool StraightLineRect(double x1, double y1, double x2, double y2, Rect& rect) {
-    if (y1 == y2) {
-        const int left = TruncSat<int>(std::min(x1, x2));
-        const int right = TruncSat<int>(std::max(x1, x2));
-        rect = Rect(left, TruncSat<int>(y1), int(std::min<int64_t>(int64_t(right) - left + 1, INT32_MAX)),
-                    TruncSat<int>(y2 - y1 + 1));
-        return true;
-    }
-    if (x1 == x2) {
-        const int top = TruncSat<int>(std::min(y1, y2));
-        const int bottom = TruncSat<int>(std::max(y1, y2));
-        rect = Rect(TruncSat<int>(x1), top, TruncSat<int>(x2 - x1 + 1),
-                    int(std::min<int64_t>(int64_t(bottom) - top + 1, INT32_MAX)));
-        return true;
-    }
-    return false;
-}
-
 // What both line routines share: end points that cannot be drawn end the line, and a level or upright line is
 // a rectangle fill (which ignores the draw mode). True when nothing is left to step.
 bool DoneWithoutStepping(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color,
                          int drawMode) {
-    if (!Drawable(x1, y1, x2, y2))
+    if (!LineDrawable(x1, y1, x2, y2))
         return true;
     Rect straight;
     if (!StraightLineRect(x1, y1, x2, y2, straight))
@@ -202,13 +144,13 @@ template <typename Fetch>
 void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const uint8_t* runs, int srcPitch,
                     bool selfDraw, Fetch fetch) {
     std::vector<uint32_t>& buffer = RowBuffer();
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
-        const uint32_t* s = RowWords(fetch, srcStart, area.width, buffer);
+    for (int row = 0; row < area.Height(); ++row) {
+        uint32_t* d = dest + size_t(area.DestTop() + row) * size_t(destPitch) + area.DestLeft();
+        const size_t srcStart = size_t(area.SrcTop() + row) * size_t(srcPitch) + size_t(area.SrcLeft());
+        const uint32_t* s = RowWords(fetch, srcStart, area.Width(), buffer);
         int i = 0;
-        while (i < area.width) {
-            const int n = std::min<int>(runs[srcStart + size_t(i)], area.width - i);
+        while (i < area.Width()) {
+            const int n = std::min<int>(runs[srcStart + size_t(i)], area.Width() - i);
             switch (TransparencyClass(s[i])) {
             case 0:
                 break;
@@ -234,10 +176,10 @@ void BlitOpaqueRuns(uint32_t* dest, int destPitch, const BlitArea& area, const u
 template <typename Fetch>
 void BlitOpaqueRows(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, Fetch fetch) {
     std::vector<uint32_t>& buffer = RowBuffer();
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
-        BlitRoutes::SpriteOverOpaqueRow(d, RowWords(fetch, srcStart, area.width, buffer), area.width);
+    for (int row = 0; row < area.Height(); ++row) {
+        uint32_t* d = dest + size_t(area.DestTop() + row) * size_t(destPitch) + area.DestLeft();
+        const size_t srcStart = size_t(area.SrcTop() + row) * size_t(srcPitch) + size_t(area.SrcLeft());
+        BlitRoutes::SpriteOverOpaqueRow(d, RowWords(fetch, srcStart, area.Width(), buffer), area.Width());
     }
 }
 
@@ -247,15 +189,15 @@ void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitc
                 Fetch fetch) {
     std::vector<uint32_t>& buffer = RowBuffer();
     const BlitRoutes::TintParams t{tint.r, tint.g, tint.b, tint.a};
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
-        const uint32_t* s = RowWords(fetch, srcStart, area.width, buffer);
+    for (int row = 0; row < area.Height(); ++row) {
+        uint32_t* d = dest + size_t(area.DestTop() + row) * size_t(destPitch) + area.DestLeft();
+        const size_t srcStart = size_t(area.SrcTop() + row) * size_t(srcPitch) + size_t(area.SrcLeft());
+        const uint32_t* s = RowWords(fetch, srcStart, area.Width(), buffer);
         if (!tint.white) {
-            (selfDraw ? BlitRoutes::TintedRowPlain : BlitRoutes::TintedRow)(d, s, area.width, t);
+            (selfDraw ? BlitRoutes::TintedRowPlain : BlitRoutes::TintedRow)(d, s, area.Width(), t);
             continue;
         }
-        for (int i = 0; i < area.width; ++i) {
+        for (int i = 0; i < area.Width(); ++i) {
             const uint32_t sa = Alpha(s[i]);
             if (sa != 0)
                 d[i] = SourceOverSplitBlue(s[i], sa, d[i]);
@@ -275,11 +217,11 @@ void BlitAdditive(uint32_t* dest, int destPitch, const BlitArea& area, int srcPi
     p.sourceHasAlpha = sourceHasAlpha;
     p.sat = SaturationTable();
     std::vector<uint32_t>& buffer = RowBuffer();
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        const size_t srcStart = size_t(area.srcY + row) * size_t(srcPitch) + size_t(area.srcX);
+    for (int row = 0; row < area.Height(); ++row) {
+        uint32_t* d = dest + size_t(area.DestTop() + row) * size_t(destPitch) + area.DestLeft();
+        const size_t srcStart = size_t(area.SrcTop() + row) * size_t(srcPitch) + size_t(area.SrcLeft());
         (selfDraw ? BlitRoutes::AdditiveRowPlain
-                  : BlitRoutes::AdditiveRow)(d, RowWords(fetch, srcStart, area.width, buffer), area.width, p);
+                  : BlitRoutes::AdditiveRow)(d, RowWords(fetch, srcStart, area.Width(), buffer), area.Width(), p);
     }
 }
 
@@ -539,10 +481,10 @@ void MemoryImage::CopyImageBits(MemoryImage* source, int x, int y) {
     if (area.Empty())
         return;
     const SourcePixels sp = SourcePixelsOf(src);
-    for (int row = 0; row < area.height; ++row) {
-        uint32_t* d = dest + size_t(area.destY + row) * size_t(destPitch) + area.destX;
-        for (int i = 0; i < area.width; ++i)
-            d[i] = sp.At(area.srcX + i, area.srcY + row);
+    for (int row = 0; row < area.Height(); ++row) {
+        uint32_t* d = dest + size_t(area.DestTop() + row) * size_t(destPitch) + area.DestLeft();
+        for (int i = 0; i < area.Width(); ++i)
+            d[i] = sp.At(area.SrcLeft() + i, area.SrcTop() + row);
     }
     BitsChanged();
 }

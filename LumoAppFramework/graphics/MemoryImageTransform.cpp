@@ -1,10 +1,11 @@
 // Transformed drawing of in-memory images: float positions and rotation with 16.16 bilinear sampling, nearest and
 // smooth stretching, and the matrix, triangle and outside-memory draws that go to the triangle rasteriser.
 #include "base/Matrix3.h"
-#include "graphics/BlitRoutes.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
+#include "graphics/blit/BlitRoutes.h"
+#include "graphics/blit/Clipping.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,25 +18,8 @@ using namespace PixelBlend;
 
 namespace {
 
-constexpr uint32_t kWhiteVertex = 0xFFFFFFFF;
-
 Rect BufferRect(const MemoryImage* image) {
     return Rect(0, 0, image->GetBufferWidth(), image->GetBufferHeight());
-}
-
-// Keeps a source area inside the source's buffer. The part cut from the left or top moves the position by as
-// much and the rotation centre back by as much, so that the kept pixels land where they would have.
-bool ClipSourceArea(const MemoryImage* src, Rect& srcRect, float& x, float& y, float& centerX, float& centerY) {
-    const Rect kept = Rect::Intersection(srcRect, BufferRect(src));
-    if (kept.width <= 0 || kept.height <= 0)
-        return false;
-    const float dx = float(kept.x - srcRect.x), dy = float(kept.y - srcRect.y);
-    x += dx;
-    y += dy;
-    centerX -= dx;
-    centerY -= dy;
-    srcRect = kept;
-    return true;
 }
 
 // Bilinear sample of the four texels at 16.16 position (u, v) of the source area, blended into d. The tint and
@@ -75,27 +59,6 @@ struct RotationBlend {
         d = (d & 0xFF000000) | uint32_t(sat[Red(d) + r]) << 16 | uint32_t(sat[Green(d) + g]) << 8 | sat[Blue(d) + b];
     }
 };
-
-// Narrows the span [first, last] of one row so that every sample at position p + i * step, and its next
-// neighbour, lies inside an area of extent texels (16.16). A falling position keeps lowMargin above 0 (the
-// horizontal walk keeps half a texel, the vertical none). False when the row draws nothing.
-bool NarrowSpan(int64_t p, int64_t step, int64_t extent, int64_t lowMargin, int64_t& first, int64_t& last) {
-    const int64_t one = 0x10000;
-    if (step < 0) {
-        if (p < 0)
-            return false;
-        last = std::min(last, (lowMargin - p) / step);
-        first = std::max(first, (extent * one - 0x27FFF - p) / step);
-    } else if (step > 0) {
-        if ((p >> 16) >= extent - 1)
-            return false;
-        first = std::max(first, (one - p) / step);
-        last = std::min(last, (extent * one - 0x17FFF - p) / step);
-    } else if (!(p >= 0 && p < (extent - 1) * one)) {
-        return false;
-    }
-    return first <= last;
-}
 
 // What a smooth stretch's lists depend on: the destination's size, the source's, the source area (its bits) and the
 // lanes (the narrow plan is laid out for them).
@@ -315,7 +278,7 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
 
     // The same stretch as the last one this thread drew has the same lists: they are kept.
     const StretchKey key{
-        dw, dh, srcWidth, srcHeight, Bits(s.x), Bits(s.y), Bits(s.width), Bits(s.height), BlitRoutes::UseWideLanes()};
+        dw, dh, srcWidth, srcHeight, Bits(s.x), Bits(s.y), Bits(s.width), Bits(s.height), UseWideLanes()};
     if (!(work.key == key)) {
         work.key = StretchKey{};
         PlanStretch(work, d, s, x0, y0, cols, rows);
@@ -376,117 +339,11 @@ void NearestStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s
     }
 }
 
-// Source pixels by position; Quad reads a pixel with its right, lower and lower-right neighbours, Row the first
-// width pixels of a row as 32-bit words (a palettised source's expanded into buffer), Span width pixels from (x, y)
-// (a palettised source's expanded into buffer, which holds it, from entry at on).
-struct BitsXY {
-    const uint32_t* bits;
-    size_t pitch;
-    uint32_t operator()(int x, int y) const { return bits[size_t(y) * pitch + size_t(x)]; }
-    const uint32_t* Row(int y, int, std::vector<uint32_t>&) const { return bits + size_t(y) * pitch; }
-    const uint32_t* Span(int x, int y, int, std::vector<uint32_t>&, size_t) const {
-        return bits + size_t(y) * pitch + size_t(x);
-    }
-    void Quad(int x, int y, uint32_t out[4]) const {
-        const uint32_t* p = bits + size_t(y) * pitch + size_t(x);
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[pitch];
-        out[3] = p[pitch + 1];
-    }
-};
-
-struct PaletteXY {
-    const uint8_t* indices;
-    const uint32_t* palette;
-    size_t pitch;
-    uint32_t operator()(int x, int y) const { return palette[indices[size_t(y) * pitch + size_t(x)]]; }
-    const uint32_t* Row(int y, int width, std::vector<uint32_t>& buffer) const {
-        buffer.resize(size_t(width));
-        for (int x = 0; x < width; ++x)
-            buffer[size_t(x)] = (*this)(x, y);
-        return buffer.data();
-    }
-    const uint32_t* Span(int x, int y, int width, std::vector<uint32_t>& buffer, size_t at) const {
-        for (int i = 0; i < width; ++i)
-            buffer[at + size_t(i)] = (*this)(x + i, y);
-        return buffer.data() + at;
-    }
-    void Quad(int x, int y, uint32_t out[4]) const {
-        const uint8_t* p = indices + size_t(y) * pitch + size_t(x);
-        out[0] = palette[p[0]];
-        out[1] = palette[p[1]];
-        out[2] = palette[p[pitch]];
-        out[3] = palette[p[pitch + 1]];
-    }
-};
-
-template <typename F> void WithXYFetch(const SourcePixels& s, F f) {
-    if (s.bits)
-        f(BitsXY{s.bits, size_t(s.pitch)});
-    else
-        f(PaletteXY{s.indices, s.palette, size_t(s.pitch)});
-}
-
-// The quad of a source area at (left, top) to (right, bottom), with texture coordinates over the source's
-// logical size.
-void AreaQuad(ImageVertex quad[4], float left, float top, float right, float bottom, const MemoryImage* src,
-              double srcX, double srcY, double srcW, double srcH) {
-    const float u0 = float(srcX / src->mWidth), u1 = float((srcX + srcW) / src->mWidth);
-    const float v0 = float(srcY / src->mHeight), v1 = float((srcY + srcH) / src->mHeight);
-    quad[0] = {left, top, u0, v0, kWhiteVertex};
-    quad[1] = {right, top, u1, v0, kWhiteVertex};
-    quad[2] = {left, bottom, u0, v1, kWhiteVertex};
-    quad[3] = {right, bottom, u1, v1, kWhiteVertex};
-}
-
 bool HasLogicalSize(const MemoryImage* image) {
     return image->mWidth > 0 && image->mHeight > 0;
 }
 
 } // namespace
-
-bool GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clip, double angle, float centerX,
-                      float centerY, RectD& bounds) {
-    const float c = std::cos(float(angle));
-    const float s = std::sin(float(angle));
-    const float w = float(srcRect.width), h = float(srcRect.height);
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    float minX = 10000000.0f, minY = 10000000.0f, maxX = -10000000.0f, maxY = -10000000.0f;
-    for (const auto& p : corners) {
-        const float px = p[0] - centerX, py = p[1] - centerY;
-        const float X = c * px + s * py + centerX + x;
-        const float Y = c * py - s * px + centerY + y;
-        minX = std::min(minX, X);
-        minY = std::min(minY, Y);
-        maxX = std::max(maxX, X);
-        maxY = std::max(maxY, Y);
-    }
-    bounds = RectD::Intersection(RectD(minX, minY, double(maxX) - minX, double(maxY) - minY),
-                                 RectD(clip.x, clip.y, clip.width, clip.height));
-    return bounds.width > 0 && bounds.height > 0;
-}
-
-bool MapStretchedClip(const Rect& srcRect, const Rect& destRect, const Rect& clip, RectD& srcOut, Rect& destOut) {
-    destOut = Rect::Intersection(destRect, clip);
-    if (destRect.width <= 0 || destRect.height <= 0)
-        return false;
-    const double sx = double(srcRect.width) / destRect.width;
-    const double sy = double(srcRect.height) / destRect.height;
-    srcOut.x = srcRect.x + (double(destOut.x) - destRect.x) * sx;
-    srcOut.y = srcRect.y + (double(destOut.y) - destRect.y) * sy;
-    srcOut.width = srcRect.width + (double(destOut.width) - destRect.width) * sx;
-    srcOut.height = srcRect.height + (double(destOut.height) - destRect.height) * sy;
-    return srcOut.width > 0 && srcOut.height > 0 && destOut.width > 0 && destOut.height > 0;
-}
-
-bool MapStretchedMirrorClip(const Rect& srcRect, const Rect& destRect, const Rect& clip, RectD& srcOut, Rect& destOut) {
-    if (!MapStretchedClip(srcRect, destRect, clip, srcOut, destOut))
-        return false;
-    const double sx = double(srcRect.width) / destRect.width;
-    srcOut.x = srcRect.x + (double(destRect.x) + destRect.width - double(destOut.x) - double(destOut.width)) * sx;
-    return true;
-}
 
 void MemoryImage::DrawImageF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                              int drawMode) {
@@ -508,7 +365,7 @@ void MemoryImage::DrawImageRotated(Image* source, float x, float y, const Rect& 
         return;
     }
     Rect area = srcRect;
-    if (!ClipSourceArea(src, area, x, y, centerX, centerY))
+    if (!ClipSourceArea(src->GetBufferWidth(), src->GetBufferHeight(), area, x, y, centerX, centerY))
         return;
     RectD bounds;
     if (!GetRotatedBounds(x, y, area, Rect::Intersection(clip, BufferRect(this)), angle, centerX, centerY, bounds))
@@ -614,8 +471,8 @@ void MemoryImage::DrawImageStretched(Image* source, const Rect& destRect, const 
         if (!HasLogicalSize(src))
             return;
         ImageVertex quad[4];
-        AreaQuad(quad, float(target.x), float(target.y), float(target.x + target.width),
-                 float(target.y + target.height), src, mapped.x, mapped.y, mapped.width, mapped.height);
+        SourceAreaQuad(quad, float(target.x), float(target.y), float(target.x + target.width),
+                       float(target.y + target.height), src, mapped.x, mapped.y, mapped.width, mapped.height);
         uint32_t* bits = GetBits();
         RasterizeImageTriangles(quad, 4, src, color, DRAWMODE_NORMAL, BufferRect(this), bits, GetBufferWidth() * 4,
                                 kPixelFormatArgb, true, false);
@@ -663,8 +520,8 @@ void MemoryImage::DrawImageFToBits(Image* source, float x, float y, const Color&
     if (!src || !HasLogicalSize(src))
         return;
     ImageVertex quad[4];
-    AreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y, srcRect.width,
-             srcRect.height);
+    SourceAreaQuad(quad, x, y, x + float(srcRect.width), y + float(srcRect.height), src, srcRect.x, srcRect.y,
+                   srcRect.width, srcRect.height);
     RasterizeImageTriangles(quad, 4, src, color, drawMode, BufferRect(this), pixels, pitch, formatCode, smooth, false);
 }
 
@@ -674,8 +531,8 @@ void MemoryImage::DrawImageStretchedToBits(Image* source, const Color& color, in
     if (!src || !HasLogicalSize(src))
         return;
     ImageVertex quad[4];
-    AreaQuad(quad, float(destRect.x), float(destRect.y), float(destRect.x + destRect.width),
-             float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
+    SourceAreaQuad(quad, float(destRect.x), float(destRect.y), float(destRect.x + destRect.width),
+                   float(destRect.y + destRect.height), src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
     RasterizeImageTriangles(quad, 4, src, color, drawMode, BufferRect(this), pixels, pitch, formatCode, smooth, false);
 }
 
@@ -687,7 +544,7 @@ void MemoryImage::DrawImageMatrixToBits(Image* source, float x, float y, const M
         return;
     const float w = float(srcRect.width), h = float(srcRect.height);
     ImageVertex quad[4];
-    AreaQuad(quad, -w / 2, -h / 2, w / 2, h / 2, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
+    SourceAreaQuad(quad, -w / 2, -h / 2, w / 2, h / 2, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height);
     for (ImageVertex& v : quad) {
         const Vector2 p = matrix * Vector2(v.x, v.y);
         v.x = p.x + x - 0.5f;

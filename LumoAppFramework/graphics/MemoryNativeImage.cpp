@@ -1,6 +1,6 @@
 #include "graphics/MemoryNativeImage.h"
 #include "app/LumoAppBase.h"
-#include "graphics/NativePixelFormat.h"
+#include "graphics/blit/NativePixelFormat.h"
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -16,7 +16,7 @@ MemoryNativeImage::~MemoryNativeImage() {
 bool MemoryNativeImage::CreateSurface() {
     if (mWidth <= 0 || mHeight <= 0)
         return false;
-    const int depth = NativePixelFormat::Of(mDisplay).bitsPerPixel;
+    const int depth = DisplayPixelFormat(mDisplay).bitsPerPixel;
     const int64_t pitch = ((int64_t(mWidth) * (depth / 8) + 3) / 4) * 4;
     if (pitch > INT32_MAX / 2)
         return false;

@@ -2,8 +2,8 @@
 // fill, line and coverage primitives. The image blitters are in NativeImageBlit.cpp.
 #include "graphics/NativeImage.h"
 #include "app/LumoAppBase.h"
-#include "graphics/NativePixelFormat.h"
 #include "graphics/PixelBlend.h"
+#include "graphics/blit/Clipping.h"
 #include "platform/NativeDisplay.h"
 #include <algorithm>
 #include <climits>
@@ -12,8 +12,6 @@
 #include <type_traits>
 
 namespace Lumo {
-
-using PixelBlend::TruncSat;
 
 namespace {
 
@@ -44,31 +42,6 @@ template <typename F> void WithRows(const NativePixelFormat& fmt, uint8_t* pixel
         f(SurfaceRows<uint16_t>{pixels, pitch, w, h});
     else
         f(SurfaceRows<uint32_t>{pixels, pitch, w, h});
-}
-
-// End points the stepping arithmetic can take: finite and far from the int range.
-bool Drawable(double a, double b, double c, double d) {
-    for (double v : {a, b, c, d})
-        if (!(std::fabs(v) <= 1e9))
-            return false;
-    return true;
-}
-
-// The rectangle a level or upright line becomes; false for any other line.
-bool StraightLineRect(double x1, double y1, double x2, double y2, Rect& rect) {
-    if (y1 == y2) {
-        const int left = TruncSat<int>(std::min(x1, x2));
-        const int right = TruncSat<int>(std::max(x1, x2));
-        rect = Rect(left, TruncSat<int>(y1), right - left + 1, TruncSat<int>(y2 - y1 + 1));
-        return true;
-    }
-    if (x1 == x2) {
-        const int top = TruncSat<int>(std::min(y1, y2));
-        const int bottom = TruncSat<int>(std::max(y1, y2));
-        rect = Rect(TruncSat<int>(x1), top, 1, bottom - top + 1);
-        return true;
-    }
-    return false;
 }
 
 // The walk of the aliased native line. plot(x, y) writes one pixel; the walk stops as soon as it leaves the
@@ -162,11 +135,11 @@ int NativeImage::CopyHeight() const {
 }
 
 int NativeImage::GetNativeFormatCode() const {
-    return NativePixelFormat::Of(mDisplay).FormatCode();
+    return DisplayPixelFormat(mDisplay).FormatCode();
 }
 
 int NativeImage::RasterFormatCode() const {
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     // Any 16-bit layout other than the two usual ones has the code 0x888, which the rasteriser reads as 32-bit
     // pixels; it draws 16-bit layouts by the display's masks under any 16-bit code.
     if (fmt.bitsPerPixel == 16 && fmt.FormatCode() == 0x888)
@@ -208,7 +181,7 @@ bool NativeImage::UploadToSurface() {
     if (!Lock())
         return false;
     if (mBits) {
-        const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+        const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
         const int w = CopyWidth(), h = CopyHeight(), pitch = GetBufferWidth();
         WithRows(fmt, mPixels, mPitch, mWidth, mHeight, [&](auto rows) {
             using T = std::remove_reference_t<decltype(*rows.Row(0))>;
@@ -286,7 +259,7 @@ uint32_t* NativeImage::GetBits() {
     const size_t n = bw > 0 && bh > 0 ? size_t(bw) * size_t(bh) : 0;
     uint32_t* bits = new uint32_t[n + 1]();
     bits[n] = kBitsGuardWord;
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     const int w = CopyWidth(), h = CopyHeight();
     WithRows(fmt, mPixels, mPitch, mWidth, mHeight, [&](auto rows) {
         for (int y = 0; y < h; ++y) {
@@ -335,7 +308,7 @@ void NativeImage::ApplyDeferredOptions() {
 int NativeImage::GetMemorySize() {
     int64_t size = MemoryImage::GetMemorySize();
     if (mCounted && HasSurface()) {
-        const int bytes = NativePixelFormat::Of(mDisplay).bitsPerPixel / 8;
+        const int bytes = DisplayPixelFormat(mDisplay).bitsPerPixel / 8;
         size += int64_t(std::max(GetBufferWidth(), 0)) * int64_t(std::max(GetBufferHeight(), 0)) * bytes;
     }
     return int(std::min<int64_t>(size, INT_MAX));
@@ -384,7 +357,7 @@ void NativeImage::DrawAnyLine(double x1, double y1, double x2, double y2, const 
             MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    if (!Drawable(x1, y1, x2, y2))
+    if (!LineDrawable(x1, y1, x2, y2))
         return;
     Rect rect;
     if (StraightLineRect(x1, y1, x2, y2, rect)) {
@@ -408,7 +381,7 @@ void NativeImage::NativeFillRect(const Rect& rect, const Color& color) {
     if (!UploadToSurface() || !Lock())
         return;
     const Rect r = Rect::Intersection(rect, SurfaceRect());
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     const Rgba c(color);
     const bool wide = fmt.bitsPerPixel == 32;
     // The colour part, and for translucent colours the weight left to the old pixel.
@@ -447,7 +420,7 @@ void NativeImage::NativeFillRectAdditive(const Rect& rect, const Color& color) {
     if (!UploadToSurface() || !Lock())
         return;
     const Rect r = Rect::Intersection(rect, SurfaceRect());
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     const Rgba c(color);
     uint32_t add[3];
     for (int i = 0; i < 3; ++i)
@@ -470,9 +443,9 @@ void NativeImage::NativeFillRectAdditive(const Rect& rect, const Color& color) {
 }
 
 void NativeImage::NativeDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
-    if (!Drawable(x1, y1, x2, y2) || !UploadToSurface() || !Lock())
+    if (!LineDrawable(x1, y1, x2, y2) || !UploadToSurface() || !Lock())
         return;
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     const Rgba c(color);
     uint32_t part = 0;
     for (int i = 0; i < 3; ++i) {
@@ -504,9 +477,9 @@ void NativeImage::NativeDrawLine(double x1, double y1, double x2, double y2, con
 }
 
 void NativeImage::NativeDrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color) {
-    if (!Drawable(x1, y1, x2, y2) || !UploadToSurface() || !Lock())
+    if (!LineDrawable(x1, y1, x2, y2) || !UploadToSurface() || !Lock())
         return;
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     const Rgba c(color);
     uint32_t add[3];
     for (int i = 0; i < 3; ++i)
@@ -529,9 +502,9 @@ void NativeImage::NativeDrawLineAdditive(double x1, double y1, double x2, double
 }
 
 void NativeImage::NativeDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
-    if (!Drawable(x1, y1, x2, y2) || !UploadToSurface() || !Lock())
+    if (!LineDrawable(x1, y1, x2, y2) || !UploadToSurface() || !Lock())
         return;
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     const Rgba c(color);
     uint32_t colour = 0;
     for (int i = 0; i < 3; ++i)
@@ -632,7 +605,7 @@ void NativeImage::FillScanLinesWithCoverage(const Span* spans, int count, const 
     }
     if (!coverage || !UploadToSurface() || !Lock())
         return;
-    const NativePixelFormat fmt = NativePixelFormat::Of(mDisplay);
+    const NativePixelFormat fmt = DisplayPixelFormat(mDisplay);
     const Rgba c(color);
     uint32_t colour = 0;
     for (int i = 0; i < 3; ++i)

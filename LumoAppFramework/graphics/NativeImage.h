@@ -1,14 +1,32 @@
 // An in-memory image that can also keep its pixels in a surface of the display's own pixel format (16 or 32 bits
 // per pixel, the display's masks) and draw straight into it. The surface itself (making, locking, freeing, the
-// platform blit) belongs to the concrete classes: the SDL surface image and the memory-backed one.
+// platform blit) belongs to the concrete classes: the SDL surface image and the memory-backed one. Its parts live in
+// files of their own:
+//   NativeImage.cpp             surface life cycle, the software-or-native choice of fills and lines, the native
+//                               fill, line and coverage primitives
+//   NativeImageBlit.cpp         the image draws: the choice between software, the platform's blit, the rasteriser
+//                               and the pixel routes; gathers the source, clips, locks and hands over
+//   DisplayPixelFormat.cpp      the display's pixel layout as the routes take it
+//   blit/NativeWalk.cpp         the run walk over a source's run-length table, the direct blend, the opaque copy
+//   blit/NativeStretch.cpp      the nearest stretch: columns worked out once, source rows gathered once
+//   blit/NativeRotation.cpp     the bilinear rotation, pixel by pixel
+//   blit/NativeRows.h           the vector rows those walks take (steps in blit/NativeRowsLanes.inc) and their
+//                               scalar references
+//   blit/NativeLayouts.h        what the native routes share: tint, rows, source words, layouts, pixel arithmetic
+//   blit/Clipping.h             the clipping and area arithmetic shared with the in-memory image
 #pragma once
 
 #include "graphics/MemoryImage.h"
+#include "graphics/blit/NativePixelFormat.h"
 #include <cstdint>
 
 namespace Lumo {
 
 class NativeDisplay;
+
+// The display's layout; the default 32-bit one when there is no display or its depth is neither 16 nor 32.
+// Tables the display lacks come from built-in ones of the same sizes.
+NativePixelFormat DisplayPixelFormat(const NativeDisplay* display);
 
 class NativeImage : public MemoryImage {
 public:

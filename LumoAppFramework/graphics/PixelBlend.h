@@ -1,13 +1,12 @@
-// Pixel arithmetic shared by the software drawing routines of in-memory images: channel access, the source-over
-// blend in its two rounding forms, tint colours and reading a source image's pixels.
+// Pixel arithmetic shared by the software drawing routines of in-memory images: the source-over blend and the
+// run-length classes and a source's pixels (graphics/blit/Pixels.h), tint colours and reading a source image's pixels.
 #pragma once
 
-#include "base/ArgbChannels.h"
 #include "base/Color.h"
-#include <cmath>
+#include "base/TruncInt.h"
+#include "graphics/blit/Pixels.h"
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace Lumo {
@@ -16,51 +15,6 @@ class Image;
 class MemoryImage;
 
 namespace PixelBlend {
-
-using Argb::Alpha;
-using Argb::Blue;
-using Argb::Green;
-using Argb::Pack;
-using Argb::Red;
-
-// The class a run-length alpha table groups pixels by: 0 transparent (alpha 0), 1 opaque, 2 translucent.
-inline int TransparencyClass(uint32_t p) {
-    if (p <= 0xFFFFFF)
-        return 0;
-    if (p >= 0xFF000000)
-        return 1;
-    return 2;
-}
-
-// The output alpha and the colour weight of putting effective alpha a (1 to 255) over destination alpha ad.
-struct SourceOverWeights {
-    uint32_t alpha;
-    uint32_t weight;
-};
-inline SourceOverWeights Weights(uint32_t a, uint32_t ad) {
-    const uint32_t ao = ad + ((255 - ad) * a) / 255;
-    return {ao, (a * 255) / ao};
-}
-
-// Colour s (its alpha ignored) over d with effective alpha a, every channel rounded the same way.
-inline uint32_t SourceOverEven(uint32_t s, uint32_t a, uint32_t d) {
-    const SourceOverWeights sw = Weights(a, Alpha(d));
-    const uint32_t w = sw.weight;
-    const uint32_t r = (w * Red(s) + (256 - w) * Red(d)) >> 8;
-    const uint32_t g = (w * Green(s) + (256 - w) * Green(d)) >> 8;
-    const uint32_t b = (w * Blue(s) + (256 - w) * Blue(d)) >> 8;
-    return Pack(sw.alpha, r, g, b);
-}
-
-// The same with the blue channel's two products rounded separately.
-inline uint32_t SourceOverSplitBlue(uint32_t s, uint32_t a, uint32_t d) {
-    const SourceOverWeights sw = Weights(a, Alpha(d));
-    const uint32_t w = sw.weight;
-    const uint32_t r = (w * Red(s) + (256 - w) * Red(d)) >> 8;
-    const uint32_t g = (w * Green(s) + (256 - w) * Green(d)) >> 8;
-    const uint32_t b = ((w * Blue(s)) >> 8) + (((256 - w) * Blue(d)) >> 8);
-    return Pack(sw.alpha, r, g, b);
-}
 
 // A drawing colour with its channels kept to 0-255 (a Color is not clamped); white means no tint.
 struct Tint {
@@ -73,20 +27,6 @@ struct Tint {
 // Entry i is min(i, 255) for i below 512: the application's table, or the same values when there is none.
 const uint8_t* SaturationTable();
 
-// A source image's pixels as the routines read them: its 32-bit words, or its palette and indices, so that a
-// palettised source is drawn without making its 32-bit form.
-struct SourcePixels {
-    const uint32_t* bits = nullptr;
-    const uint8_t* indices = nullptr;
-    const uint32_t* palette = nullptr;
-    int pitch = 0;
-    int width = 0;
-    int height = 0;
-    uint32_t At(int x, int y) const {
-        const size_t i = size_t(y) * size_t(pitch) + size_t(x);
-        return bits ? bits[i] : palette[indices[i]];
-    }
-};
 // Call after the source's CommitBits. Makes the 32-bit form only when the source has no palettised one.
 SourcePixels SourcePixelsOf(MemoryImage* source);
 
@@ -99,17 +39,6 @@ bool HasStoredSize(const MemoryImage* image);
 
 // The source as an in-memory image with its use stamp renewed; null (and not stamped) for any other image.
 MemoryImage* StampSource(Image* source);
-
-// Truncation toward zero that saturates instead of overflowing; NaN gives 0.
-template <typename Int> Int TruncSat(double v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    if (v <= double(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    return Int(v);
-}
 
 } // namespace PixelBlend
 } // namespace Lumo

@@ -71,14 +71,14 @@ Image* TryExtension(const std::string& path, int slot, ImageLoadRequest& request
     const LumoFileTableInfo* entry = nullptr;
     if (table) {
         entry = table->Find(path);
-        if (!entry)
+        if (!entry && !request.mLooseFileAllowed)
             return nullptr;
-        if (!RecordedSizeUsable(*entry)) {
+        if (entry && !RecordedSizeUsable(*entry)) {
             DebugLog("Image %s: recorded size %dx%d refused", path.c_str(), int(entry->imageWidth),
                      int(entry->imageHeight));
             return nullptr;
         }
-        if (request.mDimensionsOnly) {
+        if (entry && request.mDimensionsOnly) {
             Image* image = new Image(nullptr, entry->imageWidth, entry->imageHeight, false);
             image->mFileName = path;
             return image;
@@ -99,8 +99,9 @@ Image* TryExtension(const std::string& path, int slot, ImageLoadRequest& request
     return image;
 }
 
-Image* LoadAlphaCompanion(const std::string& name, bool dimensionsOnly) {
+Image* LoadAlphaCompanion(const std::string& name, bool dimensionsOnly, bool looseFileAllowed) {
     ImageLoadRequest alphaRequest(name, false);
+    alphaRequest.mLooseFileAllowed = looseFileAllowed;
     alphaRequest.mTryFirstOverrideDir = false;
     alphaRequest.mTrySecondOverrideDir = false;
     alphaRequest.mDimensionsOnly = dimensionsOnly;
@@ -158,16 +159,16 @@ Image* LoadImage(ImageLoadRequest& request) {
 
     Image* alpha = nullptr;
     if (!request.mAlphaFileName.empty()) {
-        alpha = LoadAlphaCompanion(request.mAlphaFileName, false);
+        alpha = LoadAlphaCompanion(request.mAlphaFileName, false, request.mLooseFileAllowed);
         if (!alpha)
             request.mErrorText = "Alpha image not found: " + request.mAlphaFileName;
     } else if (request.mLookForUnderscoreAlpha) {
-        alpha = LoadAlphaCompanion(base + "_", request.mDimensionsOnly);
+        alpha = LoadAlphaCompanion(base + "_", request.mDimensionsOnly, request.mLooseFileAllowed);
         if (!alpha && gAlphaPrefixFallback) {
             const size_t separator = LastSeparator(request.mFileName);
             const size_t folderLength = separator == std::string::npos ? 0 : std::min(separator + 1, base.size());
             alpha = LoadAlphaCompanion(base.substr(0, folderLength) + "_" + base.substr(folderLength),
-                                       request.mDimensionsOnly);
+                                       request.mDimensionsOnly, request.mLooseFileAllowed);
         }
         if (alpha && !image && request.mDimensionsOnly)
             return alpha;

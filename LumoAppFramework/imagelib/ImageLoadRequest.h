@@ -20,6 +20,9 @@ public:
     bool mLoadOnFirstUse = false;
     // Look for an alpha companion named with "_" when no alpha file name is given.
     bool mLookForUnderscoreAlpha;
+    // While an archive is mounted, files it does not list are not looked for on disk unless this is set (for one
+    // request that may name a loose file beside the archive).
+    bool mLooseFileAllowed = false;
     bool mTryFirstOverrideDir = true;
     bool mTrySecondOverrideDir = true;
     // Decode width, height and kind only, no pixels.

@@ -216,6 +216,8 @@ public:
     int GetNumImages(const std::string& group) const;
     int GetNumSounds(const std::string& group) const;
     int GetNumFonts(const std::string& group) const;
+    // Every declared record in declaration order.
+    const ResList& GetAllResources() const { return mAllResources; }
     // The group's records in declaration order, or null for an unknown group.
     ResList* GetGroupResources(const std::string& group);
     void ReleaseGroupImageMemory(const std::string& group);

@@ -6,6 +6,7 @@
 
 namespace Lumo {
 class ProfileMgr;
+class ProfileUserDialog;
 } // namespace Lumo
 
 namespace Mervale {
@@ -59,6 +60,11 @@ public:
     virtual void OpenHelpDialog() {}
     // The audio output dialog (id 26).
     virtual void OpenAudioConfigDialog() {}
+    // The game's player list for the manager (MyProfileMgr asks each time the list opens); null: the framework's.
+    virtual Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) {
+        (void)manager;
+        return nullptr;
+    }
 
     // Music: track 0 is the menu music, 1-8 the stages' music.
     // Remembers the level's track when the music interface has it (else -1); answers whether it has it.
@@ -87,6 +93,9 @@ public:
     virtual void CheckCheatProfile() {}
     // A main-menu debug key: nothing in this edition.
     virtual void OnMenuDebugKey() {}
+    // A resource group a screen needed failed to load or bind after start-up: the resource manager's error is
+    // shown, the game saves and ends with status 1.
+    virtual void EndAfterResourceError() {}
 };
 
 // The application installs itself when it is built and removes itself when it goes; null otherwise.

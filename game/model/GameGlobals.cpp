@@ -10,6 +10,8 @@
 
 namespace Mervale {
 
+Lumo::Font* BoardSmallFont = nullptr;
+
 Lumo::Color LevelShadowColor(0, 0, 0, 128);
 LevelRecord* CurrentLevelRecord = nullptr;
 int GlobalTick = 0;

@@ -30,6 +30,9 @@ extern bool LocalizeSwitch;
 // end of the same update: while it is set, screens and dialogs rebuild their texts and pictures.
 extern bool LocalizationReloaded;
 
+// The font the board draws its small texts with; set with the fonts at the end of loading.
+extern Lumo::Font* BoardSmallFont;
+
 // The edition's switches: constant, and code reached only through their other values is not built.
 inline bool IsLargeScreenLayout() {
     return false;

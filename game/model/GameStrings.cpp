@@ -36,10 +36,19 @@ Lumo::Localizer& GetGameStringTable() {
     return table;
 }
 
-void LoadGameStrings(const std::string& path) {
+bool ReadGameStrings(const std::string& path, std::string& error) {
     Lumo::Localizer& table = GetGameStringTable();
     if (!table.ParseFile(path, false)) {
-        std::string message = table.GetErrorText().ToStdString();
+        error = table.GetErrorText().ToStdString();
+        return false;
+    }
+    HudTextX = table.GetValueInt(25, "xpos", 0);
+    return true;
+}
+
+void LoadGameStrings(const std::string& path) {
+    std::string message;
+    if (!ReadGameStrings(path, message)) {
         if (Lumo::gApp != nullptr) {
             Lumo::gApp->Popup(message, false);
             Lumo::gApp->TerminateApp(1);
@@ -48,7 +57,6 @@ void LoadGameStrings(const std::string& path) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::exit(1);
     }
-    HudTextX = table.GetValueInt(25, "xpos", 0);
 }
 
 void SetGameStringDefine(const std::string& name) {

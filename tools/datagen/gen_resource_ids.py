@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Writes the game's resource binding tables from data/resource-ids.txt.
 
-Usage: gen_resource_ids.py <resource-ids.txt> <output folder>
+Usage: gen_resource_ids.py <resource-ids.txt> <ids folder> [<binders folder>]
 
-Writes ResourceIds.h and ResourceIds.cpp into the output folder: the id numbers, one typed global per id, the
-name and slot tables indexed by id and the three fetches by id. Files are only rewritten when their text
-changes, so an unchanged list does not rebuild the game.
+Writes ResourceIds.h and ResourceIds.cpp into the ids folder: the id numbers, one typed global per id, the
+name and slot tables indexed by id and the three fetches by id. With a binders folder it also writes
+ResourceBinding.h and ResourceBinding.cpp there: one binder per resource group, which fetches the group's
+loaded resources from the resource manager into their globals, and BindResourceGroup, which picks a binder by
+group name. Files are only rewritten when their text changes, so an unchanged list does not rebuild the game.
 """
 
 import os
@@ -136,6 +138,84 @@ def source(ids):
     return "\n".join(out) + "\n"
 
 
+FETCHES = {
+    "image": "manager->GetImageThrow(\"%s\").GetImage()",
+    "sound": "manager->GetSoundThrow(\"%s\")",
+    "font": "manager->GetFontThrow(\"%s\")",
+}
+
+
+def binder_name(group):
+    """"Init" -> BindInitGroup, "Fonts_eu" -> BindFontsEuGroup."""
+    return "Bind%sGroup" % "".join(part[:1].upper() + part[1:] for part in group.split("_"))
+
+
+def binding_header(ids):
+    out = []
+    out.append("// Generated from data/resource-ids.txt by tools/datagen/gen_resource_ids.py; edit the list, not this file.")
+    out.append("// The binding of the resource ids by group: one binder per resource group copies the group's loaded")
+    out.append("// resources from the resource manager into their typed globals (game/model/ResourceIds.h).")
+    out.append("#pragma once")
+    out.append("")
+    out.append("#include <string>")
+    out.append("")
+    out.append("namespace Lumo {")
+    out.append("class ResourceManager;")
+    out.append("} // namespace Lumo")
+    out.append("")
+    out.append("namespace Mervale {")
+    out.append("")
+    out.append("// The binder of the group named exactly so (case-sensitive, whole text); false without doing anything for")
+    out.append("// any other name.")
+    out.append("bool BindResourceGroup(Lumo::ResourceManager* manager, const std::string& group);")
+    out.append("")
+    out.append("// Each sets ReverseIdMapStale, then fetches the group's ids in the byte order of their names with the")
+    out.append("// manager's lookups that never load, storing each into its global. True when every one was there; false")
+    out.append("// at the first that was not (the manager holds its message; the ids fetched before it keep their new")
+    out.append("// values, the others their old ones).")
+    for group in resource_ids.groups(ids):
+        out.append("bool %s(Lumo::ResourceManager* manager);" % binder_name(group))
+    out.append("")
+    out.append("} // namespace Mervale")
+    return "\n".join(out) + "\n"
+
+
+def binding_source(ids):
+    out = []
+    out.append("// Generated from data/resource-ids.txt by tools/datagen/gen_resource_ids.py; edit the list, not this file.")
+    out.append("#include \"game/app/ResourceBinding.h\"")
+    out.append("")
+    out.append("#include \"game/model/ResourceIds.h\"")
+    out.append("#include \"game/model/ResourceLookups.h\"")
+    out.append("#include \"graphics/SharedImageHandle.h\"")
+    out.append("#include \"resources/ResourceManager.h\"")
+    out.append("")
+    out.append("namespace Mervale {")
+    for group in resource_ids.groups(ids):
+        members = sorted((rid for rid in ids if rid.group == group), key=lambda rid: rid.name.encode("ascii"))
+        out.append("")
+        out.append("bool %s(Lumo::ResourceManager* manager) {" % binder_name(group))
+        out.append("    ReverseIdMapStale = true;")
+        out.append("    try {")
+        for rid in members:
+            out.append("        %s = %s;" % (rid.name, FETCHES[rid.kind] % rid.name))
+        out.append("    } catch (const Lumo::ResourceManagerException&) {")
+        out.append("        return false;")
+        out.append("    }")
+        out.append("    return true;")
+        out.append("}")
+    out.append("")
+    out.append("bool BindResourceGroup(Lumo::ResourceManager* manager, const std::string& group) {")
+    for group in resource_ids.groups(ids):
+        out.append("    if (group == \"%s\")" % group)
+        out.append("        return %s(manager);" % binder_name(group))
+    out.append("    return false;")
+    out.append("}")
+    out.append("")
+    out.append("} // namespace Mervale")
+    return "\n".join(out) + "\n"
+
+
 def write_if_changed(path, text):
     try:
         with open(path, encoding="utf-8") as f:
@@ -150,8 +230,8 @@ def write_if_changed(path, text):
 
 
 def main(argv):
-    if len(argv) != 3:
-        sys.stderr.write("usage: gen_resource_ids.py <resource-ids.txt> <output folder>\n")
+    if len(argv) not in (3, 4):
+        sys.stderr.write("usage: gen_resource_ids.py <resource-ids.txt> <ids folder> [<binders folder>]\n")
         return 2
     try:
         ids = resource_ids.read(argv[1])
@@ -161,6 +241,10 @@ def main(argv):
     os.makedirs(argv[2], exist_ok=True)
     write_if_changed(os.path.join(argv[2], "ResourceIds.h"), header(ids))
     write_if_changed(os.path.join(argv[2], "ResourceIds.cpp"), source(ids))
+    if len(argv) == 4:
+        os.makedirs(argv[3], exist_ok=True)
+        write_if_changed(os.path.join(argv[3], "ResourceBinding.h"), binding_header(ids))
+        write_if_changed(os.path.join(argv[3], "ResourceBinding.cpp"), binding_source(ids))
     return 0
 
 

@@ -4,18 +4,14 @@
 // channel in each 16-bit lane. Internal to the rasteriser's member files.
 #pragma once
 #include "base/FixedDisplayLayout.h"
+#include "base/VectorLanes.h"
 #include "graphics/raster/RasterPixel.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <cstdint>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define LUMO_RASTER_BLOCKS 1
-#else
-#define LUMO_RASTER_BLOCKS 0
-#endif
+#define LUMO_RASTER_BLOCKS LUMO_VECTOR_LANES
 
 #if LUMO_RASTER_BLOCKS
 namespace Lumo {
@@ -23,39 +19,34 @@ namespace RasterBlocks {
 
 constexpr int kBlock = 8;
 
-LUMO_PIXEL_OP __m128i Splat(int v) {
-    return _mm_set1_epi16(static_cast<short>(v));
-}
-// mask ? a : b, lane by lane.
-LUMO_PIXEL_OP __m128i Select(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
+using namespace Lanes128;
+
 // (a * b) >> n for lanes whose product stays below 65536.
 template <int kShift> LUMO_PIXEL_OP __m128i MulShift(__m128i a, __m128i b) {
-    return _mm_srli_epi16(_mm_mullo_epi16(a, b), kShift);
+    return Srl16<kShift>(Mullo16(a, b));
 }
 
 // Eight ARGB words (lo: pixels 0-3, hi: 4-7) as one 16-bit lane per pixel and channel.
 LUMO_PIXEL_OP void Unpack(__m128i lo, __m128i hi, __m128i& a, __m128i& r, __m128i& g, __m128i& b) {
-    const __m128i ff = _mm_set1_epi32(0xFF);
-    b = _mm_packs_epi32(_mm_and_si128(lo, ff), _mm_and_si128(hi, ff));
-    g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 8), ff), _mm_and_si128(_mm_srli_epi32(hi, 8), ff));
-    r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 16), ff), _mm_and_si128(_mm_srli_epi32(hi, 16), ff));
-    a = _mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24));
+    const __m128i ff = Set32(0xFF);
+    b = PackS16(And(lo, ff), And(hi, ff));
+    g = PackS16(And(Srl32<8>(lo), ff), And(Srl32<8>(hi), ff));
+    r = PackS16(And(Srl32<16>(lo), ff), And(Srl32<16>(hi), ff));
+    a = PackS16(Srl32<24>(lo), Srl32<24>(hi));
 }
 // The reverse, for lanes of 0-255.
 LUMO_PIXEL_OP void Pack(__m128i a, __m128i r, __m128i g, __m128i b, __m128i& lo, __m128i& hi) {
-    const __m128i gb = _mm_or_si128(b, _mm_slli_epi16(g, 8));
-    const __m128i ar = _mm_or_si128(r, _mm_slli_epi16(a, 8));
-    lo = _mm_unpacklo_epi16(gb, ar);
-    hi = _mm_unpackhi_epi16(gb, ar);
+    const __m128i gb = Or(b, Sll16<8>(g));
+    const __m128i ar = Or(r, Sll16<8>(a));
+    lo = InterleaveLow16(gb, ar);
+    hi = InterleaveHigh16(gb, ar);
 }
 
 // The constant colour, each channel in every lane; only for channels of 0-255.
 struct BlockTint {
     __m128i a, r, g, b;
     explicit BlockTint(const RasterColor& c)
-        : a(Splat(c.alpha)), r(Splat(c.red)), g(Splat(c.green)), b(Splat(c.blue)) {}
+        : a(Set16(c.alpha)), r(Set16(c.red)), g(Set16(c.green)), b(Set16(c.blue)) {}
 };
 
 // True when every channel of the colour lies in 0-255, where the lanes hold every product of the tint exactly.
@@ -76,9 +67,9 @@ template <bool kBlended, bool kTinted>
 LUMO_PIXEL_OP Source NearestSource(__m128i lo, __m128i hi, const BlockTint& tint) {
     __m128i a, r, g, b;
     Unpack(lo, hi, a, r, g, b);
-    const __m128i texelAlpha = kBlended ? a : Splat(255);
+    const __m128i texelAlpha = kBlended ? a : Set16(255);
     Source s;
-    s.skip = kBlended ? _mm_cmplt_epi16(a, Splat(RasterPixel::kMinCoverage)) : _mm_setzero_si128();
+    s.skip = kBlended ? CmpGt16(Set16(RasterPixel::kMinCoverage), a) : Zero();
     if constexpr (kTinted) {
         s.r = MulShift<8>(r, tint.r);
         s.g = MulShift<8>(g, tint.g);
@@ -91,7 +82,7 @@ LUMO_PIXEL_OP Source NearestSource(__m128i lo, __m128i hi, const BlockTint& tint
         s.w = texelAlpha;
     }
     // A product of alphas above 0xEFFF is one whose top byte is 240 or more.
-    s.opaque = _mm_cmpgt_epi16(s.w, Splat(239));
+    s.opaque = CmpGt16(s.w, Set16(239));
     return s;
 }
 
@@ -108,26 +99,26 @@ template <bool kTinted> LUMO_PIXEL_OP Source SmoothSource(const FourSamples& q, 
     const __m128i fu = q.fu;
     const __m128i fv = q.fv;
     // 65536 minus a fraction of 1..65535, as a 16-bit lane.
-    const __m128i gu = _mm_sub_epi16(_mm_setzero_si128(), fu);
-    const __m128i gv = _mm_sub_epi16(_mm_setzero_si128(), fv);
-    __m128i cover = _mm_setzero_si128(), sr = cover, sg = cover, sb = cover;
+    const __m128i gu = Sub16(Zero(), fu);
+    const __m128i gv = Sub16(Zero(), fv);
+    __m128i cover = Zero(), sr = cover, sg = cover, sb = cover;
     const auto corner = [&](const __m128i* t, __m128i weight) {
         __m128i a, r, g, b;
         Unpack(t[0], t[1], a, r, g, b);
-        const __m128i k = _mm_mulhi_epu16(a, weight);
-        cover = _mm_add_epi16(cover, k);
+        const __m128i k = MulhiU16(a, weight);
+        cover = Add16(cover, k);
         // Every weighted sum stays below 255 * 254: no lane overflows.
-        sr = _mm_add_epi16(sr, _mm_mullo_epi16(r, k));
-        sg = _mm_add_epi16(sg, _mm_mullo_epi16(g, k));
-        sb = _mm_add_epi16(sb, _mm_mullo_epi16(b, k));
+        sr = Add16(sr, Mullo16(r, k));
+        sg = Add16(sg, Mullo16(g, k));
+        sb = Add16(sb, Mullo16(b, k));
     };
-    corner(q.t00, _mm_mulhi_epu16(gu, gv));
-    corner(q.t01, _mm_mulhi_epu16(fu, gv));
-    corner(q.t10, _mm_mulhi_epu16(gu, fv));
-    corner(q.t11, _mm_mulhi_epu16(fu, fv));
+    corner(q.t00, MulhiU16(gu, gv));
+    corner(q.t01, MulhiU16(fu, gv));
+    corner(q.t10, MulhiU16(gu, fv));
+    corner(q.t11, MulhiU16(fu, fv));
     Source s;
-    s.skip = _mm_cmplt_epi16(cover, Splat(RasterPixel::kMinCoverage));
-    const __m128i r = _mm_srli_epi16(sr, 8), g = _mm_srli_epi16(sg, 8), b = _mm_srli_epi16(sb, 8);
+    s.skip = CmpGt16(Set16(RasterPixel::kMinCoverage), cover);
+    const __m128i r = Srl16<8>(sr), g = Srl16<8>(sg), b = Srl16<8>(sb);
     if constexpr (kTinted) {
         s.r = MulShift<8>(MulShift<8>(r, tint.r), tint.a);
         s.g = MulShift<8>(MulShift<8>(g, tint.g), tint.a);
@@ -139,7 +130,7 @@ template <bool kTinted> LUMO_PIXEL_OP Source SmoothSource(const FourSamples& q, 
         s.b = b;
         s.w = cover;
     }
-    s.opaque = _mm_cmpgt_epi16(s.w, Splat(239));
+    s.opaque = CmpGt16(s.w, Set16(239));
     return s;
 }
 
@@ -151,10 +142,10 @@ struct ArgbBlock {
     // are left as they are.
     template <bool kKeep>
     LUMO_PIXEL_OP void StoreOpaque(Pixel* p, __m128i lo, __m128i hi, __m128i keepLo, __m128i keepHi) const {
-        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i alpha = Set32(int(0xFF000000u));
         __m128i* const out = reinterpret_cast<__m128i*>(p);
-        lo = _mm_or_si128(lo, alpha);
-        hi = _mm_or_si128(hi, alpha);
+        lo = Or(lo, alpha);
+        hi = Or(hi, alpha);
         if constexpr (kKeep) {
             lo = Select(keepLo, _mm_loadu_si128(out), lo);
             hi = Select(keepHi, _mm_loadu_si128(out + 1), hi);
@@ -169,31 +160,28 @@ struct ArgbBlock {
     template <bool kPremultiplied>
     LUMO_PIXEL_OP static void BlendOverAny(const Source& s, __m128i da, __m128i dr, __m128i dg, __m128i db,
                                            __m128i keep, __m128i& a, __m128i& r, __m128i& g, __m128i& b) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i j =
-            _mm_sub_epi16(Splat(256), MulShift<8>(_mm_sub_epi16(Splat(256), da), _mm_sub_epi16(Splat(256), s.w)));
-        const __m128 jLo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(j, zero));
-        const __m128 jHi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(j, zero));
+        const __m128i zero = Zero();
+        const __m128i j = Sub16(Set16(256), MulShift<8>(Sub16(Set16(256), da), Sub16(Set16(256), s.w)));
+        const __m128 jLo = _mm_cvtepi32_ps(InterleaveLow16(j, zero));
+        const __m128 jHi = _mm_cvtepi32_ps(InterleaveHigh16(j, zero));
         const auto blend = [&](__m128i dc, __m128i c) {
             const __m128i pc = kPremultiplied ? c : MulShift<8>(c, s.w);
             // ((dc * da) >> 8) * keep is below 65536; the sum with pc * 256 is taken in 32 bits.
-            const __m128i kept = _mm_mullo_epi16(MulShift<8>(dc, da), keep);
-            const __m128i nLo =
-                _mm_add_epi32(_mm_unpacklo_epi16(kept, zero), _mm_slli_epi32(_mm_unpacklo_epi16(pc, zero), 8));
-            const __m128i nHi =
-                _mm_add_epi32(_mm_unpackhi_epi16(kept, zero), _mm_slli_epi32(_mm_unpackhi_epi16(pc, zero), 8));
+            const __m128i kept = Mullo16(MulShift<8>(dc, da), keep);
+            const __m128i nLo = Add32(InterleaveLow16(kept, zero), Sll32<8>(InterleaveLow16(pc, zero)));
+            const __m128i nHi = Add32(InterleaveHigh16(kept, zero), Sll32<8>(InterleaveHigh16(pc, zero)));
             const __m128i qLo = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nLo), jLo));
             const __m128i qHi = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(nHi), jHi));
-            return Select(s.opaque, c, _mm_min_epi16(_mm_packs_epi32(qLo, qHi), Splat(255)));
+            return Select(s.opaque, c, Min16(PackS16(qLo, qHi), Set16(255)));
         };
-        a = Select(s.opaque, Splat(255), _mm_sub_epi16(j, Splat(1)));
+        a = Select(s.opaque, Set16(255), Sub16(j, Set16(1)));
         r = blend(dr, s.r);
         g = blend(dg, s.g);
         b = blend(db, s.b);
     }
 
     template <bool kAdditive, bool kPremultiplied> LUMO_PIXEL_OP bool Apply(Pixel* p, const Source& s) const {
-        if (_mm_movemask_epi8(s.skip) == 0xFFFF)
+        if (MoveMask8(s.skip) == 0xFFFF)
             return true;
         const __m128i dlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i dhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
@@ -206,7 +194,7 @@ struct ArgbBlock {
             const auto add = [&](__m128i dc, __m128i c) {
                 if constexpr (!kPremultiplied)
                     c = Select(s.opaque, c, MulShift<8>(c, s.w));
-                return _mm_min_epi16(_mm_add_epi16(dc, c), Splat(255));
+                return Min16(Add16(dc, c), Set16(255));
             };
             a = da;
             r = add(dr, s.r);
@@ -214,22 +202,21 @@ struct ArgbBlock {
             b = add(db, s.b);
         } else {
             // A weight of 0 leaves the word as it is.
-            skip = _mm_or_si128(skip, _mm_cmpeq_epi16(s.w, _mm_setzero_si128()));
-            const __m128i blended = _mm_andnot_si128(_mm_or_si128(skip, s.opaque), _mm_set1_epi16(-1));
-            const __m128i translucentDest = _mm_andnot_si128(_mm_cmpeq_epi16(da, Splat(255)), blended);
-            const __m128i keep = _mm_sub_epi16(Splat(256), s.w);
-            if (_mm_movemask_epi8(translucentDest) != 0) {
+            skip = Or(skip, CmpEq16(s.w, Zero()));
+            const __m128i blended = AndNot(Or(skip, s.opaque), Set16(-1));
+            const __m128i translucentDest = AndNot(CmpEq16(da, Set16(255)), blended);
+            const __m128i keep = Sub16(Set16(256), s.w);
+            if (MoveMask8(translucentDest) != 0) {
                 BlendOverAny<kPremultiplied>(s, da, dr, dg, db, keep, a, r, g, b);
             } else {
                 // Over opaque words the divisor is 256: ((dc * 255) >> 8) * keep + pc * 256 stays below 65536
                 // while pc is at most the weight, and (dc * 255) >> 8 is dc less one, or 0.
                 const auto blend = [&](__m128i dc, __m128i c) {
                     const __m128i pc = kPremultiplied ? c : MulShift<8>(c, s.w);
-                    const __m128i n =
-                        _mm_add_epi16(_mm_mullo_epi16(_mm_subs_epu16(dc, Splat(1)), keep), _mm_slli_epi16(pc, 8));
-                    return Select(s.opaque, c, _mm_srli_epi16(n, 8));
+                    const __m128i n = Add16(Mullo16(SubsU16(dc, Set16(1)), keep), Sll16<8>(pc));
+                    return Select(s.opaque, c, Srl16<8>(n));
                 };
-                a = Splat(255);
+                a = Set16(255);
                 r = blend(dr, s.r);
                 g = blend(dg, s.g);
                 b = blend(db, s.b);
@@ -237,8 +224,8 @@ struct ArgbBlock {
         }
         __m128i lo, hi;
         Pack(a, r, g, b, lo, hi);
-        lo = Select(_mm_unpacklo_epi16(skip, skip), dlo, lo);
-        hi = Select(_mm_unpackhi_epi16(skip, skip), dhi, hi);
+        lo = Select(InterleaveLow16(skip, skip), dlo, lo);
+        hi = Select(InterleaveHigh16(skip, skip), dhi, hi);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), hi);
         return true;
@@ -257,9 +244,9 @@ template <int kCode> struct DisplayBlock {
     LUMO_PIXEL_OP void StoreOpaque(Pixel* p, __m128i lo, __m128i hi, __m128i keepLo, __m128i keepHi) const {
         __m128i* const out = reinterpret_cast<__m128i*>(p);
         if constexpr (kCode == 0x888) {
-            const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
-            lo = _mm_and_si128(lo, rgb);
-            hi = _mm_and_si128(hi, rgb);
+            const __m128i rgb = Set32(0xFFFFFF);
+            lo = And(lo, rgb);
+            hi = And(hi, rgb);
             if constexpr (kKeep) {
                 lo = Select(keepLo, _mm_loadu_si128(out), lo);
                 hi = Select(keepHi, _mm_loadu_si128(out + 1), hi);
@@ -271,18 +258,17 @@ template <int kCode> struct DisplayBlock {
                 const auto field = [&](auto c) {
                     constexpr int kC = decltype(c)::value;
                     constexpr int kFrom = 16 - 8 * kC + 8 - Layout::Bits(kC); // the field's lowest bit in the word
-                    return _mm_and_si128(_mm_srli_epi32(t, kFrom - Layout::Shift(kC)),
-                                         _mm_set1_epi32(int(Layout::Mask(kC))));
+                    return And(Srl32<kFrom - Layout::Shift(kC)>(t), Set32(int(Layout::Mask(kC))));
                 };
-                const __m128i x = _mm_or_si128(
-                    _mm_or_si128(field(std::integral_constant<int, 0>()), field(std::integral_constant<int, 1>())),
-                    field(std::integral_constant<int, 2>()));
+                const __m128i x =
+                    Or(Or(field(std::integral_constant<int, 0>()), field(std::integral_constant<int, 1>())),
+                       field(std::integral_constant<int, 2>()));
                 // Sign-extended from 16 bits so that the saturating pack keeps every value.
-                return _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
+                return Sra32<16>(Sll32<16>(x));
             };
-            __m128i words = _mm_packs_epi32(fields(lo), fields(hi));
+            __m128i words = PackS16(fields(lo), fields(hi));
             if constexpr (kKeep)
-                words = Select(_mm_packs_epi32(keepLo, keepHi), _mm_loadu_si128(out), words);
+                words = Select(PackS16(keepLo, keepHi), _mm_loadu_si128(out), words);
             _mm_storeu_si128(out, words);
         }
     }
@@ -293,48 +279,48 @@ template <int kCode> struct DisplayBlock {
     // One field of the blend: fields below the eighth bit are truncated term by term, as the masked words are.
     template <int c, bool kAdditive, bool kPremultiplied>
     LUMO_PIXEL_OP static __m128i Field(__m128i f, __m128i source, const Source& s, __m128i keep) {
-        const __m128i y = _mm_srli_epi16(source, Drop<c>());
+        const __m128i y = Srl16<(Drop<c>())>(source);
         if constexpr (kAdditive) {
             __m128i x = y;
             if constexpr (!kPremultiplied)
                 x = Select(s.opaque, y, MulShift<8>(y, s.w));
-            return _mm_min_epi16(_mm_add_epi16(f, x), Splat(Max<c>()));
+            return Min16(Add16(f, x), Set16(Max<c>()));
         } else {
             constexpr int kShift = Layout::Shift(c);
             __m128i blended;
             if constexpr (kPremultiplied) {
-                blended = _mm_add_epi16(MulShift<8>(f, keep), y);
+                blended = Add16(MulShift<8>(f, keep), y);
             } else if constexpr (kShift >= 8) {
-                blended = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(f, keep), _mm_mullo_epi16(y, s.w)), 8);
+                blended = Srl16<8>(Add16(Mullo16(f, keep), Mullo16(y, s.w)));
             } else {
-                const __m128i sum = _mm_add_epi16(MulShift<8 - kShift>(f, keep), MulShift<8 - kShift>(y, s.w));
-                blended = _mm_srli_epi16(sum, kShift);
+                const __m128i sum = Add16(MulShift<8 - kShift>(f, keep), MulShift<8 - kShift>(y, s.w));
+                blended = Srl16<kShift>(sum);
             }
-            return Select(s.opaque, y, _mm_and_si128(blended, Splat(Max<c>())));
+            return Select(s.opaque, y, And(blended, Set16(Max<c>())));
         }
     }
 
     template <bool kAdditive, bool kPremultiplied> LUMO_PIXEL_OP bool Apply(Pixel* p, const Source& s) const {
-        if (_mm_movemask_epi8(s.skip) == 0xFFFF)
+        if (MoveMask8(s.skip) == 0xFFFF)
             return true;
-        const __m128i keep = _mm_sub_epi16(Splat(256), s.w);
+        const __m128i keep = Sub16(Set16(256), s.w);
         if constexpr (kCode == 0x888) {
             const __m128i dlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i dhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
             __m128i da, dr, dg, db;
             Unpack(dlo, dhi, da, dr, dg, db);
             __m128i lo, hi;
-            Pack(_mm_setzero_si128(), Field<0, kAdditive, kPremultiplied>(dr, s.r, s, keep),
+            Pack(Zero(), Field<0, kAdditive, kPremultiplied>(dr, s.r, s, keep),
                  Field<1, kAdditive, kPremultiplied>(dg, s.g, s, keep),
                  Field<2, kAdditive, kPremultiplied>(db, s.b, s, keep), lo, hi);
-            lo = Select(_mm_unpacklo_epi16(s.skip, s.skip), dlo, lo);
-            hi = Select(_mm_unpackhi_epi16(s.skip, s.skip), dhi, hi);
+            lo = Select(InterleaveLow16(s.skip, s.skip), dlo, lo);
+            hi = Select(InterleaveHigh16(s.skip, s.skip), dhi, hi);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), hi);
         } else {
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const auto fieldOf = [&](auto c) {
-                return _mm_and_si128(_mm_srli_epi16(d, Layout::Shift(c)), Splat(Max<decltype(c)::value>()));
+                return And(Srl16<Layout::Shift(c)>(d), Set16(Max<decltype(c)::value>()));
             };
             const __m128i r =
                 Field<0, kAdditive, kPremultiplied>(fieldOf(std::integral_constant<int, 0>()), s.r, s, keep);
@@ -342,8 +328,7 @@ template <int kCode> struct DisplayBlock {
                 Field<1, kAdditive, kPremultiplied>(fieldOf(std::integral_constant<int, 1>()), s.g, s, keep);
             const __m128i b =
                 Field<2, kAdditive, kPremultiplied>(fieldOf(std::integral_constant<int, 2>()), s.b, s, keep);
-            const __m128i out =
-                _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, Layout::Shift(0)), _mm_slli_epi16(g, Layout::Shift(1))), b);
+            const __m128i out = Or(Or(Sll16<Layout::Shift(0)>(r), Sll16<Layout::Shift(1)>(g)), b);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Select(s.skip, d, out));
         }
         return true;

@@ -107,6 +107,8 @@ template <> struct TexelsOf<kTextureArgb> { using Type = ArgbTexels; };
 template <> struct TexelsOf<kTexturePalettised> { using Type = PaletteTexels; };
 
 #if LUMO_RASTER_BLOCKS
+using namespace Lanes128;
+
 // The largest whole part that a value stepped count - 1 times takes, when the steps never carry it across the
 // 32-bit range; false when they do.
 inline bool LargestWholePart(uint32_t start, uint32_t step, int32_t count, uint64_t& whole) {
@@ -190,7 +192,7 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
             lo = Four(next);
             hi = Four(next);
         }
-        const __m128i none = _mm_setzero_si128();
+        const __m128i none = Zero();
         if constexpr (!kBlended && !kTinted && !kAdditive) {
             target.template StoreOpaque<false>(p, lo, hi, none, none);
             return true;
@@ -198,12 +200,11 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
             if constexpr (kBlended && !kTinted && !kAdditive) {
                 // Runs of texels that are each opaque or below the least coverage are written or left as they
                 // are, with no blend.
-                const __m128i alphaLo = _mm_srli_epi32(lo, 24), alphaHi = _mm_srli_epi32(hi, 24);
-                const __m128i least = _mm_set1_epi32(int(kMinCoverage)), most = _mm_set1_epi32(239);
-                const __m128i keepLo = _mm_cmplt_epi32(alphaLo, least), keepHi = _mm_cmplt_epi32(alphaHi, least);
-                const __m128i whole = _mm_packs_epi32(_mm_or_si128(keepLo, _mm_cmpgt_epi32(alphaLo, most)),
-                                                      _mm_or_si128(keepHi, _mm_cmpgt_epi32(alphaHi, most)));
-                if (_mm_movemask_epi8(whole) == 0xFFFF) {
+                const __m128i alphaLo = Srl32<24>(lo), alphaHi = Srl32<24>(hi);
+                const __m128i least = Set32(int(kMinCoverage)), most = Set32(239);
+                const __m128i keepLo = CmpGt32(least, alphaLo), keepHi = CmpGt32(least, alphaHi);
+                const __m128i whole = PackS16(Or(keepLo, CmpGt32(alphaLo, most)), Or(keepHi, CmpGt32(alphaHi, most)));
+                if (MoveMask8(whole) == 0xFFFF) {
                     target.template StoreOpaque<true>(p, lo, hi, keepLo, keepHi);
                     return true;
                 }
@@ -285,27 +286,24 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
                 }
             }
             const auto regroup = [](const __m128i* pairs, __m128i& left, __m128i& right) {
-                const __m128i first =
-                    _mm_shuffle_epi32(_mm_unpacklo_epi64(pairs[0], pairs[1]), _MM_SHUFFLE(3, 1, 2, 0));
-                const __m128i second =
-                    _mm_shuffle_epi32(_mm_unpacklo_epi64(pairs[2], pairs[3]), _MM_SHUFFLE(3, 1, 2, 0));
-                left = _mm_unpacklo_epi64(first, second);
-                right = _mm_unpackhi_epi64(first, second);
+                const __m128i first = Shuffle32<_MM_SHUFFLE(3, 1, 2, 0)>(InterleaveLow64(pairs[0], pairs[1]));
+                const __m128i second = Shuffle32<_MM_SHUFFLE(3, 1, 2, 0)>(InterleaveLow64(pairs[2], pairs[3]));
+                left = InterleaveLow64(first, second);
+                right = InterleaveHigh64(first, second);
             };
             regroup(upper, q.t00[half], q.t01[half]);
             regroup(lower, q.t10[half], q.t11[half]);
         }
         // The fractions of the eight sample positions, as SampleFraction takes them.
         const auto fractions = [](uint32_t start, uint32_t step) {
-            const __m128i lo =
-                _mm_add_epi32(_mm_set1_epi32(int(start)), _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0));
-            const __m128i hi = _mm_add_epi32(lo, _mm_set1_epi32(int(4 * step)));
+            const __m128i lo = Add32(Set32(int(start)), _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0));
+            const __m128i hi = Add32(lo, Set32(int(4 * step)));
             const auto fraction = [](__m128i x) {
-                x = _mm_or_si128(_mm_and_si128(x, _mm_set1_epi32(0xFFFE)), _mm_set1_epi32(1));
+                x = Or(And(x, Set32(0xFFFE)), Set32(1));
                 // Sign-extended from 16 bits so that the saturating pack keeps every value.
-                return _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
+                return Sra32<16>(Sll32<16>(x));
             };
-            return _mm_packs_epi32(fraction(lo), fraction(hi));
+            return PackS16(fraction(lo), fraction(hi));
         };
         q.fu = fractions(v[0] - 32768u, dv[0]);
         q.fv = fractions(v[1] - 32768u, dv[1]);

@@ -1,10 +1,11 @@
 // The AVX2 runs of nearest texels: eight texel indices a run in 32-bit lanes; where they lie within eight texels of
 // each other (a run along a texture row whose step is under one texel) one load of the texture and a permute fetch
 // them, elsewhere the processor gathers them. The writes use the integer formulas of RasterPixel.h, in 16-bit lanes.
-// Everything compiled for AVX2 lies in the region below, has internal linkage and includes no header, so no AVX2
-// code reaches a function that other files share; the build's own flags stay at the SSE2 baseline.
+// Everything compiled for AVX2 lies in the region below and has internal linkage, and the lane vocabulary it takes
+// (base/VectorLanes.h) is forced inline, so no AVX2 code reaches a function that other files share; the build's own
+// flags stay at the SSE2 baseline.
 #include "graphics/raster/RasterWideRuns.h"
-#include "base/Avx2Region.h"
+#include "base/VectorLanes.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <algorithm>
@@ -13,25 +14,17 @@
 #include <cstdint>
 #include <type_traits>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define LUMO_RASTER_WIDE 1
-#else
-#define LUMO_RASTER_WIDE 0
-#endif
-
 namespace Lumo {
-
-bool gRasterWideLanes = true;
-
 namespace RasterWideRuns {
 
-#if LUMO_RASTER_WIDE
+#if LUMO_VECTOR_LANES
 namespace {
 
 LUMO_AVX2_BEGIN
 
 namespace avx2 {
+
+using namespace Lanes256;
 
 // Every helper is inlined into the route that uses it: a call that passes or returns 256-bit lanes could return
 // into SSE code with the upper halves of the registers still in use, which slows the processor's SSE code after it.
@@ -43,31 +36,18 @@ namespace avx2 {
 #define LUMO_WIDE_LAMBDA
 #endif
 
-using V = __m256i;
-
-LUMO_WIDE V Set32(uint32_t v) {
-    return _mm256_set1_epi32(static_cast<int>(v));
-}
-LUMO_WIDE V Set16(int v) {
-    return _mm256_set1_epi16(static_cast<short>(v));
-}
-// True lanes as a bit per 32-bit lane.
-LUMO_WIDE int Mask32(V v) {
-    return _mm256_movemask_ps(_mm256_castsi256_ps(v));
-}
 // start + k * step in lane k, wrapping as the per-pixel stepping does.
 LUMO_WIDE V Steps(uint32_t start, uint32_t step) {
-    return _mm256_add_epi32(Set32(start), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Set32(step)));
+    return Add32(Set32(start), Mullo32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Set32(step)));
 }
 
 // Eight texels of the given indices, all below texelCount. base is where a window of eight texels that holds them
 // would begin (the first index, or seven before it for a run walking to the left).
 LUMO_WIDE V Fetch(const uint32_t* texels, uint32_t texelCount, V index, uint32_t base) {
-    const V offset = _mm256_sub_epi32(index, Set32(base));
-    const V outside =
-        _mm256_or_si256(_mm256_cmpgt_epi32(offset, Set32(7)), _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
+    const V offset = Sub32(index, Set32(base));
+    const V outside = Or(CmpGt32(offset, Set32(7)), CmpGt32(Zero(), offset));
     // base - 0 wraps above texelCount where the window would begin before the texture.
-    if (Mask32(outside) == 0 && base <= texelCount - 8)
+    if (MoveMask32(outside) == 0 && base <= texelCount - 8)
         return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(texels + base)), offset);
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
 }
@@ -102,10 +82,10 @@ constexpr bool IsAddAlpha(NearestWrite write) {
 // Eight times the word is red's and blue's top five bits weighed into place by one multiply-add of the 16-bit
 // halves, plus green's top bits shifted into place.
 template <int kRedShift, int kGreenBits> LUMO_WIDE V Fields16(V t) {
-    const V redBlue = _mm256_madd_epi16(_mm256_and_si256(t, Set32(0xF800F8u)), Set32((1u << kRedShift) << 16 | 1));
+    const V redBlue = MaddS16(And(t, Set32(0xF800F8u)), Set32((1u << kRedShift) << 16 | 1));
     const uint32_t greenMask = ((1u << kGreenBits) - 1) << (16 - kGreenBits);
-    const V green = _mm256_srli_epi32(_mm256_and_si256(t, Set32(greenMask)), 8 - kGreenBits);
-    return _mm256_srli_epi32(_mm256_add_epi32(redBlue, green), 3);
+    const V green = Srl32<8 - kGreenBits>(And(t, Set32(greenMask)));
+    return Srl32<3>(Add32(redBlue, green));
 }
 template <NearestWrite kWrite> LUMO_WIDE V Fields16(V t) {
     return kWrite == NearestWrite::k565Copy ? Fields16<11, 6>(t) : Fields16<10, 5>(t);
@@ -120,20 +100,19 @@ LUMO_WIDE __m128i Narrow(V x) {
 // one, or 0; into 8-8-8 words each field as BlendDisplayPixel takes it, red and green rounded as a sum and blue term
 // by term.
 template <bool kArgb> LUMO_WIDE V Mix(V tc, V dc) {
-    const V w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(tc, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const V keep = _mm256_sub_epi16(Set16(256), w);
+    const V w = ShuffleHigh16<_MM_SHUFFLE(3, 3, 3, 3)>(ShuffleLow16<_MM_SHUFFLE(3, 3, 3, 3)>(tc));
+    const V keep = Sub16(Set16(256), w);
     if constexpr (kArgb) {
         // Below 65536: (dc - 1) * keep + ((c * w) >> 8) * 256 with (c * w) >> 8 below w.
-        const V pc = _mm256_srli_epi16(_mm256_mullo_epi16(tc, w), 8);
-        return _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_subs_epu16(dc, Set16(1)), keep), _mm256_slli_epi16(pc, 8)), 8);
+        const V pc = Srl16<8>(Mullo16(tc, w));
+        return Srl16<8>(Add16(Mullo16(SubsU16(dc, Set16(1)), keep), Sll16<8>(pc)));
     } else {
-        const V pd = _mm256_mullo_epi16(dc, keep);
-        const V ps = _mm256_mullo_epi16(tc, w);
-        const V joint = _mm256_srli_epi16(_mm256_add_epi16(pd, ps), 8);
-        const V apart = _mm256_add_epi16(_mm256_srli_epi16(pd, 8), _mm256_srli_epi16(ps, 8));
+        const V pd = Mullo16(dc, keep);
+        const V ps = Mullo16(tc, w);
+        const V joint = Srl16<8>(Add16(pd, ps));
+        const V apart = Add16(Srl16<8>(pd), Srl16<8>(ps));
         const V blue = _mm256_set1_epi64x(0xFFFF);
-        return _mm256_blendv_epi8(joint, apart, blue);
+        return Select(blue, apart, joint);
     }
 }
 
@@ -145,32 +124,31 @@ template <bool kArgb> LUMO_WIDE V Mix(V tc, V dc) {
 // is of two values below 32768, one multiply-add of a 16-bit lane and a zero one.
 LUMO_WIDE V BlendOverAny(V w, const V (&pc)[3], V d) {
     const V low = Set32(0xFF);
-    const V da = _mm256_srli_epi32(d, 24);
+    const V da = Srl32<24>(d);
     const V n256 = Set32(256);
-    const V keep = _mm256_sub_epi32(n256, w);
-    const V j = _mm256_sub_epi32(n256, _mm256_srli_epi32(_mm256_madd_epi16(_mm256_sub_epi32(n256, da), keep), 8));
+    const V keep = Sub32(n256, w);
+    const V j = Sub32(n256, Srl32<8>(MaddS16(Sub32(n256, da), keep)));
     const __m256 divisor = _mm256_cvtepi32_ps(j);
-    V out = _mm256_slli_epi32(_mm256_sub_epi32(j, Set32(1)), 24);
+    V out = Sll32<24>(Sub32(j, Set32(1)));
 #pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         const __m128i shift = _mm_cvtsi32_si128(8 * c);
-        const V dc = _mm256_and_si256(_mm256_srl_epi32(d, shift), low);
-        const V kept = _mm256_madd_epi16(_mm256_srli_epi32(_mm256_madd_epi16(dc, da), 8), keep);
-        const V n = _mm256_add_epi32(kept, _mm256_slli_epi32(pc[c], 8));
+        const V dc = And(_mm256_srl_epi32(d, shift), low);
+        const V kept = MaddS16(Srl32<8>(MaddS16(dc, da)), keep);
+        const V n = Add32(kept, Sll32<8>(pc[c]));
         const V q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), divisor));
-        out = _mm256_or_si256(out, _mm256_sll_epi32(_mm256_min_epi32(q, low), shift));
+        out = Or(out, _mm256_sll_epi32(Min32(q, low), shift));
     }
     return out;
 }
 
 // The same for eight texels of weight their alpha, their channels weighed by it.
 LUMO_WIDE V BlendOverAny(V t, V d) {
-    const V w = _mm256_srli_epi32(t, 24);
+    const V w = Srl32<24>(t);
     V pc[3];
 #pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
-        pc[c] = _mm256_srli_epi32(
-            _mm256_madd_epi16(_mm256_and_si256(_mm256_srl_epi32(t, _mm_cvtsi32_si128(8 * c)), Set32(0xFF)), w), 8);
+        pc[c] = Srl32<8>(MaddS16(And(_mm256_srl_epi32(t, _mm_cvtsi32_si128(8 * c)), Set32(0xFF)), w));
     return BlendOverAny(w, pc, d);
 }
 
@@ -181,81 +159,72 @@ LUMO_WIDE V BlendOverAny(V t, V d) {
 // term. No product reaches 32768.
 // A 16-bit pixel of its three fields, green's at bit 5.
 template <int kRedShift> LUMO_WIDE V Word16(V r, V g, V b) {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, kRedShift), _mm256_slli_epi16(g, 5)), b);
+    return Or(Or(Sll16<kRedShift>(r), Sll16<5>(g)), b);
 }
 template <int kRedShift, int kGreenBits> LUMO_WIDE void Blend16(uint16_t* p, V t0, V t1, V kept) {
     const V low16 = Set32(0xFFFFu);
     // Packing works within each 128-bit half; the permute puts the pixels back in order.
-    const V gb = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(t0, low16), _mm256_and_si256(t1, low16)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
-    const V ar = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(t0, 16), _mm256_srli_epi32(t1, 16)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
-    const V w = _mm256_srli_epi16(ar, 8);
-    const V skip = _mm256_or_si256(_mm256_cmpgt_epi16(Set16(9), w), kept);
-    if (_mm256_movemask_epi8(skip) == -1)
+    const V gb = _mm256_permute4x64_epi64(PackU16(And(t0, low16), And(t1, low16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const V ar = _mm256_permute4x64_epi64(PackU16(Srl32<16>(t0), Srl32<16>(t1)), _MM_SHUFFLE(3, 1, 2, 0));
+    const V w = Srl16<8>(ar);
+    const V skip = Or(CmpGt16(Set16(9), w), kept);
+    if (MoveMask8(skip) == -1)
         return;
-    const V opaque = _mm256_cmpgt_epi16(w, Set16(239));
+    const V opaque = CmpGt16(w, Set16(239));
     const V byte = Set16(0xFF), five = Set16(31), greenMax = Set16((1 << kGreenBits) - 1);
-    const V red = _mm256_srli_epi16(_mm256_and_si256(ar, byte), 3);
-    const V green = _mm256_srli_epi16(gb, 16 - kGreenBits);
-    const V blue = _mm256_srli_epi16(_mm256_and_si256(gb, byte), 3);
+    const V red = Srl16<3>(And(ar, byte));
+    const V green = Srl16<16 - kGreenBits>(gb);
+    const V blue = Srl16<3>(And(gb, byte));
     V* const out = reinterpret_cast<V*>(p);
     const V d = _mm256_loadu_si256(out);
     V result = Word16<kRedShift>(red, green, blue);
-    if (_mm256_movemask_epi8(_mm256_or_si256(skip, opaque)) != -1) {
-        const V keep = _mm256_sub_epi16(Set16(256), w);
-        const V fr = _mm256_and_si256(_mm256_srli_epi16(d, kRedShift), five);
-        const V fg = _mm256_and_si256(_mm256_srli_epi16(d, 5), greenMax);
-        const V fb = _mm256_and_si256(d, five);
-        const V br = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(fr, keep), _mm256_mullo_epi16(red, w)), 8);
-        const V bg = _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(fg, keep), 3),
-                                                        _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 3)),
-                                       5);
-        const V bb = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(fb, keep), 8),
-                                      _mm256_srli_epi16(_mm256_mullo_epi16(blue, w), 8));
-        const V mixed =
-            Word16<kRedShift>(_mm256_and_si256(br, five), _mm256_and_si256(bg, greenMax), _mm256_and_si256(bb, five));
-        result = _mm256_blendv_epi8(mixed, result, opaque);
+    if (MoveMask8(Or(skip, opaque)) != -1) {
+        const V keep = Sub16(Set16(256), w);
+        const V fr = And(Srl16<kRedShift>(d), five);
+        const V fg = And(Srl16<5>(d), greenMax);
+        const V fb = And(d, five);
+        const V br = Srl16<8>(Add16(Mullo16(fr, keep), Mullo16(red, w)));
+        const V bg = Srl16<5>(Add16(Srl16<3>(Mullo16(fg, keep)), Srl16<3>(Mullo16(green, w))));
+        const V bb = Add16(Srl16<8>(Mullo16(fb, keep)), Srl16<8>(Mullo16(blue, w)));
+        const V mixed = Word16<kRedShift>(And(br, five), And(bg, greenMax), And(bb, five));
+        result = Select(opaque, result, mixed);
     }
-    _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+    _mm256_storeu_si256(out, Select(skip, d, result));
 }
 
 // Sixteen texels (t0: pixels 0-7, t1: 8-15) added into 16-bit pixels but for the lanes of kept, as AddDisplayPixel
 // takes them with tables that saturate at each field's maximum: each channel's top bits, weighed by the texel's
 // alpha (to bit 8) unless it is opaque (kAlpha: from 240 up; below the least coverage the pixel is left alone),
 // added to the field. Every sum stays below 128 and every product below 65536.
-template <int kRedShift, int kGreenBits, bool kAlpha> LUMO_WIDE void Add16(uint16_t* p, V t0, V t1, V kept) {
+template <int kRedShift, int kGreenBits, bool kAlpha> LUMO_WIDE void AddInto16(uint16_t* p, V t0, V t1, V kept) {
     const V low16 = Set32(0xFFFFu);
-    const V gb = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(t0, low16), _mm256_and_si256(t1, low16)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
-    const V ar = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(t0, 16), _mm256_srli_epi32(t1, 16)),
-                                          _MM_SHUFFLE(3, 1, 2, 0));
+    const V gb = _mm256_permute4x64_epi64(PackU16(And(t0, low16), And(t1, low16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const V ar = _mm256_permute4x64_epi64(PackU16(Srl32<16>(t0), Srl32<16>(t1)), _MM_SHUFFLE(3, 1, 2, 0));
     const V byte = Set16(0xFF), five = Set16(31), greenMax = Set16((1 << kGreenBits) - 1);
-    V red = _mm256_srli_epi16(_mm256_and_si256(ar, byte), 3);
-    V green = _mm256_srli_epi16(gb, 16 - kGreenBits);
-    V blue = _mm256_srli_epi16(_mm256_and_si256(gb, byte), 3);
+    V red = Srl16<3>(And(ar, byte));
+    V green = Srl16<16 - kGreenBits>(gb);
+    V blue = Srl16<3>(And(gb, byte));
     V skip = kept;
     if constexpr (kAlpha) {
-        const V w = _mm256_srli_epi16(ar, 8);
-        skip = _mm256_or_si256(_mm256_cmpgt_epi16(Set16(9), w), kept);
-        if (_mm256_movemask_epi8(skip) == -1)
+        const V w = Srl16<8>(ar);
+        skip = Or(CmpGt16(Set16(9), w), kept);
+        if (MoveMask8(skip) == -1)
             return;
-        const V opaque = _mm256_cmpgt_epi16(w, Set16(239));
-        if (_mm256_movemask_epi8(_mm256_or_si256(skip, opaque)) != -1) {
-            red = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(red, w), 8), red, opaque);
-            green = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8), green, opaque);
-            blue = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_mullo_epi16(blue, w), 8), blue, opaque);
+        const V opaque = CmpGt16(w, Set16(239));
+        if (MoveMask8(Or(skip, opaque)) != -1) {
+            red = Select(opaque, red, Srl16<8>(Mullo16(red, w)));
+            green = Select(opaque, green, Srl16<8>(Mullo16(green, w)));
+            blue = Select(opaque, blue, Srl16<8>(Mullo16(blue, w)));
         }
     }
     V* const out = reinterpret_cast<V*>(p);
     const V d = _mm256_loadu_si256(out);
-    const V fr = _mm256_and_si256(_mm256_srli_epi16(d, kRedShift), five);
-    const V fg = _mm256_and_si256(_mm256_srli_epi16(d, 5), greenMax);
-    const V fb = _mm256_and_si256(d, five);
-    const V sum = Word16<kRedShift>(_mm256_min_epu16(_mm256_add_epi16(fr, red), five),
-                                    _mm256_min_epu16(_mm256_add_epi16(fg, green), greenMax),
-                                    _mm256_min_epu16(_mm256_add_epi16(fb, blue), five));
-    _mm256_storeu_si256(out, _mm256_blendv_epi8(sum, d, skip));
+    const V fr = And(Srl16<kRedShift>(d), five);
+    const V fg = And(Srl16<5>(d), greenMax);
+    const V fb = And(d, five);
+    const V sum = Word16<kRedShift>(MinU16(Add16(fr, red), five), MinU16(Add16(fg, green), greenMax),
+                                    MinU16(Add16(fb, blue), five));
+    _mm256_storeu_si256(out, Select(skip, d, sum));
 }
 
 // A step of sixteen texels into 16-bit pixels, blended or added.
@@ -265,13 +234,13 @@ template <NearestWrite kWrite> LUMO_WIDE void Step16(uint16_t* p, V t0, V t1, V 
     if constexpr (IsBlend16(kWrite))
         Blend16<k565 ? 11 : 10, k565 ? 6 : 5>(p, t0, t1, kept);
     else
-        Add16<k565 ? 11 : 10, k565 ? 6 : 5, IsAddAlpha(kWrite)>(p, t0, t1, kept);
+        AddInto16<k565 ? 11 : 10, k565 ? 6 : 5, IsAddAlpha(kWrite)>(p, t0, t1, kept);
 }
 
 // A pixel's four channels side by side in 16-bit lanes, each times the pixel's alpha (below 240), to bit 8.
 LUMO_WIDE V Weighed(V c) {
-    const V w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm256_srli_epi16(_mm256_mullo_epi16(c, w), 8);
+    const V w = ShuffleHigh16<_MM_SHUFFLE(3, 3, 3, 3)>(ShuffleLow16<_MM_SHUFFLE(3, 3, 3, 3)>(c));
+    return Srl16<8>(Mullo16(c, w));
 }
 
 // Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value).
@@ -280,61 +249,60 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
     const V rgb = Set32(0xFFFFFFu);
     V* const out = reinterpret_cast<V*>(p);
     if constexpr (kWrite == NearestWrite::kArgbCopy) {
-        _mm256_storeu_si256(out, _mm256_or_si256(t, alpha));
+        _mm256_storeu_si256(out, Or(t, alpha));
     } else if constexpr (kWrite == NearestWrite::k888Add || kWrite == NearestWrite::k888AddAlpha) {
         // Each field raised by the texel's channel, or by it weighed by the texel's alpha (to bit 8) unless it is
         // opaque, saturating at 255 as the tables do; only the fields survive.
         const V d = _mm256_loadu_si256(out);
-        V x = _mm256_and_si256(t, rgb);
+        V x = And(t, rgb);
         V skip = kept;
         if constexpr (kWrite == NearestWrite::k888AddAlpha) {
-            const V a = _mm256_srli_epi32(t, 24);
-            skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), a), kept);
-            if (Mask32(skip) == 0xFF)
+            const V a = Srl32<24>(t);
+            skip = Or(CmpGt32(Set32(9), a), kept);
+            if (MoveMask32(skip) == 0xFF)
                 return;
-            const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
-            if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
-                const V zero = _mm256_setzero_si256();
-                const V scaled =
-                    _mm256_packus_epi16(Weighed(_mm256_unpacklo_epi8(t, zero)), Weighed(_mm256_unpackhi_epi8(t, zero)));
-                x = _mm256_blendv_epi8(_mm256_and_si256(scaled, rgb), x, opaque);
+            const V opaque = CmpGt32(a, Set32(239));
+            if (MoveMask32(Or(skip, opaque)) != 0xFF) {
+                const V zero = Zero();
+                const V scaled = PackU8(Weighed(InterleaveLow8(t, zero)), Weighed(InterleaveHigh8(t, zero)));
+                x = Select(opaque, x, And(scaled, rgb));
             }
         }
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_and_si256(_mm256_adds_epu8(d, x), rgb), d, skip));
+        _mm256_storeu_si256(out, Select(skip, d, And(AddsU8(d, x), rgb)));
     } else if constexpr (kWrite == NearestWrite::k888Copy) {
-        _mm256_storeu_si256(out, _mm256_and_si256(t, rgb));
+        _mm256_storeu_si256(out, And(t, rgb));
     } else if constexpr (kWrite == NearestWrite::k565Copy || kWrite == NearestWrite::k555Copy) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Narrow(Fields16<kWrite>(t)));
     } else {
         constexpr bool kArgb = kWrite == NearestWrite::kArgbBlend;
         // Texels below the least coverage leave their pixel alone; from 240 up they are written as opaque.
-        const V a = _mm256_srli_epi32(t, 24);
-        const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), a), kept);
-        const V opaque = _mm256_cmpgt_epi32(a, Set32(239));
-        if (Mask32(skip) == 0xFF)
+        const V a = Srl32<24>(t);
+        const V skip = Or(CmpGt32(Set32(9), a), kept);
+        const V opaque = CmpGt32(a, Set32(239));
+        if (MoveMask32(skip) == 0xFF)
             return;
         const V d = _mm256_loadu_si256(out);
-        const V drawn = kArgb ? _mm256_or_si256(t, alpha) : _mm256_and_si256(t, rgb);
+        const V drawn = kArgb ? Or(t, alpha) : And(t, rgb);
         V result = drawn;
-        if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
+        if (MoveMask32(Or(skip, opaque)) != 0xFF) {
             if constexpr (kArgb) {
                 // The short form of the blend needs an opaque word under every translucent texel.
-                const V blended = _mm256_andnot_si256(_mm256_or_si256(skip, opaque), _mm256_set1_epi32(-1));
-                const V destOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha);
-                if (Mask32(_mm256_andnot_si256(destOpaque, blended)) != 0) {
-                    result = _mm256_blendv_epi8(BlendOverAny(t, d), drawn, opaque);
-                    _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+                const V blended = AndNot(Or(skip, opaque), Set32(-1));
+                const V destOpaque = CmpEq32(And(d, alpha), alpha);
+                if (MoveMask32(AndNot(destOpaque, blended)) != 0) {
+                    result = Select(opaque, drawn, BlendOverAny(t, d));
+                    _mm256_storeu_si256(out, Select(skip, d, result));
                     return;
                 }
             }
-            const V zero = _mm256_setzero_si256();
-            const V lo = Mix<kArgb>(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero));
-            const V hi = Mix<kArgb>(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero));
-            const V packed = _mm256_packus_epi16(lo, hi);
-            const V mixed = kArgb ? _mm256_or_si256(packed, alpha) : _mm256_and_si256(packed, rgb);
-            result = _mm256_blendv_epi8(mixed, drawn, opaque);
+            const V zero = Zero();
+            const V lo = Mix<kArgb>(InterleaveLow8(t, zero), InterleaveLow8(d, zero));
+            const V hi = Mix<kArgb>(InterleaveHigh8(t, zero), InterleaveHigh8(d, zero));
+            const V packed = PackU8(lo, hi);
+            const V mixed = kArgb ? Or(packed, alpha) : And(packed, rgb);
+            result = Select(opaque, drawn, mixed);
         }
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+        _mm256_storeu_si256(out, Select(skip, d, result));
     }
 }
 
@@ -371,27 +339,26 @@ LUMO_WIDE int CopyConverted16(uint16_t* p, const TexelWalk& walk, int count, uin
     // Pixels 0-3 and 8-11 of a step in one vector, 4-7 and 12-15 in the other: packed together, their offsets come
     // out in pixel order in each half.
     const V du = Set32(walk.du * 16);
-    V ua = _mm256_add_epi32(Set32(walk.u),
-                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), Set32(walk.du)));
+    V ua = Add32(Set32(walk.u), Mullo32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), Set32(walk.du)));
     const V four = Set32(walk.du * 4);
     const V leadLanes = Set32(lead);
     const V pairs = Set16(0x0202), high = Set16(0x0100);
     const uint32_t base = static_cast<uint32_t>(rowStart - lo) - lead;
     uint32_t u = walk.u;
     for (int step = 0; step < steps; ++step) {
-        const V ca = _mm256_srli_epi32(ua, 16), cb = _mm256_srli_epi32(_mm256_add_epi32(ua, four), 16);
+        const V ca = Srl32<16>(ua), cb = Srl32<16>(Add32(ua, four));
         // Each half's offsets from its first pixel's window.
-        const V start = _mm256_sub_epi32(_mm256_shuffle_epi32(ca, 0), leadLanes);
-        const V offsets = _mm256_packus_epi32(_mm256_sub_epi32(ca, start), _mm256_sub_epi32(cb, start));
+        const V start = Sub32(Shuffle32<0>(ca), leadLanes);
+        const V offsets = PackU16(Sub32(ca, start), Sub32(cb, start));
         // The two bytes of converted texel k are bytes 2k and 2k + 1 of the window.
-        const V bytes = _mm256_add_epi16(_mm256_mullo_epi16(offsets, pairs), high);
+        const V bytes = Add16(Mullo16(offsets, pairs), high);
         // The windows' places in converted, wrapping as the texel indices do.
         const uint32_t lower = base + (u >> 16), upper = base + ((u + walk.du * 8) >> 16);
         const __m128i* const a = reinterpret_cast<const __m128i*>(converted + lower);
         const __m128i* const b = reinterpret_cast<const __m128i*>(converted + upper);
         const V window = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(a)), _mm_loadu_si128(b), 1);
         _mm256_storeu_si256(reinterpret_cast<V*>(p + step * 16), _mm256_shuffle_epi8(window, bytes));
-        ua = _mm256_add_epi32(ua, du);
+        ua = Add32(ua, du);
         u += walk.du * 16;
     }
     return steps * 16;
@@ -414,27 +381,26 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
     V u = Steps(walk.u, walk.du), v = Steps(walk.v, walk.dv);
     // The texels of the next eight pixels.
     const auto next = [&]() LUMO_WIDE_LAMBDA {
-        const V column = _mm256_srli_epi32(u, 16);
+        const V column = Srl32<16>(u);
         if constexpr (kWindowed) {
-            u = _mm256_add_epi32(u, du);
-            const V offset = _mm256_add_epi32(
-                _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
+            u = Add32(u, du);
+            const V offset = Add32(Sub32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
             const uint32_t base = rowStartWord + static_cast<uint32_t>(_mm256_cvtsi256_si32(column)) - lead;
             return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(texels + base)), offset);
         }
-        const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width);
-        u = _mm256_add_epi32(u, du);
+        const V row = kOneRow ? rowStart : Mullo32(Srl32<16>(v), width);
+        u = Add32(u, du);
         if constexpr (!kOneRow)
-            v = _mm256_add_epi32(v, dv);
-        const V index = _mm256_add_epi32(row, column);
+            v = Add32(v, dv);
+        const V index = Add32(row, column);
         return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
     };
     // The texels of the eight pixels from at on, apart from the stepping of next.
     const auto runAt = [&](int at) LUMO_WIDE_LAMBDA {
         const uint32_t atU = walk.u + walk.du * uint32_t(at), atV = walk.v + walk.dv * uint32_t(at);
-        const V column = _mm256_srli_epi32(Steps(atU, walk.du), 16);
-        const V row = kOneRow ? rowStart : _mm256_mullo_epi32(_mm256_srli_epi32(Steps(atV, walk.dv), 16), width);
-        const V index = _mm256_add_epi32(row, column);
+        const V column = Srl32<16>(Steps(atU, walk.du));
+        const V row = kOneRow ? rowStart : Mullo32(Srl32<16>(Steps(atV, walk.dv)), width);
+        const V index = Add32(row, column);
         return Fetch(texels, texelCount, index, static_cast<uint32_t>(_mm256_cvtsi256_si32(index)) - lead);
     };
     int i = 0;
@@ -444,13 +410,13 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
         for (; i + 16 <= count; i += 16) {
             const V t0 = next();
             const V t1 = next();
-            Step16<kWrite>(p + i, t0, t1, _mm256_setzero_si256());
+            Step16<kWrite>(p + i, t0, t1, Zero());
         }
         const int rest = count % 16;
         if (rest != 0 && count >= 16) {
             const int at = count - 16;
-            const V kept = _mm256_cmpgt_epi16(Set16(16 - rest),
-                                              _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            const V kept =
+                CmpGt16(Set16(16 - rest), _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
             Step16<kWrite>(p + at, runAt(at), runAt(at + 8), kept);
             i = count;
         }
@@ -464,20 +430,20 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
             for (; i + 16 <= count; i += 16) {
                 const V t0 = next();
                 const V t1 = next();
-                const V words = _mm256_packus_epi32(Fields16<kWrite>(t0), Fields16<kWrite>(t1));
+                const V words = PackU16(Fields16<kWrite>(t0), Fields16<kWrite>(t1));
                 _mm256_storeu_si256(reinterpret_cast<V*>(p + i),
                                     _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
             }
         }
         for (; i + 8 <= count; i += 8) {
-            Write<kWrite>(p + i, next(), _mm256_setzero_si256());
+            Write<kWrite>(p + i, next(), Zero());
         }
         // The pixels after the last whole run: one more run that ends with the span, written over the pixels
         // already drawn only by a copy, which writes them as they are.
         const int rest = count % 8;
         if (rest != 0 && count >= 8) {
             const int at = count - 8;
-            const V kept = _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const V kept = CmpGt32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
             Write<kWrite>(p + at, runAt(at), kept);
             i = count;
         }
@@ -515,117 +481,113 @@ template <NearestWrite kWrite> int Route(void* pixels, TexelWalk& walk, int coun
 // Writes eight four-texel samples (coverage, and channels premultiplied by it, in 32-bit lanes) but for the lanes
 // of kept, as ArgbTarget / DisplayTarget::Premultiplied do.
 template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (&c)[3], V kept) {
-    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
-    if (Mask32(skip) == 0xFF)
+    const V skip = Or(CmpGt32(Set32(9), cover), kept);
+    if (MoveMask32(skip) == 0xFF)
         return;
-    const V opaque = _mm256_cmpgt_epi32(cover, Set32(239));
+    const V opaque = CmpGt32(cover, Set32(239));
     const V alpha = Set32(0xFF000000u);
     const V low = Set32(0xFF);
     V* const out = reinterpret_cast<V*>(p);
-    const V word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[1], 8)), c[0]);
-    const V drawn = kArgb ? _mm256_or_si256(word, alpha) : word;
+    const V word = Or(Or(Sll32<16>(c[2]), Sll32<8>(c[1])), c[0]);
+    const V drawn = kArgb ? Or(word, alpha) : word;
     const V d = _mm256_loadu_si256(out);
     V result = drawn;
-    if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
-        const V keep = _mm256_sub_epi32(Set32(256), cover);
-        V mixed = kArgb ? alpha : _mm256_setzero_si256();
+    if (MoveMask32(Or(skip, opaque)) != 0xFF) {
+        const V keep = Sub32(Set32(256), cover);
+        V mixed = kArgb ? alpha : Zero();
         bool general = false;
         if constexpr (kArgb) {
-            const V blended = _mm256_andnot_si256(_mm256_or_si256(skip, opaque), _mm256_set1_epi32(-1));
-            const V destOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha);
-            general = Mask32(_mm256_andnot_si256(destOpaque, blended)) != 0;
+            const V blended = AndNot(Or(skip, opaque), Set32(-1));
+            const V destOpaque = CmpEq32(And(d, alpha), alpha);
+            general = MoveMask32(AndNot(destOpaque, blended)) != 0;
         }
         if (general) {
             mixed = BlendOverAny(cover, c, d);
         } else {
             // Red and blue side by side in the 16-bit halves of each lane, green apart; no product or sum reaches
             // 65536, as the channel is below the coverage.
-            const V keep16 = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+            const V keep16 = Or(keep, Sll32<16>(keep));
             const V redBlue = Set32(0xFF00FF);
             const auto fade = [&](V dc, V sc) LUMO_WIDE_LAMBDA {
                 if constexpr (kArgb) {
                     // Over an opaque word the divisor is 256 and (dc * 255) >> 8 is dc less one, or 0; the sum
                     // stays below 65536, so the quotient stays below 256.
-                    const V faded = _mm256_mullo_epi16(_mm256_subs_epu16(dc, Set16(1)), keep16);
-                    return _mm256_srli_epi16(_mm256_add_epi16(faded, _mm256_slli_epi16(sc, 8)), 8);
+                    const V faded = Mullo16(SubsU16(dc, Set16(1)), keep16);
+                    return Srl16<8>(Add16(faded, Sll16<8>(sc)));
                 } else {
-                    return _mm256_and_si256(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dc, keep16), 8), sc),
-                                            Set16(0xFF));
+                    return And(Add16(Srl16<8>(Mullo16(dc, keep16)), sc), Set16(0xFF));
                 }
             };
-            const V rb = fade(_mm256_and_si256(d, redBlue), _mm256_and_si256(word, redBlue));
-            const V g = fade(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), c[1]);
-            mixed = _mm256_or_si256(mixed, _mm256_or_si256(rb, _mm256_slli_epi32(g, 8)));
+            const V rb = fade(And(d, redBlue), And(word, redBlue));
+            const V g = fade(And(Srl32<8>(d), low), c[1]);
+            mixed = Or(mixed, Or(rb, Sll32<8>(g)));
         }
-        result = _mm256_blendv_epi8(mixed, drawn, opaque);
+        result = Select(opaque, drawn, mixed);
     }
-    _mm256_storeu_si256(out, _mm256_blendv_epi8(result, d, skip));
+    _mm256_storeu_si256(out, Select(skip, d, result));
 }
 
 // The same into 16-bit pixels, each field as DisplayTarget::Premultiplied takes it: the pixel's field weighed by
 // 256 less the coverage, to bit 8, plus the premultiplied channel's top bits.
 // A 16-bit pixel of its three fields in 32-bit lanes, green's at bit 5.
 template <int kRedShift> LUMO_WIDE V Word32(V r, V g, V b) {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, kRedShift), _mm256_slli_epi32(g, 5)), b);
+    return Or(Or(Sll32<kRedShift>(r), Sll32<5>(g)), b);
 }
 // A field f weighed by keep, to bit 8, plus y, within max. The product is of two values below 32768 in a 16-bit
 // lane beside a zero one.
 LUMO_WIDE V FadedField(V f, V keep, V y, V max) {
-    return _mm256_and_si256(_mm256_add_epi32(_mm256_srli_epi32(_mm256_madd_epi16(f, keep), 8), y), max);
+    return And(Add32(Srl32<8>(MaddS16(f, keep)), y), max);
 }
 template <int kRedShift, int kGreenBits> LUMO_WIDE void WriteSmooth16(uint16_t* p, V cover, const V (&c)[3], V kept) {
-    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
-    if (Mask32(skip) == 0xFF)
+    const V skip = Or(CmpGt32(Set32(9), cover), kept);
+    if (MoveMask32(skip) == 0xFF)
         return;
-    const V opaque = _mm256_cmpgt_epi32(cover, Set32(239));
+    const V opaque = CmpGt32(cover, Set32(239));
     const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
     __m128i* const out = reinterpret_cast<__m128i*>(p);
     const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
-    const V red = _mm256_srli_epi32(c[2], 3), green = _mm256_srli_epi32(c[1], 8 - kGreenBits),
-            blue = _mm256_srli_epi32(c[0], 3);
+    const V red = Srl32<3>(c[2]), green = Srl32<8 - kGreenBits>(c[1]), blue = Srl32<3>(c[0]);
     V result = Word32<kRedShift>(red, green, blue);
-    if (Mask32(_mm256_or_si256(skip, opaque)) != 0xFF) {
-        const V keep = _mm256_sub_epi32(Set32(256), cover);
-        const V mixed =
-            Word32<kRedShift>(FadedField(_mm256_and_si256(_mm256_srli_epi32(d, kRedShift), five), keep, red, five),
-                              FadedField(_mm256_and_si256(_mm256_srli_epi32(d, 5), greenMax), keep, green, greenMax),
-                              FadedField(_mm256_and_si256(d, five), keep, blue, five));
-        result = _mm256_blendv_epi8(mixed, result, opaque);
+    if (MoveMask32(Or(skip, opaque)) != 0xFF) {
+        const V keep = Sub32(Set32(256), cover);
+        const V mixed = Word32<kRedShift>(FadedField(And(Srl32<kRedShift>(d), five), keep, red, five),
+                                          FadedField(And(Srl32<5>(d), greenMax), keep, green, greenMax),
+                                          FadedField(And(d, five), keep, blue, five));
+        result = Select(opaque, result, mixed);
     }
-    _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(result, d, skip)));
+    _mm_storeu_si128(out, Narrow(Select(skip, d, result)));
 }
 
 // Eight four-texel samples added into 8-8-8 pixels but for the lanes of kept, as AddDisplayPixel takes them with
 // tables that saturate at 255: samples below the least coverage leave their pixel alone; only the fields survive.
 LUMO_WIDE void AddSmooth888(uint32_t* p, V cover, const V (&c)[3], V kept) {
-    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
-    if (Mask32(skip) == 0xFF)
+    const V skip = Or(CmpGt32(Set32(9), cover), kept);
+    if (MoveMask32(skip) == 0xFF)
         return;
     V* const out = reinterpret_cast<V*>(p);
     const V d = _mm256_loadu_si256(out);
-    const V word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[1], 8)), c[0]);
-    const V sum = _mm256_and_si256(_mm256_adds_epu8(d, word), Set32(0xFFFFFFu));
-    _mm256_storeu_si256(out, _mm256_blendv_epi8(sum, d, skip));
+    const V word = Or(Or(Sll32<16>(c[2]), Sll32<8>(c[1])), c[0]);
+    const V sum = And(AddsU8(d, word), Set32(0xFFFFFFu));
+    _mm256_storeu_si256(out, Select(skip, d, sum));
 }
 
 // A field f raised by x, within max.
 LUMO_WIDE V Raised(V f, V x, V max) {
-    return _mm256_min_epi32(_mm256_add_epi32(f, x), max);
+    return Min32(Add32(f, x), max);
 }
 // The same into 16-bit pixels: each field raised by the premultiplied channel's top bits, saturating at the field's
 // maximum.
 template <int kRedShift, int kGreenBits> LUMO_WIDE void AddSmooth16(uint16_t* p, V cover, const V (&c)[3], V kept) {
-    const V skip = _mm256_or_si256(_mm256_cmpgt_epi32(Set32(9), cover), kept);
-    if (Mask32(skip) == 0xFF)
+    const V skip = Or(CmpGt32(Set32(9), cover), kept);
+    if (MoveMask32(skip) == 0xFF)
         return;
     const V five = Set32(31), greenMax = Set32((1u << kGreenBits) - 1);
     __m128i* const out = reinterpret_cast<__m128i*>(p);
     const V d = _mm256_cvtepu16_epi32(_mm_loadu_si128(out));
-    const V sum = Word32<kRedShift>(
-        Raised(_mm256_and_si256(_mm256_srli_epi32(d, kRedShift), five), _mm256_srli_epi32(c[2], 3), five),
-        Raised(_mm256_and_si256(_mm256_srli_epi32(d, 5), greenMax), _mm256_srli_epi32(c[1], 8 - kGreenBits), greenMax),
-        Raised(_mm256_and_si256(d, five), _mm256_srli_epi32(c[0], 3), five));
-    _mm_storeu_si128(out, Narrow(_mm256_blendv_epi8(sum, d, skip)));
+    const V sum = Word32<kRedShift>(Raised(And(Srl32<kRedShift>(d), five), Srl32<3>(c[2]), five),
+                                    Raised(And(Srl32<5>(d), greenMax), Srl32<8 - kGreenBits>(c[1]), greenMax),
+                                    Raised(And(d, five), Srl32<3>(c[0]), five));
+    _mm_storeu_si128(out, Narrow(Select(skip, d, sum)));
 }
 
 template <SmoothWrite kWrite>
@@ -650,7 +612,7 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
     // A window of the top row begins at top + base, one of the bottom row ends at bottom + base + 9.
     const int64_t topStart = top - walk.texels, bottomEnd = (bottom - walk.texels) + 9;
     const V leadLanes = Set32(uint32_t(lead));
-    const V lastTexel = Set32(walk.width - 1), one = Set32(1), zero = _mm256_setzero_si256();
+    const V lastTexel = Set32(walk.width - 1), one = Set32(1), zero = Zero();
     const V fractionBits = Set32(0xFFFE);
     // Byte shuffles within each lane: its low 16 bits into both halves; its alpha byte into the low byte of both
     // halves; its green byte into the low byte.
@@ -662,21 +624,20 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
                                          int(0x80808001), int(0x80808005), int(0x80808009), int(0x8080800D));
     const V redBlue = Set32(0xFF00FF), low = Set32(0xFF);
     const auto rowFraction = [&](V sv) LUMO_WIDE_LAMBDA {
-        return _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(sv, fractionBits), one), lowHalfTwice);
+        return _mm256_shuffle_epi8(Or(And(sv, fractionBits), one), lowHalfTwice);
     };
     const V flatFv = rowFraction(Set32(sv0));
     const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
         const uint32_t first = su0 + walk.du * uint32_t(at);
         const V su = Steps(first, walk.du);
-        const V column = _mm256_srai_epi32(su, 16);
+        const V column = Sra32<16>(su);
         // The span's sample positions do not wrap (Smooth), so the run's first and last bound its columns.
         const int64_t s0 = static_cast<int32_t>(first), s7 = s0 + 7 * du;
         const int64_t base = (s0 >> 16) - lead;
         V t[4];
         if (std::min(s0, s7) >= 0 && (std::max(s0, s7) >> 16) <= lastColumn && topStart + base >= 0 &&
             bottomEnd + base <= int64_t(walk.texelCount)) {
-            const V offset = _mm256_add_epi32(
-                _mm256_sub_epi32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
+            const V offset = Add32(Sub32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
             const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
                 return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
             };
@@ -685,8 +646,8 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             t[2] = texels(bottom);
             t[3] = texels(bottom + 1);
         } else {
-            const V left = _mm256_min_epi32(_mm256_max_epi32(column, zero), lastTexel);
-            const V right = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(column, one), zero), lastTexel);
+            const V left = Min32(Max32(column, zero), lastTexel);
+            const V right = Min32(Max32(Add32(column, one), zero), lastTexel);
             const auto gather = [&](const uint32_t* row, V columns) LUMO_WIDE_LAMBDA {
                 return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), columns, 4);
             };
@@ -697,22 +658,20 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
         }
         // Fractions, weights and alpha shares in both 16-bit halves of each lane (65536 less a fraction is its
         // 16-bit negation), so that one product weighs red and blue side by side.
-        const V fu = _mm256_shuffle_epi8(_mm256_or_si256(_mm256_and_si256(su, fractionBits), one), lowHalfTwice);
+        const V fu = _mm256_shuffle_epi8(Or(And(su, fractionBits), one), lowHalfTwice);
         const V fv = kFlat ? flatFv : rowFraction(Steps(sv0 + walk.dv * uint32_t(at), walk.dv));
-        const V gu = _mm256_sub_epi16(zero, fu), gv = _mm256_sub_epi16(zero, fv);
-        const V w[4] = {_mm256_mulhi_epu16(gu, gv), _mm256_mulhi_epu16(fu, gv), _mm256_mulhi_epu16(gu, fv),
-                        _mm256_mulhi_epu16(fu, fv)};
+        const V gu = Sub16(zero, fu), gv = Sub16(zero, fv);
+        const V w[4] = {MulhiU16(gu, gv), MulhiU16(fu, gv), MulhiU16(gu, fv), MulhiU16(fu, fv)};
         V covers = zero, rb = zero, g = zero;
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            const V a = _mm256_mulhi_epu16(_mm256_shuffle_epi8(t[k], alphaTwice), w[k]);
-            covers = _mm256_add_epi16(covers, a);
-            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(t[k], redBlue), a));
-            g = _mm256_add_epi16(g, _mm256_mullo_epi16(_mm256_shuffle_epi8(t[k], greenLow), a));
+            const V a = MulhiU16(_mm256_shuffle_epi8(t[k], alphaTwice), w[k]);
+            covers = Add16(covers, a);
+            rb = Add16(rb, Mullo16(And(t[k], redBlue), a));
+            g = Add16(g, Mullo16(_mm256_shuffle_epi8(t[k], greenLow), a));
         }
-        const V cover = _mm256_and_si256(covers, Set32(0xFFFF));
-        const V c[3] = {_mm256_and_si256(_mm256_srli_epi32(rb, 8), low), _mm256_srli_epi32(g, 8),
-                        _mm256_srli_epi32(rb, 24)};
+        const V cover = And(covers, Set32(0xFFFF));
+        const V c[3] = {And(Srl32<8>(rb), low), Srl32<8>(g), Srl32<24>(rb)};
         if constexpr (kWrite == SmoothWrite::k565)
             WriteSmooth16<11, 6>(p + at, cover, c, kept);
         else if constexpr (kWrite == SmoothWrite::k555)
@@ -728,10 +687,10 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
     };
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        run(i, _mm256_setzero_si256());
+        run(i, Zero());
     const int rest = count % 8;
     if (rest != 0)
-        run(count - 8, _mm256_cmpgt_epi32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        run(count - 8, CmpGt32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     // The caller goes on in SSE code.
     _mm256_zeroupper();
     return count;
@@ -835,17 +794,9 @@ LUMO_AVX2_END
 } // namespace
 #endif
 
-bool WideLanesAvailable() {
-#if LUMO_RASTER_WIDE
-    return ProcessorHasAvx2();
-#else
-    return false;
-#endif
-}
-
 RasterWideRuns::SmoothRoute WideSmoothRoute(SmoothWrite write) {
-#if LUMO_RASTER_WIDE
-    if (gRasterWideLanes && WideLanesAvailable())
+#if LUMO_VECTOR_LANES
+    if (UseWideLanes())
         return avx2::PickSmooth(write);
 #else
     (void)write;
@@ -854,10 +805,9 @@ RasterWideRuns::SmoothRoute WideSmoothRoute(SmoothWrite write) {
 }
 
 NearestRoute WideNearestRoute(NearestWrite write) {
-#if LUMO_RASTER_WIDE
-    if (!gRasterWideLanes || !WideLanesAvailable())
-        return nullptr;
-    return avx2::Pick(write);
+#if LUMO_VECTOR_LANES
+    if (UseWideLanes())
+        return avx2::Pick(write);
 #else
     (void)write;
 #endif

@@ -47,8 +47,7 @@ struct TexelWalk {
 // than sixteen.
 using NearestRoute = int (*)(void* pixels, TexelWalk& walk, int count);
 
-// The route of a write, or nullptr where the wide lanes are turned off (gRasterWideLanes) or the processor has
-// none.
+// The route of a write, or nullptr where the wide lanes are turned off (gWideLanes) or the processor has none.
 NearestRoute WideNearestRoute(NearestWrite write);
 
 // Where four-texel samples are written: into ARGB words, or 8-8-8, 5-6-5 or 5-5-5 pixels; or added into the
@@ -61,9 +60,6 @@ enum class SmoothWrite { kArgb, k888, k565, k555, k888Add, k565Add, k555Add };
 // how many pixels it drew, with u and v (the pixels' texture coordinates, as the members step them) moved past them.
 using SmoothRoute = int (*)(void* pixels, TexelWalk& walk, int count);
 SmoothRoute WideSmoothRoute(SmoothWrite write);
-
-// True where the processor has the wide lanes.
-bool WideLanesAvailable();
 
 } // namespace RasterWideRuns
 } // namespace Lumo

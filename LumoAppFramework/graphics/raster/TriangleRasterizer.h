@@ -103,9 +103,8 @@ struct TriangleRasterizerTable {
 // against the per-pixel route.
 extern bool gRasterBlockRoutes;
 
-// True (the default): where the processor has AVX2, the runs of nearest texels of a 32-bit texture that are copied
-// or blended without a tint take 256-bit lanes; false keeps them in the SSE2 runs. Tests run both.
-extern bool gRasterWideLanes;
+// Where the processor has AVX2, the runs of nearest and four-texel samples of a 32-bit texture take 256-bit lanes
+// while the lanes' one switch (gWideLanes, base/VectorLanes.h) allows it; else they keep to the SSE2 runs.
 
 // The process's member table: empty until InitTriangleRasterizers runs, then only read.
 extern TriangleRasterizerTable gTriangleRasterizerTable;

@@ -129,7 +129,7 @@ void PlatformSDL::Init() {
 }
 
 void PlatformSDL::SetupFolders() {
-    char* prefPath = SDL_GetPrefPath(mApp->mFullCompanyName.c_str(), mApp->mProductName.c_str());
+    char* prefPath = SDL_GetPrefPath(mApp->mCompanyName.c_str(), mApp->mProductName.c_str());
     if (prefPath) {
         SetAppStorageFolder(prefPath);
         SetCacheFolder(GetAppStorageFolder() + "cached/");

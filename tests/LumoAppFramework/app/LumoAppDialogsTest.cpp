@@ -91,10 +91,11 @@ TEST(LumoAppDialogs, ListenerSideMapsLikeTheApplication) {
 }
 
 TEST(LumoAppDialogs, ReplacingADialogRemovesTheOldOneAndFreesItLater) {
-    AppHarness h;
-    RecordingApp& app = h.App();
+    // The flags outlive the application, which frees the remaining dialog when it goes.
     bool oldFreed = false;
     bool newFreed = false;
+    AppHarness h;
+    RecordingApp& app = h.App();
     auto* older = new WatchedDialog(9, false, &oldFreed);
     app.AddDialog(older);
     auto* newer = new WatchedDialog(9, false, &newFreed);
@@ -115,9 +116,9 @@ TEST(LumoAppDialogs, AddingADialogThatIsWaitingForItsDeleteKeepsItAlive) {
     // way the dialog is open afterwards and must not be freed under the application.
     for (bool killedFirst : {false, true}) {
         SCOPED_TRACE(killedFirst);
+        bool freed = false;
         AppHarness h;
         RecordingApp& app = h.App();
-        bool freed = false;
         auto* dialog = new WatchedDialog(9, true, &freed);
         app.AddDialog(dialog);
         if (killedFirst)
@@ -147,9 +148,9 @@ TEST(LumoAppDialogs, KillDialogByItsFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.removeWidget) + std::to_string(c.deleteDialog));
+        bool freed = false;
         AppHarness h;
         RecordingApp& app = h.App();
-        bool freed = false;
         auto* dialog = new WatchedDialog(2, false, &freed);
         app.AddDialog(dialog);
         dialog->result = -1;
@@ -205,9 +206,9 @@ TEST(LumoAppDialogs, ModalDialogsNestAndRestoreFocus) {
 }
 
 TEST(LumoAppDialogs, WaitedDialogKilledByItsListenerOutlivesTheWait) {
+    bool freed = false;
     AppHarness h;
     RecordingApp& app = h.App();
-    bool freed = false;
     auto* dialog = new WatchedDialog(5, true, &freed);
     app.AddDialog(dialog);
     // The player clicks the first button on the next event pump; the game closes the dialog on the click.
@@ -228,10 +229,10 @@ TEST(LumoAppDialogs, WaitedDialogKilledByItsListenerOutlivesTheWait) {
 }
 
 TEST(LumoAppDialogs, WaitInsideALoopStepHoldsTheDeleteUntilThatDepth) {
-    AppHarness h;
-    RecordingApp& app = h.App();
     bool freed = false;
     bool freedWhenWaitReturned = true;
+    AppHarness h;
+    RecordingApp& app = h.App();
     int answer = 0;
     auto* dialog = new WatchedDialog(6, true, &freed);
     app.mOnClick = [&](int) { app.KillDialog(6); };
@@ -274,9 +275,9 @@ TEST(LumoAppDialogs, WaitEndsWhenTheDialogLeavesTheManagerOrTheLoopStops) {
 }
 
 TEST(LumoAppDialogs, WaitWithAutoKillClosesTheDialog) {
+    bool freed = false;
     AppHarness h;
     RecordingApp& app = h.App();
-    bool freed = false;
     auto* dialog = new WatchedDialog(4, true, &freed);
     app.AddDialog(dialog);
     h.Platform().mOnPump = [&]() { dialog->OnClick(1001); };

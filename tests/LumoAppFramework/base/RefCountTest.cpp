@@ -60,7 +60,8 @@ TEST(RefCount, AssigningTheHeldObjectChangesNothing) {
     Tracked* object = new Tracked(log, "a");
     RefCountPtr<Tracked> holder(object);
     holder = object;
-    holder = holder;
+    RefCountPtr<Tracked>& same = holder; // assigned through another name: self-assignment on purpose
+    holder = same;
     EXPECT_EQ(object->GetRefCount(), 1);
     EXPECT_TRUE(log.empty());
 }

@@ -1,16 +1,17 @@
-// The XML reader's faster tokenizer (block reads on: runs and whole plain tags taken from the file's block at once,
-// the end element of a self-closing tag given without reading it back) against the straightforward one that takes
-// every character through the character route (block reads off), over many seeded random documents: well-formed
-// ones with attributes, quoted values holding spaces, '=', '<', line feeds and entities, texts, comments and
-// instructions, and the same documents with random damage; read from byte files, UTF-8 files and texts in memory,
-// with text pushed back and characters read and put back between elements as the preprocessing reader does. Both
-// must give the same elements, attributes, line numbers, push-back depths and errors.
+// The XML reader's tokenizer (runs and whole plain tags taken from the file's block at once, the end element of a
+// self-closing tag given without reading it back), with block reads on and off, against the straightforward one of
+// the test support that takes every character through the character route, over many seeded random documents:
+// well-formed ones with attributes, quoted values holding spaces, '=', '<', line feeds and entities, texts,
+// comments and instructions, and the same documents with random damage; read from byte files, UTF-8 files and
+// texts in memory, with text pushed back and characters read and put back between elements as the preprocessing
+// reader does. All must give the same elements, attributes, line numbers, push-back depths and errors.
 #include "base/FileUtils.h"
 #include "base/Utf8.h"
 #include "base/XMLElement.h"
 #include "base/XMLParser.h"
 
 #include "TestUtil.h"
+#include "XMLCharReader.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -103,10 +104,12 @@ enum class Source { kByteFile, kUtf8File, kText };
 // Everything the parser gives, element by element, with its line, push-back depths and any error. Between elements
 // the seeded interference (none with seed 0) pushes text back or reads a character and puts it back, the same in
 // both routes.
-std::string Transcript(Source source, const std::string& doc, const std::string& path, bool fast, bool keepComments,
-                       bool keepSpaceRuns, uint32_t interferenceSeed) {
-    XMLParser parser;
-    parser.SetBlockReads(fast);
+// Parser is XMLParser (block reads as blockReads says) or the character oracle.
+template <typename Parser>
+std::string Transcript(Source source, const std::string& doc, const std::string& path, bool blockReads,
+                       bool keepComments, bool keepSpaceRuns, uint32_t interferenceSeed) {
+    Parser parser;
+    parser.SetBlockReads(blockReads);
     parser.SetKeepComments(keepComments);
     parser.SetKeepSpaceRuns(keepSpaceRuns);
     std::ostringstream out;
@@ -146,7 +149,7 @@ std::string Transcript(Source source, const std::string& doc, const std::string&
     return out.str();
 }
 
-TEST(XMLParserRoutesTest, TheFastTokenizerGivesWhatTheCharacterRouteGives) {
+TEST(XMLParserRoutesTest, TheTokenizerGivesWhatTheCharacterOracleGives) {
     std::mt19937 rng(4242);
     TestUtil::TempDir dir;
     const std::string path = dir / "doc.xml";
@@ -158,9 +161,14 @@ TEST(XMLParserRoutesTest, TheFastTokenizerGivesWhatTheCharacterRouteGives) {
         const bool comments = trial % 2 == 0, spaceRuns = trial % 3 == 0;
         // Every fourth trial reads without interference.
         const uint32_t seed = trial % 4 == 0 ? 0u : static_cast<uint32_t>(rng()) | 1u;
-        ASSERT_EQ(Transcript(source, doc, path, true, comments, spaceRuns, seed),
-                  Transcript(source, doc, path, false, comments, spaceRuns, seed))
+        const std::string oracle =
+            Transcript<TestUtil::XMLCharReader>(source, doc, path, false, comments, spaceRuns, seed);
+        ASSERT_EQ(Transcript<XMLParser>(source, doc, path, true, comments, spaceRuns, seed), oracle)
             << "trial " << trial << " document:\n"
+            << doc;
+        // Without block reads the same tokenizer takes every character through the character route.
+        ASSERT_EQ(Transcript<XMLParser>(source, doc, path, false, comments, spaceRuns, seed), oracle)
+            << "trial " << trial << " without block reads, document:\n"
             << doc;
     }
 }

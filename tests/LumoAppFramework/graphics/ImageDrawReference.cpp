@@ -1,5 +1,6 @@
 #include "ImageDrawReference.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/blit/Clipping.h"
 #include <algorithm>
 #include <cmath>
 #include <map>

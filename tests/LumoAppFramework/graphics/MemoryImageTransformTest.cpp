@@ -6,6 +6,7 @@
 #include "base/Matrix3.h"
 #include "graphics/ImageRasterizer.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/blit/Clipping.h"
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>

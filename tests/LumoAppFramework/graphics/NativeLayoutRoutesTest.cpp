@@ -8,9 +8,9 @@
 #include "NativeReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
-#include "graphics/BlitRoutes.h"
 #include "graphics/MemoryNativeImage.h"
-#include "graphics/NativePixelFormat.h"
+#include "graphics/blit/BlitRoutes.h"
+#include "graphics/blit/NativePixelFormat.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ class NativeLayoutRoutesTest : public ::testing::Test {
 protected:
     void TearDown() override {
         gNativeLayoutSpecialisations = true;
-        BlitRoutes::gWideLanes = true;
+        gWideLanes = true;
     }
 
     std::unique_ptr<MemoryNativeImage> Surface(const std::vector<uint32_t>& px, int w, int h) {
@@ -175,7 +175,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                     const int x = int(rng() % uint32_t(kW - w + 2 * length + 10)) - length - 5;
                     const int y = int(rng() % (kH + 2)) - 2;
                     const bool mirror = rng() % 4 == 0;
-                    BlitRoutes::gWideLanes = rng() % 2 == 0;
+                    gWideLanes = rng() % 2 == 0;
                     const auto draw = [&](MemoryNativeImage& target) {
                         if (mirror)
                             target.DrawImageMirror(&src, x, y, Rect(0, 0, w, kRows), tint, mode);
@@ -187,7 +187,7 @@ TEST_F(NativeLayoutRoutesTest, VectorRowsDrawEveryRunLengthAsThePixelRouteDoes) 
                         << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec
                         << " run length " << length << (opaqueSource ? " opaque source" : "") << " tint " << tint.red
                         << "," << tint.green << "," << tint.blue << "," << tint.alpha << " at " << x << "," << y
-                        << (mirror ? " mirrored" : "") << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
+                        << (mirror ? " mirrored" : "") << (gWideLanes ? " 256-bit rows" : "");
                 }
             }
         }
@@ -241,7 +241,7 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
                                   ? Rect(int(rng() % 30), int(rng() % 20), 10 + int(rng() % 60), 5 + int(rng() % 40))
                                   : Rect(0, 0, kW, kH);
             const bool mirror = rng() % 4 == 0;
-            BlitRoutes::gWideLanes = rng() % 2 == 0;
+            gWideLanes = rng() % 2 == 0;
             const auto draw = [&](MemoryNativeImage& target) {
                 if (mirror)
                     target.DrawImageStretchedMirror(src.get(), to, from, clip, tint, mode, true);
@@ -252,7 +252,7 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
             ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << " tint " << tint.red << "," << tint.green << "," << tint.blue << "," << tint.alpha << " mode "
-                << mode << (mirror ? " mirrored" : "") << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
+                << mode << (mirror ? " mirrored" : "") << (gWideLanes ? " 256-bit rows" : "");
         }
     }
 }
@@ -293,15 +293,14 @@ TEST_F(NativeLayoutRoutesTest, RunRowsReachingPastTheirRunsDrawWhatThePixelRoute
             const int y = int(rng() % uint32_t(kH + 4)) - 2;
             const Color tint = tints[rng() % std::size(tints)];
             const int mode = rng() % 4 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
-            BlitRoutes::gWideLanes = rng() % 2 == 0;
+            gWideLanes = rng() % 2 == 0;
             DrawBothRoutes(*fast, *general,
                            [&](MemoryNativeImage& target) { target.DrawImage(&src, x, y, from, tint, mode); });
             ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
                 << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
                 << " source " << sw << "x" << sh << " part " << from.x << "," << from.y << " " << from.width << "x"
                 << from.height << " at " << x << "," << y << " tint " << tint.red << "," << tint.green << ","
-                << tint.blue << "," << tint.alpha << " mode " << mode
-                << (BlitRoutes::gWideLanes ? " 256-bit rows" : "");
+                << tint.blue << "," << tint.alpha << " mode " << mode << (gWideLanes ? " 256-bit rows" : "");
         }
     }
 }

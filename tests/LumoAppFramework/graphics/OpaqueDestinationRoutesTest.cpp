@@ -5,8 +5,8 @@
 #include "ImageDrawReference.h"
 #include "TestPlatform.h"
 #include "app/LumoAppBase.h"
-#include "graphics/BlitRoutes.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/blit/BlitRoutes.h"
 #include "platform/NativeDisplay.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST_F(OpaqueDestinationRoutesTest, SmoothStretchesMatchTheReference) {
 // The same stretch drawn again from other pixels, by the same lanes or the other width, and between its draws
 // stretches that differ from it in one measure only: the kept lists serve each draw as fresh ones would.
 TEST_F(OpaqueDestinationRoutesTest, RepeatedSmoothStretchesMatchTheReference) {
-    const bool savedLanes = BlitRoutes::gWideLanes;
+    const bool savedLanes = gWideLanes;
     for (int trial = 0; trial < 60; ++trial) {
         const int sw = 2 + int(rng() % 50), sh = 2 + int(rng() % 40);
         const Rect area(1, 1, sw - 1, sh - 1);
@@ -194,7 +194,7 @@ TEST_F(OpaqueDestinationRoutesTest, RepeatedSmoothStretchesMatchTheReference) {
             {area, place, sw - 1, false},
         };
         for (size_t k = 0; k < sizeof draws / sizeof draws[0]; ++k) {
-            BlitRoutes::gWideLanes = draws[k].otherLanes ? !savedLanes : savedLanes;
+            gWideLanes = draws[k].otherLanes ? !savedLanes : savedLanes;
             Canvas srcPixels;
             auto src = Source(draws[k].sourceWidth, sh, k % 3 == 1, srcPixels);
             const Canvas before = Destination(90, 60, k % 4 != 1);
@@ -205,7 +205,7 @@ TEST_F(OpaqueDestinationRoutesTest, RepeatedSmoothStretchesMatchTheReference) {
                 << "trial " << trial << " draw " << k;
         }
     }
-    BlitRoutes::gWideLanes = savedLanes;
+    gWideLanes = savedLanes;
 }
 
 // A smooth stretch of an image into itself, over the area it reads: every destination row reads the pixels as they

@@ -73,7 +73,7 @@ std::vector<Op> operator+(std::vector<Op> a, const std::vector<Op>& b) {
 }
 
 const Op kUndo{'c', 26}, kPaste{'c', 22}, kCopy{'c', 3}, kCut{'c', 24}, kSelectAll{'c', 1};
-const Op kLeft{'d', 37}, kRight{'d', 39}, kHome{'d', 36}, kEnd{'d', 35}, kBack{'d', 8}, kDelete{'d', 46};
+const Op kLeft{'d', 37}, kRight{'d', 39}, kHome{'d', 36}, kBack{'d', 8}, kDelete{'d', 46};
 const Op kShiftDown{'d', 16}, kShiftUp{'u', 16}, kCtrlDown{'d', 17}, kCtrlUp{'u', 17};
 
 struct FieldScene : ManagerFixture {

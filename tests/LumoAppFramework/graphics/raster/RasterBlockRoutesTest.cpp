@@ -8,6 +8,7 @@
 // textures wide enough for whole runs, where the wide runs load a window of texels or gather them, and the blends
 // and additive writes into 16-bit layouts take sixteen pixels a step with one more step that ends with the span.
 #include "RasterTestSupport.h"
+#include "base/Avx2Region.h"
 #include "graphics/raster/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
     void SetUp() override { InitTriangleRasterizers(mTable); }
     void TearDown() override {
         gRasterBlockRoutes = true;
-        gRasterWideLanes = true;
+        gWideLanes = true;
     }
 
     // Draws one triangle with the routes on, in both widths, and off, over copies of dest; each drawing with the
@@ -72,7 +73,7 @@ protected:
         gRasterBlockRoutes = true;
         for (const bool wide : {true, false}) {
             SCOPED_TRACE(wide ? "wide lanes" : "SSE2 lanes");
-            gRasterWideLanes = wide;
+            gWideLanes = wide;
             Canvas on = dest;
             mTable.entry[index](tri, on.Origin(), on.Pitch(), &texture, &color, &clip, &env);
             ASSERT_TRUE(on.BorderIntact());

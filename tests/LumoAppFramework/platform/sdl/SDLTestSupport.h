@@ -1,9 +1,10 @@
 // Helpers of the SDL platform's tests: an application on a PlatformSDL whose pointer focus the test sets, with a
 // manual clock and a temporary home; alerts answered by the test instead of the screen; and a private X server
-// (Xvfb) for the cases that need a real window.
+// (Xvfb, tests/support) for the cases that need a real window.
 #pragma once
 
 #include "TestPlatform.h"
+#include "XvfbServer.h"
 #include "app/LumoAppBase.h"
 #include "platform/sdl/DesktopServices.h"
 #include "platform/sdl/PlatformSDL.h"
@@ -74,29 +75,5 @@ private:
     std::string mProduct;
     std::unique_ptr<Lumo::LumoAppBase> mApp;
 };
-
-// A private X server of the given screen size for this process: DISPLAY names it and SDL_VIDEODRIVER is "x11" while
-// it exists. Started before SDL.
-class XvfbServer {
-public:
-    XvfbServer(int width, int height);
-    ~XvfbServer();
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-
-    bool Running() const { return mPid > 0 && !mDisplay.empty(); }
-    const std::string& Display() const { return mDisplay; }
-    // A screenshot of the whole screen ("import -window root"), read back as ARGB pixels, rows top down.
-    bool Screenshot(const std::string& pngPath, std::vector<uint32_t>& pixels, int& width, int& height);
-
-private:
-    pid_t mPid = -1;
-    std::string mDisplay;
-    std::string mOldDisplay;
-    std::string mOldDriver;
-};
-
-// Runs a program and waits for it; its exit status, or -1 when it could not be started or did not exit.
-int RunProgram(const std::vector<std::string>& argv);
 
 } // namespace SDLTest

@@ -2,21 +2,14 @@
 // several pixels at a time in 16-bit lanes (every intermediate stays below 65536) and finish the row's tail with the
 // straightforward route. The fast routes are built for the 128-bit SSE2 lanes (x86-64's baseline) and for the
 // 256-bit AVX2 lanes, taken where the processor has them.
-#include "graphics/BlitRoutes.h"
-#include "base/Avx2Region.h"
-#include "graphics/PixelBlend.h"
+#include "graphics/blit/BlitRoutes.h"
+#include "base/VectorLanes.h"
+#include "graphics/blit/Pixels.h"
 #include <algorithm>
 #include <climits>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#define LUMO_BLIT_LANES 1
-#endif
-
 namespace Lumo {
 namespace BlitRoutes {
-
-bool gWideLanes = true;
 
 using namespace PixelBlend;
 
@@ -193,61 +186,26 @@ void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count) {
     }
 }
 
-#if defined(LUMO_BLIT_LANES)
+#if LUMO_VECTOR_LANES
 namespace {
 
 // The 128-bit lanes: four pixels a step.
 namespace sse2 {
 
-using V = __m128i;
-constexpr int kPixels = 4;
-constexpr int kAllPixels = 0xF;
+using namespace Lanes128;
 
-#define LUMO_LANE(name) _mm_##name
-#define LUMO_LANE_SI(name) _mm_##name##_si128
-#include "graphics/BlitRoutesVocabulary.inc"
-#undef LUMO_LANE
-#undef LUMO_LANE_SI
-
-// One pixel's four 16-bit lanes (blue, green, red, alpha), repeated.
-inline V SetPixel16(short b, short g, short r, short a) {
-    return _mm_set_epi16(a, r, g, b, a, r, g, b);
-}
-// One bit per pixel: the top bit of its 32-bit lane.
-inline int MoveMask32(V v) {
-    return _mm_movemask_ps(_mm_castsi128_ps(v));
-}
-// Each pixel's alpha lane copied over its four lanes.
-inline V BroadcastAlpha(V v) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-// Blue lanes from a, the other lanes from b.
-inline V BlueFrom(V a, V b) {
-    const V blue = SetPixel16(-1, 0, 0, 0);
-    return _mm_or_si128(_mm_and_si128(blue, a), _mm_andnot_si128(blue, b));
-}
 inline V Gather(const uint32_t* s, int, const int* columns) {
     return _mm_set_epi32(int(s[columns[3]]), int(s[columns[2]]), int(s[columns[1]]), int(s[columns[0]]));
-}
-// The pixels at index[k] from base.
-inline V GatherAt(const uint32_t* base, V index) {
-    alignas(16) int at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-    return _mm_set_epi32(int(base[at[3]]), int(base[at[2]]), int(base[at[1]]), int(base[at[0]]));
-}
-// The even pixels of a then b: pixels 0 and 2 of each.
-inline V EvenPixels(V a, V b) {
-    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
 }
 // The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
 // halves of each.
 inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V& upper) {
-    const V first = Gather(row, 0, block), second = Gather(row, 0, block + kPixels);
-    lower = _mm_unpacklo_epi8(first, second);
-    upper = _mm_unpackhi_epi8(first, second);
+    const V first = Gather(row, 0, block), second = Gather(row, 0, block + kWords);
+    lower = InterleaveLow8(first, second);
+    upper = InterleaveHigh8(first, second);
 }
 
-#include "graphics/BlitRoutesLanes.inc"
+#include "graphics/blit/BlitRoutesLanes.inc"
 
 inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
     int j = 0;
@@ -270,66 +228,30 @@ inline int StretchBlendRowLanes(uint32_t* d, const int32_t* sums, int count) {
 LUMO_AVX2_BEGIN
 namespace avx2 {
 
-using V = __m256i;
-constexpr int kPixels = 8;
-constexpr int kAllPixels = 0xFF;
+using namespace Lanes256;
 
-#define LUMO_LANE(name) _mm256_##name
-#define LUMO_LANE_SI(name) _mm256_##name##_si256
-#include "graphics/BlitRoutesVocabulary.inc"
-#undef LUMO_LANE
-#undef LUMO_LANE_SI
-
-inline V SetPixel16(short b, short g, short r, short a) {
-    return _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
-}
-inline int MoveMask32(V v) {
-    return _mm256_movemask_ps(_mm256_castsi256_ps(v));
-}
-// One byte shuffle: each pixel's alpha lane (bytes 6 and 7 of its eight) copied over its four lanes.
-inline V BroadcastAlpha(V v) {
-    const V alphaBytes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
-                                          7, 14, 15, 14, 15, 14, 15, 14, 15);
-    return _mm256_shuffle_epi8(v, alphaBytes);
-}
-// One word blend: lanes 0 and 4 of each half (the blue lanes) from a.
-inline V BlueFrom(V a, V b) {
-    return _mm256_blend_epi16(b, a, 0x11);
-}
 // Eight pixels s[columns[k]]. Where the columns lie within eight (or sixteen) pixels of the first and the row holds
 // them, one (or two) loads of the row and a permute fetch them; elsewhere the processor gathers them.
 inline V Gather(const uint32_t* s, int width, const int* columns) {
     const V index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
     const int first = columns[0];
-    const V offset = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
-    const int outside8 = _mm256_movemask_ps(_mm256_castsi256_ps(
-        _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(7)), _mm256_cmpgt_epi32(Zero(), offset))));
+    const V offset = Sub32(index, Set32(first));
+    const int outside8 = MoveMask32(Or(CmpGt32(offset, Set32(7)), CmpGt32(Zero(), offset)));
     if (outside8 == 0 && first + 8 <= width)
         return _mm256_permutevar8x32_epi32(Load(s + first), offset);
-    const V upper = _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(7));
-    const int outside16 = _mm256_movemask_ps(_mm256_castsi256_ps(
-        _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(15)), _mm256_cmpgt_epi32(Zero(), offset))));
+    const V upper = CmpGt32(offset, Set32(7));
+    const int outside16 = MoveMask32(Or(CmpGt32(offset, Set32(15)), CmpGt32(Zero(), offset)));
     if (outside16 == 0 && first + 16 <= width)
-        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(Load(s + first), offset),
-                                  _mm256_permutevar8x32_epi32(Load(s + first + 8), offset), upper);
+        return Select(upper, _mm256_permutevar8x32_epi32(Load(s + first + 8), offset),
+                      _mm256_permutevar8x32_epi32(Load(s + first), offset));
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), index, 4);
-}
-inline V GatherAt(const uint32_t* base, V index) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
-}
-// The even pixels of a then b: the halves' shuffle leaves them as a0 a2 b0 b2 a4 a6 b4 b6, the quarters' permute
-// puts them in order.
-inline V EvenPixels(V a, V b) {
-    const V halves =
-        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
-    return _mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0));
 }
 // The pixels of a narrow stretch block's first and second taps, interleaved byte by byte: the lower and the upper
 // halves of each 128-bit half. Where the block's window says its columns lie close together inside the row, they
 // come from one or two loads of the row and permutes; where each tap pair is two neighbours and the pairs follow
 // each other (a halving), from two loads and a byte shuffle of each pair; elsewhere they are gathered.
 inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V& upper) {
-    const int window = block[3 * kPixels], low = block[3 * kPixels + 1];
+    const int window = block[3 * kWords], low = block[3 * kWords + 1];
     if (window == 2) {
         const V a = Load(row + low), b = Load(row + low + 8);
         const V pairBytes = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
@@ -339,29 +261,29 @@ inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V
         return;
     }
     const V firsts = Load(reinterpret_cast<const uint32_t*>(block));
-    const V seconds = Load(reinterpret_cast<const uint32_t*>(block + kPixels));
+    const V seconds = Load(reinterpret_cast<const uint32_t*>(block + kWords));
     V first, second;
     if (window == 0) {
         first = GatherAt(row, firsts);
         second = GatherAt(row, seconds);
     } else {
         const V base = Set32(uint32_t(low));
-        const V f = _mm256_sub_epi32(firsts, base), s = _mm256_sub_epi32(seconds, base);
+        const V f = Sub32(firsts, base), s = Sub32(seconds, base);
         const V near = Load(row + low);
         first = _mm256_permutevar8x32_epi32(near, f);
         second = _mm256_permutevar8x32_epi32(near, s);
         if (window == 16) {
             const V far = Load(row + low + 8);
             const V seven = Set32(7);
-            first = _mm256_blendv_epi8(first, _mm256_permutevar8x32_epi32(far, f), _mm256_cmpgt_epi32(f, seven));
-            second = _mm256_blendv_epi8(second, _mm256_permutevar8x32_epi32(far, s), _mm256_cmpgt_epi32(s, seven));
+            first = Select(CmpGt32(f, seven), _mm256_permutevar8x32_epi32(far, f), first);
+            second = Select(CmpGt32(s, seven), _mm256_permutevar8x32_epi32(far, s), second);
         }
     }
-    lower = _mm256_unpacklo_epi8(first, second);
-    upper = _mm256_unpackhi_epi8(first, second);
+    lower = InterleaveLow8(first, second);
+    upper = InterleaveHigh8(first, second);
 }
 
-#include "graphics/BlitRoutesLanes.inc"
+#include "graphics/blit/BlitRoutesLanes.inc"
 
 // Eight pixels a step: each 256-bit vector of sums holds two pixels, and narrowing works within 128-bit halves, so
 // the 16-bit lanes hold pixels 0 and 2 in the low half and 1 and 3 in the high half (4 to 7 likewise); the
@@ -391,20 +313,8 @@ LUMO_AVX2_END
 } // namespace
 #endif
 
-bool WideLanesAvailable() {
-#if defined(LUMO_BLIT_LANES)
-    return ProcessorHasAvx2();
-#else
-    return false;
-#endif
-}
-
-bool UseWideLanes() {
-    return gWideLanes && WideLanesAvailable();
-}
-
 // Each fast route runs the lanes it may over the whole steps and the straightforward route over the tail.
-#if defined(LUMO_BLIT_LANES)
+#if LUMO_VECTOR_LANES
 #define LUMO_LANES(call) (UseWideLanes() ? avx2::call : sse2::call)
 #else
 #define LUMO_LANES(call) 0
@@ -469,31 +379,31 @@ void RotatedBilinearRow(uint32_t* d, int count, const RotationRow& row) {
 }
 
 void ApplyTaps(int32_t* sums, const uint32_t* row, const StretchTap* taps, int count) {
-#if defined(LUMO_BLIT_LANES)
+#if LUMO_VECTOR_LANES
     // An entry's sum stays in a register over its taps, taken two at a time: the two pixels' channels interleaved
     // in 16-bit lanes (blue, blue, green, green, ...) and one multiply-add by the weight pair gives each channel's
     // two products added, in 32-bit lanes; exact for weights 0-32767.
-    const __m128i zero = _mm_setzero_si128();
+    using namespace Lanes128;
+    const V zero = Zero();
     const auto usable = [](int32_t w) { return w >= 0 && w <= 0x7FFF; };
     for (int k = 0; k < count;) {
         const int32_t entry = taps[k].entry;
-        __m128i sum = zero;
+        V sum = zero;
         while (k < count && taps[k].entry == entry) {
             const StretchTap& t = taps[k];
             if (!usable(t.weight)) {
                 const StretchTap single{0, 0, t.weight};
                 int32_t one[4];
                 ApplyTapsPlain(one, row + t.column, &single, 1);
-                sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(one)));
+                sum = Add32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(one)));
                 ++k;
                 continue;
             }
             const bool pair = k + 1 < count && taps[k + 1].entry == entry && usable(taps[k + 1].weight);
             const uint32_t second = pair ? row[taps[k + 1].column] : 0;
             const int32_t weights = pair ? int32_t(uint32_t(taps[k + 1].weight) << 16 | uint32_t(t.weight)) : t.weight;
-            const __m128i both =
-                _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.column])), _mm_cvtsi32_si128(int(second)));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(weights)));
+            const __m128i both = InterleaveLow8(_mm_cvtsi32_si128(int(row[t.column])), _mm_cvtsi32_si128(int(second)));
+            sum = Add32(sum, MaddS16(InterleaveLow8(both, zero), Set32(weights)));
             k += pair ? 2 : 1;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(entry) * 4), sum);
@@ -523,16 +433,17 @@ bool PairTaps(const StretchTap* taps, int count, std::vector<TapPair>& pairs) {
 }
 
 void ApplyTapPairs(int32_t* sums, const uint32_t* row, const TapPair* pairs, int count) {
-#if defined(LUMO_BLIT_LANES)
+#if LUMO_VECTOR_LANES
     // The two pixels' channels interleaved in 16-bit lanes (blue, blue, green, green, ...): one multiply-add by the
     // weight pair gives each channel's two products added, in 32-bit lanes.
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sum = zero;
+    using namespace Lanes128;
+    const V zero = Zero();
+    V sum = zero;
     for (int k = 0; k < count; ++k) {
         const TapPair& t = pairs[k];
         const __m128i both =
-            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[t.first])), _mm_cvtsi32_si128(int(row[t.second])));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), _mm_set1_epi32(t.weights)));
+            InterleaveLow8(_mm_cvtsi32_si128(int(row[t.first])), _mm_cvtsi32_si128(int(row[t.second])));
+        sum = Add32(sum, MaddS16(InterleaveLow8(both, zero), Set32(t.weights)));
         if (t.last) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(t.entry) * 4), sum);
             sum = zero;
@@ -576,7 +487,7 @@ bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int wi
     plan.columns = columns;
     plan.pairs = 0;
     plan.group = 0;
-#if defined(LUMO_BLIT_LANES)
+#if LUMO_VECTOR_LANES
     if (columns <= 0)
         return false;
     // Each destination column's taps, [begin, end); entries outside 1 to columns are never read.
@@ -657,7 +568,7 @@ size_t NarrowRowLength(const NarrowStretchPlan& plan) {
 }
 
 void NarrowRowSums(int16_t* sums, const uint32_t* row, const NarrowStretchPlan& plan) {
-#if defined(LUMO_BLIT_LANES)
+#if LUMO_VECTOR_LANES
     const int steps = (plan.columns + plan.group - 1) / plan.group;
     if (plan.group == 8)
         avx2::NarrowRowSumsLanes(sums, row, plan.steps.data(), steps, plan.pairs);
@@ -688,7 +599,7 @@ bool NarrowBlendRow(uint32_t* d, const NarrowStretchPlan& plan, const int16_t* c
     for (int k = 0; k < count; ++k)
         total += weights[k];
     const uint32_t base = uint32_t(total) << 15;
-#if defined(LUMO_BLIT_LANES)
+#if LUMO_VECTOR_LANES
     if (plan.group == 8)
         avx2::NarrowBlendRowLanes(d, plan.columns, rows, weights, count, base);
     else if (plan.group == 4)

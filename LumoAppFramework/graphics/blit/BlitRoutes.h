@@ -1,9 +1,17 @@
-// Row loops of the in-memory blits over 32-bit source pixels: each fast route (SSE2 on x86-64, the baseline there,
-// or AVX2 where the processor has it) beside the straightforward per-pixel route it stands for. All give the same
-// pixels bit for bit.
+// The door from the images into the pixel routes of graphics/blit/. First the row loops of the in-memory blits over
+// 32-bit source pixels, in one naming scheme: XRow is the route callers call (the vector route over the row's
+// whole steps, the scalar reference over its tail), XRowPlain the straightforward per-pixel scalar reference with
+// the same signature, and XRowLanes (inside BlitRoutes.cpp, at both lane widths) the vector route. All give the
+// same pixels bit for bit. Then the native routes, which draw straight into a locked display surface.
 #pragma once
 
 #include "base/ArgbChannels.h"
+#include "base/Avx2Region.h"
+#include "base/Color.h"
+#include "base/Rect.h"
+#include "graphics/blit/Clipping.h"
+#include "graphics/blit/NativePixelFormat.h"
+#include "graphics/blit/Pixels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +19,6 @@
 
 namespace Lumo {
 namespace BlitRoutes {
-
-// Whether the fast routes (these and the native image's vector rows) may take the 256-bit AVX2 lanes where the
-// processor has them (on by default); off, they take the 128-bit SSE2 lanes. The differential tests run both.
-extern bool gWideLanes;
-// Whether this processor has the 256-bit lanes.
-bool WideLanesAvailable();
-// Whether the fast routes take the 256-bit lanes now: allowed and available (the processor is asked once).
-bool UseWideLanes();
 
 // The additive blit's weights: the tint's channels times its alpha / 255 (used only when tinted), whether the
 // source's alpha weighs its colour, and the saturation table the straightforward route adds through (entry i is
@@ -208,4 +208,50 @@ bool NarrowBlendRow(uint32_t* d, const NarrowStretchPlan& plan, const int16_t* c
                     int count);
 
 } // namespace BlitRoutes
+
+namespace NativeRoutes {
+
+// A locked display surface: its first row, the bytes between rows, its logical size and its pixel layout.
+struct NativeSurface {
+    uint8_t* pixels;
+    int pitch;
+    int width, height;
+    NativePixelFormat format;
+};
+
+// A source as the native routes read it: its native alpha words (premultiplied, in the surface's layout with the
+// alpha on top; one per pixel, or one per palette entry read through indices), pitch words a row; its run-length
+// table (pitch entries a row: the run from each pixel on, grouped by alpha class) where a route walks it; its
+// buffer size; and whether its words keep the straight pixels' alphas (no alpha threshold made them).
+struct NativeSource {
+    const uint32_t* words;
+    const uint8_t* indices;
+    size_t pitch;
+    int width, height;
+    const uint8_t* runs;
+    bool wordsKeepAlpha;
+};
+
+// The blit of srcRect to (x, y) over the area ClipBlit kept (mirrored or not), normal or additive, tinted by color:
+// whole runs of the source's run table skipped, copied or blended at once.
+void RunWalk(const NativeSurface& surface, const NativeSource& src, const BlitArea& area, int x, int y,
+             const Rect& srcRect, const Color& color, bool additive, bool mirror);
+// The untinted normal blit from a source's straight colours (its 32-bit pixels or palette), each channel blended
+// and rounded into the surface's field.
+void DirectBlend(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const BlitArea& area, int x, int y,
+                 const Rect& srcRect);
+// The untinted blit of a source without alpha: its words copied (those of colour and alpha 0 skipped when
+// skipTransparent).
+void OpaqueCopy(const NativeSurface& surface, const NativeSource& src, const BlitArea& area, int x, int y,
+                const Rect& srcRect, bool skipTransparent);
+// The nearest stretch of the source area srcArea (in source pixels) onto dest (the part of the destination the clip
+// kept), mirrored or not, normal or additive, tinted by color.
+void NearestStretch(const NativeSurface& surface, const NativeSource& src, const Rect& dest, const RectD& srcArea,
+                    const Color& color, bool additive, bool mirror);
+// The bilinear rotation of the source area (kept inside the source's buffer) about (centerX, centerY) by angle,
+// placed at (x, y), over bounds (GetRotatedBounds), normal or additive, tinted by color.
+void Rotation(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const Rect& area, const RectD& bounds,
+              float x, float y, float centerX, float centerY, double angle, const Color& color, bool additive);
+
+} // namespace NativeRoutes
 } // namespace Lumo

@@ -1,12 +1,11 @@
 // The pixel layout of a display surface as the native drawing routines use it: depth, per-channel masks, bit
-// counts, shifts and the saturation tables of additive drawing, with the conversions to and from ARGB words.
+// counts, shifts and the saturation tables of additive drawing, with the conversions to and from ARGB words. The
+// display's own layout is DisplayPixelFormat (graphics/NativeImage.h).
 #pragma once
 
 #include <cstdint>
 
 namespace Lumo {
-
-class NativeDisplay;
 
 struct NativePixelFormat {
     // 16 or 32.
@@ -17,10 +16,6 @@ struct NativePixelFormat {
     int shift[3] = {16, 8, 0};
     // Entry i = min(i, 2^bits - 1) for i below 2 * 2^bits - 1.
     const int32_t* table[3] = {nullptr, nullptr, nullptr};
-
-    // The display's layout; the default 32-bit one when there is no display or its depth is neither 16 nor 32.
-    // Tables the display lacks come from built-in ones of the same sizes.
-    static NativePixelFormat Of(const NativeDisplay* display);
 
     // The top bits of each 8-bit channel of an ARGB word moved into place; alpha is dropped.
     uint32_t FromArgb(uint32_t word) const;

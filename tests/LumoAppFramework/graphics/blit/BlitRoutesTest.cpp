@@ -2,7 +2,7 @@
 // every pixel class in the source (transparent, opaque, translucent), opaque and translucent destination pixels,
 // colour and grey tints of every alpha, and row lengths that leave every tail length after the four- and eight-pixel
 // steps. Each route runs with the 128-bit lanes and, where the processor has them, the 256-bit ones.
-#include "graphics/BlitRoutes.h"
+#include "graphics/blit/BlitRoutes.h"
 #include "graphics/PixelBlend.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +72,15 @@ std::string Describe(const std::vector<uint32_t>& expected, const std::vector<ui
 
 // Runs body with the narrow lanes, then with the wide ones where the processor has them.
 void ForEachLaneWidth(const std::function<void()>& body) {
-    const bool saved = BlitRoutes::gWideLanes;
+    const bool saved = gWideLanes;
     for (const bool wide : {false, true}) {
-        if (wide && !BlitRoutes::WideLanesAvailable())
+        if (wide && !WideLanesAvailable())
             continue;
         SCOPED_TRACE(wide ? "256-bit lanes" : "128-bit lanes");
-        BlitRoutes::gWideLanes = wide;
+        gWideLanes = wide;
         body();
     }
-    BlitRoutes::gWideLanes = saved;
+    gWideLanes = saved;
 }
 
 uint32_t RandomChannel(std::mt19937& rng) {

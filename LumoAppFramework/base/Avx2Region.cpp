@@ -1,0 +1,7 @@
+#include "base/Avx2Region.h"
+
+namespace Lumo {
+
+bool gWideLanes = true;
+
+} // namespace Lumo

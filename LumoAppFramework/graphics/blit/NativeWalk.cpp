@@ -1,0 +1,458 @@
+// The run walk of the native blits (whole runs of the source's run-length table skipped, copied or blended into the
+// surface at once, forward runs of directly read words through the native rows), the direct blend from straight
+// colours and the opaque copy. The per-pixel arithmetic of each case is the scalar reference its rows match.
+#include "base/Avx2Region.h"
+#include "graphics/blit/BlitRoutes.h"
+#include "graphics/blit/NativeLayouts.h"
+#include "graphics/blit/NativeRows.h"
+#include "graphics/blit/Pixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace Lumo {
+namespace NativeRoutes {
+
+using namespace PixelBlend;
+
+namespace {
+
+// What every run walk takes besides the surface's rows, the source's words and the case.
+struct RunWalkJob {
+    const BlitArea& area;
+    int x, y;
+    const Rect& srcRect;
+    bool mirror;
+    bool additive;
+    // The source's run-length table, runPitch entries a row.
+    const uint8_t* runs;
+    size_t runPitch;
+    const NativePixelFormat& fmt;
+    const TintParts& tint;
+    // The native words keep the straight pixels' alphas (no alpha threshold).
+    bool wordsKeepAlpha;
+};
+
+// The per-pixel arithmetic of the normal run walk, one struct per case. Opaque writes a pixel of an opaque run;
+// Blend one of a translucent run (or of an opaque run under a translucent tint). kRowBytes is the pixel size of
+// the surfaces the case has vector rows for (OpaqueRow, BlendRow), or 0.
+struct Untinted32 {
+    static constexpr size_t kRowBytes = 4;
+    uint32_t Opaque(uint32_t s) const { return s; }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const { return BlendPixel32(s, alpha, d); }
+    int OpaqueRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        return CopyRunRow(d, s, n, low, high, wideLanes);
+    }
+    int BlendRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        return BlendRow32(d, s, n, low, high, wideLanes);
+    }
+    int SpanRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        return avx2::BlendSpanRow32Lanes(d, s, n, low, high);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = UseWideLanes();
+};
+
+template <typename Layout> struct Untinted16 {
+    static constexpr size_t kRowBytes = kPacked16<Layout> ? 2 : 0;
+    Layout layout;
+    uint32_t Opaque(uint32_t s) const { return s; }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const { return BlendPixel(layout, s, alpha, d); }
+    int OpaqueRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
+        return NarrowRunRow(d, s, n, low, high, wideLanes);
+    }
+    int BlendRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
+        return BlendRow16<Layout>(d, s, n, low, high, wideLanes);
+    }
+    int SpanRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
+        return avx2::BlendSpanRow16Lanes<Layout>(d, s, n, low, high);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = UseWideLanes();
+};
+
+// Grey tint on 32-bit pixels, red and blue scaled as one pair. Its vector rows are the general tinted ones with
+// three equal channel factors: the pair's products cannot carry into each other for premultiplied words (each
+// channel at most alpha), so both give the same pixels.
+struct Grey32 {
+    static constexpr size_t kRowBytes = 4;
+    uint32_t k;
+    uint32_t a;
+    uint32_t Opaque(uint32_t s) const {
+        return ((((s & 0xFF00FF) * k) >> 8) & 0xFF00FF) | ((((s & 0xFF00) * k) >> 8) & 0xFF00);
+    }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        const uint32_t f = 256 - alpha * a / 255;
+        return ((((s & 0xFF00FF) * k + (d & 0xFF00FF) * f) >> 8) & 0xFF00FF) |
+               ((((s & 0xFF00) * k + (d & 0xFF00) * f) >> 8) & 0xFF00);
+    }
+    int OpaqueRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        const uint32_t t[3] = {k, k, k};
+        return TintRow32<true>(d, s, n, low, high, t, a, wideLanes);
+    }
+    int BlendRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        const uint32_t t[3] = {k, k, k};
+        return TintRow32<false>(d, s, n, low, high, t, a, wideLanes);
+    }
+    int SpanRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+        const uint32_t t[3] = {k, k, k};
+        return avx2::TintSpanRow32Lanes(d, s, n, low, high, t, a);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = UseWideLanes();
+};
+
+// Grey tint at full alpha on the two usual 16-bit layouts: the pixel spread over 32 bits so that one multiply by
+// a 5-bit factor scales all three channels.
+struct Grey16 {
+    static constexpr size_t kRowBytes = 0;
+    uint32_t k5;
+    uint32_t green;
+    uint32_t redBlue;
+    uint32_t pattern;
+    uint32_t Spread(uint32_t p) const { return ((p & green) << 16) | (p & redBlue); }
+    static uint32_t Fold(uint32_t q) { return ((q >> 16) | q) & 0xFFFF; }
+    uint32_t Opaque(uint32_t s) const { return Fold(((Spread(s) * k5) >> 5) & pattern); }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        return Fold(((Spread(s) * k5 + ((256 - alpha) >> 3) * Spread(d)) >> 5) & pattern);
+    }
+};
+
+template <typename Layout> struct GeneralTint {
+    static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
+    Layout layout;
+    const TintParts& tint;
+    uint32_t Opaque(uint32_t s) const { return TintOpaquePixel(layout, tint.t, s); }
+    uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const {
+        return TintBlendPixel(layout, tint.t, tint.a, s, alpha, d);
+    }
+    template <typename T> int OpaqueRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        if constexpr (sizeof(T) == 4)
+            return TintRow32<true>(d, s, n, low, high, tint.t, tint.a, wideLanes);
+        else
+            return TintRow16<Layout, true>(d, s, n, low, high, tint.t, tint.a, wideLanes);
+    }
+    template <typename T> int BlendRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        if constexpr (sizeof(T) == 4)
+            return TintRow32<false>(d, s, n, low, high, tint.t, tint.a, wideLanes);
+        else
+            return TintRow16<Layout, false>(d, s, n, low, high, tint.t, tint.a, wideLanes);
+    }
+    template <typename T> int SpanRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        if constexpr (sizeof(T) == 4)
+            return avx2::TintSpanRow32Lanes(d, s, n, low, high, tint.t, tint.a);
+        else
+            return avx2::TintSpanRow16Lanes<Layout>(d, s, n, low, high, tint.t, tint.a);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = UseWideLanes();
+};
+
+// Additive: each channel of the source added to the destination's through the saturation tables.
+template <typename Layout> struct AddUntinted {
+    static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
+    Layout layout;
+    const NativePixelFormat& fmt;
+    uint32_t Add(uint32_t s, uint32_t d) const { return AddPixel(layout, fmt, s, d); }
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        const uint32_t none[3] = {0, 0, 0};
+        if constexpr (sizeof(T) == 4)
+            return AddRow32<false>(d, s, n, low, high, none, wideLanes);
+        else
+            return AddRow16<Layout, false>(d, s, n, low, high, none, wideLanes);
+    }
+    template <typename T> int SpanRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        const uint32_t none[3] = {0, 0, 0};
+        if constexpr (sizeof(T) == 4)
+            return avx2::AddSpanRow32Lanes<false>(d, s, n, low, high, none);
+        else
+            return avx2::AddSpanRow16Lanes<Layout, false>(d, s, n, low, high, none);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = UseWideLanes();
+};
+
+template <typename Layout> struct AddTinted {
+    static constexpr size_t kRowBytes = AddUntinted<Layout>::kRowBytes;
+    Layout layout;
+    const NativePixelFormat& fmt;
+    const TintParts& tint;
+    uint32_t Add(uint32_t s, uint32_t d) const { return AddTintedPixel(layout, fmt, tint, s, d); }
+    template <typename T> int AddRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        if constexpr (sizeof(T) == 4)
+            return AddRow32<true>(d, s, n, low, high, tint.t, wideLanes);
+        else
+            return AddRow16<Layout, true>(d, s, n, low, high, tint.t, wideLanes);
+    }
+    template <typename T> int SpanRow(T* d, const uint32_t* s, int n, int low, int high) const {
+        if constexpr (sizeof(T) == 4)
+            return avx2::AddSpanRow32Lanes<true>(d, s, n, low, high, tint.t);
+        else
+            return avx2::AddSpanRow16Lanes<Layout, true>(d, s, n, low, high, tint.t);
+    }
+    // Whether the rows take the 256-bit steps, asked once per blit.
+    bool wideLanes = UseWideLanes();
+};
+
+// The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
+// run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
+// the surface's pixel size. With blendAlike, opaque runs are drawn by Blend as well (it gives Opaque's pixel for
+// them), so the rows draw the runs that follow one another up to the next transparent one as one span. When
+// besides each word's own alpha tells its run's class (byAlpha), the 256-bit rows draw each row whole, leaving the
+// transparent words' pixels alone, without reading the runs.
+template <typename T, typename Words, typename Op>
+void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, const Op& op, bool opaqueRuns,
+                bool blendAlike, bool byAlpha) {
+    const BlitArea& a = job.area;
+    const Rect& srcRect = job.srcRect;
+    const int x = job.x, y = job.y, width = srcRect.width;
+    const bool mirror = job.mirror;
+    const uint8_t* runs = job.runs;
+    const size_t runPitch = job.runPitch;
+    constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
+    const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
+    const bool joinRuns = useRows && blendAlike;
+    if constexpr (kRows) {
+        if (joinRuns && byAlpha && op.wideLanes) {
+            const int n = int(a.i1 - a.i0);
+            for (int64_t j = a.j0; j < a.j1; ++j) {
+                T* d = rows.Row(y + j) + (x + a.i0);
+                const uint32_t* s = src.words + size_t(srcRect.y + j) * src.pitch + size_t(srcRect.x + a.i0);
+                for (int k = op.SpanRow(d, s, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0)); k < n; ++k) {
+                    const uint32_t w = s[k];
+                    if ((w >> 24) != 0)
+                        d[k] = T(op.Blend(w, w >> 24, d[k]));
+                }
+            }
+            return;
+        }
+    }
+    for (int64_t j = a.j0; j < a.j1; ++j) {
+        const int64_t sy = srcRect.y + j;
+        const uint8_t* runRow = runs + size_t(sy) * runPitch;
+        T* d = rows.Row(y + j);
+        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
+        const int64_t dir = mirror ? -1 : 1;
+        int64_t i = a.i0;
+        while (i < a.i1) {
+            const int64_t sx = srcRect.x + i;
+            int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
+            const uint32_t alpha = src.At(sx, sy) >> 24;
+            // Transparent runs draw nothing.
+            if (alpha != 0) {
+                bool opaque = alpha == 255 && opaqueRuns;
+                int64_t k = 0;
+                if constexpr (kRows) {
+                    if (useRows) {
+                        if (joinRuns) {
+                            while (i + n < a.i1 && (src.At(sx + n, sy) >> 24) != 0)
+                                n += std::min<int64_t>(std::max<int>(runRow[sx + n], 1), a.i1 - i - n);
+                            opaque = false;
+                        }
+                        T* to = d + base + i;
+                        const uint32_t* from = src.words + size_t(sy) * src.pitch + size_t(sx);
+                        const int low = a.ReachBefore(i), high = a.ReachAfter(i);
+                        k = opaque ? op.OpaqueRow(to, from, int(n), low, high)
+                                   : op.BlendRow(to, from, int(n), low, high);
+                    }
+                }
+                if (opaque) {
+                    for (; k < n; ++k)
+                        d[base + dir * (i + k)] = T(op.Opaque(src.At(sx + k, sy)));
+                } else {
+                    for (; k < n; ++k) {
+                        const uint32_t s = src.At(sx + k, sy);
+                        T& p = d[base + dir * (i + k)];
+                        p = T(op.Blend(s, s >> 24, p));
+                    }
+                }
+            }
+            i += n;
+        }
+    }
+}
+
+template <typename T, typename Words, typename Op>
+void WalkAdditive(const Rows<T>& rows, const RunWalkJob& job, const Words& src, const Op& op) {
+    const BlitArea& a = job.area;
+    const Rect& srcRect = job.srcRect;
+    const int x = job.x, y = job.y, width = srcRect.width;
+    const bool mirror = job.mirror;
+    const uint8_t* runs = job.runs;
+    const size_t runPitch = job.runPitch;
+    constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
+    const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
+    // The table classes the very words drawn, so the 256-bit rows may draw each row whole, leaving the pixels of the
+    // words of colour 0 alone, without reading the runs.
+    if constexpr (kRows) {
+        if (useRows && op.wideLanes) {
+            const int n = int(a.i1 - a.i0);
+            for (int64_t j = a.j0; j < a.j1; ++j) {
+                T* d = rows.Row(y + j) + (x + a.i0);
+                const uint32_t* s = src.words + size_t(srcRect.y + j) * src.pitch + size_t(srcRect.x + a.i0);
+                for (int k = op.SpanRow(d, s, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0)); k < n; ++k)
+                    if ((s[k] & 0xFFFFFF) != 0)
+                        d[k] = T(op.Add(s[k], d[k]));
+            }
+            return;
+        }
+    }
+    for (int64_t j = a.j0; j < a.j1; ++j) {
+        const int64_t sy = srcRect.y + j;
+        const uint8_t* runRow = runs + size_t(sy) * runPitch;
+        T* d = rows.Row(y + j);
+        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
+        const int64_t dir = mirror ? -1 : 1;
+        int64_t i = a.i0;
+        while (i < a.i1) {
+            const int64_t sx = srcRect.x + i;
+            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
+            if ((src.At(sx, sy) & 0xFFFFFF) != 0) {
+                int64_t k = 0;
+                if constexpr (kRows) {
+                    if (useRows)
+                        k = op.AddRow(d + base + i, src.words + size_t(sy) * src.pitch + size_t(sx), int(n),
+                                      a.ReachBefore(i), a.ReachAfter(i));
+                }
+                for (; k < n; ++k) {
+                    T& p = d[base + dir * (i + k)];
+                    p = T(op.Add(src.At(sx + k, sy), p));
+                }
+            }
+            i += n;
+        }
+    }
+}
+
+// Picks the case of a run walk into rows of the given layout from source words read as Words.
+template <typename T, typename Layout, typename Words>
+void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunWalkJob& job) {
+    if (job.additive) {
+        if (job.tint.white)
+            WalkAdditive(rows, job, words, AddUntinted<Layout>{layout, job.fmt});
+        else
+            WalkAdditive(rows, job, words, AddTinted<Layout>{layout, job.fmt, job.tint});
+        return;
+    }
+    const bool wide = job.fmt.bitsPerPixel == 32;
+    // Without an alpha threshold (which only 16-bit displays apply) the native words keep the straight pixels'
+    // alphas, so each word's alpha gives the class of the run it lies in, whichever of them the table was made
+    // from.
+    const bool byAlpha = wide || job.wordsKeepAlpha;
+    if (job.tint.white) {
+        // The untinted blend of a word of alpha 255 is the word itself, as an opaque run draws it. The run table
+        // classes these words or the straight pixels they come from, whose alpha 255 they keep (a 16-bit
+        // display's alpha threshold above 255 makes every word transparent, and every run is skipped).
+        const bool blendAlike = true;
+        if (wide)
+            WalkNormal(rows, job, words, Untinted32{}, true, blendAlike, byAlpha);
+        else
+            WalkNormal(rows, job, words, Untinted16<Layout>{layout}, true, blendAlike, byAlpha);
+        return;
+    }
+    // Under a translucent tint even opaque runs are blended.
+    const bool opaqueRuns = job.tint.a == 255;
+    const bool grey = job.tint.t[0] == job.tint.t[1] && job.tint.t[1] == job.tint.t[2];
+    const bool packed16 = !wide && (job.fmt.mask[1] == 0x7E0 || job.fmt.mask[1] == 0x3E0);
+    if (grey && wide) {
+        WalkNormal(rows, job, words, Grey32{job.tint.t[0], job.tint.a}, opaqueRuns, !opaqueRuns, byAlpha);
+    } else if (grey && packed16 && job.tint.a == 255) {
+        const uint32_t pattern = job.fmt.mask[1] == 0x7E0 ? 0x7E0F81F : 0x3E07C1F;
+        WalkNormal(rows, job, words,
+                   Grey16{job.tint.t[0] >> 3, job.fmt.mask[1], job.fmt.mask[0] | job.fmt.mask[2], pattern}, true, false,
+                   false);
+    } else {
+        WalkNormal(rows, job, words, GeneralTint<Layout>{layout, job.tint}, opaqueRuns, !opaqueRuns, byAlpha);
+    }
+}
+
+} // namespace
+
+void RunWalk(const NativeSurface& surface, const NativeSource& src, const BlitArea& area, int x, int y,
+             const Rect& srcRect, const Color& color, bool additive, bool mirror) {
+    const TintParts tint(color);
+    const RunWalkJob job{
+        area, x, y, srcRect, mirror, additive, src.runs, src.pitch, surface.format, tint, src.wordsKeepAlpha};
+    // The display layouts the code supports get their shifts as constants, and the source's words are read
+    // directly or through its indices without a test per pixel.
+    WithSurface(surface.format, surface.pixels, surface.pitch, [&](auto rows, auto layout) {
+        if (src.indices)
+            WalkCase(rows, layout, IndexedWords{src.words, src.indices, src.pitch}, job);
+        else
+            WalkCase(rows, layout, DirectWords{src.words, src.pitch}, job);
+    });
+}
+
+void DirectBlend(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const BlitArea& area, int x, int y,
+                 const Rect& srcRect) {
+    const NativePixelFormat& fmt = surface.format;
+    const bool wide = fmt.bitsPerPixel == 32;
+    WithRows(fmt, surface.pixels, surface.pitch, [&](auto rows) {
+        using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+        for (int64_t j = area.j0; j < area.j1; ++j) {
+            T* d = rows.Row(y + j);
+            for (int64_t i = area.i0; i < area.i1; ++i) {
+                const uint32_t s = sp.At(int(srcRect.x + i), int(srcRect.y + j));
+                const uint32_t alpha = Alpha(s);
+                const uint32_t c[3] = {Red(s), Green(s), Blue(s)};
+                const uint32_t old = d[x + i];
+                uint32_t out = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const uint32_t m = fmt.mask[k];
+                    if (wide)
+                        out += ((((c[k] * alpha) >> 8) * m + (old & m) * (256 - alpha) + m / 2) >> 8) & m;
+                    else
+                        out += ((((c[k] * alpha * m) >> 8) + m / 2 + (old & m) * (256 - alpha)) >> 8) & m;
+                }
+                d[x + i] = T(out);
+            }
+        }
+    });
+}
+
+void OpaqueCopy(const NativeSurface& surface, const NativeSource& src, const BlitArea& area, int x, int y,
+                const Rect& srcRect, bool skipTransparent) {
+    const NativeWords nw{src.words, src.indices, src.pitch};
+    const NativePixelFormat& fmt = surface.format;
+    if (fmt.bitsPerPixel == 32 && !nw.indices && !skipTransparent && gNativeLayoutSpecialisations &&
+        CopyRows(surface.pixels + ptrdiff_t(y + area.j0) * surface.pitch + ptrdiff_t(x + area.i0) * 4, surface.pitch,
+                 reinterpret_cast<const uint8_t*>(nw.words + size_t(srcRect.y + area.j0) * nw.pitch +
+                                                  size_t(srcRect.x + area.i0)),
+                 ptrdiff_t(nw.pitch) * 4, area.j1 - area.j0, int(area.i1 - area.i0))) {
+        // Every word is written as it is: the rows copied in one pass.
+        return;
+    }
+    WithRows(fmt, surface.pixels, surface.pitch, [&](auto rows) {
+        using T = std::remove_reference_t<decltype(*rows.Row(0))>;
+        for (int64_t j = area.j0; j < area.j1; ++j) {
+            T* d = rows.Row(y + j);
+            if (!nw.indices && !skipTransparent) {
+                // Every word is written as it is: a straight copy of the row.
+                // From the first word copied: the source rectangle may start left of the picture.
+                const uint32_t* s = nw.words + size_t(srcRect.y + j) * nw.pitch + size_t(srcRect.x + area.i0);
+                T* to = d + (x + area.i0);
+                const int n = int(area.i1 - area.i0);
+                if constexpr (sizeof(T) == 4) {
+                    std::memcpy(to, s, size_t(n) * 4);
+                } else {
+                    int i = 0;
+                    if (gNativeLayoutSpecialisations)
+                        i += NarrowRow(to, s, n);
+                    for (; i < n; ++i)
+                        to[i] = T(s[i]);
+                }
+                continue;
+            }
+            for (int64_t i = area.i0; i < area.i1; ++i) {
+                const uint32_t s = nw.At(srcRect.x + i, srcRect.y + j);
+                if (skipTransparent && s <= 0xFFFFFF)
+                    continue;
+                d[x + i] = T(s);
+            }
+        }
+    });
+}
+
+} // namespace NativeRoutes
+} // namespace Lumo

@@ -1,0 +1,156 @@
+// MyApp: construction, the settings given to the framework, the managers, the save hooks and the shut-down.
+#include "game/app/MyApp.h"
+
+#include "game/app/LoadingScreen.h"
+#include "game/app/MyProfileUserDialog.h"
+#include "game/app/TransitionScreen.h"
+#include "game/data/CoordParser.h"
+#include "game/data/HighScoreMgr.h"
+#include "game/data/LevelParser.h"
+#include "game/data/MervaleProfile.h"
+#include "game/data/MyProfileMgr.h"
+#include "game/data/TrophyMgr.h"
+#include "game/model/CoordRecord.h"
+#include "game/model/GamePictures.h"
+#include "graphics/ImageFont.h"
+#include "graphics/X3DInterfaceImpl.h"
+#include "imagelib/ImageLib.h"
+#include "resources/ResourceManager.h"
+#include "widget/DialogSkin.h"
+#include "widget/ProfileMgr.h"
+
+namespace Mervale {
+
+namespace {
+
+MyApp* gMyApp = nullptr;
+
+} // namespace
+
+MyApp* GetMyApp() {
+    return gMyApp;
+}
+
+MyApp::MyApp() {
+    InitAppSettings();
+    InitTitle();
+    InitSoundSettings();
+    gMyApp = this;
+    SetGameApp(this);
+}
+
+MyApp::~MyApp() {
+    SetGameApp(nullptr);
+    gMyApp = nullptr;
+    // Screens still shown (a run that never shut down) go with the widget manager's deferred deletes.
+    RemoveScreens();
+    EndTransition();
+    delete mProfileMgr;
+    mProfileMgr = nullptr;
+    delete mHighScoreMgr;
+    mHighScoreMgr = nullptr;
+    delete mLevelParser;
+    mLevelParser = nullptr;
+    if (mCoordParser != nullptr && ItemCoordTable == mCoordParser->GetItemRecords()) {
+        ItemCoordTable = nullptr;
+        FlairCoordTable = nullptr;
+    }
+    delete mCoordParser;
+    mCoordParser = nullptr;
+    delete mTrophyMgr;
+    mTrophyMgr = nullptr;
+    mScreenSlots.clear();
+}
+
+void MyApp::InitAppSettings() {
+    mCompanyName = "Wexal";
+    mFullCompanyName = "Wexal Games";
+    mRegKey = "Wexal\\Mervale";
+    mDemoFileBase = "users/Mervale";
+    mDemoFileName = mDemoFileBase + ".dmo";
+    mProductName = "Mervale";
+    // The framework's switches the game turns off: palettised resource images, the fonts' binary descriptor
+    // cache, the alpha images named with a leading underscore, and shared textures.
+    Lumo::gPalettiseResourceImages = false;
+    Lumo::ImageFont::sUseDescriptorCache = false;
+    Lumo::ImageLib::SetAlphaPrefixFallback(false);
+    Lumo::X3DInterfaceImpl::sSharedTexturesEnabled = false;
+    mDefault3D = true;
+    mWidth = 800;
+    mHeight = 600;
+    mScreenSlots = {&mBoard,    &mCreditsScreen, &mFameScreen, &mLoadingScreen,
+                    &mMainMenu, &mMapScreen,     &mModeScreen, &mStoryScreen};
+    mProfileMgr = new MyProfileMgr(this, &CreateMervaleProfile);
+    mHighScoreMgr = new HighScoreMgr(this);
+    mLevelParser = new LevelParser();
+    mCoordParser = new CoordParser();
+    mTrophyMgr = new TrophyMgr(mLevelParser);
+}
+
+void MyApp::InitTitle() {
+    mProductName = "Mervale";
+    mTitle = Lumo::UniString("Mervale v" + mVersion);
+}
+
+void MyApp::InitSoundSettings() {
+    mResourceManager->SetParamSub("sounds", "sounds");
+    // A window smaller than 55 % of the desktop's shorter side is enlarged to it.
+    mWindowResizable = true;
+    mWindowToDesktopFraction = 0.55f;
+}
+
+void MyApp::ShutdownSaveHook() {
+    RemoveScreens();
+    EndTransition();
+    Lumo::ReleaseDialogSkin();
+    mResourceManager->DeleteResources("");
+    ReleaseItemImageCopies();
+    ReleaseRoomImages();
+    ClearGlowImageCache();
+    ClearImageMapCache();
+}
+
+void MyApp::SaveHook() {
+    mProfileMgr->Save();
+    mHighScoreMgr->SaveIfDirty();
+}
+
+Lumo::ProfileUserDialog* MyApp::CreateProfileUserDialog(Lumo::ProfileMgr* manager) {
+    return new MyProfileUserDialog(manager);
+}
+
+void MyApp::EndAfterSaves(const std::string& message) {
+    SetPendingMessage(message);
+    mPendingFatal = true;
+    mPendingShutdown = true;
+}
+
+void MyApp::EndAfterResourceError() {
+    EndAfterSaves(mResourceManager->GetErrorText().ToStdString());
+}
+
+MervaleProfile* MyApp::GetCurrentProfile() {
+    return dynamic_cast<MervaleProfile*>(mProfileMgr->GetCurrentProfile());
+}
+
+Board* MyApp::GetBoard() const {
+    return static_cast<Board*>(mBoard);
+}
+
+LoadingScreen* MyApp::GetLoadingScreen() const {
+    return static_cast<LoadingScreen*>(mLoadingScreen);
+}
+
+MainMenu* MyApp::GetMainMenu() const {
+    return static_cast<MainMenu*>(mMainMenu);
+}
+
+CreditsScreen* MyApp::GetCreditsScreen() const {
+    return static_cast<CreditsScreen*>(mCreditsScreen);
+}
+
+StoryScreen* MyApp::GetStoryScreen() const {
+    return static_cast<StoryScreen*>(mStoryScreen);
+}
+
+} // namespace Mervale

@@ -1,0 +1,130 @@
+// MyApp: the size and place of message dialogs, the options, help and audio dialogs, closing dialogs by id, and
+// the results of the options dialog and the quit-to-menu confirmation.
+#include "game/app/MyApp.h"
+
+#include "game/app/MySimpleOptionsDialog.h"
+#include "game/app/TransitionScreen.h"
+#include "game/model/GameAnalytics.h"
+#include "game/model/GameGlobals.h"
+#include "game/model/GameStrings.h"
+#include "widget/SimpleDialog.h"
+#include "widget/WidgetManager.h"
+
+namespace Mervale {
+
+namespace {
+
+constexpr int kOptionsDialogId = 5;
+constexpr int kTrophyDialogId = 17;
+constexpr int kQuitConfirmationId = 23;
+
+} // namespace
+
+Lumo::Dialog* MyApp::NewDialog(int id, bool modal, const Lumo::UniString& header, const Lumo::UniString& lines,
+                               const Lumo::UniString& footer, int buttonMode) {
+    auto* dialog = new Lumo::SimpleDialog(id, modal, header, lines, footer, buttonMode);
+    PlaceMessageDialog(dialog);
+    return dialog;
+}
+
+void MyApp::PlaceMessageDialog(Lumo::Dialog* dialog) {
+    const int width = std::max(dialog->width, 500);
+    const int height = dialog->GetPreferredHeight(width);
+    int top;
+    if (height <= 400)
+        top = 100;
+    else if (height <= 607)
+        top = (mHeight - height) / 2;
+    else
+        top = 607 - height; // the bottom at 607, the top above the screen
+    dialog->Resize((mWidth - width) / 2, top, width, height);
+}
+
+int MyApp::OptionsDialogTop(int height) const {
+    return height + 20 <= mHeight ? 20 : (mHeight - height) / 2;
+}
+
+void MyApp::OpenOptionsDialog(bool slideIn) {
+    auto* dialog = new MySimpleOptionsDialog(kOptionsDialogId, mBoard != nullptr);
+    dialog->Resize(mWidth / 2 - dialog->width / 2, OptionsDialogTop(dialog->height), dialog->width, dialog->height);
+    if (slideIn)
+        dialog->SlideInFromTop();
+    AddDialog(kOptionsDialogId, dialog);
+}
+
+void MyApp::OpenHelpDialog() {
+    auto* dialog = new HelpDialog();
+    dialog->Resize(mWidth / 2 - dialog->width / 2, IsLargeScreenLayout() ? -10 : 20, dialog->width, dialog->height);
+    AddDialog(dialog->id, dialog);
+    mWidgetManager->SetFocus(dialog);
+    LogAnalyticsEvent("", "Options", "Help", "", 0);
+}
+
+void MyApp::OpenAudioConfigDialog() {
+    auto* dialog = new AudioConfigDialog();
+    dialog->Resize(mWidth / 2 - dialog->width / 2, 20, dialog->width, dialog->height);
+    AddDialog(dialog->id, dialog);
+    mWidgetManager->SetFocus(dialog);
+}
+
+bool MyApp::ConfirmQuitGame() {
+    if (GetGameString(1168).IsEmpty())
+        return false;
+    Lumo::Dialog* dialog =
+        DoDialog(kQuitConfirmationId, true, GetGameString(1168), GetGameString(1169), Lumo::UniString(), 2);
+    if (dialog->firstButton != nullptr)
+        dialog->firstButton->label = GetGameString(339);
+    if (auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog))
+        simple->SlideInFromTop();
+    return true;
+}
+
+void MyApp::CloseDialog(int id) {
+    CloseDialogById(id);
+}
+
+bool MyApp::CloseDialogById(int id) {
+    Lumo::Dialog* dialog = GetDialog(id);
+    if (dialog == nullptr)
+        return false;
+    if (mTransition != nullptr) {
+        mTransition->DeferDialogRemoval(dialog);
+        return true;
+    }
+    return KillDialog(dialog);
+}
+
+void MyApp::OnDialogClick(int dialogId, int buttonId) {
+    if (dialogId == kQuitConfirmationId) {
+        if (buttonId == Lumo::Dialog::kFirstButtonId) {
+            QuitToMainMenu();
+            CloseDialog(kOptionsDialogId);
+            CloseDialog(kQuitConfirmationId);
+        } else {
+            KillDialog(kQuitConfirmationId);
+        }
+    } else if (dialogId == kOptionsDialogId) {
+        if (Board* board = GetBoard())
+            DeletePendingChallengeSave(board);
+        if (buttonId == MySimpleOptionsDialog::kHelpButtonId) {
+            OpenHelpDialog();
+        } else if (buttonId == MySimpleOptionsDialog::kMainMenuButtonId) {
+            if (!ConfirmQuitGame()) {
+                QuitToMainMenu();
+                CloseDialog(kOptionsDialogId);
+            }
+        } else {
+            if (Board* board = GetBoard()) {
+                SuspendHook();
+                board->OnAppSuspend();
+            }
+            KillDialog(kOptionsDialogId);
+        }
+    } else {
+        KillDialog(dialogId);
+    }
+    if (dialogId == kTrophyDialogId && mMainMenu != nullptr)
+        mWidgetManager->SetFocus(mMainMenu);
+}
+
+} // namespace Mervale

@@ -1,0 +1,63 @@
+#include "game/app/StandIns.h"
+
+#include "game/model/ResourceIds.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+
+namespace Mervale {
+namespace StandIns {
+
+NamedScreen::NamedScreen(const std::string& screenName) : name(screenName) {}
+
+void NamedScreen::Draw(Lumo::Graphics* g) {
+    g->SetColor(Lumo::Color(0x30, 0x20, 0x40));
+    g->FillRect(0, 0, width, height);
+    Lumo::Font* font = FONT_TITLE != nullptr ? FONT_TITLE : FONT_MEDIUM;
+    if (font == nullptr)
+        return;
+    g->SetFont(font);
+    g->SetColor(Lumo::Color(0xFF, 0xFF, 0xFF));
+    WriteCentered(g, height / 2, Lumo::UniString(name));
+}
+
+Board::Board(GameApp* gameApp) : NamedScreen("Board"), app(gameApp) {}
+
+void Board::StartLevel() {
+    ++levelStarts;
+}
+
+void Board::TrackLevelEvent(const std::string& action, int value) {
+    levelEvents.push_back(action + " " + std::to_string(value));
+}
+
+void Board::OnAppDeactivated() {}
+
+void Board::RefreshAfterReload() {}
+
+void DeletePendingChallengeSave(Board*) {}
+
+MainMenu::MainMenu(MyApp*) : NamedScreen("MainMenu") {}
+
+MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
+
+ModeScreen::ModeScreen(MyApp*, bool isChallenge)
+    : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
+
+StoryScreen::StoryScreen(MyApp*, int storyChapter) : NamedScreen("StoryScreen"), chapter(storyChapter) {}
+
+CreditsScreen::CreditsScreen(MyApp*, bool isFromOptions) : NamedScreen("Credits"), fromOptions(isFromOptions) {}
+
+FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
+
+HelpDialog::HelpDialog()
+    : SimpleDialog(kDialogId, true, Lumo::UniString("Help"), Lumo::UniString(), Lumo::UniString("Ok"), 3) {
+    Resize(0, 0, 500, GetPreferredHeight(500));
+}
+
+AudioConfigDialog::AudioConfigDialog()
+    : SimpleDialog(kDialogId, true, Lumo::UniString("Audio"), Lumo::UniString(), Lumo::UniString("Ok"), 3) {
+    Resize(0, 0, 500, GetPreferredHeight(500));
+}
+
+} // namespace StandIns
+} // namespace Mervale

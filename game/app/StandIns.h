@@ -1,0 +1,109 @@
+// Stand-ins for the screens and dialogs that are not built yet, each made and opened where the real one will be:
+// a plain full-screen widget that draws its name, or a plain message dialog. Each is replaced here, one at a
+// time, by including the real class in place of its stand-in.
+#pragma once
+
+#include "widget/SimpleDialog.h"
+#include "widget/Widget.h"
+
+#include <string>
+#include <vector>
+
+namespace Mervale {
+
+class GameApp;
+class MyApp;
+
+namespace StandIns {
+
+// A full-screen widget that fills itself and writes its name in the middle.
+class NamedScreen : public Lumo::Widget {
+public:
+    explicit NamedScreen(const std::string& name);
+    void Draw(Lumo::Graphics* g) override;
+
+    std::string name;
+};
+
+// The play field of a level; it writes down what the application asks of it.
+class Board : public NamedScreen {
+public:
+    explicit Board(GameApp* app);
+    void StartLevel();
+    void TrackLevelEvent(const std::string& action, int value);
+    void OnAppDeactivated();
+    void RefreshAfterReload();
+    void OnAppSuspend() {}
+
+    GameApp* app;
+    int levelStarts = 0;
+    std::vector<std::string> levelEvents;
+};
+// Deletes the board's saved challenge when the board marked it for deletion; the stand-in has none.
+void DeletePendingChallengeSave(Board* board);
+
+class MainMenu : public NamedScreen {
+public:
+    explicit MainMenu(MyApp* app);
+    // The welcome of the current player.
+    void ShowWelcome() { ++welcomes; }
+    int welcomes = 0;
+};
+
+class MapScreen : public NamedScreen {
+public:
+    explicit MapScreen(MyApp* app);
+};
+
+class ModeScreen : public NamedScreen {
+public:
+    ModeScreen(MyApp* app, bool challenge);
+    bool challenge;
+};
+
+class StoryScreen : public NamedScreen {
+public:
+    StoryScreen(MyApp* app, int chapter);
+    void ReloadPage() {}
+    int chapter;
+};
+
+class CreditsScreen : public NamedScreen {
+public:
+    CreditsScreen(MyApp* app, bool fromOptions);
+    void Reload() {}
+    bool fromOptions;
+};
+
+class FameScreen : public NamedScreen {
+public:
+    explicit FameScreen(MyApp* app);
+};
+
+// The help dialog (id 10) and the audio output dialog (id 26): a message with one button.
+class HelpDialog : public Lumo::SimpleDialog {
+public:
+    static constexpr int kDialogId = 10;
+    HelpDialog();
+};
+
+class AudioConfigDialog : public Lumo::SimpleDialog {
+public:
+    static constexpr int kDialogId = 26;
+    AudioConfigDialog();
+};
+
+} // namespace StandIns
+
+using StandIns::AudioConfigDialog;
+using StandIns::Board;
+using StandIns::CreditsScreen;
+using StandIns::DeletePendingChallengeSave;
+using StandIns::FameScreen;
+using StandIns::HelpDialog;
+using StandIns::MainMenu;
+using StandIns::MapScreen;
+using StandIns::ModeScreen;
+using StandIns::StoryScreen;
+
+} // namespace Mervale

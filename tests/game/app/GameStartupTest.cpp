@@ -1,0 +1,287 @@
+// The game started in the process on its built data as main starts it: Init shows the loading screen, the
+// loading thread loads and binds its groups while the loop runs, and the end of loading shows the main menu.
+// Then what damaged or missing data does at each step, the fatal paths after start-up that save first, the
+// splash picture beside the archive, and a demo's seed for the C generator.
+#include "GameHarness.h"
+
+#include "MountedArchive.h"
+#include "RecordingPlatform.h"
+#include "app/LumoAppBase.h"
+#include "base/LumoFileTable.h"
+#include "base/LumoFileTablePak.h"
+#include "game/app/LoadingScreen.h"
+#include "game/app/MyDialogSkin.h"
+#include "game/data/MervaleProfile.h"
+#include "game/model/GameGlobals.h"
+#include "game/model/ResourceIds.h"
+#include "imagelib/ImageLib.h"
+#include "imagelib/ImageLoadRequest.h"
+#include "widget/DialogSkin.h"
+#include "widget/ProfileMgr.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Mervale;
+using GameTest::GameDataFolder;
+using GameTest::GameRun;
+
+namespace {
+
+constexpr int kKeyF1 = 112;
+
+bool MenuShown(GameRun& run) {
+    return run.App().mMainMenu != nullptr;
+}
+
+// The texts of the alerts so far.
+std::string Alerts(GameRun& run) {
+    std::string texts;
+    for (const auto& box : run.Platform().mMessageBoxes)
+        texts += "[" + box.title + "] " + box.text + "\n";
+    return texts;
+}
+
+// Whether an alert has the title ("" for the fatal error alert, whose title the string table gives) and the text.
+bool HasAlert(GameRun& run, const std::string& title, const std::string& part) {
+    const std::string wanted =
+        title.empty() ? run.App().GetString("FATAL_ERROR", Lumo::UniString("FATAL ERROR")).ToStdString() : title;
+    for (const auto& box : run.Platform().mMessageBoxes)
+        if (box.title == wanted && box.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(GameStartupTest, FromInitThroughTheLoadingScreenToTheMainMenu) {
+    REQUIRE_DATA_SET();
+    GameRun run;
+    ASSERT_TRUE(run.Start()) << Alerts(run);
+    MyApp& app = run.App();
+    // Init has bound its three groups and shows the loading screen with the maker's logo.
+    ASSERT_NE(app.mLoadingScreen, nullptr);
+    EXPECT_TRUE(app.GetLoadingScreen()->makerLogo);
+    EXPECT_NE(IMAGE_LOADING_LIGHT, nullptr);
+    EXPECT_NE(IMAGE_LOADING_WEXAL_PERSON, nullptr);
+    EXPECT_EQ(app.mCustomCursorImages[0], IMAGE_CURSOR_POINTER);
+    EXPECT_EQ(app.mCustomCursorImages[1], IMAGE_CURSOR_HAND);
+    EXPECT_EQ(app.mCustomCursorImages[2], IMAGE_CURSOR_DRAGGING);
+    EXPECT_EQ(app.mCustomCursorImages[3], IMAGE_CURSOR_TEXT);
+    EXPECT_TRUE(LocalizeSwitch) << "the shipped parameters";
+    EXPECT_FALSE(CheatSwitch);
+    EXPECT_TRUE(app.mWindowed);
+    ASSERT_FALSE(run.Platform().mCreations.empty());
+    EXPECT_TRUE(run.Platform().mCreations.front().is3D) << "no stored \"Is3D\": 3-D";
+    EXPECT_EQ(app.mTitle.ToUtf8(), "Mervale v0.1.0");
+    ASSERT_NE(app.GetCurrentProfile(), nullptr) << "a first player is made";
+    EXPECT_EQ(app.GetCurrentProfile()->name.ToUtf8(), "Player");
+
+    ASSERT_TRUE(run.RunUntil("the main menu", [&] { return MenuShown(run); })) << Alerts(run);
+    EXPECT_EQ(app.mLoadingScreen, nullptr);
+    EXPECT_TRUE(app.mLoadingCompletionNoticed);
+    EXPECT_EQ(app.mNumLoadingThreadTasks.load(), 504);
+    EXPECT_EQ(app.mCompletedLoadingThreadTasks.load(), 504);
+    EXPECT_NE(FONT_TITLE, nullptr);
+    EXPECT_NE(FONT_MAINMENU_BUTTON, nullptr) << "the localisation group";
+    EXPECT_NE(IMAGE_MM_BACKGROUND, nullptr);
+    EXPECT_EQ(BoardSmallFont, FONT_NANO);
+    EXPECT_NE(dynamic_cast<MyDialogSkin*>(Lumo::CurrentDialogSkin().Get()), nullptr);
+    EXPECT_FALSE(app.mWaitForVSync);
+    EXPECT_EQ(app.mCurrentMusicTrack, 0);
+    EXPECT_EQ(static_cast<MainMenu*>(app.mMainMenu)->welcomes, 1);
+    EXPECT_TRUE(run.Platform().mMessageBoxes.empty()) << Alerts(run);
+    run.Finish();
+    EXPECT_EQ(run.mExitCode, -1);
+}
+
+TEST(GameStartupTest, WithoutTheArchiveOrWithADamagedOneTheLooseFilesServe) {
+    REQUIRE_DATA_SET();
+    for (bool damagedArchive : {false, true}) {
+        SCOPED_TRACE(damagedArchive ? "a damaged archive" : "no archive");
+        GameRun run(GameDataFolder::kLooseOnly);
+        if (damagedArchive)
+            run.Data().Write("Mervale.pak", "WXPK but nothing more");
+        ASSERT_TRUE(run.Start()) << Alerts(run);
+        EXPECT_EQ(Lumo::GetFileTable(), nullptr);
+        ASSERT_TRUE(run.RunUntil("the main menu", [&] { return MenuShown(run); })) << Alerts(run);
+    }
+}
+
+// One case of damaged or missing data: what is changed in the data, how the retry box is answered, and what the
+// player sees.
+struct BadDataCase {
+    const char* name;
+    std::function<void(GameDataFolder&)> damage;
+    bool beforeWindow;
+    const char* title; // of the alert ("" for the fatal error alert)
+    const char* text;  // a part of it
+    bool saved;
+};
+
+void DropLine(GameDataFolder& data, const std::string& file, const std::string& line) {
+    std::string text;
+    for (char c : TestUtil::ReadFileBytes(data.Path(file)))
+        text += char(c);
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    text.erase(at, line.size());
+    data.Write(file, text);
+}
+
+TEST(GameStartupTest, DamagedOrMissingDataEndsWithItsMessageAndStatusOne) {
+    REQUIRE_DATA_SET();
+    const BadDataCase cases[] = {
+        {"no parameters file", [](GameDataFolder& d) { d.Remove("properties/params.xml"); }, true, "",
+         "Unable to open properties file properties/params.xml", false},
+        {"a damaged string table",
+         [](GameDataFolder& d) { d.Write("strings/strings.xml", "<Group><String id=\"0\">"); }, true, "",
+         "strings/strings.xml", false},
+        {"a damaged level catalogue",
+         [](GameDataFolder& d) { d.Write("levels/Game.xml", "<Game>\n<Level name=\"x\">\n</Game>\n"); }, false,
+         "Game.xml error", "levels/Game.xml", false},
+        {"damaged item coordinates", [](GameDataFolder& d) { d.Write("levels/Coords.xml", "<Coords>\n<Item"); }, false,
+         "Coords.xml error", "levels/Coords.xml", false},
+        {"a damaged manifest",
+         [](GameDataFolder& d) {
+             d.Write("properties/resources.xml", "<ResourceManifest>\n<Resources id=\"Init\">\n");
+         },
+         false, "", "properties/resources.xml", false},
+        {"an id missing from a start-up group",
+         [](GameDataFolder& d) {
+             DropLine(d, "properties/resources.xml", "<Image id=\"LOADING_LIGHT\" path=\"loading_light\"/>");
+         },
+         false, "", "Image resource not found: IMAGE_LOADING_LIGHT", false},
+        {"a picture of a start-up group missing", [](GameDataFolder& d) { d.Remove("images/loading"); }, false, "",
+         "images/loading", false},
+        {"a picture of a loading-thread group missing", [](GameDataFolder& d) { d.Remove("images/mainmenu"); }, false,
+         "", "images/mainmenu", true},
+    };
+    for (const BadDataCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run(GameDataFolder::kLooseOnly);
+        c.damage(run.Data());
+        run.Make();
+        if (run.Start())
+            run.RunUntil("the end of the game", [] { return false; });
+        EXPECT_EQ(run.mExitCode, 1) << Alerts(run);
+        EXPECT_TRUE(HasAlert(run, c.title, c.text)) << Alerts(run);
+        EXPECT_EQ(run.Platform().mCreations.empty(), c.beforeWindow);
+        const std::vector<std::string> calls = run.Platform().Calls();
+        const bool saved = std::find(calls.begin(), calls.end(), "AfterSave") != calls.end();
+        EXPECT_EQ(saved, c.saved) << "the saves run only once the game had started";
+    }
+}
+
+TEST(GameStartupTest, RetryReadsTheFixedFileAgain) {
+    REQUIRE_DATA_SET();
+    for (const char* file : {"levels/Game.xml", "levels/Coords.xml"}) {
+        SCOPED_TRACE(file);
+        GameRun run(GameDataFolder::kLooseOnly);
+        const std::vector<unsigned char> good = TestUtil::ReadFileBytes(run.Data().Path(file));
+        run.Data().Write(file, "<Broken>\n<\n");
+        run.Make();
+        GameTest::GamePlatform& platform = run.Platform();
+        platform.mMessageBoxAnswers = {Lumo::MB_RESULT_OK};
+        platform.mOnMessageBox = [&] { run.Data().WriteBytes(file, good); };
+        ASSERT_TRUE(run.Start()) << Alerts(run);
+        ASSERT_EQ(platform.mMessageBoxes.size(), 1u);
+        EXPECT_EQ(platform.mMessageBoxes[0].style, 5);
+        // The reader names the file and the line.
+        EXPECT_NE(platform.mMessageBoxes[0].text.find(std::string(file) + ":"), std::string::npos)
+            << platform.mMessageBoxes[0].text;
+        EXPECT_NE(run.App().mLoadingScreen, nullptr);
+    }
+}
+
+TEST(GameStartupTest, AfterStartUpAFailedReloadShowsItsTextSavesAndEndsWithOne) {
+    REQUIRE_DATA_SET();
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* damage;
+        bool shift;
+    };
+    const Case cases[] = {
+        {"Shift+F1 over a damaged manifest", "properties/resources.xml", "<ResourceManifest>\n<Res", true},
+        {"F1 over damaged strings", "strings/strings.xml", "<Group>\n<String id=\"0\">", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run(GameDataFolder::kLooseOnly);
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.RunUntil("the main menu", [&] { return MenuShown(run); })) << Alerts(run);
+        MyApp& app = run.App();
+        app.SetCheatMode(true);
+        app.mShiftDown = c.shift;
+        run.Data().Write(c.file, c.damage);
+        EXPECT_TRUE(app.DebugKeyDown(kKeyF1));
+        EXPECT_EQ(run.mExitCode, -1) << "the game ends from its loop, not from the key";
+        run.RunUntil("the end of the game", [] { return false; });
+        EXPECT_EQ(run.mExitCode, 1);
+        EXPECT_TRUE(HasAlert(run, "", c.file)) << Alerts(run);
+        const std::vector<std::string> calls = run.Platform().Calls();
+        const auto shown = std::find(calls.begin(), calls.end(), "MessageBox");
+        const auto saved = std::find(calls.begin(), calls.end(), "AfterSave");
+        ASSERT_NE(saved, calls.end());
+        EXPECT_LT(shown, saved) << "the text, then the saves";
+    }
+}
+
+TEST(GameStartupTest, OnlyTheSplashPictureMayLieLooseBesideTheArchive) {
+    REQUIRE_DATA_SET();
+    GameDataFolder data(GameDataFolder::kArchiveOnly);
+    const std::vector<unsigned char> png = TestUtil::ReadFileBytes(TestUtil::FixturePath("images/picture.png"));
+    data.WriteBytes("properties/splash.png", png);
+    data.WriteBytes("images/loose.png", png);
+    ASSERT_TRUE(Lumo::MountPackFile("Mervale.pak", 0));
+    Lumo::ImageLib::InstallReaders();
+    struct Case {
+        const char* path;
+        bool looseAllowed;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"properties/splash.png", true, true},
+        {"properties/splash.png", false, false},
+        {"images/loose.png", false, false},
+        {"images/init/cursor_hand.png", false, true},
+    };
+    for (const Case& c : cases) {
+        Lumo::ImageLoadRequest request(c.path, true);
+        request.mLooseFileAllowed = c.looseAllowed;
+        std::unique_ptr<Lumo::ImageLib::Image> image(Lumo::ImageLib::LoadImage(request));
+        EXPECT_EQ(image != nullptr, c.loads) << c.path << " loose " << c.looseAllowed;
+    }
+}
+
+TEST(GameStartupTest, ADemoPlaysWithTheSameCGeneratorAsItsRecording) {
+    REQUIRE_DATA_SET();
+    TestUtil::TempDir demos;
+    std::vector<int> recorded;
+    std::vector<int> played;
+    {
+        GameRun run;
+        run.Make().mRecording = true;
+        run.App().mDemoFileName = demos / "game.dmo";
+        ASSERT_TRUE(run.Start()) << Alerts(run);
+        for (int i = 0; i < 5; ++i)
+            recorded.push_back(std::rand());
+        run.Finish();
+    }
+    {
+        GameRun run;
+        // Another day: the clock would give another seed.
+        run.mClock.SetCalendarSeconds(1800000000);
+        MyApp& app = run.Make();
+        app.mPlaying = true;
+        app.mDemoFileName = demos / "game.dmo";
+        ASSERT_TRUE(run.Start()) << Alerts(run);
+        for (int i = 0; i < 5; ++i)
+            played.push_back(std::rand());
+    }
+    EXPECT_EQ(played, recorded);
+}
+
+} // namespace
