@@ -1,16 +1,14 @@
-// Fuzz harness for the font cache: the input is read as a cache record by FontData::Sync on a DataSync reader.
-// Whatever loads is looked up, measured through an ImageFont, written again and must read back; anything else
-// must end in KivException.
-#include "base/DataSync.h"
-#include "base/DataWriter.h"
-#include "base/KivException.h"
-#include "graphics/FontData.h"
-#include "graphics/ImageFont.h"
+// Fuzz harness for the font cache: the input is read as a cache file by FontData::LoadCache, in a folder holding
+// the glyph pictures the seeds name, with an application on the test platform, so that layer images load and
+// glyphs outside them are refused. Whatever loads is looked up, measured and drawn through an ImageFont, written
+// again and must read back the same (unless a glyph's numbers do not fit the record, which is then not written);
+// anything else must fail the load.
+#include "FontFuzzInput.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 using namespace Lumo;
 
@@ -37,43 +35,37 @@ void Exercise(FontData& data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (size > (1u << 20))
         return 0;
+    LumoAppBase& app = FuzzFont::App();
+    const std::string path = FuzzFont::Folder() + "/input.bin";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(bytes, 1, size, file);
+    std::fclose(file);
+
     FontData* data = new FontData();
     data->AddRef();
-    DataSync reader;
-    reader.OpenRead(bytes, int32_t(size), false);
-    bool loaded = false;
-    try {
-        data->Sync(reader);
-        loaded = true;
-    } catch (const KivException&) {
-    }
-    if (loaded) {
+    if (data->LoadCache(&app, path, std::string())) {
         Exercise(*data);
-        // Measure through a font on the loaded data (no application: the layers have no images).
+        // A font on the loaded data, as the resource manager makes one from a cache.
         ImageFont font(static_cast<Image*>(nullptr), false);
         data->AddRef();
         font.fontData->Release();
         font.fontData = data;
         font.PrepareLayers();
         font.prepared = true;
-        (void)font.StringWidth(UniString("AV To. 0123"));
-        (void)font.CanDrawString(UniString("Hello"));
+        FuzzFont::MeasureAndDraw(font);
 
-        DataSync writer;
-        writer.OpenWrite(1024);
-        data->Sync(writer);
-        const DataWriter* w = writer.GetWriter();
-        std::vector<uint8_t> again(w->GetData(), w->GetData() + w->GetLength());
-        FontData* copy = new FontData();
-        copy->AddRef();
-        DataSync second;
-        second.OpenRead(again);
-        try {
-            copy->Sync(second);
-        } catch (const KivException&) {
+        const std::string again = FuzzFont::Folder() + "/again.bin";
+        const bool fits = FuzzFont::FitsCache(*data);
+        if (data->SaveCache(again) != fits)
             std::abort();
+        // What loaded had its layer images, so the copy loads them too.
+        if (fits) {
+            FontData back;
+            if (!back.LoadCache(&app, again, std::string()) || !FuzzFont::SameData(*data, back))
+                std::abort();
         }
-        copy->Release();
     }
     data->Release();
     return 0;

@@ -1,9 +1,9 @@
-// Fuzz harness for the font descriptor commands: the input is written to a file and parsed by FontData without an
-// application (no images, no alerts). A descriptor that loads is measured through an ImageFont and written to
-// the binary cache, which must read back.
-#include "ScratchFile.h"
-#include "graphics/FontData.h"
-#include "graphics/ImageFont.h"
+// Fuzz harness for the font descriptor commands: the input is written as a descriptor beside the glyph pictures
+// the seeds name and parsed by an ImageFont of an application on the test platform, so that layer images load,
+// image maps place glyphs in them (a glyph outside its picture is refused) and errors are shown as the game
+// shows them. A descriptor that loads is measured and drawn, written to the binary cache and read back: the same
+// font, unless a glyph's numbers do not fit the cache record, which is then not written.
+#include "FontFuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,37 +12,37 @@
 
 using namespace Lumo;
 
-namespace {
-
-std::string ScratchFolder() {
-    static const std::string folder = Scratch::MakeFolder("fontdescriptor_fuzz_");
-    return folder;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (size > 65536)
         return 0;
-    const std::string path = ScratchFolder() + "/font.txt";
+    LumoAppBase& app = FuzzFont::App();
+    const std::string path = FuzzFont::Folder() + "/font.txt";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
     std::fwrite(bytes, 1, size, file);
     std::fclose(file);
 
-    ImageFont font(nullptr, path, false);
-    (void)font.StringWidth(UniString("AV To. 0123 \xE9"));
+    ImageFont font(&app, path, false);
     (void)font.GetDefine("WIDE");
-    font.AddTag("bold");
-    (void)font.CharWidthKern('V', 'A');
     if (!font.fontData->loaded)
         return 0;
-    const std::string cache = ScratchFolder() + "/font.bin";
-    if (!font.fontData->SaveCache(cache))
+    FuzzFont::MeasureAndDraw(font);
+    const std::string cache = FuzzFont::Folder() + "/font.bin";
+    const bool fits = FuzzFont::FitsCache(*font.fontData);
+    if (font.fontData->SaveCache(cache) != fits)
         std::abort();
+    if (!fits)
+        return 0;
+    // A cache loads with its layer images; a layer without one (which can draw nothing) fails the load, and
+    // the font is then read from its text.
     FontData back;
-    if (!back.LoadCache(nullptr, cache, std::string()))
+    if (!back.LoadCache(&app, cache, std::string())) {
+        if (FuzzFont::EveryLayerHasItsImage(*font.fontData))
+            std::abort();
+        return 0;
+    }
+    if (!FuzzFont::SameData(*font.fontData, back))
         std::abort();
     return 0;
 }

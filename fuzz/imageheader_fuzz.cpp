@@ -3,7 +3,6 @@
 // for the bytes, the two must agree. For PNG and JPEG the size read first must also be the decoded size.
 #include "ImageFuzzInput.h"
 #include "ImageHeader.h"
-#include "QuietPng.h"
 #include "imagelib/ImageGIF.h"
 #include "imagelib/ImageJPEG.h"
 #include "imagelib/ImagePNG.h"

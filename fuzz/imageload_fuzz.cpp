@@ -13,7 +13,6 @@
 #include "ArchiveWriter.h"
 #include "ImageFuzzInput.h"
 #include "ImageHeader.h"
-#include "QuietPng.h"
 #include "ScratchFile.h"
 #include "app/LumoAppBase.h"
 #include "base/ByteOrder.h"

@@ -4,7 +4,8 @@
 // reached. A damaged file throws KivException or fails the load (the profile then starts from its defaults);
 // whatever loads is applied as the menu of every level and read through every per-level getter and setter
 // without a write outside a list or an allocation the file asked for, and every trophy is tested against it as
-// each kind of level end and the trophy room test them.
+// each kind of level end and the trophy room test them. A profile is then written (in the current version,
+// signed), must read back, and read back writes the same bytes.
 #include "base/Buffer.h"
 #include "base/DataSync.h"
 #include "base/KivException.h"
@@ -19,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -151,6 +153,20 @@ void Play(Mervale::MervaleProfile& profile) {
     TestTrophies(profile);
 }
 
+// Written, read back and written again: the same bytes.
+void ReadBack(Mervale::MervaleProfile& profile) {
+    Lumo::Buffer written;
+    profile.SaveToBuffer(written);
+    Lumo::RefCountPtr<Mervale::MervaleProfile> again(new Mervale::MervaleProfile());
+    if (!again->LoadFromBuffer(written, "users/user2.dat"))
+        std::abort();
+    Lumo::Buffer rewritten;
+    again->SaveToBuffer(rewritten);
+    if (rewritten.ByteLength() != written.ByteLength() ||
+        (written.ByteLength() > 0 && std::memcmp(rewritten.Data(), written.Data(), size_t(written.ByteLength())) != 0))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -193,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!profile->LoadFromBuffer(buffer, "users/user1.dat"))
             profile->OnLoadFailed();
         Play(*profile);
+        ReadBack(*profile);
     }
     return 0;
 }

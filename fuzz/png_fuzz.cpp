@@ -2,7 +2,6 @@
 // size and then, when small enough, in full. Every complete chunk's checksum is first set to the one its type and
 // data give, so that a mutation reaches the chunk readers instead of stopping at libpng's checksum check.
 #include "ImageFuzzInput.h"
-#include "QuietPng.h"
 #include "base/ByteOrder.h"
 #include "imagelib/ImagePNG.h"
 

@@ -1,6 +1,7 @@
 // A player file's framing over any bytes: the version word, a subclass's fields (a number, a text and a
 // vector) and the signature check, with the digest flag on and off. A damaged file is refused without a crash
-// or an allocation the file asked for; a file that loads signed must carry a matching signature.
+// or an allocation the file asked for; a file that loads signed must carry a matching signature, and whatever
+// loads is written again and reads back to the same fields.
 #include "base/Buffer.h"
 #include "base/DataSync.h"
 #include "base/Md5.h"
@@ -49,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (std::memcmp(signature, data + size - 16, 16) != 0)
                 std::abort();
         }
+        if (!loaded)
+            continue;
+        Lumo::Buffer written;
+        profile.SaveToBuffer(written);
+        FuzzProfile again;
+        again.wantsSignature = sign;
+        if (!again.LoadFromBuffer(written, "fuzz.dat") || again.score != profile.score ||
+            again.title != profile.title || again.numbers != profile.numbers)
+            std::abort();
     }
     return 0;
 }

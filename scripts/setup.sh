@@ -10,6 +10,9 @@ packages=(
   libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl-dev
   libvorbis-dev libmpg123-dev libfreetype-dev
   xvfb xauth x11-apps mesa-utils imagemagick
+  # SDL's own alert box on X11 draws its text in an X core font: without these, an X server that has only its
+  # built-in "fixed" (Xvfb, a bare desktop) cannot show the program's alerts at all.
+  xfonts-base libx11-dev
   fonts-dejavu-core python3-pil python3-cairo
   sox libsox-fmt-all vorbis-tools lame mpg123
   cmake ninja-build pkg-config libgtest-dev libgmock-dev valgrind hyperfine

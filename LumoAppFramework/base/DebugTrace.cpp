@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 #include "base/StringUtils.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <syslog.h>
@@ -42,9 +43,20 @@ void WriteTrace(const std::string& text, bool addLineFeed) {
     }
 }
 
+// Set before or while threads log: a plain word, read on each message.
+std::atomic<LogSink> gLogSink{nullptr};
+
 } // namespace
 
+void SetLogSink(LogSink sink) {
+    gLogSink = sink;
+}
+
 void LogToConsole(const std::string& text) {
+    if (LogSink sink = gLogSink.load()) {
+        sink(text);
+        return;
+    }
     syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
     std::fputs(text.c_str(), stderr);
     if (text.empty() || text.back() != '\n')

@@ -8,6 +8,10 @@ namespace Lumo {
 
 // Sends one message to the system log (syslog) and to standard error; the text is never taken as a format.
 void LogToConsole(const std::string& text);
+// Where LogToConsole's messages go instead, for programs that read damaged input on purpose (the fuzz harnesses)
+// and would otherwise log on nearly every run. Null restores the system log and standard error.
+using LogSink = void (*)(const std::string& text);
+void SetLogSink(LogSink sink);
 // printf-style; the formatted text becomes one message of LogToConsole.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -469,8 +469,8 @@ bool FontData::RunCommand(const ListDataElement& params) {
             layer->offsetX = offset[0];
             layer->offsetY = offset[1];
         } else {
-            layer->offsetX += offset[0];
-            layer->offsetY += offset[1];
+            layer->offsetX = HeldToInt(int64_t(layer->offsetX) + offset[0]);
+            layer->offsetY = HeldToInt(int64_t(layer->offsetY) + offset[1]);
         }
         return true;
     }
@@ -550,7 +550,7 @@ bool FontData::RunCommand(const ListDataElement& params) {
         }
         int tallest = 0;
         for (const CharData& c : layer->chars)
-            tallest = std::max(tallest, c.offsetY + c.imageRect.height);
+            tallest = std::max(tallest, HeldToInt(int64_t(c.offsetY) + c.imageRect.height));
         layer->defaultHeight = tallest;
         return refused ? badType() : true;
     }
@@ -610,6 +610,7 @@ bool FontData::LoadFromStrip(Image* stripImage, const std::string& metricsPath) 
     FontLayer& layer = AddLayer(std::string(), nullptr);
     layer.image = stripImage;
     const int h = stripImage ? stripImage->GetHeight() : 0;
+    const int stripWidth = stripImage ? stripImage->GetWidth() : 0;
     layer.defaultHeight = h;
     layer.ascent = h;
     // A plain file of the operating system, not an archive member.
@@ -624,10 +625,13 @@ bool FontData::LoadFromStrip(Image* stripImage, const std::string& metricsPath) 
         layer.ascent = ascent;
         char ch[2];
         int width = 0;
-        int sum = 0;
+        int64_t sum = 0;
         while (std::fscanf(file, "%1s%d", ch, &width) == 2) {
             CharData& c = layer.GetOrCreateChar(uint8_t(ch[0]));
-            c.imageRect = Rect(sum, 0, width, h);
+            // A glyph whose run does not lie inside the strip has no picture (it keeps its advance): drawing it
+            // would read outside the strip, and scaling it would make a picture as wide as the widths say.
+            const bool inside = width > 0 && sum >= 0 && sum + width <= stripWidth;
+            c.imageRect = inside ? Rect(int(sum), 0, width, h) : Rect();
             c.width = int16_t(width);
             sum += width;
         }
@@ -652,6 +656,23 @@ void FontData::InitFromImage(Image* layerImage, bool ownsImage) {
     layer.defaultHeight = h;
     layer.ascent = h;
 }
+
+namespace {
+
+// The glyph record keeps offsets in 16 bits with sign and the image rectangle in 16 bits without: a glyph whose
+// numbers lie outside would read back as another glyph, so such data is not written (the descriptor is then read
+// each time instead).
+void CheckGlyphFitsCache(const CharData& c) {
+    auto fits = [](int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; };
+    if (!fits(c.offsetX, INT16_MIN, INT16_MAX) || !fits(c.offsetY, INT16_MIN, INT16_MAX))
+        ThrowKivException("the offset of glyph %d does not fit the cache record", int(c.code));
+    const Rect& r = c.imageRect;
+    if (r.width > 0 && !(fits(r.x, 0, UINT16_MAX) && fits(r.y, 0, UINT16_MAX) && fits(r.width, 0, UINT16_MAX) &&
+                         fits(r.height, 0, UINT16_MAX)))
+        ThrowKivException("the image rectangle of glyph %d does not fit the cache record", int(c.code));
+}
+
+} // namespace
 
 void FontData::SyncLayer(DataSync& sync, FontLayer& layer, int32_t version) {
     const bool reading = sync.IsReading();
@@ -690,7 +711,9 @@ void FontData::SyncLayer(DataSync& sync, FontLayer& layer, int32_t version) {
     sync.SyncLong(layer.lineSpacingOffset);
     sync.SyncLong(layer.baseOrder);
     if (version >= 6) {
-        SyncVector(sync, layer.chars, 8, [&sync](CharData& c) {
+        SyncVector(sync, layer.chars, 8, [&sync, reading](CharData& c) {
+            if (!reading)
+                CheckGlyphFitsCache(c);
             bool wide = c.code > 255, kerned = !c.kerning.empty(), imaged = c.imageRect.width > 0;
             bool hasX = c.offsetX != 0, hasY = c.offsetY != 0, hasWidth = c.width != 0, hasOrder = c.order != 0;
             for (bool* bit : {&wide, &kerned, &imaged, &hasX, &hasY, &hasWidth, &hasOrder})

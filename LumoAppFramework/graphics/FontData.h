@@ -6,7 +6,9 @@
 
 #include "base/DescParser.h"
 #include "graphics/FontLayer.h"
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <map>
 #include <string>
@@ -17,6 +19,12 @@ class DataSync;
 class Image;
 class LumoAppBase;
 class MemoryImage;
+
+// A sum of a font's numbers (offsets, orders, advances), taken wide and held to the int range: a damaged
+// font's numbers may lie at either end of it.
+inline int HeldToInt(int64_t sum) {
+    return int(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 class FontData : public DescParser {
 public:

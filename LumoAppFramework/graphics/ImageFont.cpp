@@ -58,8 +58,7 @@ int BucketOf(int order) {
 }
 
 int CombinedOrder(int layerOrder, int glyphOrder) {
-    return int(std::clamp<int64_t>(int64_t(layerOrder) + glyphOrder, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
+    return HeldToInt(int64_t(layerOrder) + glyphOrder);
 }
 
 // The glyph of the code in the layer, or null when the layer has none (the code-0 entry answers absent codes).
@@ -382,7 +381,7 @@ int ImageFont::CharWidthKern(int code, int previous) {
             continue;
         // Taken wide and held to the int range: a damaged font's spacing can lie at either end of it.
         const int64_t wide = previous != 0 ? int64_t(g->GetKerning(previous)) + layer.spacing + g->width : g->width;
-        int advance = int(std::clamp<int64_t>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        int advance = HeldToInt(wide);
         if (layer.scale != 1)
             advance = TruncInt(advance * double(layer.scale) + 0.5);
         widest = std::max(widest, advance);
@@ -403,7 +402,7 @@ int ImageFont::StringWidth(const UniString& text) {
         width += CharWidthKern(c, previous);
         previous = c;
     }
-    return int(std::clamp<int64_t>(width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return HeldToInt(width);
 }
 
 int ImageFont::GetExtraSpacing() {
@@ -480,22 +479,26 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const UniString& text, con
             float gx, gy;
             int end;
             Rect src;
+            // The offsets, spacing and kerning come from the font file: every sum is taken wide.
+            const int64_t offsetX = int64_t(base->offsetX) + glyph->offsetX;
+            const int64_t offsetY = int64_t(base->offsetY) + glyph->offsetY;
             if (s == 1) {
-                const int start = pen + (previous != 0 ? layer.spacing + glyph->GetKerning(previous) : 0);
-                gx = float(start + base->offsetX + glyph->offsetX);
-                gy = float(y + base->offsetY + glyph->offsetY - base->ascent);
-                end = start + glyph->width;
+                const int start =
+                    HeldToInt(pen + (previous != 0 ? int64_t(layer.spacing) + glyph->GetKerning(previous) : 0));
+                gx = float(start + offsetX);
+                gy = float(y + offsetY - base->ascent);
+                end = HeldToInt(int64_t(start) + glyph->width);
                 src = glyph->imageRect;
             } else {
                 if (previous != 0) {
-                    end =
-                        TruncInt((glyph->GetKerning(previous) + layer.spacing + glyph->width) * double(s) + 0.5 + pen);
-                    gx = float(end) + float(base->offsetX + glyph->offsetX - glyph->width) * s;
+                    const int64_t advance = int64_t(glyph->GetKerning(previous)) + layer.spacing + glyph->width;
+                    end = TruncInt(double(advance) * double(s) + 0.5 + pen);
+                    gx = float(end) + float(offsetX - glyph->width) * s;
                 } else {
                     end = TruncInt(glyph->width * double(s) + 0.5 + pen);
-                    gx = float(glyph->offsetX + base->offsetX) * s + float(pen);
+                    gx = float(offsetX) * s + float(pen);
                 }
-                gy = float(y) - float(base->ascent - base->offsetY - glyph->offsetY) * s;
+                gy = float(y) - float(base->ascent - offsetY) * s;
                 src = prescaleImages && size_t(index) < layer.prescaledRects.size()
                           ? layer.prescaledRects[size_t(index)]
                           : glyph->imageRect;
@@ -649,8 +652,8 @@ UniString ImageFont::GetDefine(const std::string& name) {
 
 void ImageFont::ShiftLayers(int dx, int dy) {
     for (FontLayer& layer : fontData->layers) {
-        layer.offsetX += dx;
-        layer.offsetY += dy;
+        layer.offsetX = HeldToInt(int64_t(layer.offsetX) + dx);
+        layer.offsetY = HeldToInt(int64_t(layer.offsetY) + dy);
     }
 }
 

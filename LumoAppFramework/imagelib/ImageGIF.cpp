@@ -176,9 +176,9 @@ void DecodeLzw(PFILE* file, Image& image, bool interlaced) {
             afterClear = false;
             continue;
         }
-        // A full table ends decoding; only a clear code would have made room.
-        if (nextFree >= kTableSize)
-            break;
+        // A full table stays as it is until a clear code (a "deferred clear"): codes go on naming its entries, and
+        // none is added.
+        const bool tableFull = nextFree >= kTableSize;
 
         int length = 0;
         int walk = code;
@@ -193,13 +193,15 @@ void DecodeLzw(PFILE* file, Image& image, bool interlaced) {
         stack[length++] = uint8_t(walk);
         const uint8_t firstByte = uint8_t(walk);
 
-        prefix[nextFree] = uint16_t(previous);
-        suffix[nextFree] = firstByte;
-        first[nextFree] = first[previous];
-        ++nextFree;
-        if ((nextFree & mask) == 0 && nextFree < kTableSize && codeSize < kMaxCodeSize) {
-            ++codeSize;
-            mask += nextFree;
+        if (!tableFull) {
+            prefix[nextFree] = uint16_t(previous);
+            suffix[nextFree] = firstByte;
+            first[nextFree] = first[previous];
+            ++nextFree;
+            if ((nextFree & mask) == 0 && nextFree < kTableSize && codeSize < kMaxCodeSize) {
+                ++codeSize;
+                mask += nextFree;
+            }
         }
 
         while (length > 0 && !pixels.Full())

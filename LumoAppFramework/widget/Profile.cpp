@@ -99,6 +99,12 @@ void Profile::OnLoadFailed() {}
 
 void Profile::Save() {
     saveFailed = false;
+    Buffer bytes;
+    SaveToBuffer(bytes);
+    saveFailed = !(gApp && gApp->WriteUserDataFile(GetFilePath(), bytes.Data(), bytes.ByteLength(), true));
+}
+
+void Profile::SaveToBuffer(Buffer& out) {
     DataSync sync;
     sync.OpenWrite(1024);
     int32_t version = GetVersion();
@@ -108,7 +114,7 @@ void Profile::Save() {
     SyncDigest(sync);
     DataWriter* writer = sync.GetWriter();
     writer->FlushBits();
-    saveFailed = !(gApp && gApp->WriteUserDataFile(GetFilePath(), writer->GetData(), writer->GetLength(), true));
+    out.Assign(writer->GetData(), writer->GetLength());
 }
 
 void Profile::SyncData(DataSync&) {}

@@ -52,6 +52,8 @@ public:
     // Load's reading of the file's bytes: false (after logging it with the path) for a newer version, damaged
     // data or a signature that does not match; OnLoadFailed is left to the caller.
     bool LoadFromBuffer(const Buffer& buffer, const std::string& path);
+    // Save's bytes: the version word, the data as GetVersion writes it, and the signature with the digest flag.
+    void SaveToBuffer(Buffer& out);
     // The profile folder + GetFilePrefix + the id + ".dat".
     std::string GetFilePath();
     void RetrySaveIfFailed();

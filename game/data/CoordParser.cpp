@@ -112,26 +112,35 @@ void CoordParser::ReadFlair() {
 
 void CoordParser::ReadCoordRecord(CoordRecord& record) {
     record.defined = true;
-    mElement.GetAttributeInt("ox", &record.ox);
-    mElement.GetAttributeInt("oy", &record.oy);
-    mElement.GetAttributeInt("pux", &record.pux);
-    mElement.GetAttributeInt("puy", &record.puy);
-    mElement.GetAttributeInt("adjustx", &record.adjustx);
-    mElement.GetAttributeInt("adjusty", &record.adjusty);
-    mElement.GetAttributeInt("height", &record.height);
-    mElement.GetAttributeInt("layer", &record.layer);
-    mElement.GetAttributeInt("condimentx", &record.condimentx);
-    mElement.GetAttributeInt("condimenty", &record.condimenty);
-    mElement.GetAttributeInt("condimenticonx", &record.condimenticonx);
-    mElement.GetAttributeInt("condimenticony", &record.condimenticony);
-    mElement.GetAttributeInt("brightness", &record.brightness);
-    mElement.GetAttributeInt("price", &record.price);
-    mElement.GetAttributeInt("hotx", &record.hotx);
-    mElement.GetAttributeInt("hoty", &record.hoty);
+    ReadNumber("ox", record.ox);
+    ReadNumber("oy", record.oy);
+    ReadNumber("pux", record.pux);
+    ReadNumber("puy", record.puy);
+    ReadNumber("adjustx", record.adjustx);
+    ReadNumber("adjusty", record.adjusty);
+    ReadNumber("height", record.height);
+    ReadNumber("layer", record.layer);
+    ReadNumber("condimentx", record.condimentx);
+    ReadNumber("condimenty", record.condimenty);
+    ReadNumber("condimenticonx", record.condimenticonx);
+    ReadNumber("condimenticony", record.condimenticony);
+    ReadNumber("brightness", record.brightness);
+    ReadNumber("price", record.price);
+    ReadNumber("hotx", record.hotx);
+    ReadNumber("hoty", record.hoty);
     if (record.hotx == -1000)
         record.hotx = record.ox;
     if (record.hoty == -1000)
         record.hoty = record.oy;
+}
+
+void CoordParser::ReadNumber(const char* name, int32_t& field) {
+    int32_t value = field;
+    if (!mElement.GetAttributeInt(name, &value))
+        return;
+    if (value < -kCoordLimit || value > kCoordLimit)
+        Lumo::ThrowKivException("%s out of range -%d..%d: %d", name, kCoordLimit, kCoordLimit, value);
+    field = value;
 }
 
 } // namespace Mervale

@@ -6,12 +6,18 @@
 #include "game/model/CoordRecord.h"
 #include "game/model/ItemType.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Mervale {
 
 class CoordParser : public Lumo::KivParser {
 public:
+    // Every number of a record lies within this distance of 0. No picture reaches that far, and the sums the
+    // items' placement and value rules make of the numbers (differences, parts stacked, flairs added) then stay
+    // well inside int.
+    static constexpr int32_t kCoordLimit = 10000;
+
     CoordParser();
     ~CoordParser() override;
 
@@ -31,6 +37,8 @@ private:
     void ReadItem();
     void ReadFlair();
     void ReadCoordRecord(CoordRecord& record);
+    // The attribute of that name, when present, into field; a value past kCoordLimit is an error.
+    void ReadNumber(const char* name, int32_t& field);
 
     CoordRecord mFlairRecords[kFlairRecordCount];
     CoordRecord mItemRecords[kItemTypeCount];

@@ -44,8 +44,14 @@ void LevelParser::HandleDocument() {
 void LevelParser::ParseGameFile() {
     while (ExpectElement(Lumo::XMLElement::TYPE_START)) {
         if (mElement.value == "Level") {
+            // A level whose read fails part-way is not kept: its values are half read and its bounds unapplied.
             levels.emplace_back();
-            ParseLevel(levels.back(), true);
+            try {
+                ParseLevel(levels.back(), true);
+            } catch (...) {
+                levels.pop_back();
+                throw;
+            }
         } else if (mElement.value == "DefVals") {
             ParseLevel(defVals, false);
         } else if (mElement.value == "GameSettings") {

@@ -110,6 +110,11 @@ void RecordingPlatform::ClearCalls() {
     mCallsCleared = Calls().size();
 }
 
+void RecordingPlatform::ForgetCalls() {
+    TestPlatform::ForgetCalls();
+    mCallsCleared = 0;
+}
+
 ScopedRecordingPlatform::ScopedRecordingPlatform() : mPrevious(SetPlatformFactory(&MakeRecordingPlatform)) {}
 
 ScopedRecordingPlatform::~ScopedRecordingPlatform() {

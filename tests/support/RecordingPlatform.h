@@ -43,6 +43,7 @@ public:
     // The calls recorded since the last ClearCalls (by name, as Calls() gives them).
     std::vector<std::string> CallsSinceClear() const;
     void ClearCalls();
+    void ForgetCalls();
 
     std::vector<DisplayCreation> mCreations;
     // Error text a failed creation leaves in the display.

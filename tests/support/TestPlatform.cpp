@@ -87,6 +87,12 @@ void TestPlatform::Record(const std::string& call) {
     mCalls.push_back(call);
 }
 
+void TestPlatform::ForgetCalls() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCalls.clear();
+    mMessageBoxes.clear();
+}
+
 std::vector<std::string> TestPlatform::Calls() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mCalls;

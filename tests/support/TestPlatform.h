@@ -103,6 +103,8 @@ public:
     // Calls in the order they happened, as short names ("Init", "CreateDisplay", ...). Thread-safe.
     std::vector<std::string> Calls() const;
     void Record(const std::string& call);
+    // Drops the recorded calls and message boxes, for programs that run without end (the fuzz harnesses).
+    void ForgetCalls();
 
     // Scripts: answers of successive message boxes (then mDefaultAnswer), results of successive display
     // creations (then 0) and of successive presents (then true).

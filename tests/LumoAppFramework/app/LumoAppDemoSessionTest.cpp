@@ -262,4 +262,49 @@ TEST_F(DemoSessionTest, ARecordingDamagedWhereItIsReadEndsAsAnUnplayableDemo) {
     app.mShutdown = true;
 }
 
+TEST_F(DemoSessionTest, ARecordingDamagedInsideARecordStartUpReadsEndsAsAnUnplayableDemo) {
+    // Start-up replays the settings it reads: the first is the music volume, recorded with its four bytes.
+    const std::string settingsFile = env.AppDataFolder("Wexal", "Mervale") + "registry.bin";
+    RegistryLoad(settingsFile);
+    RegistryWriteInt(kKey, "MusicVolume", 40);
+    RegistrySave();
+    RegistryResetForTesting();
+    Run(true);
+    const std::string demo = env.AppDataFolder("Wexal", "Mervale") + "session.dmo";
+    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(demo);
+
+    // The header: magic, version, seed, the program's version text (16-bit length), the marker block (32-bit
+    // length) and the final update count. The first record follows: a 10-bit header, the found bit, the type
+    // and the byte count (32 bits each), then the value. The cut keeps 11 bytes of it: the count is read, and
+    // its four bytes are not all there.
+    ASSERT_GT(bytes.size(), 16u);
+    const size_t versionLength = bytes[12] | bytes[13] << 8;
+    const size_t markers = 14 + versionLength;
+    ASSERT_GT(bytes.size(), markers + 4);
+    const size_t markerBytes =
+        bytes[markers] | bytes[markers + 1] << 8 | bytes[markers + 2] << 16 | size_t(bytes[markers + 3]) << 24;
+    const size_t stream = markers + 4 + markerBytes + 4;
+    ASSERT_GT(bytes.size(), stream + 11);
+    bytes.resize(stream + 11);
+    TestUtil::WriteFileBytes(demo, bytes);
+
+    ScopedTestExit exitThrows;
+    SessionApp app(files.Path());
+    app.mPlaying = true;
+    app.mDemoFileName = demo;
+    int status = -1;
+    try {
+        app.Init();
+    } catch (const AppExit& exit) {
+        status = exit.code;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(app.mPlaying);
+    const std::vector<MessageBoxCall>& alerts = TestEnvironment::PlatformOf(app)->mMessageBoxes;
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].text.find("Damaged demo file"), std::string::npos) << alerts[0].text;
+    EXPECT_FALSE(app.mInitDone);
+    app.mShutdown = true;
+}
+
 } // namespace

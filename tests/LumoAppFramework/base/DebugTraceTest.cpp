@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace Lumo;
 
@@ -109,6 +110,20 @@ TEST(DebugLogTest, OneFormattedMessagePerCall) {
     LogToConsole("100%d literal");
     EXPECT_EQ(capture.Finish(),
               "Using mp3s.\n*** ImageFont Missing SubPixelCharBounds: fonts/a%s.txt\n100%d literal\n");
+}
+
+std::vector<std::string> gSunk;
+
+TEST(DebugLogTest, ASinkTakesTheMessagesUntilItIsRemoved) {
+    StderrCapture capture;
+    gSunk.clear();
+    SetLogSink([](const std::string& text) { gSunk.push_back(text); });
+    DebugLog("damaged %d", 7);
+    LogToConsole("kept aside");
+    SetLogSink(nullptr);
+    LogToConsole("back on standard error");
+    EXPECT_EQ(gSunk, (std::vector<std::string>{"damaged 7", "kept aside"}));
+    EXPECT_EQ(capture.Finish(), "back on standard error\n");
 }
 
 } // namespace

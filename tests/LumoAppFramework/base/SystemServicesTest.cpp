@@ -1,9 +1,13 @@
 #include "base/SystemServices.h"
 
+#include "TestUtil.h"
 #include "base/MersenneTwister.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Lumo;
@@ -64,6 +68,36 @@ TEST_F(OpenUrlTest, AFailedStartIsReported) {
     gSpawnResult = false;
     EXPECT_FALSE(OpenUrlWithSystem("https://example.com/"));
     EXPECT_EQ(gSpawned.size(), 1u);
+}
+
+// The real start of the desktop's handler: an "xdg-open" first on PATH writes down its arguments, one a line,
+// and then says it is done. A URL with blanks, a separator and a shell's word splitter stays one argument, and
+// no shell runs the command after the separator.
+TEST(OpenUrlSpawnTest, TheHandlerGetsTheUrlAsItsOneArgumentWithoutAShell) {
+    TestUtil::TempDir dir;
+    const std::string script = dir / "xdg-open";
+    TestUtil::WriteFileText(script, "#!/bin/sh\n"
+                                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n"
+                                    "touch \"$0.done\"\n");
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (dir.Path() + ":" + savedPath).c_str(), 1);
+    char oldFolder[4096];
+    ASSERT_NE(getcwd(oldFolder, sizeof oldFolder), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+
+    const std::string url = "https://example.com/a b;touch${IFS}MARK";
+    const bool opened = OpenUrlWithSystem(url);
+    const bool done = opened && TestUtil::WaitUntil("the handler to finish",
+                                                    [&] { return access((script + ".done").c_str(), F_OK) == 0; });
+    EXPECT_EQ(chdir(oldFolder), 0);
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(done);
+    const std::vector<unsigned char> args = TestUtil::ReadFileBytes(script + ".args");
+    EXPECT_EQ(std::string(args.begin(), args.end()), url + "\n");
+    EXPECT_NE(access((dir / "MARK").c_str(), F_OK), 0) << "a shell ran the text after the separator";
 }
 
 TEST(PlatformHooksTest, DoNothingHere) {

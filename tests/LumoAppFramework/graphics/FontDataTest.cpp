@@ -13,6 +13,7 @@
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImagePNG.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 using namespace Lumo;
@@ -268,6 +269,64 @@ TEST(FontDescriptor, StripFontsReadTheirMetricsFile) {
     EXPECT_FALSE(missing.loaded);
 }
 
+TEST(FontDescriptor, LayerOffsetsAddedPastTheIntRangeAreHeldToIt) {
+    const struct {
+        const char* commands;
+        int x;
+        int y;
+    } cases[] = {
+        {"LayerSetOffset Main (3 -4);\nLayerAddOffset Main (5 6);\n", 8, 2},
+        {"LayerAddOffset Main (2000000000 -2000000000);\nLayerAddOffset Main (2000000000 -2000000000);\n",
+         std::numeric_limits<int>::max(), std::numeric_limits<int>::min()},
+        {"LayerSetOffset Main (2147483647 -2147483648);\nLayerAddOffset Main (-1 1);\n", 2147483646, -2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands);
+        TempDir dir;
+        auto data = ParseText(dir, std::string("CreateLayer Main;\n") + c.commands);
+        ASSERT_TRUE(data->loaded);
+        EXPECT_EQ(data->FindLayer("MAIN")->offsetX, c.x);
+        EXPECT_EQ(data->FindLayer("MAIN")->offsetY, c.y);
+    }
+    // The descriptor fuzzing found.
+    FontData found;
+    found.Load(nullptr, FontFixture("addoffset-overflow.txt"));
+    ASSERT_TRUE(found.loaded);
+    EXPECT_EQ(found.FindLayer("MAIN")->offsetX, std::numeric_limits<int>::max());
+}
+
+TEST(FontDescriptor, StripGlyphsOutsideTheStripHaveNoPicture) {
+    // The strip is 22 pixels wide: widths that run past it (or past the int range) leave their glyphs without a
+    // picture, with their advances.
+    const struct {
+        const char* metrics;
+        std::vector<std::pair<char, Rect>> rects;
+    } cases[] = {
+        {"8 20\nA 10 B 12 C 5\n", {{'A', Rect(0, 0, 10, 16)}, {'B', Rect(10, 0, 12, 16)}, {'C', Rect()}}},
+        {"8 20\nA 2000000000 B 2000000000 C 5\n", {{'A', Rect()}, {'B', Rect()}, {'C', Rect()}}},
+        {"8 20\nA -7 B 12\n", {{'A', Rect()}, {'B', Rect()}}},
+        {"8 20\nA 0 B 12 C 10\n", {{'A', Rect()}, {'B', Rect(0, 0, 12, 16)}, {'C', Rect(12, 0, 10, 16)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metrics);
+        TempDir dir;
+        TestUtil::WriteFileText(dir / "strip.txt", c.metrics);
+        Image strip;
+        strip.mWidth = 22;
+        strip.mHeight = 16;
+        FontData data;
+        ASSERT_TRUE(data.LoadFromStrip(&strip, dir / "strip.txt"));
+        FontLayer* layer = data.FindLayer("");
+        ASSERT_NE(layer, nullptr);
+        for (const auto& glyph : c.rects) {
+            const Rect& r = layer->FindChar(glyph.first)->imageRect;
+            const Rect& e = glyph.second;
+            EXPECT_TRUE(r.x == e.x && r.y == e.y && r.width == e.width && r.height == e.height)
+                << glyph.first << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        }
+    }
+}
+
 // Cache.
 
 void ExpectSameData(FontData& a, FontData& b) {
@@ -415,6 +474,33 @@ TEST(FontCache, Version5CachesAreReadWithOneHeightAndTheirKerningMoved) {
     EXPECT_EQ(layer->FindChar('V')->GetKerning('A'), -3);
     EXPECT_EQ(layer->FindChar('A')->GetKerning('V'), 0);
     EXPECT_EQ(data.MapChar(160), 32);
+}
+
+TEST(FontCache, GlyphOffsetsPastTheRecordAreNotWritten) {
+    // The record keeps a glyph's offsets in 16 bits with sign: anything wider would read back as another glyph.
+    const struct {
+        const char* offsets;
+        bool written;
+    } cases[] = {
+        {"(32767 -32768)", true},
+        {"(32768 0)", false},
+        {"(0 -32769)", false},
+        {"(2000000000 0)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offsets);
+        TempDir dir;
+        auto data =
+            ParseText(dir, std::string("CreateLayer Main;\nLayerSetCharOffsets Main (\"A\") (") + c.offsets + ");\n");
+        ASSERT_TRUE(data->loaded);
+        ASSERT_EQ(data->SaveCache(dir / "font.bin"), c.written);
+        if (!c.written)
+            continue;
+        FontData back;
+        ASSERT_TRUE(back.LoadCache(nullptr, dir / "font.bin", std::string()));
+        EXPECT_EQ(back.FindLayer("MAIN")->FindChar('A')->offsetX, data->FindLayer("MAIN")->FindChar('A')->offsetX);
+        EXPECT_EQ(back.FindLayer("MAIN")->FindChar('A')->offsetY, data->FindLayer("MAIN")->FindChar('A')->offsetY);
+    }
 }
 
 TEST(FontCache, DamagedCachesAreRefused) {

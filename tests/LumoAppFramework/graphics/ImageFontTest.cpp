@@ -279,3 +279,65 @@ TEST(ImageFontWidth, DrawOrdersAtTheEndsOfTheIntRangeStillDrawLowestFirst) {
     EXPECT_EQ(draws[0].src.y, 10) << "the bottom layer first";
     EXPECT_EQ(draws[1].src.y, 0);
 }
+
+TEST(ImageFontWidth, GlyphPlacesFromOffsetsAtTheEndsOfTheIntRangeAreTakenWide) {
+    AppHarness h;
+    TempDir dir;
+    std::vector<uint32_t> bits(16 * 10, 0xFFFFFFFFu);
+    ImageLib::Image image(bits.data(), 16, 10, false);
+    ASSERT_TRUE(ImageLib::WritePNG(dir / "g.png", &image));
+    // Layer and glyph offsets that cancel: the pen plus the layer's offset alone would pass the range.
+    const struct {
+        const char* layerOffset;
+        const char* glyphOffset;
+        int x;
+        int y;
+    } cases[] = {
+        {"2147483640 -2147483640", "-2147483630 2147483630", 20, 10},
+        {"2147483600 2147483600", "-2147483590 -2147483590", 20, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layerOffset) + " / " + c.glyphOffset);
+        TestUtil::WriteFileText(dir / "font.txt", std::string("CreateLayer Main;\n"
+                                                              "LayerSetImage Main \"g.png\";\n"
+                                                              "LayerSetAscent Main 0;\n"
+                                                              "LayerSetCharWidths Main (\"A\") (9);\n"
+                                                              "LayerSetImageMap Main (\"A\") ((0 0 8 10));\n"
+                                                              "LayerSetOffset Main (") +
+                                                      c.layerOffset + ");\nLayerSetCharOffsets Main (\"A\") ((" +
+                                                      c.glyphOffset + "));\n");
+        ImageFont font(&h.App(), dir / "font.txt", false);
+        ASSERT_TRUE(font.fontData->loaded);
+        RecordingImage dest(100, 40);
+        Graphics g(&dest);
+        font.DrawString(&g, 10, 20, UniString("A"), g.mColor, g.mClipRect);
+        ASSERT_EQ(dest.Count("DrawImage"), 1);
+        EXPECT_EQ(dest.Last("DrawImage").x, c.x);
+        EXPECT_EQ(dest.Last("DrawImage").y, c.y);
+    }
+}
+
+TEST(ImageFontWidth, ShiftedLayersKeepTheirOffsetsInTheIntRange) {
+    AppHarness h;
+    TempDir dir;
+    TestUtil::WriteFileText(dir / "font.txt", "CreateLayer Main;\nLayerSetOffset Main (-2147483648 2147483647);\n");
+    ImageFont font(&h.App(), dir / "font.txt", false);
+    ASSERT_TRUE(font.fontData->loaded);
+    font.ShiftLayers(-6, 6);
+    EXPECT_EQ(font.fontData->FindLayer("MAIN")->offsetX, std::numeric_limits<int>::min());
+    EXPECT_EQ(font.fontData->FindLayer("MAIN")->offsetY, std::numeric_limits<int>::max());
+}
+
+TEST(ImageFontWidth, AScaledStripFontWhoseWidthsRunPastTheStripResamplesOnlyTheStrip) {
+    AppHarness h;
+    TempDir dir;
+    TestUtil::WriteFileText(dir / "strip.txt", "8 20\nA 10 B 12 C 2000000000\n");
+    MemoryImage strip(&h.App());
+    strip.Create(22, 16);
+    ImageFont font(&strip, dir / "strip.txt");
+    font.SetScale(0.5f);
+    font.EnsurePrepared();
+    ASSERT_EQ(font.activeLayers.size(), 1u);
+    ASSERT_TRUE(font.activeLayers[0].image && font.activeLayers[0].image->image);
+    EXPECT_EQ(font.activeLayers[0].image->image->GetWidth(), 5 + 6) << "A and B at half their widths";
+}

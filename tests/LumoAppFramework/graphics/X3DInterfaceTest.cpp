@@ -566,6 +566,18 @@ TEST_F(X3DTest, AtlasCellsOfAStoredSizeImageCopyTheSmallerSize) {
                             << logical.first << ": " << x << "," << y;
                     }
                 }
+            // The border after the copied part repeats its last column and its last row.
+            const int wc = std::min(kSharedTileSize, w - cell->mX), hc = std::min(kSharedTileSize, h - cell->mY);
+            if (wc <= 0 || hc <= 0)
+                continue;
+            for (int r = 0; r < hc; ++r)
+                ASSERT_EQ(texture->Texel(cell->mCellX + 1 + wc, cell->mCellY + 1 + r),
+                          px[size_t(cell->mY + r) * 40 + size_t(cell->mX + wc - 1)])
+                    << logical.first << ": border column of row " << cell->mY + r;
+            for (int c = 0; c < wc; ++c)
+                ASSERT_EQ(texture->Texel(cell->mCellX + 1 + c, cell->mCellY + 1 + hc),
+                          px[size_t(cell->mY + hc - 1) * 40 + size_t(cell->mX + c)])
+                    << logical.first << ": border row of column " << cell->mX + c;
         }
         device->ReleaseImageTexture(&image);
     }
@@ -710,6 +722,15 @@ TEST_F(X3DTest, CoverageSpansDrawTheirOwnWidthOfTheMask) {
     EXPECT_FLOAT_EQ(v[2].u, 10.0f / 16);
     EXPECT_FLOAT_EQ(v[1].y, 1);
     EXPECT_EQ(v[0].color, 0xFFFF0000u);
+    // A span that ends inside the mask ends there: its right edge is not drawn.
+    device->mDraws.clear();
+    const Span half = {0, 0, 5};
+    screen.FillScanLinesWithCoverage(&half, 1, Color(255, 0, 0), 0, coverage, 0, 0, 10, 1);
+    device->EndScene();
+    ASSERT_EQ(device->mDraws.size(), 1u);
+    EXPECT_FLOAT_EQ(device->mDraws[0].vertices[0].x, 0);
+    EXPECT_FLOAT_EQ(device->mDraws[0].vertices[2].x, 5) << "five pixels wide, not six";
+    EXPECT_FLOAT_EQ(device->mDraws[0].vertices[2].u, 5.0f / 16);
     // Spans that start inside the mask draw that part where it lies.
     device->mDraws.clear();
     uint8_t mask[4 * 3] = {};

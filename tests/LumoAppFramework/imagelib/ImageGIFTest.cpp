@@ -75,16 +75,33 @@ TEST(ReadGIF, InterlacedRowsComeFromTheirPasses) {
     EXPECT_EQ(Indices(*image), expected);
 }
 
-TEST(ReadGIF, FullCodeTableEndsDecoding) {
-    // Literal codes only, no clear after the first: 4096 - 258 codes add entries, the next is not decoded.
-    ImagePtr image = Read(ReadGIF, "gif_table_full.gif");
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->mWidth, 64);
-    ASSERT_EQ(image->mHeight, 64);
-    const std::vector<uint8_t> indices = Indices(*image);
-    const size_t decoded = 1 + (4096 - 258);
-    for (size_t i = 0; i < indices.size(); ++i) {
-        ASSERT_EQ(indices[i], i < decoded ? uint8_t(1 + i % 200) : 0) << "pixel " << i;
+TEST(ReadGIF, AFullCodeTableGoesOnWithoutAClear) {
+    // The table fills and the stream goes on without a clear code (a deferred clear): the codes after it name
+    // entries of the full table, and the picture decodes to its last pixel.
+    std::vector<uint8_t> literals;
+    for (size_t i = 0; i < 64 * 64; ++i)
+        literals.push_back(uint8_t(1 + i % 200));
+    // An encoder's output for a picture (as an independent decoder reads it), whose table fills at row 49.
+    const std::vector<unsigned char> found = TestUtil::ReadFileBytes(Fixture("gif_deferred_clear.indices"));
+    const struct {
+        const char* file;
+        int side;
+        std::vector<uint8_t> indices;
+    } cases[] = {
+        // Literal codes only, no clear after the first: 4096 - 258 codes fill the table, the rest add nothing.
+        {"gif_table_full.gif", 64, literals},
+        {"gif_deferred_clear.gif", 96, std::vector<uint8_t>(found.begin(), found.end())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImagePtr image = Read(ReadGIF, c.file);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->mWidth, c.side);
+        ASSERT_EQ(image->mHeight, c.side);
+        const std::vector<uint8_t> indices = Indices(*image);
+        ASSERT_EQ(indices.size(), c.indices.size());
+        for (size_t i = 0; i < indices.size(); ++i)
+            ASSERT_EQ(indices[i], c.indices[i]) << "pixel " << i;
     }
 }
 

@@ -180,6 +180,23 @@ TEST_F(ProfileMgrTest, DamagedOrNewerListIsMovedAsideAndNewIdsStartAboveThePlaye
     EXPECT_EQ(FilesStartingWith("users.dat.unreadable-").size(), 4u);
 }
 
+TEST_F(ProfileMgrTest, AFirstSelectionAfterADamagedOrNewerListGivesAnIdAboveThePlayerFiles) {
+    // The selection is the first read of the list: the ids must rise above the files right there.
+    int64_t second = 1781450000;
+    for (const char* fixture :
+         {"users-hugecount.dat", "users-negativecount.dat", "users-longname.dat", "users-format3.dat"}) {
+        SCOPED_TRACE(fixture);
+        clock.SetCalendarSeconds(second++);
+        WriteFileBytes(InUsers("users.dat"), Fixture(fixture));
+        WriteFileBytes(InUsers("user7.dat"), {1, 0, 0, 0});
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+        ASSERT_NE(manager->GetCurrentProfile(), nullptr);
+        EXPECT_EQ(manager->GetCurrentProfile()->id, 8) << "user7.dat exists";
+        ASSERT_EQ(remove(InUsers("users.dat").c_str()), 0);
+    }
+}
+
 TEST_F(ProfileMgrTest, EveryPrefixOfTheListStartsWithAUsableList) {
     const Bytes good = Fixture("users-format2.dat");
     int64_t second = 1781440000;

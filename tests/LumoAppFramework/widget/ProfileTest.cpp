@@ -2,6 +2,7 @@
 // copy of a file that failed, failed saves and their retry.
 #include "widget/Profile.h"
 #include "ProfileTestSupport.h"
+#include "base/Buffer.h"
 #include "base/Md5.h"
 
 #include <sys/stat.h>
@@ -70,6 +71,11 @@ TEST_F(ProfileTest, SavedProfileReloadsWithEqualFieldsSignedOrNot) {
             ComputeDataSignature(file.data(), int(file.size()) - 16, expected);
             EXPECT_EQ(Bytes(file.end() - 16, file.end()), Bytes(expected, expected + 16));
         }
+
+        // The bytes without the file: what the save wrote.
+        Buffer bytes;
+        saved.SaveToBuffer(bytes);
+        EXPECT_EQ(Bytes(bytes.Data(), bytes.Data() + bytes.ByteLength()), file);
 
         TestProfile loaded;
         loaded.id = saved.id;

@@ -178,6 +178,23 @@ TEST(ScrollbarWidget, AFullPageMovesNothingAndDrawsInsideTheTrack) {
     EXPECT_LE(bar.GetThumbPosition() + bar.GetThumbSize(), 44 - 20);
 }
 
+TEST(ScrollbarWidget, AThumbThatFillsItsTrackIsNotMoved) {
+    // Arrows of 20 pixels leave a 20-pixel track; the smallest thumb of 50 fills it.
+    for (int position : {21, 0, 100}) {
+        SCOPED_TRACE(position);
+        ScrollbarWidget bar(1, nullptr);
+        bar.ResizeScrollbar(0, 0, 20, 60);
+        bar.minThumbSize = 50;
+        bar.SetMaxValue(100);
+        bar.SetPageSize(20);
+        bar.SetValue(0);
+        ASSERT_EQ(bar.GetTrackSize(), 20);
+        ASSERT_EQ(bar.GetThumbSize(), 20);
+        bar.SetThumbPosition(position);
+        EXPECT_DOUBLE_EQ(bar.value, 0);
+    }
+}
+
 TEST(ScrollbarWidget, ImagelessLooks) {
     ScrollbarWidget bar(1, nullptr);
     bar.ResizeScrollbar(0, 0, 20, 220);

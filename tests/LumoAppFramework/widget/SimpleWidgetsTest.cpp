@@ -146,6 +146,22 @@ TEST_F(SimpleWidgetsTest, SkinnedScrollbarWithoutRoomKeepsItsThumbAtTheStart) {
     EXPECT_DOUBLE_EQ(bar.value, 0);
 }
 
+TEST_F(SimpleWidgetsTest, ASkinnedThumbThatFillsItsTrackIsNotMoved) {
+    // A 20-pixel track and a smallest thumb of 50: the thumb is the whole track, with no room to travel.
+    for (int position : {21, 0, -5, 40}) {
+        SCOPED_TRACE(position);
+        SimpleScrollbar bar(0, nullptr);
+        bar.Resize(0, 0, 16, 20);
+        bar.minThumbSize = 50;
+        bar.SetMaxValue(100);
+        bar.SetPageSize(20);
+        bar.SetValue(0);
+        ASSERT_EQ(bar.GetTrackSize(), bar.GetThumbSize());
+        bar.SetThumbPosition(position);
+        EXPECT_DOUBLE_EQ(bar.value, 0);
+    }
+}
+
 namespace {
 
 // The smallest rectangle that holds every piece drawn from the image.

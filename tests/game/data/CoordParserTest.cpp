@@ -3,11 +3,13 @@
 
 #include "../GameTestSupport.h"
 #include "TestUtil.h"
+#include "base/StringUtils.h"
 #include "game/model/GameNames.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace Mervale;
 
@@ -114,6 +116,50 @@ TEST_F(CoordParserTest, ErrorsNameTheFileAndLine) {
         EXPECT_FALSE(Parse(c.text));
         int line = std::string(c.text).find('\n') + 1 == std::string(c.text).size() ? 1 : 2;
         EXPECT_EQ(Error(), std::string(c.message) + " (" + path + ":" + std::to_string(line) + ")");
+    }
+}
+
+TEST_F(CoordParserTest, NumbersStayWithinTheLimitWhereTheyAreRead) {
+    // Up to the limit every number is taken as written; the hot spot then lies twice as far from the origin.
+    ASSERT_TRUE(Parse("<Item type=\"Cheese\" ox=\"10000\" oy=\"-10000\" hotx=\"-10000\" hoty=\"10000\" "
+                      "price=\"10000\" layer=\"-10000\"/>\n"))
+        << Error();
+    EXPECT_EQ(Item(ITEM_CHEESE).hotx, -20000);
+    EXPECT_EQ(Item(ITEM_CHEESE).hoty, 20000);
+    EXPECT_EQ(Item(ITEM_CHEESE).price, 10000);
+    EXPECT_EQ(Item(ITEM_CHEESE).layer, -10000);
+
+    // One step past it, in either direction, any number of an item or a flair is an error.
+    for (const char* name : {"ox", "oy", "pux", "puy", "adjustx", "adjusty", "height", "layer", "condimentx",
+                             "condimenty", "condimenticonx", "condimenticony", "brightness", "price", "hotx", "hoty"}) {
+        for (const char* value : {"10001", "-10001"}) {
+            for (const char* element : {"Item type=\"Tomato\"", "Flair type=\"Mayo\""}) {
+                SCOPED_TRACE(std::string(element) + " " + name + "=" + value);
+                EXPECT_FALSE(
+                    Parse(std::string("<Item type=\"Cheese\"/>\n<") + element + " " + name + "=\"" + value + "\"/>\n"));
+                EXPECT_EQ(Error(), std::string(name) + " out of range -10000..10000: " + value + " (" + path + ":2)");
+            }
+        }
+    }
+}
+
+TEST_F(CoordParserTest, DamagedFilesWhoseNumbersWouldOverflowAreRefused) {
+    // Inputs found by fuzzing: each number went on into a sum past int (the hot spot made relative to the origin,
+    // a salad part placed in its bowl, the value of a burger with its parts).
+    struct Case {
+        const char* fixture;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"coords/hotx-minus-ox.xml", "ox out of range -10000..10000: -2147483648 (%s:1)"},
+        {"coords/salad-adjustx-overflow.xml", "adjustx out of range -10000..10000: -2147483648 (%s:2)"},
+        {"coords/complexitem-price-overflow.xml", "price out of range -10000..10000: 2147483647 (%s:8)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(TestUtil::FixturePath(c.fixture));
+        EXPECT_FALSE(Parse(std::string(bytes.begin(), bytes.end())));
+        EXPECT_EQ(Error(), Lumo::Format(c.message, path.c_str()).ToUtf8());
     }
 }
 

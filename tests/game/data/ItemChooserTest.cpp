@@ -86,6 +86,16 @@ TEST_F(ItemChooserTest, WeightsSpreadTheOffersOverTheGroups) {
     EXPECT_EQ(Offers(INT_MAX).size(), 3u);
 }
 
+TEST_F(ItemChooserTest, AFreshPlayerAtTheHighestLevelNumbersIsOfferedThree) {
+    // Every entry is unlocked and nothing chosen: the weights take the level number past the int range.
+    for (int level : {INT_MAX, INT_MAX - 1, INT_MAX - 2}) {
+        SCOPED_TRACE(level);
+        const std::vector<int> offers = Offers(level);
+        EXPECT_EQ(offers.size(), 3u);
+        EXPECT_EQ(std::set<int>(offers.begin(), offers.end()).size(), offers.size());
+    }
+}
+
 TEST_F(ItemChooserTest, ShortListsAreToppedUpWithoutLookingAtUnlockLevels) {
     Choose({36, 37, 38, 40, 41, 42});
     EXPECT_EQ(Offers(7), (std::vector<int>{1, 44, 2}));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace Mervale;
 
@@ -198,8 +199,28 @@ TEST_F(LevelParserTest, ErrorsNameTheFileAndLineAndKeepTheLevelsBefore) {
         SCOPED_TRACE(c.text);
         EXPECT_FALSE(Load(c.text));
         EXPECT_EQ(Error(), std::string(c.message) + " (" + path + ":" + std::to_string(c.line) + ")");
-        ASSERT_GE(parser.GetLevelCount(), 1);
+        ASSERT_EQ(parser.GetLevelCount(), 1);
         EXPECT_EQ(parser.GetLevel(0)->Id, "Level 1");
+    }
+}
+
+TEST_F(LevelParserTest, ALevelWhoseReadFailsIsNotKept) {
+    // Its tip meter was read as 0 before the error; kept, the meter would divide by it.
+    EXPECT_FALSE(
+        Load(Level("TipMeterFull=\"5\"") + Level("TipMeterFull=\"0\" TipMeterDec=\"0\" TrashDeduct=\"maybe\"")));
+    EXPECT_EQ(Error(), "Boolean expected (TrashDeduct) (" + path + ":2)");
+    ASSERT_EQ(parser.GetLevelCount(), 1);
+    EXPECT_EQ(parser.GetLevel(1)->TipMeterFull, 5);
+
+    // A damaged catalogue found by fuzzing: every level it keeps has its bounds.
+    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(TestUtil::FixturePath("levels/half-read-level.xml"));
+    EXPECT_FALSE(Load(std::string(bytes.begin(), bytes.end())));
+    EXPECT_EQ(Error(), "Boolean expected (TrashDeduct) (" + path + ":46)");
+    ASSERT_GT(parser.GetLevelCount(), 0);
+    for (int index = 0; index < parser.GetLevelCount(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_GE(parser.GetLevel(index)->TipMeterFull, 1);
+        EXPECT_GE(parser.GetLevel(index)->TipMeterDec, 1);
     }
 }
 

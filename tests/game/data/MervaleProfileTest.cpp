@@ -183,8 +183,12 @@ TEST_F(MervaleProfileTest, OlderSignedFilesReadAsTheirVersionAndAreSavedAsTheCur
         // MERVALE_UPDATE_GOLDENS=1.
         if (std::getenv("MERVALE_UPDATE_GOLDENS"))
             WriteFileBytes(fixture, SignedFile(values, c.version));
-        const Bytes signedFile = ReadFileBytes(fixture);
-        ASSERT_EQ(signedFile, SignedFile(values, c.version));
+        // The signature is the build's key's (a build setting): the committed body is compared, and the file is
+        // loaded with the signature of this build.
+        const Bytes signedFile = SignedFile(values, c.version);
+        const Bytes committed = ReadFileBytes(fixture);
+        ASSERT_GT(committed.size(), 16u);
+        ASSERT_EQ(Bytes(committed.begin(), committed.end() - 16), Bytes(signedFile.begin(), signedFile.end() - 16));
 
         const int id = c.version;
         WriteFileBytes(PlayerFile(id), signedFile);
