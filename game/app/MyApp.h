@@ -91,6 +91,7 @@ public:
     void CheckCheatProfile() override;
     void OnMenuDebugKey() override;
     void EndAfterResourceError() override;
+    bool BindResources(const std::string& group) override;
 
     // Construction steps (MyApp.cpp).
     void InitAppSettings();

@@ -7,6 +7,8 @@
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
+#include "game/screens/AudioConfigDialog.h"
+#include "game/screens/HelpDialog.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 

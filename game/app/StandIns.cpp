@@ -47,17 +47,5 @@ StoryScreen::StoryScreen(MyApp*, int storyChapter) : NamedScreen("StoryScreen"),
 
 CreditsScreen::CreditsScreen(MyApp*, bool isFromOptions) : NamedScreen("Credits"), fromOptions(isFromOptions) {}
 
-FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
-
-HelpDialog::HelpDialog()
-    : SimpleDialog(kDialogId, true, Lumo::UniString("Help"), Lumo::UniString(), Lumo::UniString("Ok"), 3) {
-    Resize(0, 0, 500, GetPreferredHeight(500));
-}
-
-AudioConfigDialog::AudioConfigDialog()
-    : SimpleDialog(kDialogId, true, Lumo::UniString("Audio"), Lumo::UniString(), Lumo::UniString("Ok"), 3) {
-    Resize(0, 0, 500, GetPreferredHeight(500));
-}
-
 } // namespace StandIns
 } // namespace Mervale

@@ -75,32 +75,11 @@ public:
     bool fromOptions;
 };
 
-class FameScreen : public NamedScreen {
-public:
-    explicit FameScreen(MyApp* app);
-};
-
-// The help dialog (id 10) and the audio output dialog (id 26): a message with one button.
-class HelpDialog : public Lumo::SimpleDialog {
-public:
-    static constexpr int kDialogId = 10;
-    HelpDialog();
-};
-
-class AudioConfigDialog : public Lumo::SimpleDialog {
-public:
-    static constexpr int kDialogId = 26;
-    AudioConfigDialog();
-};
-
 } // namespace StandIns
 
-using StandIns::AudioConfigDialog;
 using StandIns::Board;
 using StandIns::CreditsScreen;
 using StandIns::DeletePendingChallengeSave;
-using StandIns::FameScreen;
-using StandIns::HelpDialog;
 using StandIns::MainMenu;
 using StandIns::MapScreen;
 using StandIns::ModeScreen;

@@ -1,0 +1,42 @@
+// The audio output dialog: a choice between the default and an alternate output, each with a test button. The
+// choice is not stored: the two boxes only keep each other exclusive while the dialog is open.
+#pragma once
+
+#include "widget/CheckboxListener.h"
+#include "widget/SimpleDialog.h"
+
+namespace Lumo {
+class DialogButton;
+class SimpleCheckbox;
+} // namespace Lumo
+
+namespace Mervale {
+
+class AudioConfigDialog : public Lumo::SimpleDialog, public Lumo::CheckboxListener {
+public:
+    static constexpr int kDialogId = 26;
+    static constexpr int kTestDefaultId = 0;
+    static constexpr int kTestAlternateId = 1;
+    static constexpr int kDefaultBoxId = 2;
+    static constexpr int kAlternateBoxId = 3;
+
+    AudioConfigDialog();
+    ~AudioConfigDialog() override;
+
+    // A language reload opens the dialog anew (topmost, after its second update) with the new texts.
+    void Update() override;
+    void Draw(Lumo::Graphics* g) override;
+    // The test buttons side by side above the footer button, each box centred under its button.
+    void Resize(int newX, int newY, int newWidth, int newHeight) override;
+    // The dialog plays the click itself for its buttons (their own sounds are off).
+    void ButtonPress(int buttonId) override;
+    void ButtonClick(int buttonId) override;
+    // The two boxes are a radio pair: the one checked stays checked until the other is.
+    void OnCheckboxChanged(int boxId, bool checked) override;
+
+    Lumo::DialogButton* testDefaultButton = nullptr;
+    Lumo::DialogButton* testAlternateButton = nullptr;
+    Lumo::SimpleCheckbox* outputBoxes[2] = {nullptr, nullptr};
+};
+
+} // namespace Mervale
