@@ -4,10 +4,7 @@
 #include "platform/Platform.h"
 
 #include "../GameTestSupport.h"
-#include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
-#include "game/model/ResourceLookups.h"
-#include "widget/DialogSkin.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -156,25 +153,6 @@ bool GameRun::RunUntil(const std::string& what, const std::function<bool()>& con
     return held;
 }
 
-namespace {
-
-// The resource globals point into the resources of an application that is gone: the cases after it in the same
-// process must not find them.
-void ForgetResources() {
-    for (Mervale::ResourceId id = 0; id < Mervale::RESOURCE_TABLE_SIZE; ++id) {
-        if (Lumo::Image** image = Mervale::FetchImageSlotById(id))
-            *image = nullptr;
-        else if (Lumo::Font** font = Mervale::FetchFontSlotById(id))
-            *font = nullptr;
-        else if (int32_t* sound = Mervale::FetchSoundSlotById(id))
-            *sound = 0;
-    }
-    Mervale::BoardSmallFont = nullptr;
-    Lumo::ReleaseDialogSkin();
-}
-
-} // namespace
-
 void GameRun::Finish() {
     if (!mApp)
         return;
@@ -189,7 +167,6 @@ void GameRun::Finish() {
             mApp->WriteToRegistry();
         }
         mApp.reset();
-        ForgetResources();
     } catch (const TestSupport::AppExit& exit) {
         mExitCode = exit.code;
         mApp.release();
