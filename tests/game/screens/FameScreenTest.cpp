@@ -13,6 +13,8 @@
 #include "game/data/TrophyMgr.h"
 #include "game/ui/ResButton.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "platform/NativeDisplay.h"
 #include "widget/ButtonWidget.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
@@ -391,6 +393,72 @@ TEST_F(FameScreenTest, TheSignFlickersOnlyWithoutDialogsAndNeverInTheLocalisedLa
             EXPECT_EQ(fame.backButton->label, GetGameString(13)) << "the small text button";
         }
         App().KillDialog(40);
+    }
+}
+
+TEST_F(FameScreenTest, TheStarburstTurnsOnlyIn3DInTheTrophyRoomWithTheFocus) {
+    struct Case {
+        const char* what;
+        bool is3D;
+        int tab;
+        bool focus;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"3-D, trophy room, focus", true, FameScreen::kTrophyTab, true, true},
+        {"software drawing", false, FameScreen::kTrophyTab, true, false},
+        {"a score list", true, FameScreen::kStoryTab, true, false},
+        {"without the focus", true, FameScreen::kTrophyTab, false, false},
+    };
+    ASSERT_NE(App().mDisplay, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().mDisplay->mIs3D = c.is3D;
+        App().mHasFocus = c.focus;
+        FameScreen::Kept().tab = c.tab;
+        FameScreen& fame = Open();
+        for (int i = 0; i < 3; ++i)
+            fame.Update();
+        EXPECT_EQ(fame.starburstTicks, c.turns ? 3 : 0);
+    }
+    App().mDisplay->mIs3D = false;
+    App().mHasFocus = true;
+}
+
+TEST_F(FameScreenTest, AnEarnedCellTurnsItsStarburstWhenDrawnIn3D) {
+    // A cell frame of 160 x 130 and a starburst that is a red bar 60 wide and 8 high: the first cell's inner
+    // rectangle is (52, 224, 156, 126), so the bar's centre stands at (130, 287).
+    GameTest::ScopedPicture frame(IMAGE_FAME_TROPHY_BORDER_COMPLETE_ID, 160, 130, 0x00000000u);
+    GameTest::ScopedPicture burst(IMAGE_FAME_TROPHY_STARBURST_ID, 60, 8, 0xFFFF0000u);
+    FameScreen::Kept().showMode = 1;
+    struct Case {
+        const char* what;
+        bool is3D;
+        int ticks;
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {"upright at first", true, 0, true},
+        {"a quarter turn after 785 updates", true, 785, false},
+        {"software drawing keeps it upright", false, 785, true},
+    };
+    FameScreen& fame = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fame.starburstTicks = c.ticks;
+        Lumo::MemoryImage picture;
+        picture.Create(800, 600);
+        Lumo::Graphics g(&picture);
+        g.mIs3D = c.is3D;
+        fame.DrawTrophyCell(&g, fame.trophySlots[0].Get(), 50, 222, 0);
+        // Mostly red: a turned picture is drawn with filtering.
+        auto red = [&](int x, int y) {
+            const uint32_t p = picture.GetBits()[y * 800 + x];
+            return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+        };
+        EXPECT_EQ(red(130 + 24, 287), c.horizontal);
+        EXPECT_EQ(red(130, 287 + 24), !c.horizontal);
+        EXPECT_EQ(picture.GetBits()[230 * 800 + 60] & 0x00FFFFFFu, 0xFFEDBDu) << "the earned cell's fill";
     }
 }
 
