@@ -268,6 +268,10 @@ int FameScreen::FillNames(HighScoreList* list) {
 }
 
 void FameScreen::SetColumns(const int centres[3], const int rights[3], const int alignments[3]) {
+    // The name column from its base too: a level button shows its table again without a rebuild, and the
+    // column shifts must not add up with each click.
+    columnCentre[0] = 163;
+    columnLeft[0] = 80;
     for (int k = 1; k < kColumns; ++k) {
         columnCentre[k] = centres[k - 1];
         columnRight[k] = rights[k - 1];
@@ -291,7 +295,8 @@ void FameScreen::ShowCampaignList() {
     headers[2] = GetGameString(89);
     headers[3] = GetGameString(90);
     const int centres[3] = {380, 520, 665};
-    const int rights[3] = {415, 545, columnRight[3]};
+    // The rating column is centred: its right x is not used.
+    const int rights[3] = {415, 545, 0};
     const int alignments[3] = {1, 1, 0};
     SetColumns(centres, rights, alignments);
     rowSpacing = 26;

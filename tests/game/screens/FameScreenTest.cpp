@@ -247,6 +247,7 @@ TEST_F(FameScreenTest, ChallengeTablesAreTheLevelsListsWithTheSlotsMedals) {
     EXPECT_EQ(fame.columnRight[3], 685);
 
     fame.OnClick(FameScreen::kFirstLevelButtonId + 2);
+    fame.OnClick(FameScreen::kFirstLevelButtonId + 2);
     EXPECT_EQ(fame.cells[0][0], Text("Elsewhere"));
     EXPECT_EQ(fame.cells[1][0], Lumo::UniString()) << "the other list's rows are cleared";
     EXPECT_EQ(fame.children.size(), 8u) << "the level buttons stay";
@@ -272,6 +273,20 @@ TEST_F(FameScreenTest, ChallengeTitlesMoveDownWhenWideAndAMissingStageGivesNoMed
     Add(highScores.challengeLists[0], "Fay", 100000);
     EXPECT_EQ(Open().medalColumn, -1);
     EXPECT_EQ(screen->rowMedals[0], -1);
+}
+
+TEST_F(FameScreenTest, ChallengeColumnShiftsApplyOnceHoweverOftenALevelIsChosen) {
+    ScreenTest::LoadStringsWith({{"<String id=\"101\"/>", "<String id=\"101\" c1=\"5\" c2=\"-4\"/>"}});
+    FameScreen::Kept().tab = FameScreen::kChallengeTab;
+    FameScreen& fame = Open();
+    for (int click = 0; click < 3; ++click) {
+        SCOPED_TRACE(click);
+        EXPECT_EQ(fame.columnLeft[0], 85);
+        EXPECT_EQ(fame.columnCentre[0], 168);
+        EXPECT_EQ(fame.columnRight[1], 411);
+        EXPECT_EQ(fame.columnCentre[1], 376);
+        fame.OnClick(FameScreen::kFirstLevelButtonId + click);
+    }
 }
 
 TEST_F(FameScreenTest, TheRelaxListAndColumnShiftsFromTheStringTable) {
