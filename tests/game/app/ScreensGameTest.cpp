@@ -150,4 +150,26 @@ TEST(ScreensDataTest, AHallOfFameWithoutItsPicturesEndsWithTheResourceErrorAfter
     EXPECT_NE(std::find(calls.begin(), calls.end(), "AfterSave"), calls.end()) << "the saves ran first";
 }
 
+TEST(ScreensDataTest, AHelpPictureThatCannotBeLoadedLeavesItsPageEmpty) {
+    REQUIRE_DATA_SET();
+    GameRun run(GameDataFolder::kLooseOnly);
+    run.Data().Remove("images/help/help_page2.png");
+    run.Make();
+    ASSERT_TRUE(run.Start()) << Alerts(run);
+    ASSERT_TRUE(run.RunUntil("the main menu", [&] { return run.App().mMainMenu != nullptr; })) << Alerts(run);
+    MyApp& app = run.App();
+    app.OpenHelpDialog();
+    auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId));
+    ASSERT_NE(help, nullptr);
+    help->OnClick(HelpDialog::kNextPageId);
+    ASSERT_EQ(help->CurrentPage(), 1);
+    // No picture and no frame: the page area is the dialog's own background.
+    ExpectScreenGolden(app, "help-page2-missing");
+    for (int i = 0; i < 5; ++i)
+        run.Step();
+    EXPECT_EQ(run.mExitCode, -1) << "the game goes on";
+    EXPECT_NE(app.GetDialog(HelpDialog::kDialogId), nullptr);
+    run.Finish();
+}
+
 } // namespace
