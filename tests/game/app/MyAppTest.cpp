@@ -17,6 +17,7 @@
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
 #include "game/model/GameStrings.h"
+#include "game/model/ResourceLookups.h"
 #include "graphics/FontData.h"
 #include "graphics/FontLayer.h"
 #include "graphics/ImageFont.h"
@@ -45,6 +46,17 @@ constexpr int kKeyF1 = 112;
 
 bool Has(const std::vector<std::string>& list, const std::string& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
+}
+
+// The game's picture and font globals back to null: an application of an earlier case freed what they held, and
+// the story and credits screens measure and fetch through them.
+void ForgetResourceGlobals() {
+    for (ResourceId id = 0; id < RESOURCE_ID_NONE; ++id) {
+        if (Lumo::Image** image = FetchImageSlotById(id))
+            *image = nullptr;
+        if (Lumo::Font** font = FetchFontSlotById(id))
+            *font = nullptr;
+    }
 }
 
 TEST(MyAppTest, TheWindowTitleIsTheProductAndTheVersionTheSystemReports) {
@@ -300,6 +312,7 @@ TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
     };
     for (const LauncherCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ForgetResourceGlobals();
         AppFixture fixture;
         MyApp& app = fixture.App();
         Lumo::InstallDefaultDialogSkin();
@@ -338,6 +351,7 @@ TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
 }
 
 TEST(MyAppTest, LauncherDetails) {
+    ForgetResourceGlobals();
     AppFixture fixture;
     MyApp& app = fixture.App();
     Lumo::InstallDefaultDialogSkin();
@@ -382,9 +396,9 @@ TEST(MyAppTest, LauncherDetails) {
 
     // The story clears the level results too and tells its chapter.
     profile->SetNewLevelReached(true);
-    app.GoToStory(8);
+    app.GoToStory(7);
     EXPECT_FALSE(profile->HasLevelResult());
-    EXPECT_EQ(static_cast<StoryScreen*>(app.mStoryScreen)->chapter, 8);
+    EXPECT_EQ(static_cast<StoryScreen*>(app.mStoryScreen)->chapter, 7);
 
     // Hidden and shown together; frozen only under a transition.
     app.SetScreensVisible(false);

@@ -154,6 +154,8 @@ TEST(ResourceIdsTest, FetchesReadWhatTheGlobalHolds) {
     EXPECT_EQ(FetchSoundById(SOUND_GOAL_ID), 17);
     IMAGE_BOTTOMBUN = nullptr;
     EXPECT_EQ(FetchImageById(IMAGE_BOTTOMBUN_ID), nullptr);
+    // No stand-in address is left for the cases after this one to draw with.
+    FONT_TITLE = nullptr;
 }
 
 TEST(ResourceIdsTest, FetchesOutsideTheTableOrOfAnotherKindGiveNothing) {
@@ -171,6 +173,8 @@ TEST(ResourceIdsTest, FetchesOutsideTheTableOrOfAnotherKindGiveNothing) {
     EXPECT_EQ(FetchFontById(IMAGE_CURSOR_DRAGGING_ID), nullptr);
     EXPECT_EQ(FetchSoundById(FONT_MEDIUM_ID), 0);
     EXPECT_EQ(FetchImageById(FONT_MEDIUM_ID), nullptr);
+    IMAGE_CURSOR_DRAGGING = nullptr;
+    FONT_MEDIUM = nullptr;
 }
 
 } // namespace
