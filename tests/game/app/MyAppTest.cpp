@@ -17,7 +17,7 @@
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
 #include "game/model/GameStrings.h"
-#include "game/model/ResourceLookups.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/FontData.h"
 #include "graphics/FontLayer.h"
 #include "graphics/ImageFont.h"
@@ -46,17 +46,6 @@ constexpr int kKeyF1 = 112;
 
 bool Has(const std::vector<std::string>& list, const std::string& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
-}
-
-// The game's picture and font globals back to null: an application of an earlier case freed what they held, and
-// the story and credits screens measure and fetch through them.
-void ForgetResourceGlobals() {
-    for (ResourceId id = 0; id < RESOURCE_ID_NONE; ++id) {
-        if (Lumo::Image** image = FetchImageSlotById(id))
-            *image = nullptr;
-        if (Lumo::Font** font = FetchFontSlotById(id))
-            *font = nullptr;
-    }
 }
 
 TEST(MyAppTest, TheWindowTitleIsTheProductAndTheVersionTheSystemReports) {
@@ -153,6 +142,30 @@ TEST(MyAppTest, ShuttingDownInALevelRemovesTheBoardBeforeTheGroupsAreDeleted) {
     EXPECT_EQ(resources->boardFieldAtDelete, nullptr);
     EXPECT_FALSE(resources->boardShownAtDelete);
     EXPECT_EQ(Lumo::CurrentDialogSkin().Get(), nullptr);
+}
+
+// The resource globals point into the resource manager's pictures, fonts and sounds: when the application shuts
+// down or goes, none may keep pointing there for the next application in the process.
+TEST(MyAppTest, NoResourceGlobalOutlivesTheApplication) {
+    auto* picture = reinterpret_cast<Lumo::Image*>(static_cast<uintptr_t>(0x1000));
+    auto* font = reinterpret_cast<Lumo::Font*>(static_cast<uintptr_t>(0x2000));
+    for (bool shutDown : {true, false}) {
+        {
+            AppFixture fixture;
+            IMAGE_BOTTOMBUN = picture;
+            FONT_LABEL = font;
+            SOUND_GOAL = 17;
+            if (shutDown) {
+                fixture.App().ShutdownSaveHook();
+                EXPECT_EQ(FONT_LABEL, nullptr);
+            }
+        }
+        for (ResourceId id = 0; id < RESOURCE_TABLE_SIZE; ++id) {
+            EXPECT_EQ(FetchImageById(id), nullptr) << id;
+            EXPECT_EQ(FetchFontById(id), nullptr) << id;
+            EXPECT_EQ(FetchSoundById(id), 0) << id;
+        }
+    }
 }
 
 TEST(MyAppTest, TheLoadingThreadLoadsItsGroupsAndCountsTheirResources) {
@@ -312,7 +325,6 @@ TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
     };
     for (const LauncherCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ForgetResourceGlobals();
         AppFixture fixture;
         MyApp& app = fixture.App();
         Lumo::InstallDefaultDialogSkin();
@@ -351,7 +363,6 @@ TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
 }
 
 TEST(MyAppTest, LauncherDetails) {
-    ForgetResourceGlobals();
     AppFixture fixture;
     MyApp& app = fixture.App();
     Lumo::InstallDefaultDialogSkin();
