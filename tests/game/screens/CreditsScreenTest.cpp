@@ -4,6 +4,7 @@
 
 #include "RecordingImage.h"
 #include "ScreenRun.h"
+#include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
@@ -148,6 +149,45 @@ TEST_F(CreditsScreenTest, ScrollingByItselfAndByDragging) {
 
     // The back button: the main menu.
     screen->OnClick(0);
+    EXPECT_EQ(App().mCreditsScreen, nullptr);
+    EXPECT_NE(App().mMainMenu, nullptr);
+}
+
+// A rebuild keeps the scroll (a reload of the language or of the screen); the debug keys, in cheat mode only, move
+// by 200 within the limits, switch the campaign's cast, rebuild from the start and leave.
+TEST_F(CreditsScreenTest, RebuildsAndDebugKeys) {
+    CreditsScreen* screen = Open(false, false);
+    ASSERT_NE(screen, nullptr);
+    screen->scroll = 100;
+    LocalizationReloaded = true;
+    screen->Update();
+    LocalizationReloaded = false;
+    EXPECT_NEAR(screen->scroll, 100.2f, 0.01f);
+    Profile().activeCampaign = 1;
+    screen->Reload();
+    EXPECT_TRUE(screen->expert);
+    EXPECT_NEAR(screen->scroll, 100.2f, 0.01f);
+    EXPECT_GE(IndexOf(*screen, 786), 0);
+
+    screen->KeyChar('n');
+    EXPECT_NEAR(screen->scroll, 100.2f, 0.01f) << "nothing without cheat mode";
+    App().SetCheatMode(true);
+    screen->scroll = -400;
+    screen->KeyChar('m');
+    EXPECT_EQ(screen->scroll, -520.0f);
+    screen->KeyChar('n');
+    EXPECT_EQ(screen->scroll, -320.0f);
+    screen->KeyChar('E');
+    EXPECT_FALSE(screen->expert);
+    EXPECT_EQ(IndexOf(*screen, 786), -1);
+    screen->scroll = static_cast<float>(screen->scrollMaximum - 50);
+    screen->KeyChar('n');
+    EXPECT_EQ(screen->scroll, static_cast<float>(screen->scrollMaximum));
+    screen->KeyChar('r');
+    EXPECT_EQ(screen->scroll, -520.0f);
+    EXPECT_TRUE(screen->expert) << "read from the player again";
+    screen->KeyChar('q');
+    App().SetCheatMode(false);
     EXPECT_EQ(App().mCreditsScreen, nullptr);
     EXPECT_NE(App().mMainMenu, nullptr);
 }

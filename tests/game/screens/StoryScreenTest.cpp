@@ -253,6 +253,42 @@ TEST_F(StoryScreenTest, EndingTheChapterAtOnceFromTheScreen) {
     EXPECT_NE(App().mMapScreen, nullptr);
 }
 
+// The debug keys work only in cheat mode: a chapter's first page by number, the other set, previous and next page,
+// the same page again, and the main menu.
+TEST_F(StoryScreenTest, DebugKeysInCheatModeOnly) {
+    StoryDialog* dialog = OpenChapter(1);
+    ASSERT_NE(dialog, nullptr);
+    App().SetCheatMode(false);
+    dialog->KeyChar('n');
+    EXPECT_EQ(dialog->page, 0);
+
+    App().SetCheatMode(true);
+    struct Step {
+        int key;
+        int chapter, page;
+        bool expert;
+    };
+    const Step steps[] = {
+        {'n', 1, 1, false}, {'N', 1, 2, false}, {'m', 1, 1, false}, {'r', 1, 1, false}, {'4', 3, 0, false},
+        {'m', 3, 0, false}, {'e', 3, 0, true},  {'n', 3, 1, true},  {18, 3, 0, true},   {'9', 8, 0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        dialog->KeyChar(step.key);
+        EXPECT_EQ(dialog->chapter, step.chapter);
+        EXPECT_EQ(dialog->page, step.page);
+        EXPECT_EQ(dialog->expertSet, step.expert);
+    }
+    // The last page's 'n' stays there.
+    dialog->ShowPage(8, 6);
+    dialog->KeyChar('n');
+    EXPECT_EQ(dialog->page, 6);
+    dialog->KeyChar('q');
+    App().SetCheatMode(false);
+    EXPECT_EQ(App().mStoryScreen, nullptr);
+    EXPECT_NE(App().mMainMenu, nullptr);
+}
+
 // Bubbles take their size from their text when the entry gives no height; bottom-aligned bubbles and captions end
 // where their entry or the page says.
 TEST_F(StoryScreenTest, BubblesAndCaptionsAreLaidOutFromTheirEntries) {
