@@ -569,6 +569,12 @@ TEST_F(StoryByPlayTest, AWinThatOpensAStageShowsItsChapterOnce) {
             ASSERT_NE(App().mCreditsScreen, nullptr);
             EXPECT_FALSE(App().GetCreditsScreen()->fromOptions);
             EXPECT_EQ(App().GetCreditsScreen()->expert, c.campaign == 1);
+            // The aliens' portrait is there although the story released its pictures on the way out.
+            bool aliens = false;
+            for (const CreditsLine& line : App().GetCreditsScreen()->lines)
+                aliens = aliens || (line.text == GetGameString(783) && line.image != nullptr &&
+                                    line.image == IMAGE_STORY_CREDIT_ALIENS);
+            EXPECT_TRUE(aliens);
             App().GetCreditsScreen()->OnClick(0);
             EXPECT_NE(App().mMainMenu, nullptr);
         } else {
