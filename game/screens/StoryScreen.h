@@ -112,26 +112,35 @@ public:
     // Any button turns the page; after the last one the chapter ends.
     void ButtonClick(int buttonId) override;
 
-    // The page's bubbles, captions and robot in draw order, and the set's scripts.
+    // The robot's bubble (empty text: none), shown once it has flown in; updates since the page was shown; where it
+    // flies from and to, relative to the picture's corner (a start x of 0: no flight).
     StoryTextBox robotTextBox;
     int robotFlightTicks = 0;
     float robotStartX = 0;
     float robotStartY = 0;
     float robotEndX = 0;
     float robotEndY = 0;
+    // Caption letters counted so far, one every 3 updates (the captions are drawn whole).
     int revealCount = 0;
     int revealCountdown = 1;
+    // The expert set of scripts is in use.
     bool expertSet = false;
+    // The ending scene's blinking eyes: left, centre, right alien.
     AnimHelper eyes[3];
+    // The picture page's picture (a resource image); null: none.
     Lumo::Image* picture = nullptr;
+    // Ending scene: who talks (0 left, 1 centre, 2 right, 3 all), for how many more updates, with which mouth.
     int speaker = 0;
     int speakCountdown = 0;
     int mouthCel = 0;
     int pageCount = 1;
+    // The saucer window's blink on the story ending's page 8: hidden while flashOn.
     bool flashOn = false;
     int flashCounter = 0;
     StoryScreen* screen;
+    // The star field's drift, 0.2 pixels an update.
     float scroll = 0;
+    // 1 the boat standing, 2 sailing, 3 no boat drawn (its ticks still counted).
     int boatTicks = 0;
     int boatMode = 0;
     std::vector<StoryTextBox> textBoxes;
