@@ -43,9 +43,5 @@ MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
 ModeScreen::ModeScreen(MyApp*, bool isChallenge)
     : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
 
-StoryScreen::StoryScreen(MyApp*, int storyChapter) : NamedScreen("StoryScreen"), chapter(storyChapter) {}
-
-CreditsScreen::CreditsScreen(MyApp*, bool isFromOptions) : NamedScreen("Credits"), fromOptions(isFromOptions) {}
-
 } // namespace StandIns
 } // namespace Mervale

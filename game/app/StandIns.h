@@ -61,28 +61,12 @@ public:
     bool challenge;
 };
 
-class StoryScreen : public NamedScreen {
-public:
-    StoryScreen(MyApp* app, int chapter);
-    void ReloadPage() {}
-    int chapter;
-};
-
-class CreditsScreen : public NamedScreen {
-public:
-    CreditsScreen(MyApp* app, bool fromOptions);
-    void Reload() {}
-    bool fromOptions;
-};
-
 } // namespace StandIns
 
 using StandIns::Board;
-using StandIns::CreditsScreen;
 using StandIns::DeletePendingChallengeSave;
 using StandIns::MainMenu;
 using StandIns::MapScreen;
 using StandIns::ModeScreen;
-using StandIns::StoryScreen;
 
 } // namespace Mervale
