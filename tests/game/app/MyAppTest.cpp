@@ -208,6 +208,8 @@ TEST(MyAppTest, LanguageFontGroups) {
         {"pt-br", -1, "", false},      {"RU", -1, "", false},
     };
     AppFixture fixture;
+    // The groups without the localised captions: a game started earlier in the process read "Localize" on.
+    LocalizeSwitch = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         CurrentLanguageCode() = c.code;
