@@ -182,6 +182,33 @@ TEST_F(FameScreenTest, TrophyPagesWrapAndTheLastPageLeavesItsEmptySlotsEmpty) {
     EXPECT_EQ(fame.infoText, before) << "no hover text for an empty slot";
 }
 
+TEST_F(FameScreenTest, ThePageLabelKeepsItsPlaceForPagesOneToNineAndAnotherFromTen) {
+    FameScreen& fame = Open();
+    auto labelX = [&](int page) {
+        fame.SetTrophyPage(page);
+        label.mDraws.clear();
+        Lumo::Graphics g;
+        fame.Draw(&g);
+        for (const TestSupport::FontDraw& draw : label.mDraws) {
+            if (draw.text.rfind("Page ", 0) == 0) {
+                EXPECT_EQ(draw.text, "Page " + std::to_string(page + 1) + " of 12");
+                EXPECT_EQ(draw.y, fame.previousPageButton->y + fame.previousPageButton->height - 12);
+                return draw.x;
+            }
+        }
+        ADD_FAILURE() << "no page label";
+        return -1;
+    };
+    const int gapCentre = (fame.previousPageButton->x + fame.previousPageButton->width + fame.nextPageButton->x) / 2;
+    const int single = labelX(0);
+    // "Page 2 of 12" is 12 characters of 8 pixels.
+    EXPECT_EQ(single, gapCentre - 12 * 8 / 2);
+    EXPECT_EQ(labelX(8), single);
+    const int twoDigits = labelX(9);
+    EXPECT_EQ(twoDigits, gapCentre - 13 * 8 / 2);
+    EXPECT_EQ(labelX(11), twoDigits);
+}
+
 TEST_F(FameScreenTest, TheStoryListShowsLevelsRatingsAndExpertMarks) {
     Add(highScores.campaignList, "Ann", 5000).round = 12;
     HighScoreInfo& done = Add(highScores.campaignList, "Bob", 4000);
