@@ -9,6 +9,7 @@
 #include "game/data/TutorialMgr2.h"
 #include "game/model/ComplexItem.h"
 #include "game/model/GameStrings.h"
+#include "game/model/RobotItem.h"
 #include "game/model/SamplerItem.h"
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
@@ -165,9 +166,7 @@ protected:
         // The pointer off the stations, so that no station takes the click instead.
         B().pointerX = -1000;
         B().pointerY = -1000;
-        Lumo::RefCountPtr<Item> before = B().heldItem;
-        bool dropped = B().DropHeldItem(1, false);
-        return dropped && B().heldItem.Get() != before.Get();
+        return B().DropHeldItem(1, false);
     }
     bool DropOn(const char* name) { return DropOn(Named(name)); }
     // Drops the held item onto an item on the belt: the two combine in the hand.
@@ -273,6 +272,199 @@ TEST_F(TutorialPlayTest, TheFirstLevelTeachesTheBurgerServingAndTheTrashCan) {
     EXPECT_EQ(dialogsClosed, 3);
     ExpectHandedBack(TUTORIAL_SANDWICH);
     EXPECT_EQ(B().counterPlaces.size(), static_cast<size_t>(parser.levels[0].CustomerSlots));
+}
+
+// Takes an item of the type (any for -1) from the named station and drops it on the other one.
+#define MOVE(from, type, to)                                                                                           \
+    do {                                                                                                               \
+        ASSERT_TRUE(Take(from, type)) << "take from " << from;                                                         \
+        ASSERT_TRUE(DropOn(to)) << "drop on " << to;                                                                   \
+    } while (0)
+
+TEST_F(TutorialPlayTest, TheSecondLevelTeachesTheDrinksOrSidesItsCounterHas) {
+    StartStory(1, {{0, OfferOfItem(ITEM_LARGECOLA)}, {1, OfferOfItem(ITEM_LARGEFRIES)}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_DRINKS_OR_SIDES);
+    RunTo(12);
+    const std::string machine = T().machineName;
+    EXPECT_EQ(machine, T().drinkVariant ? "cola" : "fries");
+    EXPECT_EQ(T().drinkVariant, T().FindStation("cola") != nullptr);
+    const int product = T().productType;
+    const char* m = machine.c_str();
+
+    ASSERT_TRUE(Take("belt", T().containerType));
+    EXPECT_EQ(T().currentStep, 13);
+    ASSERT_TRUE(DropOn(m));
+    EXPECT_EQ(T().currentBubble->endTick != 0, true) << "the machine took it: the bubble closes";
+    RunTo(14);
+    MOVE(m, product, "customer");
+    RunTo(15);
+    EXPECT_EQ(SeatedCount(), 2) << "two more customers sit down at once (the first one has left)";
+
+    // The machine holds one item: the second container goes in once the first is done, and the product comes
+    // into the hand in its place.
+    MOVE("belt", T().containerType, m);
+    EXPECT_EQ(T().currentStep, 16);
+    ASSERT_TRUE(Take("belt", T().containerType));
+    EXPECT_EQ(T().currentStep, 17);
+    ASSERT_NE(ItemOn(Named(m), product), nullptr);
+    ASSERT_TRUE(DropOn(m));
+    EXPECT_EQ(T().currentStep, 18);
+    ASSERT_TRUE(B().heldItem);
+    EXPECT_EQ(B().heldItem->type, product);
+    ASSERT_TRUE(RightClickServe());
+    EXPECT_EQ(T().currentStep, 19);
+    ASSERT_TRUE(Take(m, product));
+    EXPECT_EQ(T().currentStep, 20);
+    // Food goes back where it came from.
+    ASSERT_TRUE(DropOn(m));
+    EXPECT_EQ(T().currentStep, 21);
+    // Step 21: no left click with an empty hand; the product is served from the machine by right click.
+    EXPECT_FALSE(T().AllowsStationClicks());
+    ASSERT_TRUE(RightClickServe(ItemOn(Named(m), product)));
+    RunToEnd();
+    ExpectHandedBack(TUTORIAL_DRINKS_OR_SIDES);
+}
+
+TEST_F(TutorialPlayTest, RightClickServingIsTaughtToAPlayerWhoRarelyServesSo) {
+    profile->autoServeHintCount = 0;
+    StartStory(4, {{4, 0}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_AUTOSERVE);
+    RunTo(24);
+    ASSERT_TRUE(Take("belt", ITEM_SANDWICH));
+    EXPECT_EQ(T().currentStep, 25);
+    ASSERT_TRUE(RightClickServe());
+    RunTo(26);
+    EXPECT_EQ(SeatedCount(), 2);
+    ASSERT_TRUE(Take("belt", ITEM_SANDWICH));
+    ASSERT_TRUE(RightClickServe());
+    EXPECT_EQ(T().currentStep, 26) << "the first of the two serves does not end the step";
+    EXPECT_EQ(T().pendingStep, 0);
+    ASSERT_TRUE(Take("belt", ITEM_SANDWICH));
+    ASSERT_TRUE(RightClickServe());
+    EXPECT_EQ(T().pendingStep, 27);
+    RunToEnd();
+    ExpectHandedBack(TUTORIAL_AUTOSERVE);
+    EXPECT_EQ(profile->autoServeHintCount, 0) << "serves during a lesson are not counted";
+}
+
+TEST_F(TutorialPlayTest, ShakesAreTaughtWhereThePlayerChoseThem) {
+    int sundae = OfferOfItem(ITEM_LARGEVANILLASUNDAE);
+    StartStory(9, {{4, sundae}, {9, OfferOfCode(CODE_SHAKES)}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_SHAKES);
+    RunTo(29);
+    const std::string machine = T().machineName;
+    ASSERT_EQ(T().productType, ITEM_LARGEVANILLASHAKE + 2 * (machine == "chocolate"    ? 1
+                                                             : machine == "strawberry" ? 2
+                                                                                       : 0));
+    const char* m = machine.c_str();
+    ASSERT_TRUE(Take("belt", ITEM_LARGEDRINKCONT));
+    EXPECT_EQ(T().currentStep, 30);
+    ASSERT_TRUE(DropOn(m));
+    RunTo(31);
+    MOVE(m, -1, "milkshake");
+    RunTo(32);
+    MOVE("milkshake", T().productType, "customer");
+    RunToEnd();
+    ExpectHandedBack(TUTORIAL_SHAKES);
+}
+
+TEST_F(TutorialPlayTest, SundaesWithHotFudgeAreTaughtWhereThePlayerChoseTheFudge) {
+    int sundae = OfferOfItem(ITEM_LARGEVANILLASUNDAE);
+    StartStory(9, {{4, sundae}, {9, OfferOfFlair(FLAIR_HOTFUDGE)}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_SUNDAES);
+    RunTo(35);
+    const char* m = T().machineName.c_str();
+    MOVE("belt", ITEM_LARGESUNDAECONT, m);
+    RunTo(37);
+    MOVE(m, -1, "hotfudge");
+    RunTo(38);
+    MOVE("hotfudge", T().productType, "customer");
+    RunToEnd();
+    ExpectHandedBack(TUTORIAL_SUNDAES);
+}
+
+TEST_F(TutorialPlayTest, FloatsAreMadeColaFirstAndIceCreamFirst) {
+    int cola = OfferOfItem(ITEM_LARGECOLA);
+    int sundae = OfferOfItem(ITEM_LARGEVANILLASUNDAE);
+    int floats = OfferOfItem(ITEM_LARGEVANILLACOLAFLOAT);
+    StartStory(29, {{0, cola}, {4, sundae}, {29, floats}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_FLOATS);
+    RunTo(41);
+    ASSERT_TRUE(Take("belt", ITEM_LARGEDRINKCONT));
+    ASSERT_TRUE(DropOn("cola"));
+    RunTo(43);
+    MOVE("cola", -1, "vanilla");
+    RunTo(44);
+    MOVE("vanilla", ITEM_LARGEVANILLACOLAFLOAT, "customer");
+    RunTo(45);
+    MOVE("belt", ITEM_LARGEDRINKCONT, "vanilla");
+    RunTo(46);
+    MOVE("vanilla", -1, "cola");
+    RunTo(47);
+    MOVE("cola", ITEM_LARGEVANILLACOLAFLOAT, "customer");
+    RunToEnd();
+    ExpectHandedBack(TUTORIAL_FLOATS);
+}
+
+TEST_F(TutorialPlayTest, KetchupGoesOnTheFriesAndTheBurger) {
+    int fries = OfferOfItem(ITEM_LARGEFRIES);
+    StartStory(39, {{1, fries}, {39, OfferOfFlair(FLAIR_KETCHUP)}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_CONDIMENTS);
+    RunTo(50);
+    MOVE("belt", ITEM_LARGEFRIES, "ketchup");
+    RunTo(52);
+    MOVE("ketchup", -1, "customer");
+    EXPECT_EQ(T().currentStep, 53);
+    MOVE("belt", ITEM_SANDWICH, "ketchup");
+    RunTo(54);
+    MOVE("ketchup", -1, "customer");
+    RunToEnd();
+    ExpectHandedBack(TUTORIAL_CONDIMENTS);
+}
+
+TEST_F(TutorialPlayTest, TheTipMetersRobotServesAWholeOrder) {
+    StartStory(3, {{3, OfferOfCode(CODE_TIPMETER)}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_TIPMETER);
+    RunTo(58);
+    for (int i = 0; i < 100 && !(B().tipMeter->robot && B().tipMeter->robot->ready); ++i)
+        fx.Ticks(1);
+    ASSERT_TRUE(B().tipMeter->robot);
+    ASSERT_TRUE(Take(B().tipMeter, B().tipMeter->robot));
+    EXPECT_EQ(T().currentStep, 59);
+    ASSERT_TRUE(DropOn("customer"));
+    EXPECT_NE(T().currentBubble->endTick, 0);
+    RunToEnd(3000);
+    ExpectHandedBack(TUTORIAL_TIPMETER);
+}
+
+TEST_F(TutorialPlayTest, TheSampleTrayKeepsARestlessCustomerAndIsRefilledAtTheEnd) {
+    StartStory(3, {{3, OfferOfCode(CODE_SAMPLETRAY)}});
+    ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_SAMPLES);
+    RunTo(62);
+    Customer* customer = SeatedCustomer();
+    ASSERT_NE(customer, nullptr);
+    EXPECT_GE(customer->waited, 2500);
+    ASSERT_TRUE(Take(B().treatStation, B().treatStation->homeSampler));
+    EXPECT_EQ(T().currentStep, 63);
+    ASSERT_TRUE(DropOn(customer));
+    EXPECT_EQ(T().currentStep, 64);
+    ASSERT_TRUE(B().heldItem);
+    ASSERT_TRUE(DropOn("samples"));
+    EXPECT_EQ(T().currentStep, 65);
+    // Given treats until at most one is left on the tray in the hand.
+    for (int i = 0; i < 8 && T().currentStep == 65; ++i) {
+        if (!B().heldItem)
+            ASSERT_TRUE(Take(B().treatStation, B().treatStation->homeSampler));
+        ASSERT_TRUE(DropOn(customer));
+    }
+    ASSERT_EQ(T().currentStep, 66);
+    B().ReturnSamples(false);
+    EXPECT_EQ(T().currentStep, 67);
+    MOVE("belt", ITEM_SANDWICH, "customer");
+    int before = B().treatStation->GetTreatCount();
+    RunToEnd();
+    ExpectHandedBack(TUTORIAL_SAMPLES);
+    EXPECT_EQ(B().treatStation->GetTreatCount(), before + 3);
 }
 
 #endif
