@@ -43,7 +43,12 @@ protected:
         manager->SetFocus(fx.board.get());
         profile->flags = 0;
     }
-    void TearDown() override { ASSERT_EQ(chdir(fx.oldDir.c_str()), 0); }
+    // The board goes before the test's catalogue, with which it is registered.
+    void TearDown() override {
+        fx.harness.App().mWidgetManager->RemoveWidget(fx.board.get());
+        fx.board.reset();
+        ASSERT_EQ(chdir(fx.oldDir.c_str()), 0);
+    }
 
     Board& B() { return *fx.board; }
     TutorialMgr2& T() { return *fx.board->tutorial; }
