@@ -3,7 +3,8 @@
 Each track has its own key, tempo, instruments and chord progression. A small deterministic composer writes
 bass, chords, melody, an arpeggio and drums section by section (the melody follows the chords; the tune and
 its answer come back between bridges, breakdowns and a key change, with new bridges on every pass); sox renders
-each voice as one chain of notes measured in samples, so the voices stay in step, then mixes them into stereo
+every different bar of a voice (section of the tune) once as a chain of notes measured in samples, so the voices
+stay in step, puts each voice together from them, then mixes the voices into stereo
 with each voice at its own place between the speakers, and oggenc encodes the result with a fixed serial number.
 """
 
@@ -113,6 +114,8 @@ SECTIONS = [
 
 
 def compose(name):
+    """The voices of a track and its length in samples: each voice a list of segments in playing order (a bar
+    each, the lead a section each), each segment a list of sox note chains."""
     tonic, scale, bpm, progression, lead, drums = TRACKS[name]
     step = int(round(RATE * 60.0 / bpm / 2))  # an eighth note in samples
     bar_steps = 8
@@ -128,8 +131,9 @@ def compose(name):
     def phrase(seed_rng, prog):
         """Four bars of melody over a progression: chord notes on the beats, steps between them, some rests."""
         notes = []
-        for bar in range(SECTION_BARS):
-            root = prog[bar % len(prog)]
+        for k in range(SECTION_BARS):
+            root = prog[k % len(prog)]
+            bar = {voice: [] for voice in ("bass", "chords", "arp", "drums")}
             chord = [root, root + 2, root + 4]
             pos = 0
             while pos < bar_steps:
@@ -157,21 +161,21 @@ def compose(name):
             fresh[(key, round_)] = phrase(paint.Rng(paint.seed_of("%s%s%d" % (name, key, round_))), harmonies[key])
         return fresh[(key, round_)]
 
-    def drum_bar(style):
+    def drum_bar(bar, style):
         for s in range(bar_steps):
             if drums == "space":
                 loud = style != "none" and s % 4 == 0
-                voices["drums"].append(noise(step, "pinknoise", 0.15 if loud else 0.05, ["highpass", "3000"], 0.05))
+                bar["drums"].append(noise(step, "pinknoise", 0.15 if loud else 0.05, ["highpass", "3000"], 0.05))
             elif style == "none":
-                voices["drums"].append(noise(step, "whitenoise", 0.05 if s % 2 == 0 else 0.02, ["highpass", "7000"],
+                bar["drums"].append(noise(step, "whitenoise", 0.05 if s % 2 == 0 else 0.02, ["highpass", "7000"],
                                              0.03))
             elif s % 4 == 0 and (style == "full" or s == 0):
-                voices["drums"].append(kick(step) if drums != "soft" or s == 0 else
+                bar["drums"].append(kick(step) if drums != "soft" or s == 0 else
                                        noise(step, "brownnoise", 0.5, ["lowpass", "200"], 0.08))
             elif s % 4 == 2 and style == "full" and drums in ("rock", "swing", "country"):
-                voices["drums"].append(noise(step, "whitenoise", 0.45, ["bandpass", "1800", "1200"], 0.09))
+                bar["drums"].append(noise(step, "whitenoise", 0.45, ["bandpass", "1800", "1200"], 0.09))
             else:
-                voices["drums"].append(noise(step, "whitenoise", 0.12 if drums != "soft" else 0.06,
+                bar["drums"].append(noise(step, "whitenoise", 0.12 if drums != "soft" else 0.06,
                                              ["highpass", "6000"], 0.03))
 
     for index in range(sections):
@@ -179,37 +183,42 @@ def compose(name):
         round_ = index // len(SECTIONS)
         home = tonic + shift
         prog = harmonies[key[0]]
-        for bar in range(SECTION_BARS):
-            root = prog[bar % len(prog)]
+        for k in range(SECTION_BARS):
+            root = prog[k % len(prog)]
+            bar = {voice: [] for voice in ("bass", "chords", "arp", "drums")}
             # bass: root and fifth on the beats; the breakdown holds the root for the bar
             if style == "none":
-                voices["bass"].append(chain(step * 8, "pluck" if lead != "pluck" else "triangle",
+                bar["bass"].append(chain(step * 8, "pluck" if lead != "pluck" else "triangle",
                                             [degree_note(home - 24, scale, root)], 0.9, release=0.6))
             else:
                 for beat in range(4):
                     d = root if beat % 2 == 0 else root + 4
-                    voices["bass"].append(chain(step * 2, "pluck" if lead != "pluck" else "triangle",
+                    bar["bass"].append(chain(step * 2, "pluck" if lead != "pluck" else "triangle",
                                                 [degree_note(home - 24, scale, d)], 0.9, release=0.15))
             # chords: a soft triad on each half bar
             triad = [degree_note(home - 12, scale, root + k) for k in (0, 2, 4)]
             for half in range(2):
-                voices["chords"].append(chain(step * 4, "triangle" if name != "stage8" else "sine", triad, 0.22,
+                bar["chords"].append(chain(step * 4, "triangle" if name != "stage8" else "sine", triad, 0.22,
                                               attack=0.02, release=0.2))
             # the arpeggio: the chord's notes climbing in eighths an octave over the tune
             if arp:
                 for s in range(bar_steps):
                     d = root + (0, 2, 4, 7, 4, 2, 4, 7)[s]
-                    voices["arp"].append(chain(step, "sine", [degree_note(home + 12, scale, d)], 0.3, release=0.08))
+                    bar["arp"].append(chain(step, "sine", [degree_note(home + 12, scale, d)], 0.3, release=0.08))
             else:
-                voices["arp"].append(silence(step * bar_steps))
-            drum_bar(style)
+                bar["arp"].append(silence(step * bar_steps))
+            drum_bar(bar, style)
+            for voice, notes in bar.items():
+                voices[voice].append(notes)
+        tune = []
         for n, length in melody(key, round_):
             if n is None:
-                voices["lead"].append(silence(step * length))
+                tune.append(silence(step * length))
             else:
-                voices["lead"].append(chain(step * length, lead, [degree_note(home + 12 * octave, scale, n)], 0.55,
+                tune.append(chain(step * length, lead, [degree_note(home + 12 * octave, scale, n)], 0.55,
                                             release=min(0.25, step * length / float(RATE) * 0.7),
                                             extra=(["lowpass", "3500"] if lead in ("square", "sawtooth") else [])))
+        voices["lead"].append(tune)
     return voices, sections * section_samples
 
 
@@ -224,9 +233,20 @@ def render_track(sound, out):
     voices, samples = compose(name)
     with tempfile.TemporaryDirectory() as tmp:
         parts = []
+        # a voice repeats its bars (the lead its sections) many times: each different one is rendered once, then
+        # the voice is put together from them
+        rendered = {}
         for voice in VOICES:
+            pieces = []
+            for segment in voices[voice]:
+                key = tuple(word for notes in segment for word in notes + [":"])
+                if key not in rendered:
+                    rendered[key] = os.path.join(tmp, "piece%d.wav" % len(rendered))
+                    sounds.run(["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", rendered[key]] +
+                               join(segment))
+                pieces.append(rendered[key])
             path = os.path.join(tmp, voice + ".wav")
-            sounds.run(["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path] + join(voices[voice]))
+            sounds.run(["sox", "-R"] + pieces + [path])
             parts.append(path)
         # the voices side by side as channels, then remixed into two with their places between the speakers
         mix = os.path.join(tmp, "mix.wav")
