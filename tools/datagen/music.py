@@ -133,7 +133,6 @@ def compose(name):
         notes = []
         for k in range(SECTION_BARS):
             root = prog[k % len(prog)]
-            bar = {voice: [] for voice in ("bass", "chords", "arp", "drums")}
             chord = [root, root + 2, root + 4]
             pos = 0
             while pos < bar_steps:
@@ -168,15 +167,15 @@ def compose(name):
                 bar["drums"].append(noise(step, "pinknoise", 0.15 if loud else 0.05, ["highpass", "3000"], 0.05))
             elif style == "none":
                 bar["drums"].append(noise(step, "whitenoise", 0.05 if s % 2 == 0 else 0.02, ["highpass", "7000"],
-                                             0.03))
+                                          0.03))
             elif s % 4 == 0 and (style == "full" or s == 0):
                 bar["drums"].append(kick(step) if drums != "soft" or s == 0 else
-                                       noise(step, "brownnoise", 0.5, ["lowpass", "200"], 0.08))
+                                    noise(step, "brownnoise", 0.5, ["lowpass", "200"], 0.08))
             elif s % 4 == 2 and style == "full" and drums in ("rock", "swing", "country"):
                 bar["drums"].append(noise(step, "whitenoise", 0.45, ["bandpass", "1800", "1200"], 0.09))
             else:
                 bar["drums"].append(noise(step, "whitenoise", 0.12 if drums != "soft" else 0.06,
-                                             ["highpass", "6000"], 0.03))
+                                          ["highpass", "6000"], 0.03))
 
     for index in range(sections):
         key, shift, style, arp, octave = SECTIONS[index % len(SECTIONS)]
@@ -189,17 +188,17 @@ def compose(name):
             # bass: root and fifth on the beats; the breakdown holds the root for the bar
             if style == "none":
                 bar["bass"].append(chain(step * 8, "pluck" if lead != "pluck" else "triangle",
-                                            [degree_note(home - 24, scale, root)], 0.9, release=0.6))
+                                         [degree_note(home - 24, scale, root)], 0.9, release=0.6))
             else:
                 for beat in range(4):
                     d = root if beat % 2 == 0 else root + 4
                     bar["bass"].append(chain(step * 2, "pluck" if lead != "pluck" else "triangle",
-                                                [degree_note(home - 24, scale, d)], 0.9, release=0.15))
+                                             [degree_note(home - 24, scale, d)], 0.9, release=0.15))
             # chords: a soft triad on each half bar
             triad = [degree_note(home - 12, scale, root + k) for k in (0, 2, 4)]
             for half in range(2):
                 bar["chords"].append(chain(step * 4, "triangle" if name != "stage8" else "sine", triad, 0.22,
-                                              attack=0.02, release=0.2))
+                                           attack=0.02, release=0.2))
             # the arpeggio: the chord's notes climbing in eighths an octave over the tune
             if arp:
                 for s in range(bar_steps):
@@ -216,8 +215,8 @@ def compose(name):
                 tune.append(silence(step * length))
             else:
                 tune.append(chain(step * length, lead, [degree_note(home + 12 * octave, scale, n)], 0.55,
-                                            release=min(0.25, step * length / float(RATE) * 0.7),
-                                            extra=(["lowpass", "3500"] if lead in ("square", "sawtooth") else [])))
+                                  release=min(0.25, step * length / float(RATE) * 0.7),
+                                  extra=(["lowpass", "3500"] if lead in ("square", "sawtooth") else [])))
         voices["lead"].append(tune)
     return voices, sections * section_samples
 

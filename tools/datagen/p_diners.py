@@ -1,11 +1,12 @@
 """Painters of the eight restaurant looks: the room behind the machines and the counter in front of the customers.
 
 The room (800 x 600) shows above the counter, from the top of the screen to y 350: a wall in the look's theme
-where the machines stand, a back counter that carries the conveyor belt painted along the look's own track,
-and a strip of floor. The counter (800 x 250) is drawn from y 350: its top, where the plate and the customers'
-orders are, and its front, behind the customers. Whatever stands on them must stand out, so the back counter
-and the belt stay calm and dark, the counter top light and plain, and the front behind the customers either
-light or dark, never the middle tone that the customers and items have on average.
+with its pictures in the band where the machines stand, the wall's pattern going on quietly under a shade
+behind the conveyor belt (painted along the look's own track), and a strip of floor. The counter (800 x 250) is
+drawn from y 350: its top, where the plate and the customers' orders are, and its front, behind the customers.
+Whatever stands on them must stand out, so the shaded wall and the belt stay calm and dark, the counter top
+light and plain, and the front behind the customers either light or dark, never the middle tone that the
+customers and items have on average.
 """
 
 import math
@@ -212,7 +213,7 @@ def wall_boardwalk(ctx, w):
     ctx.rectangle(0, 52, w, 22)
     P.fill_flat(ctx, rgb(0x2E8AC0))
     for y in (56, 63, 70):
-        p_scenes_wave(ctx, 0, w, y)
+        waves(ctx, 0, w, y)
     for x in range(0, w, 40):
         P.polygon(ctx, [(x, 0), (x + 40, 0), (x + 40, 14), (x + 20, 22), (x, 14)])
         P.fill_outline(ctx, rgb(0xE8413A) if (x // 40) % 2 == 0 else rgb(0xFFFFFF), rgb(0x8A2A20), 1.0, shade=False)
@@ -229,7 +230,8 @@ def wall_boardwalk(ctx, w):
         P.stroke(ctx, rgb(0xE8413A), 8.5, cap=cairo.LINE_CAP_BUTT)
 
 
-def p_scenes_wave(ctx, x0, x1, y):
+def waves(ctx, x0, x1, y):
+    """A line of little white waves across the sea."""
     ctx.move_to(x0, y)
     x = x0
     while x < x1:
