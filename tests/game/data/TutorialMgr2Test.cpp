@@ -13,6 +13,8 @@
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ItemType.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -330,6 +332,44 @@ TEST_F(TutorialMgr2Test, TheRightButtonIconNeedsAnRxAndTheTextIsLeftAlignedWhere
     EXPECT_EQ(tutorial->iconOffsetX, 0);
     EXPECT_EQ(tutorial->iconOffsetY, 0);
     strings.SetValueInt(1083, "ry", 0);
+}
+
+TEST_F(TutorialMgr2Test, TheRightButtonIconBlinksBesideAnOldEnoughBubbleWithAnRx) {
+    GameTest::ScopedPicture icon(IMAGE_RIGHTMOUSE_ID, 20, 20, 0xFF0000FFu);
+    GameTest::ScopedPicture lit(IMAGE_RIGHTMOUSE_ON_ID, 20, 20, 0xFFFF0000u);
+    // Which picture shows at the middle of where the icon goes, after a drawing at the game tick: 'b' the icon
+    // (blue), 'r' its lit overlay (red), '-' neither.
+    auto iconPixel = [this](int tick) {
+        GlobalTick = tick;
+        Lumo::MemoryImage screen;
+        screen.Create(800, 600);
+        Lumo::Graphics g(&screen);
+        tutorial->Draw(g);
+        const BubbleText& b = *tutorial->currentBubble;
+        int x = b.boxX + b.boxWidth - tutorial->iconOffsetX - 20 + 10;
+        int y = b.boxY + tutorial->iconOffsetY + 10;
+        uint32_t p = screen.GetBits()[y * 800 + x];
+        int red = static_cast<int>(p >> 16 & 0xFF);
+        int blue = static_cast<int>(p & 0xFF);
+        return blue > 240 && red < 16 ? 'b' : red > 240 && blue < 16 ? 'r' : '-';
+    };
+    tutorial->StartTutorialByIndex(1);
+    tutorial->GoToStep(7, false);
+    ASSERT_GT(tutorial->iconOffsetX, 0);
+    EXPECT_EQ(iconPixel(30), '-') << "not before the bubble is 15 ticks old";
+    Ticks(15);
+    EXPECT_EQ(iconPixel(30), 'b');
+    EXPECT_EQ(iconPixel(0), 'r') << "lit for 30 ticks, then 30 off";
+    EXPECT_EQ(iconPixel(59), 'b');
+    tutorial->currentBubble->Close();
+    EXPECT_EQ(iconPixel(30), '-') << "not while the bubble closes";
+    // Step 8's bubble has no "rx": no icon even with "ry" set.
+    GetGameStringTable().SetValueInt(1083, "ry", 9);
+    tutorial->GoToStep(8, false);
+    Ticks(15);
+    EXPECT_EQ(iconPixel(30), '-');
+    GetGameStringTable().SetValueInt(1083, "ry", 0);
+    GlobalTick = 0;
 }
 
 TEST_F(TutorialMgr2Test, ARedisplayDuringAScheduledWaitKeepsTheStepSoTheLessonStillEnds) {
