@@ -6,6 +6,7 @@
 #include "../GameTestSupport.h"
 #include "RecordingApp.h"
 #include "game/data/GameApp.h"
+#include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
@@ -24,7 +25,9 @@ namespace {
 class PlayerApp : public GameApp {
 public:
     MervaleProfile* GetCurrentProfile() override { return profile; }
+    LevelParser* GetLevelParser() override { return &levels; }
     MervaleProfile* profile = nullptr;
+    LevelParser levels;
 };
 
 class Owner final : public Lumo::DialogListener {
@@ -183,6 +186,27 @@ TEST_F(ItemChooseDialogTest, AClickStoresTheChoiceForTheLevelAndTellsTheOwner) {
     dialog->ButtonClick(0);
     EXPECT_EQ(profile->GetItemChoice(1), 6);
     EXPECT_EQ(owner.clicks.back(), std::make_pair(ItemChooseDialog::kDialogId, 0));
+}
+
+TEST_F(ItemChooseDialogTest, ACheatRepickWalksTheLevelsUpToTheCurrentOneBeforeTellingTheOwner) {
+    ASSERT_TRUE(app.levels.LoadGameFile(GameTest::DataPath("levels/Game.xml")));
+    harness.App().mDebugKeysEnabled = true;
+    CheatSwitch = true;
+    profile->ActiveCampaign().currentLevel = 3;
+    auto dialog = Open();
+    dialog->KeyChar('r');
+    EXPECT_EQ(dialog->repickLevel, 1);
+    EXPECT_EQ(dialog->header.ToUtf8(), "Choose Item (Level 1-2)");
+    // Levels 1, 2 and 3 are chosen again in turn; only the last choice reaches the owner.
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(dialog->HasChoices());
+        int id = dialog->buttons[0]->entry->id;
+        dialog->ButtonClick(0);
+        EXPECT_EQ(profile->GetItemChoice(level), id);
+        EXPECT_EQ(owner.clicks.size(), level == 3 ? 1u : 0u);
+    }
+    EXPECT_EQ(dialog->repickLevel, 4);
 }
 
 TEST_F(ItemChooseDialogTest, WithoutAPlayerNothingIsOffered) {
