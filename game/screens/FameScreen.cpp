@@ -509,9 +509,11 @@ void FameScreen::OnDialogClick(int dialogId, int) {
 
 void FameScreen::AppMessage(int type, Lumo::AppEventData& data) {
     Widget::AppMessage(type, data);
-    // Rendered images became invalid: the trophy cells are drawn again from their pictures.
-    if (type == 6)
+    // Rendered images became invalid: the trophy pictures are made again when next drawn.
+    if (type == 6 && trophies != nullptr) {
+        trophies->ReleaseImages();
         MarkDirty();
+    }
 }
 
 void FameScreen::KeyDown(int key) {

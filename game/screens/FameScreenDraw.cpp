@@ -11,6 +11,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "widget/ButtonWidget.h"
 
 #include <algorithm>
@@ -135,6 +136,8 @@ void FameScreen::DrawTrophyCell(Lumo::Graphics* g, TrophyInfo* trophy, int px, i
     if (trophy == nullptr)
         return;
     const bool earned = IsShownEarned(*trophy, slot);
+    if (earned && trophies != nullptr)
+        trophies->EnsureTextImage(*trophy);
     Lumo::Image* frame = earned ? IMAGE_FAME_TROPHY_BORDER_COMPLETE : IMAGE_FAME_TROPHIES_BORDER_INCOMPLETE;
     if (frame == nullptr)
         return;
@@ -156,12 +159,18 @@ void FameScreen::DrawTrophyCell(Lumo::Graphics* g, TrophyInfo* trophy, int px, i
     }
     g->DrawImage(frame, px, py);
     const int centre = px + frame->GetWidth() / 2;
-    // Without its rendered picture a trophy shows its cup's outline.
-    Lumo::Image* cup = trophy->cup >= 1 && trophy->cup <= 5
-                           ? FetchImageById(ResourceId(IMAGE_FAME_TROPHY1_CUTOUT_ID - 1 + trophy->cup))
-                           : nullptr;
-    if (cup != nullptr)
-        g->DrawImage(cup, centre - cup->GetWidth() / 2, py + 95 - cup->GetHeight());
+    if (earned && trophy->picture != nullptr) {
+        // The picture's cup stands on y + 105, its name below.
+        Lumo::Image* picture = trophy->picture.get();
+        g->DrawImage(picture, centre - picture->GetWidth() / 2, py + 105 - trophy->pictureHeight);
+    } else {
+        // Without its picture a trophy shows its cup's outline.
+        Lumo::Image* cup = trophy->cup >= 1 && trophy->cup <= 5
+                               ? FetchImageById(ResourceId(IMAGE_FAME_TROPHY1_CUTOUT_ID - 1 + trophy->cup))
+                               : nullptr;
+        if (cup != nullptr)
+            g->DrawImage(cup, centre - cup->GetWidth() / 2, py + 95 - cup->GetHeight());
+    }
     if (!earned) {
         g->SetColor(kUnearnedText);
         g->SetFont(FONT_TINY);

@@ -5,6 +5,7 @@
 #include "game/screens/FameScreen.h"
 
 #include "ScreenTestSupport.h"
+#include "app/LumoAppBase.h"
 #include "game/data/HighScoreMgr.h"
 #include "game/data/LevelParser.h"
 #include "game/data/LevelRecord.h"
@@ -19,6 +20,7 @@
 #include "widget/Dialog.h"
 #include "widget/WidgetManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -502,6 +504,43 @@ TEST_F(FameScreenTest, AnEarnedCellTurnsItsStarburstWhenDrawnIn3D) {
         EXPECT_EQ(red(130, 287 + 24), !c.horizontal);
         EXPECT_EQ(picture.GetBits()[230 * 800 + 60] & 0x00FFFFFFu, 0xFFEDBDu) << "the earned cell's fill";
     }
+}
+
+TEST_F(FameScreenTest, AnEarnedCellShowsTheTrophysPictureUntilPicturesAreReleased) {
+    GameTest::ScopedPicture frame(IMAGE_FAME_TROPHY_BORDER_COMPLETE_ID, 160, 130, 0x00000000u);
+    GameTest::ScopedPicture openFrame(IMAGE_FAME_TROPHIES_BORDER_INCOMPLETE_ID, 160, 130, 0x00000000u);
+    FameScreen& fame = Open();
+    // A made picture of 20 x 30 whose cup is 25 high: its top stands at 105 - 25 below the cell's top, centred.
+    TrophyInfo& trophy = *fame.trophySlots[0];
+    trophy.picture = std::make_unique<Lumo::MemoryImage>();
+    trophy.picture->Create(20, 30);
+    std::fill(trophy.picture->GetBits(), trophy.picture->GetBits() + 600, 0xFF00FF00u);
+    trophy.picture->BitsChanged();
+    trophy.pictureHeight = 25;
+    auto drawn = [&](bool earned) {
+        FameScreen::Kept().showMode = earned ? 1 : 2;
+        Lumo::MemoryImage picture;
+        picture.Create(800, 600);
+        Lumo::Graphics g(&picture);
+        fame.DrawTrophyCell(&g, &trophy, 50, 222, 0);
+        const uint32_t* bits = picture.GetBits();
+        // Green, give or take the blend's rounding.
+        auto green = [&](int x, int y) {
+            const uint32_t p = bits[y * 800 + x];
+            return ((p >> 8) & 0xFF) > 0xF0 && ((p >> 16) & 0xFF) < 0x10 && (p & 0xFF) < 0x10;
+        };
+        return green(120, 222 + 80) && green(139, 222 + 80 + 29) && !green(130, 222 + 79);
+    };
+    EXPECT_TRUE(drawn(true));
+    EXPECT_FALSE(drawn(false)) << "a trophy not shown earned keeps its outline";
+
+    Lumo::AppEventData data;
+    fame.AppMessage(6, data);
+    EXPECT_EQ(trophy.picture, nullptr) << "message 6 drops the made pictures";
+    FameScreen::Kept().showMode = 1;
+    Lumo::Graphics g;
+    fame.DrawTrophyCell(&g, &trophy, 50, 222, 0);
+    EXPECT_NE(trophy.picture, nullptr) << "made again when next drawn";
 }
 
 TEST_F(FameScreenTest, WithoutAPlayerTheTrophyRoomShowsNothingEarned) {
