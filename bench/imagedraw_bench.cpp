@@ -358,6 +358,56 @@ BENCHMARK(BM_Stretch256_Pixman)
     ->Args({128, 0})
     ->Args({500, 0});
 
+// Two smooth stretches of the sprite taking turns, as a screen that draws several stretched pictures does: the
+// row's side is timed, the other one (500 for 128, 128 for 500) is drawn between the timed draws. pixman takes the
+// same turns.
+int PartnerSide(int side) {
+    return side == 128 ? 500 : 128;
+}
+
+void BM_StretchAlternating(benchmark::State& state) {
+    auto sprite = MakeImage(SpritePixels(256, 256, 5), 256, 256);
+    auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH);
+    const int side = int(state.range(0)), partner = PartnerSide(side);
+    const Rect clip(0, 0, kScreenW, kScreenH);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        screen->DrawImageStretched(sprite.get(), Rect(10, 10, side, side), Rect(0, 0, 256, 256), clip, Color::White,
+                                   DRAWMODE_NORMAL, false);
+        pixels += int64_t(side) * side;
+        state.PauseTiming();
+        screen->DrawImageStretched(sprite.get(), Rect(20, 20, partner, partner), Rect(0, 0, 256, 256), clip,
+                                   Color::White, DRAWMODE_NORMAL, false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(screen->mBits);
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StretchAlternating)->ArgName("side")->Arg(128)->Arg(500);
+
+void BM_StretchAlternating_Pixman(benchmark::State& state) {
+    PixmanImage sprite(SpritePixels(256, 256, 5), 256, 256, PIXMAN_a8r8g8b8);
+    PixmanImage screen(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH, PIXMAN_x8r8g8b8);
+    const int side = int(state.range(0)), partner = PartnerSide(side);
+    pixman_image_set_filter(sprite.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    const auto draw = [&](int n, int at) {
+        const pixman_transform_t t = Affine(256.0 / n, 0, -at * 256.0 / n, 0, 256.0 / n, -at * 256.0 / n);
+        pixman_image_set_transform(sprite.image, &t);
+        pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, screen.image, at, at, 0, 0, at, at, n, n);
+    };
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        draw(side, 10);
+        pixels += int64_t(side) * side;
+        state.PauseTiming();
+        draw(partner, 20);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(screen.bits.data());
+    }
+    state.counters["Mpixels"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StretchAlternating_Pixman)->ArgName("side")->Arg(128)->Arg(500);
+
 } // namespace
 
 BENCHMARK_MAIN();
