@@ -5,9 +5,9 @@
 // walks its own run table). pixman composites a premultiplied copy of the sprite onto an x8r8g8b8 screen (the
 // screen is opaque, as in the project's rows); for the tint pixman gets the sprite's colours tinted beforehand and a
 // unified mask of the tint's alpha, so that it does what ours does; stretches and rotation
-// use its nearest or bilinear filter like the project's route. Before a sprite or layer row is timed, ours and
-// pixman draw it once each on the same screen and must give the same picture within the rounding bound CheckGrid
-// states. Compare the times of one run, or run bench/ratios.py over a JSON report of repetitions.
+// use its nearest or bilinear filter like the project's route. Before a sprite, layer or stretch row is timed, ours
+// and pixman draw it once each on the same screen and must give the same picture within the bound CheckGrid or
+// CheckStretch states. Compare the times of one run, or run bench/ratios.py over a JSON report of repetitions.
 #include "graphics/MemoryImage.h"
 
 #include <SDL.h>
@@ -368,8 +368,49 @@ BENCHMARK(BM_Rotate256_Pixman)
     ->Args({52, 1})
     ->Args({157, 0});
 
+// pixman's transform for the sprite stretched to a square of the given side at (at, at), sampling where ours does.
+// Shrinking, both sample the middle of the source span of a destination pixel. Growing, ours takes source column
+// trunc(j * 256 / side) for destination column j (nearest), or spreads the source's first to last pixel centres over
+// the destination's (smooth, a step of 255 / (side - 1)); pixman samples at destination pixel centres, so its
+// transform is moved by half a step (and, nearest, by a little more than its 16.16 rounding of the step, so that
+// whole source positions are not rounded down below themselves).
+pixman_transform_t StretchTransform(int side, bool nearest, int at) {
+    if (side <= 256) {
+        const double scale = 256.0 / side;
+        return Affine(scale, 0, -at * scale, 0, scale, -at * scale);
+    }
+    const double scale = nearest ? 256.0 / side : 255.0 / (side - 1);
+    const double shift = nearest ? -0.5 * scale + 0.004 : 0.5 - 0.5 * scale;
+    return Affine(scale, 0, -at * scale + shift, 0, scale, -at * scale + shift);
+}
+
+// The stretch drawn once by both on the same screen, compared. With the sampling matched (StretchTransform), nearest
+// stretches differ in the blend's rounding only (2 per channel, as the grids). Smooth ones by up to 4 shrinking and 8
+// growing: pixman weighs its bilinear neighbours in 7 bits, ours in 8, and the sprite's colours are noise, so that
+// neighbours may differ by 255.
+std::string CheckStretch(int side, bool nearest) {
+    const std::vector<uint32_t> spritePixels = SpritePixels(256, 256, 5);
+    auto sprite = MakeImage(spritePixels, 256, 256);
+    auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH);
+    screen->DrawImageStretched(sprite.get(), Rect(10, 10, side, side), Rect(0, 0, 256, 256),
+                               Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL, nearest);
+    PixmanImage theirSprite(spritePixels, 256, 256, PIXMAN_a8r8g8b8);
+    PixmanImage theirScreen(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH, PIXMAN_x8r8g8b8);
+    const pixman_transform_t t = StretchTransform(side, nearest, 10);
+    pixman_image_set_transform(theirSprite.image, &t);
+    pixman_image_set_filter(theirSprite.image, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_OVER, theirSprite.image, nullptr, theirScreen.image, 10, 10, 0, 0, 10, 10, side,
+                             side);
+    return SamePicture(*screen, theirScreen.bits, nearest ? 2 : side <= 256 ? 4 : 8, "stretch");
+}
+
 // Stretching a 256 x 256 sprite to a square of the given side; the rate counts destination pixels.
 void BM_Stretch256(benchmark::State& state) {
+    const std::string problem = CheckStretch(int(state.range(0)), state.range(1) != 0);
+    if (!problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
     auto sprite = MakeImage(SpritePixels(256, 256, 5), 256, 256);
     auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH);
     const int side = int(state.range(0));
@@ -407,7 +448,7 @@ void BM_Stretch256_Pixman(benchmark::State& state) {
     PixmanImage sprite(SpritePixels(256, 256, 5), 256, 256, PIXMAN_a8r8g8b8);
     PixmanImage screen(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH, PIXMAN_x8r8g8b8);
     const int side = int(state.range(0));
-    const pixman_transform_t t = Affine(256.0 / side, 0, -10 * 256.0 / side, 0, 256.0 / side, -10 * 256.0 / side);
+    const pixman_transform_t t = StretchTransform(side, state.range(1) != 0, 10);
     pixman_image_set_transform(sprite.image, &t);
     pixman_image_set_filter(sprite.image, state.range(1) ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     int64_t pixels = 0;
@@ -433,6 +474,13 @@ int PartnerSide(int side) {
 }
 
 void BM_StretchAlternating(benchmark::State& state) {
+    for (int n : {128, 500}) {
+        const std::string problem = CheckStretch(n, false);
+        if (!problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            return;
+        }
+    }
     auto sprite = MakeImage(SpritePixels(256, 256, 5), 256, 256);
     auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH);
     const int side = int(state.range(0)), partner = PartnerSide(side);
@@ -458,7 +506,7 @@ void BM_StretchAlternating_Pixman(benchmark::State& state) {
     const int side = int(state.range(0)), partner = PartnerSide(side);
     pixman_image_set_filter(sprite.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     const auto draw = [&](int n, int at) {
-        const pixman_transform_t t = Affine(256.0 / n, 0, -at * 256.0 / n, 0, 256.0 / n, -at * 256.0 / n);
+        const pixman_transform_t t = StretchTransform(n, false, at);
         pixman_image_set_transform(sprite.image, &t);
         pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, screen.image, at, at, 0, 0, at, at, n, n);
     };
