@@ -43,10 +43,6 @@ MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
 ModeScreen::ModeScreen(MyApp*, bool isChallenge)
     : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
 
-StoryScreen::StoryScreen(MyApp*, int storyChapter) : NamedScreen("StoryScreen"), chapter(storyChapter) {}
-
-CreditsScreen::CreditsScreen(MyApp*, bool isFromOptions) : NamedScreen("Credits"), fromOptions(isFromOptions) {}
-
 FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
 
 HelpDialog::HelpDialog()

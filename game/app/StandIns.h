@@ -61,20 +61,6 @@ public:
     bool challenge;
 };
 
-class StoryScreen : public NamedScreen {
-public:
-    StoryScreen(MyApp* app, int chapter);
-    void ReloadPage() {}
-    int chapter;
-};
-
-class CreditsScreen : public NamedScreen {
-public:
-    CreditsScreen(MyApp* app, bool fromOptions);
-    void Reload() {}
-    bool fromOptions;
-};
-
 class FameScreen : public NamedScreen {
 public:
     explicit FameScreen(MyApp* app);
@@ -97,13 +83,11 @@ public:
 
 using StandIns::AudioConfigDialog;
 using StandIns::Board;
-using StandIns::CreditsScreen;
 using StandIns::DeletePendingChallengeSave;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
 using StandIns::MainMenu;
 using StandIns::MapScreen;
 using StandIns::ModeScreen;
-using StandIns::StoryScreen;
 
 } // namespace Mervale
