@@ -3,6 +3,7 @@
 
 #include "game/app/LoadingScreen.h"
 #include "game/app/MyProfileUserDialog.h"
+#include "game/app/ResourceBinding.h"
 #include "game/app/TransitionScreen.h"
 #include "game/data/CoordParser.h"
 #include "game/data/HighScoreMgr.h"
@@ -127,6 +128,11 @@ void MyApp::EndAfterSaves(const std::string& message) {
 
 void MyApp::EndAfterResourceError() {
     EndAfterSaves(mResourceManager->GetErrorText().ToStdString());
+}
+
+bool MyApp::LoadResourceGroup(const char* group) {
+    return mResourceManager != nullptr && mResourceManager->LoadResources(group) &&
+           BindResourceGroup(mResourceManager, group);
 }
 
 MervaleProfile* MyApp::GetCurrentProfile() {
