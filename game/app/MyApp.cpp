@@ -61,6 +61,8 @@ MyApp::~MyApp() {
     delete mTrophyMgr;
     mTrophyMgr = nullptr;
     mScreenSlots.clear();
+    // The resource manager goes with the base; no global may keep pointing into it.
+    UnbindResources();
 }
 
 void MyApp::InitAppSettings() {
@@ -105,6 +107,7 @@ void MyApp::ShutdownSaveHook() {
     EndTransition();
     Lumo::ReleaseDialogSkin();
     mResourceManager->DeleteResources("");
+    UnbindResources();
     ReleaseItemImageCopies();
     ReleaseRoomImages();
     ClearGlowImageCache();

@@ -4,9 +4,7 @@
 #include "platform/Platform.h"
 
 #include "../GameTestSupport.h"
-#include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
-#include "game/model/ResourceLookups.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -35,16 +33,6 @@ void LoadStringsWith(const std::vector<std::pair<std::string, std::string>>& edi
     static TestUtil::TempDir dir;
     TestUtil::WriteFileText(dir / "strings.xml", strings);
     Mervale::LoadGameStrings(dir / "strings.xml");
-}
-
-void ClearResourceGlobals() {
-    for (int id = 0; id < Mervale::RESOURCE_TABLE_SIZE; ++id) {
-        if (Lumo::Image** image = Mervale::FetchImageSlotById(static_cast<Mervale::ResourceId>(id)))
-            *image = nullptr;
-        if (Lumo::Font** font = Mervale::FetchFontSlotById(static_cast<Mervale::ResourceId>(id)))
-            *font = nullptr;
-    }
-    Mervale::BoardSmallFont = nullptr;
 }
 
 bool RecordingMusic::LoadMusic(int index, const std::string& path) {
@@ -108,7 +96,6 @@ AppFixture::AppFixture() {
 
 AppFixture::~AppFixture() {
     mApp.reset();
-    ClearResourceGlobals();
 }
 
 GameRun::GameRun(GameDataFolder::Contents contents) : mData(contents) {}
@@ -184,7 +171,6 @@ void GameRun::Finish() {
         mExitCode = exit.code;
         mApp.release();
     }
-    ClearResourceGlobals();
 }
 
 } // namespace GameTest

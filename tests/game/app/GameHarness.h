@@ -51,10 +51,6 @@ public:
 // Reads the game's string table from data/ with each (old text, new text) edit applied to the file first.
 void LoadStringsWith(const std::vector<std::pair<std::string, std::string>>& edits);
 
-// Empties every picture and font global of the resource ids: the application that bound them has freed what they
-// point at, and a later case in the same process must not find it there.
-void ClearResourceGlobals();
-
 // Installs GamePlatform as the platform applications make (inside a TestEnvironment, which it must not outlive).
 class ScopedGamePlatform {
 public:
