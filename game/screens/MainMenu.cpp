@@ -107,6 +107,7 @@ void MainMenu::BuildButtons() {
         const int spacing = GetGameStringInt(261, "spacing", 0);
         if (spacing != 0 && label->font != nullptr)
             label->font->SetExtraSpacing(spacing);
+        label->noFrame = true;
         label->lineSpacing = 18;
         label->SetLabel(GetGameString(261), false);
         label->Move(400 - label->width / 2, 214);
