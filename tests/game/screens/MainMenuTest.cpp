@@ -172,6 +172,47 @@ TEST(MainMenuTest, ButtonsLeadToTheirScreensAndDialogs) {
     EXPECT_EQ(run.run.mExitCode, -1) << "no fatal end";
 }
 
+TEST(MainMenuTest, CtrlPlayInCheatModeStartsTheCurrentLevelAtOnce) {
+    REQUIRE_DATA_SET();
+    ScreenRun run;
+    ASSERT_TRUE(run.Start());
+    MyApp& app = run.App();
+    run.SetStory(12);
+    run.NewMenu();
+    app.mCtrlDown = true;
+    run.Menu()->OnClick(MainMenu::kPlay);
+    EXPECT_NE(app.mMapScreen, nullptr) << "Ctrl alone, without cheat mode, is a plain click";
+    app.SetCheatMode(true);
+    run.NewMenu();
+    run.Menu()->OnClick(MainMenu::kPlay);
+    EXPECT_NE(app.mBoard, nullptr);
+    EXPECT_EQ(app.mMapScreen, nullptr);
+    app.mCtrlDown = false;
+    run.run.Finish();
+}
+
+TEST(MainMenuTest, AnotherPlayerChosenIsShownAtTheNextUpdate) {
+    REQUIRE_DATA_SET();
+    ScreenRun run;
+    ASSERT_TRUE(run.Start());
+    MyApp& app = run.App();
+    run.SetStory(80);
+    run.Player()->firstNoticeShown = true;
+    run.Player()->secondNoticeShown = true;
+    run.NewMenu();
+    MainMenu* menu = run.Menu();
+    ASSERT_FALSE(menu->modesLocked);
+    Lumo::Profile* second = app.mProfileMgr->AddProfile(Lumo::UniString("Second"), true);
+    ASSERT_NE(second, nullptr);
+    app.mProfileMgr->SetCurrentProfile(second);
+    run.Updates(1);
+    EXPECT_EQ(menu->profile.Get(), app.GetCurrentProfile());
+    EXPECT_TRUE(menu->modesLocked);
+    EXPECT_TRUE(menu->expertLocked);
+    EXPECT_EQ(menu->RibbonPicture(), nullptr);
+    run.run.Finish();
+}
+
 TEST(MainMenuTest, WithoutAPlayerEverythingIsLockedAndPlayDoesNothing) {
     REQUIRE_DATA_SET();
     ScreenRun run;

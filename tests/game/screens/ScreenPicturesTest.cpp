@@ -7,9 +7,11 @@
 #include "game/data/LevelParser.h"
 #include "game/data/LevelRecord.h"
 #include "game/model/GameStrings.h"
+#include "game/model/ResourceIds.h"
 #include "game/screens/CustomerIntroDialog.h"
 #include "game/screens/ModeIntroDialog.h"
 #include "graphics/Graphics.h"
+#include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Mervale;
 using GameTest::ScreenRun;
@@ -35,7 +38,53 @@ void ExpectScreen(ScreenRun& run, const std::string& name) {
     TestUtil::ExpectGoldenPicture(picture.GetBits(), 800, 600, "screens/" + name + ".png");
 }
 
+// The menu as drawn now, in software.
+std::vector<uint32_t> MenuPixels(ScreenRun& run) {
+    Lumo::MemoryImage picture(&run.App());
+    picture.Create(800, 600);
+    std::fill(picture.GetBits(), picture.GetBits() + 800 * 600, 0xFF000000u);
+    picture.BitsChanged();
+    Lumo::Graphics g(&picture);
+    run.Menu()->Draw(&g);
+    return std::vector<uint32_t>(picture.GetBits(), picture.GetBits() + 800 * 600);
+}
+
 } // namespace
+
+TEST(ScreenPicturesTest, TheLeftWordOfTheSignGoesDarkOnlyWhereItsDarkPictureLies) {
+    REQUIRE_DATA_SET();
+    ScreenRun run;
+    ASSERT_TRUE(run.Start());
+    run.SetStory(0);
+    run.NewMenu();
+    MainMenu* menu = run.Menu();
+    // Two updates of the running game: one with the left word lit, one with it dark.
+    std::vector<uint32_t> lit;
+    std::vector<uint32_t> dark;
+    for (int i = 0; i < 2000 && (lit.empty() || dark.empty()); ++i) {
+        run.Updates(1);
+        if (menu->signTimers[1].flickerOn)
+            continue;
+        if (menu->signTimers[0].flickerOn && dark.empty())
+            dark = MenuPixels(run);
+        else if (!menu->signTimers[0].flickerOn && lit.empty())
+            lit = MenuPixels(run);
+    }
+    ASSERT_FALSE(lit.empty());
+    ASSERT_FALSE(dark.empty());
+    const Lumo::Rect area(103, 10, IMAGE_MM_DARK_B->GetWidth(), IMAGE_MM_DARK_B->GetHeight());
+    int changedInside = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const bool differs = lit[size_t(y) * 800 + size_t(x)] != dark[size_t(y) * 800 + size_t(x)];
+            if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height)
+                changedInside += differs ? 1 : 0;
+            else
+                ASSERT_FALSE(differs) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changedInside, 0);
+}
 
 TEST(ScreenPicturesTest, MainMenuModeScreensAndIntroductions) {
     REQUIRE_DATA_SET();
