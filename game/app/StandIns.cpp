@@ -38,10 +38,6 @@ void DeletePendingChallengeSave(Board*) {}
 
 MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
 
-StoryScreen::StoryScreen(MyApp*, int storyChapter) : NamedScreen("StoryScreen"), chapter(storyChapter) {}
-
-CreditsScreen::CreditsScreen(MyApp*, bool isFromOptions) : NamedScreen("Credits"), fromOptions(isFromOptions) {}
-
 FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
 
 HelpDialog::HelpDialog()

@@ -49,20 +49,6 @@ public:
     explicit MapScreen(MyApp* app);
 };
 
-class StoryScreen : public NamedScreen {
-public:
-    StoryScreen(MyApp* app, int chapter);
-    void ReloadPage() {}
-    int chapter;
-};
-
-class CreditsScreen : public NamedScreen {
-public:
-    CreditsScreen(MyApp* app, bool fromOptions);
-    void Reload() {}
-    bool fromOptions;
-};
-
 class FameScreen : public NamedScreen {
 public:
     explicit FameScreen(MyApp* app);
@@ -85,11 +71,9 @@ public:
 
 using StandIns::AudioConfigDialog;
 using StandIns::Board;
-using StandIns::CreditsScreen;
 using StandIns::DeletePendingChallengeSave;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
 using StandIns::MapScreen;
-using StandIns::StoryScreen;
 
 } // namespace Mervale

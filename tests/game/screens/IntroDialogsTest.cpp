@@ -1,7 +1,7 @@
 // The dialogs the board shows before a level, on the game's built data: the customer introduction (picture and
 // cel by type, size from the content, the debug keys) and the mode introduction (width from the header, the
 // medal rows and their column adjustment, a language reload).
-#include "ScreenRun.h"
+#include "MenuRun.h"
 
 #include "RecordingImage.h"
 #include "game/data/LevelRecord.h"

@@ -1,7 +1,7 @@
 // The main menu on the game's built data (the localised captions, as shipped): locks, unlock notices and ribbons
 // from the player's progress, the button rows, the ways out of the menu, the player-less menu, the sign's
 // flicker, the debug keys, the tell-a-friend mail and the social button.
-#include "ScreenRun.h"
+#include "MenuRun.h"
 
 #include "game/data/LevelParser.h"
 #include "game/data/TrophyMgr.h"

@@ -1,7 +1,7 @@
 // The challenge and relax level choice on the game's built data: which panels open with the story's progress,
 // where the medal star stands, what a panel and the back button lead to, the debug scores, the steady sign of
 // the localised edition, a language reload, and a catalogue or resource manifest without the mode's entries.
-#include "ScreenRun.h"
+#include "MenuRun.h"
 
 #include "RecordingImage.h"
 #include "TestUtil.h"

@@ -1,7 +1,7 @@
 // The screens and dialogs drawn in software on the game's built data, compared with the golden pictures under
 // tests/fixtures/screens/ (the screenshots of the main menu, the mode screens and the introduction dialogs).
 // MERVALE_UPDATE_GOLDENS=1 writes them anew; look at them before committing.
-#include "ScreenRun.h"
+#include "MenuRun.h"
 
 #include "GoldenPicture.h"
 #include "game/data/LevelParser.h"

@@ -1,64 +1,73 @@
-// The game started in the process on its built data and driven to its main menu, with the helpers the screens'
-// tests share: the screens by their types, the current player's story progress, a fresh main menu, updates.
+// The game started once per test process on the built data, up to its main menu with a player, for the screens'
+// tests: they open their screen with the application's launchers, step the loop, click and draw.
 #pragma once
 
 #include "GameHarness.h"
-
-#include "MountedArchive.h"
 #include "app/LumoAppBase.h"
 #include "game/data/MervaleProfile.h"
-#include "game/screens/MainMenu.h"
-#include "game/screens/ModeScreen.h"
-#include "widget/Dialog.h"
+#include "game/data/MyProfileMgr.h"
+#include "widget/ButtonWidget.h"
+#include "widget/ProfileMgr.h"
+#include "widget/WidgetManager.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace GameTest {
 
-class ScreenRun {
+class ScreenRunTest : public ::testing::Test {
 public:
-    // Starts the game and runs it to the main menu; false (with a failure) when it did not get there.
-    bool Start() {
-        if (!run.Start())
-            return false;
-        return run.RunUntil("the main menu", [&] { return run.App().mMainMenu != nullptr; });
+    static void SetUpTestSuite() {
+        sRun = new GameRun();
+        ASSERT_TRUE(sRun->Start());
+        ASSERT_TRUE(sRun->RunUntil("the main menu", [] { return sRun->App().mMainMenu != nullptr; }));
     }
-    Mervale::MyApp& App() { return run.App(); }
-    Mervale::MainMenu* Menu() { return dynamic_cast<Mervale::MainMenu*>(App().mMainMenu); }
-    Mervale::ModeScreen* Mode() { return dynamic_cast<Mervale::ModeScreen*>(App().mModeScreen); }
-    Mervale::MervaleProfile* Player() { return App().GetCurrentProfile(); }
-
-    // The story campaign at that highest (and current) level; complete from level 80 on.
-    void SetStory(int highest) {
-        Mervale::CampaignProgress& story = Player()->campaigns[0];
-        story.highestLevel = highest;
-        story.currentLevel = highest;
-        story.completed = highest >= 80;
-    }
-    // Every dialog closed, then a new main menu as the game builds it (with its welcome).
-    void NewMenu() {
-        CloseDialogs();
-        App().QuitToMainMenu();
-    }
-    void CloseDialogs() {
-        while (App().GetDialogCount() > 0)
-            App().KillDialog(App().mDialogList.back());
-    }
-    // Application updates: loop steps until the update count has grown by count (a step may only pump events).
-    void Updates(int count) {
-        const int target = App().mUpdateCount + count;
-        for (int steps = 0; App().mUpdateCount < target && steps < 20 * count + 100; ++steps)
-            if (!run.Step())
-                break;
-    }
-    // The header and text of an open dialog, "" when it is not open.
-    std::string DialogText(int id) {
-        Lumo::Dialog* dialog = App().GetDialog(id);
-        return dialog != nullptr ? dialog->header.ToUtf8() + "|" + dialog->lines.ToUtf8() : "";
+    static void TearDownTestSuite() {
+        delete sRun;
+        sRun = nullptr;
     }
 
-    GameRun run;
+protected:
+    void SetUp() override {
+        ASSERT_NE(sRun, nullptr);
+        Mervale::MyApp& app = App();
+        // A fresh player for every case, and no dialog left open by the one before.
+        std::vector<int> open;
+        for (const auto& entry : app.mDialogMap)
+            open.push_back(entry.first);
+        for (int id : open)
+            app.KillDialog(id);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        app.mProfileMgr->SetCurrentProfile(app.mProfileMgr->AddProfile(Lumo::UniString(name), false));
+        app.mHasFocus = true;
+        app.QuitToMainMenu();
+        Steps(2);
+    }
+
+    static Mervale::MyApp& App() { return sRun->App(); }
+    static Mervale::MervaleProfile& Profile() { return *App().GetCurrentProfile(); }
+    static void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            sRun->Step();
+    }
+    // A left click at a point of the screen, as the pointer gives it.
+    static void ClickAt(int x, int y) {
+        Lumo::WidgetManager* manager = App().mWidgetManager;
+        manager->MouseMove(x, y);
+        manager->MouseDown(x, y, 1);
+        manager->MouseUp(x, y, 1);
+    }
+    static void Click(Lumo::Widget* button) {
+        ASSERT_NE(button, nullptr);
+        ClickAt(button->x + button->width / 2, button->y + button->height / 2);
+    }
+
+    static GameRun* sRun;
 };
+
+inline GameRun* ScreenRunTest::sRun = nullptr;
 
 } // namespace GameTest
