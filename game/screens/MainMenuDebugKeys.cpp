@@ -9,8 +9,11 @@
 #include "game/data/ItemChooser.h"
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/TrophyMgr.h"
 #include "game/screens/CustomerIntroDialog.h"
+#include "game/screens/ItemChooseDialog.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/TrophyDialog.h"
 #include "widget/EditWidget.h"
 #include "widget/SimpleHelpDialog.h"
 #include "widget/WidgetManager.h"
@@ -199,11 +202,30 @@ void MainMenu::PreviewCustomerIntro() {
 }
 
 void MainMenu::PreviewItemChoices() {
-    // The item-choice dialog belongs to the map's issue; until it exists the key does nothing.
+    if (Lumo::gApp == nullptr)
+        return;
+    auto* dialog = new ItemChooseDialog(app);
+    dialog->ShowAllEntries();
+    dialog->listener = this;
+    dialog->Resize((width - dialog->width) / 2, -20, dialog->width, dialog->GetPreferredHeight(dialog->width));
+    dialog->SlideInFromTop();
+    Lumo::gApp->ResetUpdateTimer(false);
+    Lumo::gApp->AddDialog(dialog->id, dialog);
+    if (manager != nullptr)
+        manager->SetFocus(dialog);
 }
 
 void MainMenu::PreviewTrophies() {
-    // The trophy dialog belongs to the hall of fame's issue; until it exists the key does nothing.
+    TrophyMgr* trophies = app != nullptr ? app->GetTrophyMgr() : nullptr;
+    if (Lumo::gApp == nullptr || trophies == nullptr)
+        return;
+    trophies->CheckTrophies(profile.Get(), -1);
+    // The queue of new awards (trophy -1), as the end of a level shows it; the application closes it.
+    auto* dialog = new TrophyDialog(0, 100, trophies, -1, -1);
+    dialog->Move((width - dialog->width) / 2, (height - dialog->height) / 2);
+    Lumo::gApp->AddDialog(dialog->id, dialog);
+    if (manager != nullptr)
+        manager->SetFocus(dialog);
 }
 
 void MainMenu::OpenMemoryLimitDialog() {
