@@ -8,7 +8,9 @@
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 #include "game/screens/AudioConfigDialog.h"
+#include "game/screens/CustomerIntroDialog.h"
 #include "game/screens/HelpDialog.h"
+#include "game/screens/ModeIntroDialog.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 
@@ -127,6 +129,14 @@ void MyApp::OnDialogClick(int dialogId, int buttonId) {
     }
     if (dialogId == kTrophyDialogId && mMainMenu != nullptr)
         mWidgetManager->SetFocus(mMainMenu);
+}
+
+Lumo::SimpleDialog* MyApp::NewCustomerIntroDialog(int customerType) {
+    return new CustomerIntroDialog(customerType);
+}
+
+Lumo::SimpleDialog* MyApp::NewModeIntroDialog(LevelRecord* record, int slot) {
+    return new ModeIntroDialog(record, slot);
 }
 
 } // namespace Mervale

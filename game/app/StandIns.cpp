@@ -36,12 +36,7 @@ void Board::RefreshAfterReload() {}
 
 void DeletePendingChallengeSave(Board*) {}
 
-MainMenu::MainMenu(MyApp*) : NamedScreen("MainMenu") {}
-
 MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
-
-ModeScreen::ModeScreen(MyApp*, bool isChallenge)
-    : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
 
 } // namespace StandIns
 } // namespace Mervale
