@@ -20,6 +20,9 @@ TEST(LookPicturesTest, EveryLookPlaysALevelWithItsRoomAndCounter) {
     GameRun run;
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.RunUntil("the main menu", [&] { return run.App().mMainMenu != nullptr; }));
+    // The board stands alone, as the game shows it: the menu's flickering sign draws on the random generator
+    // the level is seeded from.
+    run.App().RemoveScreens();
     for (const char* look : {"diner", "saloon", "city", "boardwalk", "sportsbar", "beachhut", "pagoda", "spaceship"}) {
         SCOPED_TRACE(look);
         GameTest::LookPicture shot = GameTest::PlayLook(run.App(), look);
