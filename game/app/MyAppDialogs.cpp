@@ -7,6 +7,7 @@
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
+#include "game/screens/EndLevelDialog.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 
@@ -65,6 +66,10 @@ void MyApp::OpenAudioConfigDialog() {
     dialog->Resize(mWidth / 2 - dialog->width / 2, 20, dialog->width, dialog->height);
     AddDialog(dialog->id, dialog);
     mWidgetManager->SetFocus(dialog);
+}
+
+void MyApp::OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host) {
+    EndLevelDialog::Open(results, won, host);
 }
 
 bool MyApp::ConfirmQuitGame() {

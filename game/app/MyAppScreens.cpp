@@ -7,6 +7,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
+#include "game/screens/MapScreen.h"
 #include "widget/ProfileMgr.h"
 #include "widget/WidgetManager.h"
 

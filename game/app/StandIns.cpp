@@ -38,8 +38,6 @@ void DeletePendingChallengeSave(Board*) {}
 
 MainMenu::MainMenu(MyApp*) : NamedScreen("MainMenu") {}
 
-MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
-
 ModeScreen::ModeScreen(MyApp*, bool isChallenge)
     : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
 

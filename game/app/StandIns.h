@@ -50,11 +50,6 @@ public:
     int welcomes = 0;
 };
 
-class MapScreen : public NamedScreen {
-public:
-    explicit MapScreen(MyApp* app);
-};
-
 class ModeScreen : public NamedScreen {
 public:
     ModeScreen(MyApp* app, bool challenge);
@@ -102,7 +97,6 @@ using StandIns::DeletePendingChallengeSave;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
 using StandIns::MainMenu;
-using StandIns::MapScreen;
 using StandIns::ModeScreen;
 using StandIns::StoryScreen;
 

@@ -154,6 +154,9 @@ TEST(ResourceIdsTest, FetchesReadWhatTheGlobalHolds) {
     EXPECT_EQ(FetchSoundById(SOUND_GOAL_ID), 17);
     IMAGE_BOTTOMBUN = nullptr;
     EXPECT_EQ(FetchImageById(IMAGE_BOTTOMBUN_ID), nullptr);
+    // Nothing may draw with the stand-in addresses after this test.
+    FONT_TITLE = nullptr;
+    SOUND_GOAL = 0;
 }
 
 TEST(ResourceIdsTest, FetchesOutsideTheTableOrOfAnotherKindGiveNothing) {
@@ -171,6 +174,9 @@ TEST(ResourceIdsTest, FetchesOutsideTheTableOrOfAnotherKindGiveNothing) {
     EXPECT_EQ(FetchFontById(IMAGE_CURSOR_DRAGGING_ID), nullptr);
     EXPECT_EQ(FetchSoundById(FONT_MEDIUM_ID), 0);
     EXPECT_EQ(FetchImageById(FONT_MEDIUM_ID), nullptr);
+    IMAGE_CURSOR_DRAGGING = nullptr;
+    FONT_MEDIUM = nullptr;
+    SOUND_BUTTON_CLICK = 0;
 }
 
 } // namespace
