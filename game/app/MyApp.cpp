@@ -3,6 +3,7 @@
 
 #include "game/app/LoadingScreen.h"
 #include "game/app/MyProfileUserDialog.h"
+#include "game/app/ResourceBinding.h"
 #include "game/app/TransitionScreen.h"
 #include "game/data/CoordParser.h"
 #include "game/data/HighScoreMgr.h"
@@ -60,6 +61,8 @@ MyApp::~MyApp() {
     delete mTrophyMgr;
     mTrophyMgr = nullptr;
     mScreenSlots.clear();
+    // The resource manager goes with the base; no global may keep pointing into it.
+    UnbindResources();
 }
 
 void MyApp::InitAppSettings() {
@@ -104,6 +107,7 @@ void MyApp::ShutdownSaveHook() {
     EndTransition();
     Lumo::ReleaseDialogSkin();
     mResourceManager->DeleteResources("");
+    UnbindResources();
     ReleaseItemImageCopies();
     ReleaseRoomImages();
     ClearGlowImageCache();

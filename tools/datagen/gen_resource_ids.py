@@ -176,6 +176,10 @@ def binding_header(ids):
     for group in resource_ids.groups(ids):
         out.append("bool %s(Lumo::ResourceManager* manager);" % binder_name(group))
     out.append("")
+    out.append("// Puts every global back to its unbound value (no picture, no font, sound 0) and sets ReverseIdMapStale:")
+    out.append("// the manager that loaded them frees them when it goes.")
+    out.append("void UnbindResources();")
+    out.append("")
     out.append("} // namespace Mervale")
     return "\n".join(out) + "\n"
 
@@ -210,6 +214,12 @@ def binding_source(ids):
         out.append("    if (group == \"%s\")" % group)
         out.append("        return %s(manager);" % binder_name(group))
     out.append("    return false;")
+    out.append("}")
+    out.append("")
+    out.append("void UnbindResources() {")
+    out.append("    ReverseIdMapStale = true;")
+    for rid in sorted(ids, key=lambda rid: rid.name.encode("ascii")):
+        out.append("    %s = %s;" % (rid.name, "0" if rid.kind == "sound" else "nullptr"))
     out.append("}")
     out.append("")
     out.append("} // namespace Mervale")

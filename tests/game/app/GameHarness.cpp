@@ -6,7 +6,6 @@
 #include "../GameTestSupport.h"
 #include "game/model/GameStrings.h"
 
-#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -171,20 +170,6 @@ void GameRun::Finish() {
     } catch (const TestSupport::AppExit& exit) {
         mExitCode = exit.code;
         mApp.release();
-    }
-    ClearResourceGlobals();
-}
-
-void ClearResourceGlobals() {
-    // The application deleted what its binders stored; the next game in this process starts as a fresh one does.
-    for (int id = 0; id < Mervale::RESOURCE_TABLE_SIZE; ++id) {
-        const char* name = Mervale::ResourceNameTable[id];
-        if (name == nullptr || Mervale::ResourceSlotTable[id] == nullptr)
-            continue;
-        if (std::strncmp(name, "SOUND_", 6) == 0)
-            *static_cast<int32_t*>(Mervale::ResourceSlotTable[id]) = 0;
-        else
-            *static_cast<void**>(Mervale::ResourceSlotTable[id]) = nullptr;
     }
 }
 

@@ -112,8 +112,4 @@ public:
     int mExitCode = -1;
 };
 
-// Every resource global back to its value at the process's start (null pictures and fonts, sound id 0): what a
-// finished game bound points at freed resources.
-void ClearResourceGlobals();
-
 } // namespace GameTest

@@ -17,6 +17,7 @@
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
 #include "game/model/GameStrings.h"
+#include "game/model/ResourceIds.h"
 #include "graphics/FontData.h"
 #include "graphics/FontLayer.h"
 #include "graphics/ImageFont.h"
@@ -141,6 +142,30 @@ TEST(MyAppTest, ShuttingDownInALevelRemovesTheBoardBeforeTheGroupsAreDeleted) {
     EXPECT_EQ(resources->boardFieldAtDelete, nullptr);
     EXPECT_FALSE(resources->boardShownAtDelete);
     EXPECT_EQ(Lumo::CurrentDialogSkin().Get(), nullptr);
+}
+
+// The resource globals point into the resource manager's pictures, fonts and sounds: when the application shuts
+// down or goes, none may keep pointing there for the next application in the process.
+TEST(MyAppTest, NoResourceGlobalOutlivesTheApplication) {
+    auto* picture = reinterpret_cast<Lumo::Image*>(static_cast<uintptr_t>(0x1000));
+    auto* font = reinterpret_cast<Lumo::Font*>(static_cast<uintptr_t>(0x2000));
+    for (bool shutDown : {true, false}) {
+        {
+            AppFixture fixture;
+            IMAGE_BOTTOMBUN = picture;
+            FONT_LABEL = font;
+            SOUND_GOAL = 17;
+            if (shutDown) {
+                fixture.App().ShutdownSaveHook();
+                EXPECT_EQ(FONT_LABEL, nullptr);
+            }
+        }
+        for (ResourceId id = 0; id < RESOURCE_TABLE_SIZE; ++id) {
+            EXPECT_EQ(FetchImageById(id), nullptr) << id;
+            EXPECT_EQ(FetchFontById(id), nullptr) << id;
+            EXPECT_EQ(FetchSoundById(id), 0) << id;
+        }
+    }
 }
 
 TEST(MyAppTest, TheLoadingThreadLoadsItsGroupsAndCountsTheirResources) {

@@ -1,6 +1,7 @@
 // The generated resource ids: numbering, kinds and groups against the game's group table, the name and slot
 // tables, and the fetches by id.
 #include "game/model/ResourceIds.h"
+#include "game/app/ResourceBinding.h"
 
 #include <cstdint>
 #include <cstring>
@@ -154,9 +155,7 @@ TEST(ResourceIdsTest, FetchesReadWhatTheGlobalHolds) {
     EXPECT_EQ(FetchSoundById(SOUND_GOAL_ID), 17);
     IMAGE_BOTTOMBUN = nullptr;
     EXPECT_EQ(FetchImageById(IMAGE_BOTTOMBUN_ID), nullptr);
-    // Nothing may draw with the stand-in addresses after this test.
-    FONT_TITLE = nullptr;
-    SOUND_GOAL = 0;
+    UnbindResources();
 }
 
 TEST(ResourceIdsTest, FetchesOutsideTheTableOrOfAnotherKindGiveNothing) {
@@ -174,9 +173,7 @@ TEST(ResourceIdsTest, FetchesOutsideTheTableOrOfAnotherKindGiveNothing) {
     EXPECT_EQ(FetchFontById(IMAGE_CURSOR_DRAGGING_ID), nullptr);
     EXPECT_EQ(FetchSoundById(FONT_MEDIUM_ID), 0);
     EXPECT_EQ(FetchImageById(FONT_MEDIUM_ID), nullptr);
-    IMAGE_CURSOR_DRAGGING = nullptr;
-    FONT_MEDIUM = nullptr;
-    SOUND_BUTTON_CLICK = 0;
+    UnbindResources();
 }
 
 } // namespace

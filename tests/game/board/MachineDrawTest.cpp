@@ -30,7 +30,7 @@ constexpr int kPanelH = 130;
 
 class Sheet {
 public:
-    Sheet(int columns, int rows) : mColumns(columns) {
+    Sheet(int columns, int rows) {
         mPicture.Create(columns * kPanelW, rows * kPanelH);
         uint32_t* bits = mPicture.GetBits();
         for (int i = 0; i < columns * kPanelW * rows * kPanelH; ++i)
@@ -49,7 +49,6 @@ public:
     }
 
 private:
-    int mColumns;
     Lumo::MemoryImage mPicture;
 };
 

@@ -70,9 +70,10 @@ protected:
         }
     }
 
+    // The board, which the fixture destroys, holds the parser: the parser goes last.
+    LevelParser parser;
     GameTest::BoardFixture fx;
     GameTest::ScopedMachineArt art;
-    LevelParser parser;
     Lumo::RefCountPtr<MervaleProfile>& profile = fx.profile;
 };
 

@@ -30,7 +30,8 @@ public:
     void SetFillTime(int ticks) override { calls.push_back("SetFillTime " + std::to_string(ticks)); }
     bool SetProductFillTime(int ticks, int productType) override {
         calls.push_back("SetProductFillTime " + std::to_string(ticks) + " " + std::to_string(productType));
-        return productType != Mervale::ITEM_SMALLSIDECONT;
+        // Side boxes fill only at a sides machine, as on the real counter.
+        return kind == "sides" || productType != Mervale::ITEM_SMALLSIDECONT;
     }
     void CopyFillTimes(Mervale::LayoutMachine& from) override {
         calls.push_back("CopyFillTimes " + dynamic_cast<FakeMachine&>(from).name);
