@@ -5,6 +5,7 @@
 #include "RecordingImage.h"
 #include "ScreenHarness.h"
 #include "app/LumoAppBase.h"
+#include "base/DebugTrace.h"
 #include "base/FileUtils.h"
 #include "base/Paths.h"
 #include "game/data/ItemChooser.h"
@@ -779,4 +780,33 @@ TEST(MapDebugKeysTest, CtrlCWritesTheChosenItemsOneNameALineInTheApplicationData
     ASSERT_TRUE(Lumo::ReadFileToBuffer(path, buffer)) << path;
     const std::string text(reinterpret_cast<const char*>(buffer.Data()), static_cast<size_t>(buffer.ByteLength()));
     EXPECT_EQ(text, gItemChooser.GetEntry(3)->name.ToUtf8() + "\n" + gItemChooser.GetEntry(5)->name.ToUtf8() + "\n");
+}
+
+namespace {
+
+std::vector<std::string>& LoggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void KeepLogLine(const std::string& text) {
+    LoggedLines().push_back(text);
+}
+
+} // namespace
+
+TEST(MapDebugKeysTest, AChoicesFileThatCannotBeWrittenIsLoggedWithItsPath) {
+    MapFixture f;
+    ScopedCheat cheat;
+    MapScreen& map = f.Show();
+    const std::string path = Lumo::GetAppStorageFolder() + "_choices.txt";
+    // A folder where the file should go: the write fails and leaves it as it was.
+    ASSERT_TRUE(Lumo::CreateFolders(path + "/"));
+    LoggedLines().clear();
+    Lumo::SetLogSink(&KeepLogLine);
+    map.KeyChar(3);
+    Lumo::SetLogSink(nullptr);
+    ASSERT_EQ(LoggedLines().size(), 1u);
+    EXPECT_NE(LoggedLines()[0].find(path), std::string::npos) << LoggedLines()[0];
+    EXPECT_TRUE(Lumo::PathExists(path + "/"));
 }
