@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace Mervale;
@@ -400,4 +401,42 @@ TEST(EndLevelDialogTest, CheatKeysReplayTheCountingAndRestartTheLevel) {
     EXPECT_EQ(f.harness.App().GetDialog(1), nullptr);
     CheatSwitch = false;
     f.harness.App().mDebugKeysEnabled = false;
+}
+
+TEST(EndLevelDialogTest, ALanguageReloadRebuildsTheTextsAndKeepsTheStarsShown) {
+    LocalizeSwitch = true;
+    SheetFixture f;
+    f.results.ratingPoints = 50;
+    f.results.levelCustomers = 10;
+    EndLevelDialog& sheet = f.Open(true);
+    f.UntilSlid();
+    f.Run(150);
+    const int shown = sheet.starsShown;
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 5);
+    sheet.firstButton->label = Lumo::UniString("stale");
+    LocalizationReloaded = true;
+    f.Ticks(1);
+    LocalizationReloaded = false;
+    LocalizeSwitch = false;
+    EXPECT_EQ(sheet.firstButton->label.ToUtf8(), GetGameString(250).ToUtf8());
+    EXPECT_GE(sheet.starsShown, shown);
+    EXPECT_EQ(sheet.celebration, 0);
+    EXPECT_EQ(sheet.x, (800 - sheet.width) / 2);
+}
+
+TEST(EndLevelDialogTest, AFrameLeavesTheCRandomSequenceWhereItWas) {
+    for (int celebration : {0, 60}) {
+        SheetFixture f;
+        f.results.perfectBonus = 100;
+        EndLevelDialog& sheet = f.Open(true);
+        sheet.celebration = celebration;
+        std::srand(91);
+        const int expected = std::rand();
+        std::srand(91);
+        TestSupport::RecordingImage screen(800, 600);
+        Lumo::Graphics g(&screen);
+        sheet.Draw(&g);
+        EXPECT_EQ(std::rand(), expected) << celebration;
+    }
 }
