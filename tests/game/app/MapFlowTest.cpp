@@ -18,25 +18,41 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 using namespace Mervale;
 
 namespace {
 
-// The game's application with the game's catalogue and a player at the given level.
+// The game's application with the board's test levels (tests/fixtures/levels, the working folder while the object
+// exists; levels 0-5 are story levels 1-1 to 1-6) and a player at the given level.
 struct MapFlow {
     explicit MapFlow(int currentLevel) {
         Lumo::InstallDefaultDialogSkin();
         LoadGameStrings(GameTest::DataPath("strings/strings.xml"));
-        EXPECT_TRUE(App().mLevelParser->LoadGameFile(GameTest::DataPath("levels/Game.xml")));
+        GameTest::RealCoords();
+        char buffer[4096];
+        if (getcwd(buffer, sizeof buffer) != nullptr)
+            oldDir = buffer;
+        EXPECT_EQ(chdir(MERVALE_FIXTURES_DIR), 0);
+        EXPECT_TRUE(App().mLevelParser->LoadGameFile("levels/Game.xml"));
         App().mProfileMgr->SetCurrentProfile(CreateMervaleProfile());
         profile = App().GetCurrentProfile();
         profile->SetCurrentLevel(currentLevel);
         App().ShowMainMenu();
     }
-    ~MapFlow() { Lumo::ReleaseDialogSkin(); }
+    ~MapFlow() {
+        fixture.mApp.reset();
+        Lumo::ReleaseDialogSkin();
+        if (!oldDir.empty()) {
+            EXPECT_EQ(chdir(oldDir.c_str()), 0);
+        }
+    }
     MyApp& App() { return fixture.App(); }
     MapScreen* Map() { return dynamic_cast<MapScreen*>(App().mMapScreen); }
 
+    std::string oldDir;
     GameTest::AppFixture fixture;
     MervaleProfile* profile = nullptr;
 };
@@ -58,15 +74,15 @@ TEST(MapFlowTest, PlayGoesToThePrologueAtLevelZeroAndTheLevelDialogLeavesWithThe
 }
 
 TEST(MapFlowTest, TheCurrentLevelGoesToTheBoardAnEarlierOneAsksFirstAndBackGoesToTheMenu) {
-    MapFlow f(12);
-    f.profile->SetItemChoice(4, 3);
+    MapFlow f(4);
+    f.profile->SetItemChoice(4, 2);
     f.App().GoToMapOrStory(false);
     MapScreen* map = f.Map();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(f.profile->selectedLevel, 12);
+    EXPECT_EQ(f.profile->selectedLevel, 4);
 
     // An earlier level with a choice: the replay question, whose replay plays it without changing the progress.
-    map->SelectLevel(&map->markers[3]);
+    map->SelectLevel(&map->markers[2]);
     map->OnClick(0);
     Lumo::Dialog* replay = f.App().GetDialog(8);
     ASSERT_NE(replay, nullptr);
@@ -74,14 +90,14 @@ TEST(MapFlowTest, TheCurrentLevelGoesToTheBoardAnEarlierOneAsksFirstAndBackGoesT
     map->OnDialogClick(8, 1000);
     EXPECT_EQ(f.App().GetDialog(8), nullptr);
     EXPECT_NE(f.App().mBoard, nullptr);
-    EXPECT_EQ(f.profile->selectedLevel, 3);
-    EXPECT_EQ(f.profile->GetCurrentLevel(), 12);
+    EXPECT_EQ(f.profile->selectedLevel, 2);
+    EXPECT_EQ(f.profile->GetCurrentLevel(), 4);
 
     // Back on the map, the current level plays at once (no item choice is offered without its dialog).
     f.App().GoToMapOrStory(false);
     map = f.Map();
     ASSERT_NE(map, nullptr);
-    map->SelectLevel(&map->markers[12]);
+    map->SelectLevel(&map->markers[4]);
     map->OnClick(0);
     EXPECT_NE(f.App().mBoard, nullptr);
 
