@@ -41,10 +41,6 @@ MainMenu::MainMenu(MyApp*) : NamedScreen("MainMenu") {}
 ModeScreen::ModeScreen(MyApp*, bool isChallenge)
     : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
 
-StoryScreen::StoryScreen(MyApp*, int storyChapter) : NamedScreen("StoryScreen"), chapter(storyChapter) {}
-
-CreditsScreen::CreditsScreen(MyApp*, bool isFromOptions) : NamedScreen("Credits"), fromOptions(isFromOptions) {}
-
 FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
 
 HelpDialog::HelpDialog()

@@ -56,20 +56,6 @@ public:
     bool challenge;
 };
 
-class StoryScreen : public NamedScreen {
-public:
-    StoryScreen(MyApp* app, int chapter);
-    void ReloadPage() {}
-    int chapter;
-};
-
-class CreditsScreen : public NamedScreen {
-public:
-    CreditsScreen(MyApp* app, bool fromOptions);
-    void Reload() {}
-    bool fromOptions;
-};
-
 class FameScreen : public NamedScreen {
 public:
     explicit FameScreen(MyApp* app);
@@ -92,12 +78,10 @@ public:
 
 using StandIns::AudioConfigDialog;
 using StandIns::Board;
-using StandIns::CreditsScreen;
 using StandIns::DeletePendingChallengeSave;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
 using StandIns::MainMenu;
 using StandIns::ModeScreen;
-using StandIns::StoryScreen;
 
 } // namespace Mervale

@@ -407,9 +407,9 @@ TEST(MyAppTest, LauncherDetails) {
 
     // The story clears the level results too and tells its chapter.
     profile->SetNewLevelReached(true);
-    app.GoToStory(8);
+    app.GoToStory(7);
     EXPECT_FALSE(profile->HasLevelResult());
-    EXPECT_EQ(static_cast<StoryScreen*>(app.mStoryScreen)->chapter, 8);
+    EXPECT_EQ(static_cast<StoryScreen*>(app.mStoryScreen)->chapter, 7);
 
     // Hidden and shown together; frozen only under a transition.
     app.SetScreensVisible(false);
