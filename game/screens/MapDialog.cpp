@@ -68,6 +68,8 @@ MapDialog::MapDialog(MapScreen* mapScreen)
 }
 
 MapDialog::~MapDialog() {
+    if (screen != nullptr && screen->levelDialog == this)
+        screen->levelDialog = nullptr;
     RemoveAllWidgets(true, false);
     delete pointerImage;
 }
@@ -128,6 +130,8 @@ void MapDialog::Update() {
 
 void MapDialog::SyncWithSelection() {
     ComputePointer();
+    if (screen == nullptr)
+        return;
     playButton->SetVisible(screen->playButton->visible);
     replayButton->SetVisible(screen->replayButton->visible);
 }
@@ -211,7 +215,7 @@ void MapDialog::Draw(Lumo::Graphics* g) {
 void MapDialog::DrawDetails(Lumo::Graphics* g) {
     SetImageFlagBit17(IMAGE_MAP_DIALOG, true);
     DrawPicture(g, IMAGE_MAP_DIALOG, 0, 0);
-    const MapMarker* marker = screen->selected;
+    const MapMarker* marker = screen != nullptr ? screen->selected : nullptr;
     if (marker == nullptr || marker->level == nullptr)
         return;
     const LevelRecord& level = *marker->level;

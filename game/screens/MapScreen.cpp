@@ -151,7 +151,15 @@ MapScreen::MapScreen(GameApp* gameApp) : app(gameApp) {
 
 MapScreen::~MapScreen() {
     RemoveAllWidgets(true, false);
-    delete levelDialog;
+    // The application may have deleted the level dialog already (it deletes the dialogs it holds when it shuts
+    // down); the dialog then cleared this pointer. Otherwise it leaves the application's dialogs before it goes.
+    if (MapDialog* dialog = levelDialog) {
+        levelDialog = nullptr;
+        if (Lumo::gApp != nullptr && Lumo::gApp->GetDialog(kLevelDialog) == dialog)
+            Lumo::gApp->KillDialog(kLevelDialog, true, false);
+        dialog->screen = nullptr;
+        delete dialog;
+    }
     delete sounds;
 }
 
@@ -184,7 +192,8 @@ void MapScreen::BuildButtons() {
 
 void MapScreen::AttachToManager(Lumo::WidgetManager* widgetManager) {
     Widget::AttachToManager(widgetManager);
-    Lumo::gApp->AddDialog(kLevelDialog, levelDialog);
+    if (levelDialog != nullptr)
+        Lumo::gApp->AddDialog(kLevelDialog, levelDialog);
 }
 
 void MapScreen::DetachFromManager(Lumo::WidgetManager* widgetManager) {
@@ -251,12 +260,13 @@ void MapScreen::SelectLevel(MapMarker* marker) {
     } else {
         profile->selectedLevel = -1;
     }
-    if (!levelDialog->visible)
+    if (levelDialog != nullptr && !levelDialog->visible)
         levelDialog->SetVisible(true);
     const bool atCurrent = profile->selectedLevel == profile->GetCurrentLevel();
     playButton->SetVisible(atCurrent);
     replayButton->SetVisible(!atCurrent);
-    levelDialog->SyncWithSelection();
+    if (levelDialog != nullptr)
+        levelDialog->SyncWithSelection();
     PlaceDialog();
     MarkDirty();
 }
@@ -420,7 +430,7 @@ void MapScreen::OnDialogClick(int dialogId, int buttonId) {
         app->CloseDialog(kRestartDialog);
     } else if (dialogId == kItemChoiceDialog) {
         if (buttonId == 1001) {
-            if (!levelDialog->visible)
+            if (levelDialog != nullptr && !levelDialog->visible)
                 levelDialog->SetVisible(true);
             ShowStage(-1);
             moneyOverride = -1;

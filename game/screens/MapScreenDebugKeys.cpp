@@ -73,7 +73,8 @@ void MapScreen::KeyChar(int character) {
         break;
     case 'f':
         MapPreviewFlag = !MapPreviewFlag;
-        levelDialog->MarkDirty();
+        if (levelDialog != nullptr)
+            levelDialog->MarkDirty();
         break;
     case 'm':
         StepSelection(-1, true);

@@ -347,8 +347,8 @@ TEST(EndLevelDialogTest, TheMedalLineNamesTheMedalReachedAndTheNextOne) {
 TEST(EndLevelDialogTest, TheSheetStandsCentredAtFortyWithItsButtonBelow) {
     for (bool localised : {false, true}) {
         SCOPED_TRACE(localised);
-        LocalizeSwitch = localised;
         SheetFixture f;
+        LocalizeSwitch = localised;
         EndLevelDialog& sheet = f.Open(false);
         LocalizeSwitch = false;
         EXPECT_EQ(sheet.width, 366);
@@ -404,8 +404,8 @@ TEST(EndLevelDialogTest, CheatKeysReplayTheCountingAndRestartTheLevel) {
 }
 
 TEST(EndLevelDialogTest, ALanguageReloadRebuildsTheTextsAndKeepsTheStarsShown) {
-    LocalizeSwitch = true;
     SheetFixture f;
+    LocalizeSwitch = true;
     f.results.ratingPoints = 50;
     f.results.levelCustomers = 10;
     EndLevelDialog& sheet = f.Open(true);

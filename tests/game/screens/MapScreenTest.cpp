@@ -810,3 +810,24 @@ TEST(MapDebugKeysTest, AChoicesFileThatCannotBeWrittenIsLoggedWithItsPath) {
     EXPECT_NE(LoggedLines()[0].find(path), std::string::npos) << LoggedLines()[0];
     EXPECT_TRUE(Lumo::PathExists(path + "/"));
 }
+
+TEST(MapScreenTest, TheLevelDialogIsDeletedOnceWhoeverGoesFirst) {
+    {
+        // The application deletes the dialogs it holds when it shuts down, the map still shown.
+        MapFixture f;
+        MapScreen& map = f.Show();
+        f.harness.App().KillDialog(7, true, true);
+        f.harness.App().FlushDeletedWidgets();
+        EXPECT_EQ(map.levelDialog, nullptr);
+        map.SelectLevel(&map.markers[0]);
+        EXPECT_EQ(f.profile->selectedLevel, 0);
+    }
+    {
+        // The map leaves the screen and goes; its dialog leaves the application's dialogs with it.
+        MapFixture f;
+        f.Show();
+        f.harness.App().mWidgetManager->RemoveWidget(f.map.get());
+        EXPECT_EQ(f.harness.App().GetDialog(7), nullptr);
+        f.map.reset();
+    }
+}

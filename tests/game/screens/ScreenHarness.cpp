@@ -1,6 +1,7 @@
 #include "ScreenHarness.h"
 
 #include "app/LumoAppBase.h"
+#include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
@@ -235,6 +236,8 @@ void FillCatalogue(LevelParser& parser, bool expert, bool modes) {
 }
 
 ScreenFixture::ScreenFixture(bool expert, bool modes) {
+    // A game started earlier in this process may have left the localised captions on.
+    LocalizeSwitch = false;
     Lumo::LumoAppBase& app = harness.App();
     delete app.mSoundManager;
     sounds = new TestSupport::RecordingSoundManager();
@@ -250,6 +253,7 @@ ScreenFixture::ScreenFixture(bool expert, bool modes) {
 
 ScreenFixture::~ScreenFixture() {
     SetGameApp(nullptr);
+    LocalizeSwitch = false;
 }
 
 void ScreenFixture::Ticks(int count) {

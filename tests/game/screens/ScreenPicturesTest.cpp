@@ -26,7 +26,8 @@ using GameTest::ScreenFixture;
 
 namespace {
 
-// The captions from the string table, as the shipped parameters ask; the date in UTC.
+// The captions from the string table, as the shipped parameters ask (set after the fixture, which starts them
+// off); the date in UTC.
 struct ShotSettings {
     ShotSettings() {
         LocalizeSwitch = true;
@@ -70,15 +71,16 @@ struct MapShot : ScreenFixture {
 
 TEST(ScreenPicturesTest, TheMapOfAFreshPlayerAndOfTheExpertCampaign) {
     REQUIRE_DATA_SET();
-    ShotSettings settings;
     {
         MapShot f;
+        ShotSettings settings;
         GameTest::ScopedRealArt art;
         f.Show();
         ExpectScreen(f.harness.App(), "screens/map_stage1.png");
     }
     {
         MapShot f;
+        ShotSettings settings;
         GameTest::ScopedRealArt art;
         f.profile->activeCampaign = 1;
         f.profile->SetCurrentLevel(45);
@@ -95,9 +97,9 @@ TEST(ScreenPicturesTest, TheMapOfAFreshPlayerAndOfTheExpertCampaign) {
 
 TEST(ScreenPicturesTest, TheResultsOfAWonStoryLevelAndOfALostChallenge) {
     REQUIRE_DATA_SET();
-    ShotSettings settings;
     for (bool story : {true, false}) {
         ScreenFixture f;
+        ShotSettings settings;
         GameTest::ScopedRealArt art;
         Lumo::InstallDefaultDialogSkin();
         f.profile->name = Lumo::UniString("Ada");
