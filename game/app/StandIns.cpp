@@ -36,11 +36,6 @@ void Board::RefreshAfterReload() {}
 
 void DeletePendingChallengeSave(Board*) {}
 
-MainMenu::MainMenu(MyApp*) : NamedScreen("MainMenu") {}
-
-ModeScreen::ModeScreen(MyApp*, bool isChallenge)
-    : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
-
 FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
 
 HelpDialog::HelpDialog()

@@ -3,6 +3,8 @@
 // time, by including the real class in place of its stand-in.
 #pragma once
 
+#include "game/screens/MainMenu.h"
+#include "game/screens/ModeScreen.h"
 #include "widget/SimpleDialog.h"
 #include "widget/Widget.h"
 
@@ -42,20 +44,6 @@ public:
 // Deletes the board's saved challenge when the board marked it for deletion; the stand-in has none.
 void DeletePendingChallengeSave(Board* board);
 
-class MainMenu : public NamedScreen {
-public:
-    explicit MainMenu(MyApp* app);
-    // The welcome of the current player.
-    void ShowWelcome() { ++welcomes; }
-    int welcomes = 0;
-};
-
-class ModeScreen : public NamedScreen {
-public:
-    ModeScreen(MyApp* app, bool challenge);
-    bool challenge;
-};
-
 class FameScreen : public NamedScreen {
 public:
     explicit FameScreen(MyApp* app);
@@ -81,7 +69,5 @@ using StandIns::Board;
 using StandIns::DeletePendingChallengeSave;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
-using StandIns::MainMenu;
-using StandIns::ModeScreen;
 
 } // namespace Mervale

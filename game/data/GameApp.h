@@ -7,6 +7,7 @@
 namespace Lumo {
 class ProfileMgr;
 class ProfileUserDialog;
+class SimpleDialog;
 } // namespace Lumo
 
 namespace Mervale {
@@ -17,6 +18,7 @@ class TrophyMgr;
 class LevelParser;
 class LevelEndHost;
 struct LevelResults;
+struct LevelRecord;
 
 class GameApp {
 public:
@@ -75,6 +77,18 @@ public:
         return nullptr;
     }
 
+    // The introduction dialogs the board shows before a level (built by the screens layer): the new customer type
+    // (id 14) and a challenge or relax level (id 13), neither placed nor added; null when the application has none.
+    virtual Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) {
+        (void)customerType;
+        return nullptr;
+    }
+    virtual Lumo::SimpleDialog* NewModeIntroDialog(LevelRecord* record, int slot) {
+        (void)record;
+        (void)slot;
+        return nullptr;
+    }
+
     // Music: track 0 is the menu music, 1-8 the stages' music.
     // Remembers the level's track when the music interface has it (else -1); answers whether it has it.
     virtual bool SetLevelMusic(int track) {
@@ -96,6 +110,8 @@ public:
         (void)profile;
         (void)report;
     }
+    // The highest overall level any player reached ("ProgressMaxLevel").
+    virtual int GetMaxLevelReached() { return 0; }
     // The standard arrow cursor.
     virtual void SetDefaultCursor() {}
     // The cheat switch; on also turns the application's debug keys on.
@@ -104,6 +120,12 @@ public:
     virtual void CheckCheatProfile() {}
     // A main-menu debug key: nothing in this edition.
     virtual void OnMenuDebugKey() {}
+    // Loads a resource group a screen needs and binds its ids; false when either fails (the caller then ends the
+    // game through EndAfterResourceError).
+    virtual bool LoadResourceGroup(const char* group) {
+        (void)group;
+        return false;
+    }
     // A resource group a screen needed failed to load or bind after start-up: the resource manager's error is
     // shown, the game saves and ends with status 1.
     virtual void EndAfterResourceError() {}
