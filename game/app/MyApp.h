@@ -82,6 +82,7 @@ public:
     void OpenOptionsDialog(bool slideIn) override;
     void OpenHelpDialog() override;
     void OpenAudioConfigDialog() override;
+    void OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host) override;
     Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) override;
     bool SetLevelMusic(int track) override;
     void PlayLevelMusic() override;

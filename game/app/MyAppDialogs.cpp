@@ -9,6 +9,7 @@
 #include "game/model/GameStrings.h"
 #include "game/screens/AudioConfigDialog.h"
 #include "game/screens/CustomerIntroDialog.h"
+#include "game/screens/EndLevelDialog.h"
 #include "game/screens/HelpDialog.h"
 #include "game/screens/ModeIntroDialog.h"
 #include "widget/SimpleDialog.h"
@@ -69,6 +70,10 @@ void MyApp::OpenAudioConfigDialog() {
     dialog->Resize(mWidth / 2 - dialog->width / 2, 20, dialog->width, dialog->height);
     AddDialog(dialog->id, dialog);
     mWidgetManager->SetFocus(dialog);
+}
+
+void MyApp::OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host) {
+    EndLevelDialog::Open(results, won, host);
 }
 
 bool MyApp::ConfirmQuitGame() {

@@ -9,6 +9,7 @@
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/screens/FameScreen.h"
+#include "game/screens/MapScreen.h"
 #include "widget/ProfileMgr.h"
 #include "widget/WidgetManager.h"
 

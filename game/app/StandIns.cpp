@@ -36,7 +36,5 @@ void Board::RefreshAfterReload() {}
 
 void DeletePendingChallengeSave(Board*) {}
 
-MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
-
 } // namespace StandIns
 } // namespace Mervale

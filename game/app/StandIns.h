@@ -44,15 +44,9 @@ public:
 // Deletes the board's saved challenge when the board marked it for deletion; the stand-in has none.
 void DeletePendingChallengeSave(Board* board);
 
-class MapScreen : public NamedScreen {
-public:
-    explicit MapScreen(MyApp* app);
-};
-
 } // namespace StandIns
 
 using StandIns::Board;
 using StandIns::DeletePendingChallengeSave;
-using StandIns::MapScreen;
 
 } // namespace Mervale

@@ -18,6 +18,8 @@ class MervaleProfile;
 class HighScoreMgr;
 class TrophyMgr;
 class LevelParser;
+class LevelEndHost;
+struct LevelResults;
 struct LevelRecord;
 
 class GameApp {
@@ -64,6 +66,13 @@ public:
     virtual void OpenHelpDialog() {}
     // The audio output dialog (id 26).
     virtual void OpenAudioConfigDialog() {}
+    // The results sheet (dialog 1) over the board when a level, challenge round or relax session ends: placed,
+    // sliding in from the top, registered and focused; host answers its button.
+    virtual void OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host) {
+        (void)results;
+        (void)won;
+        (void)host;
+    }
     // The game's player list for the manager (MyProfileMgr asks each time the list opens); null: the framework's.
     virtual Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) {
         (void)manager;

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include "../GameTestSupport.h"
+#include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 
 #include <fstream>
@@ -171,6 +172,8 @@ void GameRun::Finish() {
         mExitCode = exit.code;
         mApp.release();
     }
+    // The parameters the game read are the process's: the next application starts from a fresh process's.
+    Mervale::LocalizeSwitch = false;
 }
 
 } // namespace GameTest

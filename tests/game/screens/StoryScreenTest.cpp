@@ -211,6 +211,8 @@ TEST_F(StoryScreenTest, TheLastPageLeadsToTheBoardTheMapOrTheCreditsWithTheCast)
     for (int chapter = 0; chapter <= 8; ++chapter) {
         SCOPED_TRACE(chapter);
         SetUp();
+        // The map keeps a selection only up to the player's current level.
+        Profile().SetCurrentLevel(5);
         Profile().selectedLevel = 5;
         StoryDialog* dialog = OpenChapter(chapter);
         ASSERT_NE(dialog, nullptr);

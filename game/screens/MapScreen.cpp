@@ -1,0 +1,525 @@
+// MapScreen: construction, the markers, the selection, input, the way from a marker to the board, and the update.
+#include "game/screens/MapScreen.h"
+
+#include "app/LumoAppBase.h"
+#include "game/data/GameApp.h"
+#include "game/data/LevelParser.h"
+#include "game/data/LevelRecord.h"
+#include "game/data/MervaleProfile.h"
+#include "game/model/GameAnalytics.h"
+#include "game/model/GameGlobals.h"
+#include "game/model/GameStrings.h"
+#include "game/model/ResourceIds.h"
+#include "game/model/SoundMgr.h"
+#include "game/screens/MapDialog.h"
+#include "game/ui/WidgetBuilders.h"
+#include "widget/Dialog.h"
+#include "widget/DialogSkin.h"
+#include "widget/SimpleDialog.h"
+#include "widget/WidgetManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace Mervale {
+
+int MapDebugMoney = -1;
+bool MapPreviewFlag = false;
+ItemChoiceDialogMaker MakeItemChoiceDialog = nullptr;
+
+namespace {
+
+// The game's dialog ids this screen opens or answers.
+constexpr int kItemChoiceDialog = 6;
+constexpr int kLevelDialog = 7;
+constexpr int kReplayDialog = 8;
+constexpr int kRestartDialog = 9;
+
+struct MarkerPosition {
+    int x;
+    int y;
+};
+
+// Where the marker of level n (1-10) of map stage d (1-8) is drawn, before the shift of most stages.
+constexpr MarkerPosition kMarkerPositions[8][10] = {
+    {{540, 490},
+     {562, 471},
+     {548, 446},
+     {534, 424},
+     {540, 401},
+     {576, 405},
+     {609, 412},
+     {647, 413},
+     {679, 399},
+     {690, 374}},
+    {{581, 284},
+     {581, 261},
+     {618, 254},
+     {659, 249},
+     {696, 242},
+     {727, 230},
+     {731, 203},
+     {703, 187},
+     {677, 178},
+     {639, 174}},
+    {{486, 121},
+     {456, 116},
+     {422, 114},
+     {389, 113},
+     {357, 117},
+     {326, 123},
+     {299, 131},
+     {277, 143},
+     {260, 159},
+     {248, 178}},
+    {{287, 300},
+     {317, 311},
+     {354, 312},
+     {383, 298},
+     {387, 273},
+     {377, 249},
+     {366, 224},
+     {360, 202},
+     {381, 185},
+     {416, 180}},
+    {{477, 301},
+     {466, 324},
+     {447, 347},
+     {423, 369},
+     {398, 388},
+     {369, 405},
+     {337, 422},
+     {307, 439},
+     {275, 452},
+     {244, 465}},
+    {{138, 500}, {105, 504}, {69, 501}, {39, 486}, {23, 466}, {17, 444}, {15, 421}, {19, 398}, {32, 379}, {54, 363}},
+    {{51, 276}, {50, 254}, {54, 230}, {83, 223}, {115, 231}, {150, 229}, {145, 204}, {105, 201}, {71, 193}, {55, 174}},
+    {{73, 53}, {102, 42}, {133, 34}, {165, 29}, {197, 25}, {229, 23}, {261, 22}, {294, 23}, {328, 25}, {362, 27}},
+};
+
+// Where the level dialog stands for the selected marker's map stage 1-8 (other stages: 100, 100).
+constexpr MarkerPosition kDialogPositions[8] = {{250, 227}, {250, 210}, {350, 240}, {40, 40},
+                                                {40, 40},   {260, 100}, {400, 100}, {300, 200}};
+
+std::string LevelLabel(const char* format, int a, int b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+} // namespace
+
+MapScreen::MapScreen(GameApp* gameApp) : app(gameApp) {
+    profile = app->GetCurrentProfile();
+    levelParser = app->GetLevelParser();
+    profile->useTempItemChoices = false;
+    sounds = new SoundMgr();
+    signFlicker[0].SetSound(sounds, 0);
+    signFlicker[1].SetSound(sounds, 0);
+    SetUpAnimations();
+
+    MapDebugMoney = -1;
+    MapPreviewFlag = false;
+    if (profile->activeCampaign == 1) {
+        stageOffset = 20;
+        // Without expert levels there is no offset (and no expert marker below).
+        const int first = levelParser->GetFirstLevelOfStage(21);
+        levelOffset = first < 0 ? 0 : first;
+    }
+    BuildButtons();
+    levelDialog = new MapDialog(this);
+    levelDialog->draggable = true;
+
+    for (int i = 0; i < levelParser->GetLevelCount(); ++i) {
+        LevelRecord* level = &levelParser->levels[static_cast<size_t>(i)];
+        const int d = level->Stage - stageOffset;
+        const int n = level->NumberInStage;
+        if (d < 1 || d > 8 || n < 1 || n > 10)
+            continue;
+        const MarkerPosition& p = kMarkerPositions[d - 1][n - 1];
+        MapMarker marker;
+        marker.x = (d == 3 || d == 4) ? p.x : p.x + 6;
+        marker.y = p.y;
+        marker.centerX = marker.x + 12;
+        marker.centerY = marker.y + 7;
+        marker.level = level;
+        markers.push_back(marker);
+    }
+    ShowStage(-1);
+}
+
+MapScreen::~MapScreen() {
+    RemoveAllWidgets(true, false);
+    // The application may have deleted the level dialog already (it deletes the dialogs it holds when it shuts
+    // down); the dialog then cleared this pointer. Otherwise it leaves the application's dialogs before it goes.
+    if (MapDialog* dialog = levelDialog) {
+        levelDialog = nullptr;
+        if (Lumo::gApp != nullptr && Lumo::gApp->GetDialog(kLevelDialog) == dialog)
+            Lumo::gApp->KillDialog(kLevelDialog, true, false);
+        dialog->screen = nullptr;
+        delete dialog;
+    }
+    delete sounds;
+}
+
+Lumo::DialogButton* MapScreen::CreateBlankButton(const Lumo::UniString& label, Lumo::ButtonListener* buttonListener) {
+    Lumo::DialogButton* button = CreateLabelButton(label, 0, buttonListener, IMAGE_MAP_PLAY_BUTTON_BLANK, FONT_SMALL);
+    button->labelOffsetY = 0;
+    const int w = std::max(button->width, button->GetLabelWidth() + 35);
+    button->Resize(715 - w / 2, 560, w, button->height);
+    return button;
+}
+
+void MapScreen::BuildButtons() {
+    if (LocalizeSwitch) {
+        playButton = CreateBlankButton(GetGameString(296), this);
+        replayButton = CreateBlankButton(GetGameString(297), this);
+        backButton = CreateSmallButton(1, this, 50, 560);
+    } else {
+        playButton = CreateImageButton(0, this, IMAGE_MAP_PLAY_BUTTON2);
+        playButton->Move(675, 560);
+        replayButton = CreateImageButton(0, this, IMAGE_MAP_REPLAY_BUTTON2);
+        replayButton->Move(670, 560);
+        backButton = CreateImageButton(1, this, IMAGE_MAP_MENU_BUTTON);
+        backButton->Move(8, 560);
+    }
+    WidgetPaddingHook(backButton, 20);
+    AddWidget(backButton);
+    AddWidget(playButton);
+    AddWidget(replayButton);
+}
+
+void MapScreen::AttachToManager(Lumo::WidgetManager* widgetManager) {
+    Widget::AttachToManager(widgetManager);
+    if (levelDialog != nullptr)
+        Lumo::gApp->AddDialog(kLevelDialog, levelDialog);
+}
+
+void MapScreen::DetachFromManager(Lumo::WidgetManager* widgetManager) {
+    Widget::DetachFromManager(widgetManager);
+    Lumo::gApp->KillDialog(kLevelDialog, true, false);
+    MapShownHook(248, 284);
+}
+
+int MapScreen::CampaignLevelOf(const MapMarker& marker) const {
+    return marker.level->Index - levelOffset;
+}
+
+int MapScreen::MapStageOf(const MapMarker& marker) const {
+    return marker.level->Stage - stageOffset;
+}
+
+void MapScreen::ShowStage(int level) {
+    const int c = level >= 0 ? level : profile->GetCurrentLevel();
+    if (profile->selectedLevel < 0 || profile->selectedLevel > c)
+        profile->selectedLevel = c;
+
+    // The campaign level's stage and number in the catalogue, as a stage of the map.
+    int stage = 0;
+    int number = 0;
+    if (levelParser->GetStageAndNumber(c + levelOffset, &stage, &number)) {
+        stage -= stageOffset;
+        stageReached = stage;
+    } else {
+        stage = 0;
+        number = 0;
+        stageReached = 1;
+    }
+    if (profile->activeCampaign > 0)
+        stageReached = 9;
+
+    for (MapMarker& marker : markers) {
+        const int d = MapStageOf(marker);
+        marker.shown = d < stage || (d == stage && marker.level->NumberInStage <= number);
+    }
+    hovered = nullptr;
+    selected = nullptr;
+    if (!markers.empty()) {
+        MapMarker* chosen = nullptr;
+        if (profile->selectedLevel >= 0) {
+            for (MapMarker& marker : markers) {
+                if (CampaignLevelOf(marker) == profile->selectedLevel) {
+                    chosen = &marker;
+                    break;
+                }
+            }
+        }
+        SelectLevel(chosen != nullptr ? chosen : &markers.back());
+    }
+    blinkCounter = 0;
+    MarkDirty();
+}
+
+void MapScreen::SelectLevel(MapMarker* marker) {
+    blinkCounter = 0;
+    selected = marker;
+    if (marker != nullptr && marker->level != nullptr) {
+        profile->selectedLevel = CampaignLevelOf(*marker);
+        app->SetLevelMusic(MapStageOf(*marker));
+    } else {
+        profile->selectedLevel = -1;
+    }
+    if (levelDialog != nullptr && !levelDialog->visible)
+        levelDialog->SetVisible(true);
+    const bool atCurrent = profile->selectedLevel == profile->GetCurrentLevel();
+    playButton->SetVisible(atCurrent);
+    replayButton->SetVisible(!atCurrent);
+    if (levelDialog != nullptr)
+        levelDialog->SyncWithSelection();
+    PlaceDialog();
+    MarkDirty();
+}
+
+MapMarker* MapScreen::FindMarkerAt(int px, int py) {
+    MapMarker* best = nullptr;
+    int bestDistance = 900;
+    for (MapMarker& marker : markers) {
+        if (!marker.shown)
+            continue;
+        const float dx = static_cast<float>(marker.centerX - px);
+        const float dy = static_cast<float>(marker.centerY - py);
+        const int distance = static_cast<int>(dx * dx + dy * dy);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = &marker;
+        }
+    }
+    return best;
+}
+
+void MapScreen::SelectLevelAt(int px, int py) {
+    MapMarker* marker = FindMarkerAt(px, py);
+    if (marker == nullptr)
+        return;
+    SelectLevel(marker);
+    PlaySound(SOUND_BUTTON_CLICK);
+}
+
+void MapScreen::StepSelection(int step, bool force) {
+    if (selected == nullptr)
+        return;
+    const int count = static_cast<int>(markers.size());
+    int t = static_cast<int>(selected - markers.data()) + step;
+    t = std::max(0, std::min(t, count - 1));
+    if (t > profile->GetCurrentLevel()) {
+        if (!force)
+            return;
+        profile->SetCurrentLevel(t);
+        ShowStage(-1);
+    }
+    SelectLevel(&markers[static_cast<size_t>(t)]);
+}
+
+void MapScreen::PlaceDialog() {
+    if (levelDialog == nullptr || selected == nullptr || selected->level == nullptr)
+        return;
+    const int d = MapStageOf(*selected);
+    const MarkerPosition p = (d >= 1 && d <= 8) ? kDialogPositions[d - 1] : MarkerPosition{100, 100};
+    levelDialog->Move(p.x, p.y);
+}
+
+void MapScreen::TouchBegan(int, int px, int py) {
+    SelectLevelAt(px, py);
+}
+
+void MapScreen::KeyDown(int key) {
+    if (HasHardwareBackKey() && key == 1004)
+        app->QuitToMainMenu();
+}
+
+void MapScreen::MouseLeave() {
+    Widget::MouseLeave();
+    hovered = nullptr;
+    Lumo::gApp->SetCursor(0);
+    MarkDirty();
+}
+
+void MapScreen::MouseMove(int localX, int localY) {
+    Widget::MouseMove(localX, localY);
+    MapMarker* found = FindMarkerAt(localX, localY);
+    if (found != hovered) {
+        hovered = found;
+        MarkDirty();
+    }
+}
+
+void MapScreen::MouseDown(int localX, int localY, int clickCode) {
+    Widget::MouseDown(localX, localY, clickCode);
+    if (clickCode > 0)
+        SelectLevelAt(localX, localY);
+}
+
+void MapScreen::OnClick(int id) {
+    if (id == 2) {
+        StepSelection(+1, false);
+    } else if (id == 3) {
+        StepSelection(-1, false);
+    } else if (id == 1) {
+        app->QuitToMainMenu();
+    } else if (id == 0) {
+        const bool storyInProgress = !profile->IsCampaignComplete() && profile->activeCampaign == 0;
+        const int level = profile->selectedLevel;
+        if (storyInProgress && level != profile->GetCurrentLevel() &&
+            (profile->GetItemChoice(level) > 0 || level == 0)) {
+            OpenReplayQuestion();
+            return;
+        }
+        if (storyInProgress && OpenItemChoice(false))
+            return;
+        PlaySelectedLevel();
+    }
+}
+
+void MapScreen::OpenReplayQuestion() {
+    const int level = profile->selectedLevel;
+    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kReplayDialog, true, GetGameString(286),
+                                                GetGameString(level > 0 ? 300 : 301), Lumo::UniString(), 2);
+    auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog);
+    if (simple != nullptr)
+        simple->AddWideButton(GetGameString(1), true);
+    if (level == 0)
+        dialog->Move(dialog->x, 20);
+    Lumo::DialogButton* first = dialog->firstButton;
+    Lumo::DialogButton* second = dialog->secondButton;
+    if (first != nullptr)
+        first->label = GetGameString(287);
+    if (second != nullptr) {
+        second->label = GetGameString(level > 0 ? 289 : 288);
+        const int spare = second->width - 50 - second->GetLabelWidth();
+        if (spare < 0)
+            dialog->width -= 2 * spare;
+    }
+    const int w = dialog->width;
+    dialog->Resize((Lumo::gApp->mWidth - w) / 2, dialog->y, w, dialog->GetPreferredHeight(w));
+    if (simple != nullptr)
+        simple->SlideInFromTop();
+    dialog->listener = this;
+}
+
+void MapScreen::OpenRestartQuestion() {
+    const int level = profile->selectedLevel;
+    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kRestartDialog, true, GetGameString(290),
+                                                GetGameString(level > 0 ? 302 : 303), Lumo::UniString(), 2);
+    if (dialog->firstButton != nullptr)
+        dialog->firstButton->label = GetGameString(level > 0 ? 291 : 288);
+    if (dialog->secondButton != nullptr)
+        dialog->secondButton->label = GetGameString(1);
+    dialog->listener = this;
+}
+
+void MapScreen::OnDialogClick(int dialogId, int buttonId) {
+    if (dialogId == kReplayDialog) {
+        if (buttonId == 1000)
+            PlaySelectedLevel();
+        else if (buttonId == 1001)
+            OpenRestartQuestion();
+        app->CloseDialog(kReplayDialog);
+    } else if (dialogId == kRestartDialog) {
+        if (buttonId == 1000) {
+            int c = profile->selectedLevel;
+            if (c == 0) {
+                ResetProgress();
+                c = profile->selectedLevel;
+            }
+            ShowStage(c);
+            moneyOverride = profile->SumBestScores(profile->selectedLevel);
+            if (!OpenItemChoice(true))
+                PlaySelectedLevel();
+        }
+        app->CloseDialog(kRestartDialog);
+    } else if (dialogId == kItemChoiceDialog) {
+        if (buttonId == 1001) {
+            if (levelDialog != nullptr && !levelDialog->visible)
+                levelDialog->SetVisible(true);
+            ShowStage(-1);
+            moneyOverride = -1;
+        } else {
+            // Progress goes back only on the restart path, when the chosen level lies before the current one: a
+            // choice at the current level keeps the full tip meter carried into it.
+            if (profile->selectedLevel < profile->GetCurrentLevel())
+                ResetProgress();
+            const int level = profile->selectedLevel;
+            if (choiceBeforeRepick != -1 && profile->GetItemChoice(level) != choiceBeforeRepick)
+                LogAnalyticsEvent("", "Progress", "Repick", LevelLabel("Repick Level %d", level + 1), 0);
+            PlaySelectedLevel();
+        }
+        app->CloseDialog(kItemChoiceDialog);
+    }
+}
+
+bool MapScreen::OpenItemChoice(bool force) {
+    const int level = profile->selectedLevel;
+    if (level == 0 || profile->activeCampaign > 0 || (level != profile->GetCurrentLevel() && !force))
+        return false;
+    if (MakeItemChoiceDialog == nullptr)
+        return false;
+    Lumo::SimpleDialog* dialog = MakeItemChoiceDialog();
+    if (dialog == nullptr)
+        return false;
+    dialog->listener = this;
+    if (Lumo::DialogSkin* skin = Lumo::CurrentDialogSkin().Get())
+        skin->FitDialog(dialog);
+    const int w = dialog->width;
+    const int h = dialog->GetPreferredHeight(w);
+    dialog->Resize((Lumo::gApp->mWidth - w) / 2, 300 - h / 2, w, h);
+    dialog->slideStep = 40;
+    dialog->SlideInFromTop();
+    Lumo::gApp->ResetUpdateTimer(false);
+    Lumo::gApp->AddDialog(kItemChoiceDialog, dialog);
+    Lumo::gApp->mWidgetManager->SetFocus(dialog);
+    choiceBeforeRepick = profile->GetItemChoice(level);
+    return true;
+}
+
+void MapScreen::PlaySelectedLevel() {
+    if (profile->selectedLevel == 0)
+        app->GoToStory(0);
+    else
+        app->GoToBoard();
+}
+
+void MapScreen::ResetProgress() {
+    const int before = profile->GetCurrentLevel();
+    profile->RewindToSelectedLevel();
+    const int after = profile->GetCurrentLevel();
+    if (profile->activeCampaign == 0 && after != before)
+        LogAnalyticsEvent("", "Progress", "Reset", LevelLabel("Reset Level %d -> %d", before + 1, after + 1), 0);
+}
+
+bool MapScreen::IsAnimated() const {
+    if (!Lumo::gApp->mHasFocus)
+        return false;
+    const auto& dialogs = Lumo::gApp->mDialogList;
+    return dialogs.empty() || dialogs.back()->id == kLevelDialog;
+}
+
+void MapScreen::Update() {
+    Widget::Update();
+    if (LocalizationReloaded) {
+        RemoveWidget(backButton);
+        RemoveWidget(playButton);
+        RemoveWidget(replayButton);
+        delete backButton;
+        delete playButton;
+        delete replayButton;
+        BuildButtons();
+        SelectLevel(selected);
+    }
+    if (!IsAnimated())
+        return;
+    bool changed = false;
+    ++blinkCounter;
+    const bool blink = (blinkCounter / 30) % 2 == 1;
+    if (blink != blinkOn) {
+        blinkOn = blink;
+        changed = true;
+    }
+    for (FlickerTimer& flicker : signFlicker)
+        changed |= flicker.Update(true);
+    UpdateAnimations();
+    if (changed)
+        MarkDirty();
+}
+
+} // namespace Mervale
