@@ -26,6 +26,7 @@ class ProfileUserDialog;
 
 namespace Mervale {
 
+class Board;
 class CoordParser;
 class HighScoreMgr;
 class LevelParser;

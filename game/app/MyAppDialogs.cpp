@@ -4,6 +4,7 @@
 
 #include "game/app/MySimpleOptionsDialog.h"
 #include "game/app/TransitionScreen.h"
+#include "game/board/Board.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"

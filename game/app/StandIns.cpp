@@ -20,22 +20,6 @@ void NamedScreen::Draw(Lumo::Graphics* g) {
     WriteCentered(g, height / 2, Lumo::UniString(name));
 }
 
-Board::Board(GameApp* gameApp) : NamedScreen("Board"), app(gameApp) {}
-
-void Board::StartLevel() {
-    ++levelStarts;
-}
-
-void Board::TrackLevelEvent(const std::string& action, int value) {
-    levelEvents.push_back(action + " " + std::to_string(value));
-}
-
-void Board::OnAppDeactivated() {}
-
-void Board::RefreshAfterReload() {}
-
-void DeletePendingChallengeSave(Board*) {}
-
 MainMenu::MainMenu(MyApp*) : NamedScreen("MainMenu") {}
 
 MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}

@@ -25,23 +25,6 @@ public:
     std::string name;
 };
 
-// The play field of a level; it writes down what the application asks of it.
-class Board : public NamedScreen {
-public:
-    explicit Board(GameApp* app);
-    void StartLevel();
-    void TrackLevelEvent(const std::string& action, int value);
-    void OnAppDeactivated();
-    void RefreshAfterReload();
-    void OnAppSuspend() {}
-
-    GameApp* app;
-    int levelStarts = 0;
-    std::vector<std::string> levelEvents;
-};
-// Deletes the board's saved challenge when the board marked it for deletion; the stand-in has none.
-void DeletePendingChallengeSave(Board* board);
-
 class MainMenu : public NamedScreen {
 public:
     explicit MainMenu(MyApp* app);
@@ -96,9 +79,7 @@ public:
 } // namespace StandIns
 
 using StandIns::AudioConfigDialog;
-using StandIns::Board;
 using StandIns::CreditsScreen;
-using StandIns::DeletePendingChallengeSave;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
 using StandIns::MainMenu;

@@ -311,4 +311,8 @@ private:
     void SetUpLevelOrQuit();
 };
 
+// Removes the saved challenge this run wrote, when one is pending (the application calls it when the player leaves
+// the board's pause menu); nothing otherwise. The board may be null.
+void DeletePendingChallengeSave(Board* board);
+
 } // namespace Mervale

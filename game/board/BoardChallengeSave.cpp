@@ -12,4 +12,9 @@ void Board::RestoreAfterLoad() {}
 
 void Board::DeleteChallengeSave() {}
 
+void DeletePendingChallengeSave(Board* board) {
+    if (ChallengeSavePending && board != nullptr)
+        board->DeleteChallengeSave();
+}
+
 } // namespace Mervale

@@ -13,6 +13,8 @@
 #include "base/StringUtils.h"
 #include "game/app/MyProfileUserDialog.h"
 #include "game/app/MySimpleOptionsDialog.h"
+#include "game/board/Board.h"
+#include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Mervale;
@@ -46,6 +49,45 @@ constexpr int kKeyF1 = 112;
 
 bool Has(const std::vector<std::string>& list, const std::string& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
+}
+
+// The board's test levels (tests/fixtures/levels) in the application's catalogue, read from the fixtures folder,
+// which is the working folder while the object exists, with the game's item coordinates; the first level is story
+// level 1-1 "Burger".
+class FixtureLevels {
+public:
+    explicit FixtureLevels(MyApp& app) {
+        GameTest::RealCoords();
+        // The board's menu button without the localised label an earlier test may have left switched on.
+        LocalizeSwitch = false;
+        char buffer[4096];
+        if (getcwd(buffer, sizeof buffer) != nullptr)
+            oldDir = buffer;
+        EXPECT_EQ(chdir(MERVALE_FIXTURES_DIR), 0);
+        EXPECT_TRUE(app.GetLevelParser()->LoadGameFile("levels/Game.xml"))
+            << app.GetLevelParser()->GetErrorText().ToUtf8();
+    }
+    ~FixtureLevels() {
+        if (!oldDir.empty()) {
+            EXPECT_EQ(chdir(oldDir.c_str()), 0);
+        }
+    }
+    FixtureLevels(const FixtureLevels&) = delete;
+    FixtureLevels& operator=(const FixtureLevels&) = delete;
+    std::string oldDir;
+};
+
+// The level events the board reported ("Play 0", "Quit 0"), from the platform's analytics records.
+std::vector<std::string> LevelEvents(const std::vector<std::string>& analytics) {
+    std::vector<std::string> events;
+    const std::string prefix = "event Story|Story 1-1|";
+    for (const std::string& record : analytics) {
+        if (record.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string rest = record.substr(prefix.size());
+        events.push_back(rest.substr(0, rest.find('|')) + " " + rest.substr(rest.rfind('|') + 1));
+    }
+    return events;
 }
 
 TEST(MyAppTest, TheWindowTitleIsTheProductAndTheVersionTheSystemReports) {
@@ -135,6 +177,7 @@ TEST(MyAppTest, ShuttingDownInALevelRemovesTheBoardBeforeTheGroupsAreDeleted) {
     delete app.mResourceManager;
     auto* resources = new WatchingResources(&app);
     app.mResourceManager = resources;
+    FixtureLevels levels(app);
     app.ShowBoard();
     resources->board = app.mBoard;
     ASSERT_NE(resources->board, nullptr);
@@ -314,7 +357,7 @@ struct LauncherCase {
 
 TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
     const LauncherCase cases[] = {
-        {"board", [](MyApp& a) { a.GoToBoard(); }, &MyApp::mBoard, nullptr, true},
+        {"board", [](MyApp& a) { a.GoToBoard(); }, &MyApp::mBoard, "Story", true},
         {"credits", [](MyApp& a) { a.GoToCredits(false); }, &MyApp::mCreditsScreen, "Credits", true},
         {"fame", [](MyApp& a) { a.GoToFame(); }, &MyApp::mFameScreen, "Fame", true},
         {"map", [](MyApp& a) { a.GoToMapOrStory(false); }, &MyApp::mMapScreen, "Map", true},
@@ -327,6 +370,7 @@ TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
         SCOPED_TRACE(c.name);
         AppFixture fixture;
         MyApp& app = fixture.App();
+        FixtureLevels levels(app);
         Lumo::InstallDefaultDialogSkin();
         app.mProfileMgr->SetCurrentProfile(CreateMervaleProfile());
         app.ShowMainMenu();
@@ -369,15 +413,21 @@ TEST(MyAppTest, LauncherDetails) {
     auto* profile = static_cast<MervaleProfile*>(CreateMervaleProfile());
     app.mProfileMgr->SetCurrentProfile(profile);
 
-    // The board starts its level once it is shown; quitting it reports "Quit" once and forgets the level music.
+    // The board starts the selected level once it is shown; quitting it reports "Quit" once and forgets the level
+    // music.
+    FixtureLevels levels(app);
     fixture.Music().songs[3] = "stage3";
+    fixture.Platform().analytics.clear();
     app.GoToBoard();
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->levelStarts, 1);
+    EXPECT_TRUE(board->running);
+    EXPECT_EQ(board->levelRecord.Id, "Burger");
+    EXPECT_EQ(profile->selectedLevel, 0) << "a new player plays the first level";
+    EXPECT_EQ(LevelEvents(fixture.Platform().analytics), std::vector<std::string>{"Play 0"});
     EXPECT_TRUE(app.SetLevelMusic(3));
     app.QuitToMainMenu();
-    EXPECT_EQ(board->levelEvents, std::vector<std::string>{"Quit 0"});
+    EXPECT_EQ(LevelEvents(fixture.Platform().analytics), (std::vector<std::string>{"Play 0", "Quit 0"}));
     EXPECT_EQ(app.mLevelMusicTrack, -1);
     EXPECT_NE(app.mMainMenu, nullptr);
 
@@ -482,10 +532,14 @@ TEST(MyAppTest, TheOptionsDialogsButtonsAndTheQuitConfirmation) {
                           c.confirmationText ? "<String id=\"1168\">Quit Level?</String>" : "<String id=\"1168\"/>"}});
         AppFixture fixture;
         MyApp& app = fixture.App();
+        FixtureLevels levels(app);
         Lumo::InstallDefaultDialogSkin();
         app.mProfileMgr->SetCurrentProfile(CreateMervaleProfile());
         app.GoToBoard();
-        Board* board = app.GetBoard();
+        ASSERT_NE(app.GetBoard(), nullptr);
+        const std::vector<std::string>& analytics = fixture.Platform().analytics;
+        const std::vector<std::string> played = {"Play 0"};
+        const std::vector<std::string> quit = {"Play 0", "Quit 0"};
         app.OpenOptionsDialog(true);
         auto* options = dynamic_cast<MySimpleOptionsDialog*>(app.GetDialog(5));
         ASSERT_NE(options, nullptr);
@@ -498,7 +552,7 @@ TEST(MyAppTest, TheOptionsDialogsButtonsAndTheQuitConfirmation) {
             // Straight back to the menu.
             EXPECT_EQ(app.GetDialog(5), nullptr);
             EXPECT_NE(app.mMainMenu, nullptr);
-            EXPECT_EQ(board->levelEvents, std::vector<std::string>{"Quit 0"});
+            EXPECT_EQ(LevelEvents(analytics), quit);
             continue;
         }
         Lumo::Dialog* confirm = app.GetDialog(23);
@@ -511,10 +565,10 @@ TEST(MyAppTest, TheOptionsDialogsButtonsAndTheQuitConfirmation) {
         app.OnDialogClick(23, 1001);
         EXPECT_EQ(app.GetDialog(23), nullptr);
         ASSERT_NE(app.GetDialog(5), nullptr);
-        EXPECT_TRUE(board->levelEvents.empty());
+        EXPECT_EQ(LevelEvents(analytics), played);
         app.OnDialogClick(5, MySimpleOptionsDialog::kMainMenuButtonId);
         app.OnDialogClick(23, 1000);
-        EXPECT_EQ(board->levelEvents, std::vector<std::string>{"Quit 0"});
+        EXPECT_EQ(LevelEvents(analytics), quit);
         EXPECT_EQ(app.GetDialog(5), nullptr);
         EXPECT_EQ(app.GetDialog(23), nullptr);
         EXPECT_NE(app.mMainMenu, nullptr);
