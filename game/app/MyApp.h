@@ -81,6 +81,8 @@ public:
     void OpenOptionsDialog(bool slideIn) override;
     void OpenHelpDialog() override;
     void OpenAudioConfigDialog() override;
+    Lumo::SimpleDialog* NewEndLevelDialog(Board* board, bool won) override;
+    Lumo::SimpleDialog* NewTrophyDialog(int campaign, int titleMoney, TrophyMgr* trophies) override;
     Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) override;
     bool SetLevelMusic(int track) override;
     void PlayLevelMusic() override;

@@ -5,6 +5,7 @@
 #include "game/app/MySimpleOptionsDialog.h"
 #include "game/app/TransitionScreen.h"
 #include "game/board/Board.h"
+#include "game/data/TrophyMgr.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
@@ -66,6 +67,14 @@ void MyApp::OpenAudioConfigDialog() {
     dialog->Resize(mWidth / 2 - dialog->width / 2, 20, dialog->width, dialog->height);
     AddDialog(dialog->id, dialog);
     mWidgetManager->SetFocus(dialog);
+}
+
+Lumo::SimpleDialog* MyApp::NewEndLevelDialog(Board*, bool won) {
+    return new EndLevelDialog(won);
+}
+
+Lumo::SimpleDialog* MyApp::NewTrophyDialog(int, int, TrophyMgr* trophies) {
+    return new TrophyDialog(trophies != nullptr ? static_cast<int>(trophies->GetNewAwards().size()) : 0);
 }
 
 bool MyApp::ConfirmQuitGame() {

@@ -43,5 +43,17 @@ AudioConfigDialog::AudioConfigDialog()
     Resize(0, 0, 500, GetPreferredHeight(500));
 }
 
+EndLevelDialog::EndLevelDialog(bool won)
+    : SimpleDialog(kDialogId, true, Lumo::UniString(won ? "Level won" : "Level lost"), Lumo::UniString(),
+                   Lumo::UniString("Ok"), 3) {
+    Resize(0, 40, 500, GetPreferredHeight(500));
+}
+
+TrophyDialog::TrophyDialog(int newTrophies)
+    : SimpleDialog(kDialogId, true, Lumo::UniString("Trophies"), Lumo::UniString(std::to_string(newTrophies) + " new"),
+                   Lumo::UniString("Ok"), 3) {
+    Resize(0, 0, 500, GetPreferredHeight(500));
+}
+
 } // namespace StandIns
 } // namespace Mervale

@@ -76,15 +76,30 @@ public:
     AudioConfigDialog();
 };
 
+// The results of a level (id 1) and the trophies its end earned (id 17): a message with one button.
+class EndLevelDialog : public Lumo::SimpleDialog {
+public:
+    static constexpr int kDialogId = 1;
+    explicit EndLevelDialog(bool won);
+};
+
+class TrophyDialog : public Lumo::SimpleDialog {
+public:
+    static constexpr int kDialogId = 17;
+    explicit TrophyDialog(int newTrophies);
+};
+
 } // namespace StandIns
 
 using StandIns::AudioConfigDialog;
 using StandIns::CreditsScreen;
+using StandIns::EndLevelDialog;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
 using StandIns::MainMenu;
 using StandIns::MapScreen;
 using StandIns::ModeScreen;
 using StandIns::StoryScreen;
+using StandIns::TrophyDialog;
 
 } // namespace Mervale

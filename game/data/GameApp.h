@@ -7,14 +7,17 @@
 namespace Lumo {
 class ProfileMgr;
 class ProfileUserDialog;
+class SimpleDialog;
 } // namespace Lumo
 
 namespace Mervale {
 
+class Board;
 class MervaleProfile;
 class HighScoreMgr;
 class TrophyMgr;
 class LevelParser;
+struct LevelRecord;
 
 class GameApp {
 public:
@@ -60,9 +63,35 @@ public:
     virtual void OpenHelpDialog() {}
     // The audio output dialog (id 26).
     virtual void OpenAudioConfigDialog() {}
+    // The dialogs that follow the end of a level (built by the screens layer), neither placed nor added; null when
+    // the application has none: the results of the level the board has just finished (id 1), and the trophies the
+    // end earned (id 17: the trophy manager's new awards, with the campaign's new money title amount or 0).
+    virtual Lumo::SimpleDialog* NewEndLevelDialog(Board* board, bool won) {
+        (void)board;
+        (void)won;
+        return nullptr;
+    }
+    virtual Lumo::SimpleDialog* NewTrophyDialog(int campaign, int titleMoney, TrophyMgr* trophies) {
+        (void)campaign;
+        (void)titleMoney;
+        (void)trophies;
+        return nullptr;
+    }
     // The game's player list for the manager (MyProfileMgr asks each time the list opens); null: the framework's.
     virtual Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) {
         (void)manager;
+        return nullptr;
+    }
+
+    // The introduction dialogs the board shows before a level (built by the screens layer): the new customer type
+    // (id 14) and a challenge or relax level (id 13), neither placed nor added; null when the application has none.
+    virtual Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) {
+        (void)customerType;
+        return nullptr;
+    }
+    virtual Lumo::SimpleDialog* NewModeIntroDialog(LevelRecord* record, int slot) {
+        (void)record;
+        (void)slot;
         return nullptr;
     }
 
