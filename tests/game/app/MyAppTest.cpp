@@ -35,11 +35,11 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Mervale;
 using GameTest::AppFixture;
+using GameTest::FixtureLevels;
 using GameTest::LoadStringsWith;
 using GameTest::RecordingMusic;
 
@@ -50,32 +50,6 @@ constexpr int kKeyF1 = 112;
 bool Has(const std::vector<std::string>& list, const std::string& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
 }
-
-// The board's test levels (tests/fixtures/levels) in the application's catalogue, read from the fixtures folder,
-// which is the working folder while the object exists, with the game's item coordinates; the first level is story
-// level 1-1 "Burger".
-class FixtureLevels {
-public:
-    explicit FixtureLevels(MyApp& app) {
-        GameTest::RealCoords();
-        // The board's menu button without the localised label an earlier test may have left switched on.
-        LocalizeSwitch = false;
-        char buffer[4096];
-        if (getcwd(buffer, sizeof buffer) != nullptr)
-            oldDir = buffer;
-        EXPECT_EQ(chdir(MERVALE_FIXTURES_DIR), 0);
-        EXPECT_TRUE(app.GetLevelParser()->LoadGameFile("levels/Game.xml"))
-            << app.GetLevelParser()->GetErrorText().ToUtf8();
-    }
-    ~FixtureLevels() {
-        if (!oldDir.empty()) {
-            EXPECT_EQ(chdir(oldDir.c_str()), 0);
-        }
-    }
-    FixtureLevels(const FixtureLevels&) = delete;
-    FixtureLevels& operator=(const FixtureLevels&) = delete;
-    std::string oldDir;
-};
 
 // The level events the board reported ("Play 0", "Quit 0"), from the platform's analytics records.
 std::vector<std::string> LevelEvents(const std::vector<std::string>& analytics) {
