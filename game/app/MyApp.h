@@ -15,6 +15,8 @@
 #include "app/LumoAppBase.h"
 #include "game/app/StandIns.h"
 #include "game/data/GameApp.h"
+#include "game/screens/CreditsScreen.h"
+#include "game/screens/StoryScreen.h"
 
 #include <string>
 #include <vector>

@@ -5,10 +5,10 @@
 #include "game/app/MySimpleOptionsDialog.h"
 #include "game/app/TransitionScreen.h"
 #include "game/board/Board.h"
-#include "game/data/TrophyMgr.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
+#include "game/screens/TrophyDialog.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 
@@ -73,8 +73,8 @@ Lumo::SimpleDialog* MyApp::NewEndLevelDialog(Board*, bool won) {
     return new EndLevelDialog(won);
 }
 
-Lumo::SimpleDialog* MyApp::NewTrophyDialog(int, int, TrophyMgr* trophies) {
-    return new TrophyDialog(trophies != nullptr ? static_cast<int>(trophies->GetNewAwards().size()) : 0);
+Lumo::SimpleDialog* MyApp::NewTrophyDialog(int campaign, int titleMoney, TrophyMgr* trophies) {
+    return new TrophyDialog(campaign, titleMoney, trophies, -1, -1);
 }
 
 bool MyApp::ConfirmQuitGame() {

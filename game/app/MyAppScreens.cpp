@@ -5,6 +5,7 @@
 #include "game/app/LoadingScreen.h"
 #include "game/app/TransitionScreen.h"
 #include "game/board/Board.h"
+#include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
@@ -75,6 +76,38 @@ void MyApp::ApplyBoardMargins(Board*) {
     // The board-margin switch is never on in this edition.
 }
 
+namespace {
+
+// The catalogue stage of the expert campaign's first levels.
+constexpr int kFirstExpertStage = 21;
+
+// The chapter that the active campaign's last win opened, or -1 for none: the ending (8) when the win completed
+// the campaign, chapter s - 1 when the new current level is the first level of the campaign's stage s (2 to 8).
+// The expert campaign's stages are the catalogue's stages 21 to 28.
+int StoryChapterOpenedByWin(const MervaleProfile& profile, LevelParser* levels) {
+    if (!profile.ActiveCampaign().newLevelReached)
+        return -1;
+    if (profile.IsCampaignComplete())
+        return 8;
+    if (levels == nullptr)
+        return -1;
+    const bool expert = profile.activeCampaign == 1;
+    int index = profile.GetCurrentLevel();
+    if (expert) {
+        const int expertStart = levels->GetFirstLevelOfStage(kFirstExpertStage);
+        if (expertStart < 0)
+            return -1;
+        index += expertStart;
+    }
+    const int stage = levels->GetStageOfLevel(index);
+    const int campaignStage = expert ? stage - kFirstExpertStage + 1 : stage;
+    if (campaignStage < 2 || campaignStage > 8 || levels->GetFirstLevelOfStage(stage) != index)
+        return -1;
+    return campaignStage - 1;
+}
+
+} // namespace
+
 // Launchers.
 
 void MyApp::GoToBoard() {
@@ -96,8 +129,16 @@ void MyApp::GoToFame() {
 void MyApp::GoToMapOrStory(bool checkStory) {
     if (checkStory) {
         MervaleProfile* profile = GetCurrentProfile();
-        if (profile != nullptr && (profile->HasLevelResult() || profile->GetCurrentLevel() <= 0))
+        if (profile != nullptr && (profile->HasLevelResult() || profile->GetCurrentLevel() <= 0)) {
+            // The story chapter shows instead of the map once, right after the win that opened its stage; the
+            // story screen clears the level result, so the next visit shows the map.
+            const int chapter = StoryChapterOpenedByWin(*profile, mLevelParser);
+            if (chapter >= 0) {
+                GoToStory(chapter);
+                return;
+            }
             profile->ClearLevelResultFlags();
+        }
     }
     mScreenArgument = 0;
     SwitchScreen(&MyApp::ShowMap, true);

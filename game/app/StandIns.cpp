@@ -27,10 +27,6 @@ MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
 ModeScreen::ModeScreen(MyApp*, bool isChallenge)
     : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
 
-StoryScreen::StoryScreen(MyApp*, int storyChapter) : NamedScreen("StoryScreen"), chapter(storyChapter) {}
-
-CreditsScreen::CreditsScreen(MyApp*, bool isFromOptions) : NamedScreen("Credits"), fromOptions(isFromOptions) {}
-
 FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
 
 HelpDialog::HelpDialog()
@@ -47,12 +43,6 @@ EndLevelDialog::EndLevelDialog(bool won)
     : SimpleDialog(kDialogId, true, Lumo::UniString(won ? "Level won" : "Level lost"), Lumo::UniString(),
                    Lumo::UniString("Ok"), 3) {
     Resize(0, 40, 500, GetPreferredHeight(500));
-}
-
-TrophyDialog::TrophyDialog(int newTrophies)
-    : SimpleDialog(kDialogId, true, Lumo::UniString("Trophies"), Lumo::UniString(std::to_string(newTrophies) + " new"),
-                   Lumo::UniString("Ok"), 3) {
-    Resize(0, 0, 500, GetPreferredHeight(500));
 }
 
 } // namespace StandIns

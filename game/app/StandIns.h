@@ -44,20 +44,6 @@ public:
     bool challenge;
 };
 
-class StoryScreen : public NamedScreen {
-public:
-    StoryScreen(MyApp* app, int chapter);
-    void ReloadPage() {}
-    int chapter;
-};
-
-class CreditsScreen : public NamedScreen {
-public:
-    CreditsScreen(MyApp* app, bool fromOptions);
-    void Reload() {}
-    bool fromOptions;
-};
-
 class FameScreen : public NamedScreen {
 public:
     explicit FameScreen(MyApp* app);
@@ -76,30 +62,21 @@ public:
     AudioConfigDialog();
 };
 
-// The results of a level (id 1) and the trophies its end earned (id 17): a message with one button.
+// The results of a level (id 1): a message with one button.
 class EndLevelDialog : public Lumo::SimpleDialog {
 public:
     static constexpr int kDialogId = 1;
     explicit EndLevelDialog(bool won);
 };
 
-class TrophyDialog : public Lumo::SimpleDialog {
-public:
-    static constexpr int kDialogId = 17;
-    explicit TrophyDialog(int newTrophies);
-};
-
 } // namespace StandIns
 
 using StandIns::AudioConfigDialog;
-using StandIns::CreditsScreen;
 using StandIns::EndLevelDialog;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
 using StandIns::MainMenu;
 using StandIns::MapScreen;
 using StandIns::ModeScreen;
-using StandIns::StoryScreen;
-using StandIns::TrophyDialog;
 
 } // namespace Mervale

@@ -9,6 +9,7 @@
 //   BoardLevelEnd.cpp       level end, the dialogs around a level, pause menu, analytics, messages
 //   BoardDebugKeys.cpp      debug keys (cheat mode only)
 //   BoardStations.cpp       the builders of the board's own stations for the layout reader
+//   BoardTutorial.cpp       what the tutorial reads and does on the counter
 #pragma once
 
 #include "base/RefCount.h"
@@ -127,6 +128,19 @@ public:
     Station* GetTreatStation() override { return treatStation.Get(); }
     void SetTreatStation(Station* station) override { treatStation = dynamic_cast<TreatStation*>(station); }
 
+    // LevelBoard: the tutorial's steps (BoardTutorial.cpp).
+    int GetStationCount() override { return static_cast<int>(stations.size()); }
+    Station* GetStationAt(int index) override;
+    Item* GetHeldItem() override { return heldItem.Get(); }
+    int GetCustomerSlotCount() override { return static_cast<int>(counterPlaces.size()); }
+    bool SeatInFreePlace(CustomerBase* customer) override;
+    void QueueRobotItem(Item* item) override;
+    void SetRobotDelay(int ticks) override;
+    void ResetRobotConveyorSound() override;
+    bool IsNewStationRevealRunning() override { return NewStationSpotlight; }
+    void FillTipMeterForTutorial(int holdTicks) override;
+    void ShowTutorialDialog(Lumo::Dialog* dialog) override;
+
     // Level start (Board.cpp).
     // Resets the board and starts the level the profile selects.
     void StartLevel();
@@ -154,8 +168,8 @@ public:
     void PauseMachineSounds();
     void ForgetMachineSounds();
     void SetMachinesSpeedUp(bool on, const Lumo::Vector2* point);
-    void ClearCustomerSlots();
-    void ClearBeltAndRobot();
+    void ClearCustomerSlots() override;
+    void ClearBeltAndRobot() override;
     void RefreshAfterReload();
     void OnAppSuspend();
 
@@ -165,7 +179,7 @@ public:
     void ChargeTipMeter(int tip);
     // A treat tray that can take the cookie power-up's treats (present and not full).
     bool TreatTrayTakesCookies();
-    void AddTreatsToTray(Item* item, int amount);
+    void AddTreatsToTray(Item* item, int amount) override;
     // The sample tray in the hand goes back onto the treat tray; false when the tray does not take it.
     bool TakeBackSamples(Item* tray);
 
@@ -227,7 +241,7 @@ public:
     void ContinueAfterLevel(bool ok);
     // Opens the trophies and money title the level's end earned; false when there are none.
     bool ShowTrophyDialog();
-    void MaybeShowCustomerIntro(bool force);
+    void MaybeShowCustomerIntro(bool force) override;
     void ShowCustomerIntro(int customerType);
     void ShowModeIntro();
     void OpenPauseMenu();

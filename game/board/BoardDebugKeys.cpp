@@ -58,6 +58,7 @@ bool Board::DebugKeyChar(int character) {
             ClearCustomerSlots();
             ClearBeltAndRobot();
             CloseAllDialogs();
+            tutorial->Finish();
         }
         return true;
     case Ctrl('V'):

@@ -134,7 +134,7 @@ void Board::FinishLevel() {
     Lumo::SimpleDialog* dialog = app != nullptr ? app->NewEndLevelDialog(this, levelWon) : nullptr;
     if (dialog == nullptr)
         return;
-    dialog->Move((width - dialog->width) / 2, dialog->y);
+    dialog->Resize((width - dialog->width) / 2, dialog->y, dialog->width, dialog->height);
     dialog->SlideInFromTop();
     AddBoardDialog(kEndLevelDialogId, dialog);
 }
@@ -231,7 +231,7 @@ bool Board::ShowTrophyDialog() {
         return false;
     app->CloseDialog(kEndLevelDialogId);
     PlaySound(SOUND_GOAL);
-    dialog->Move((width - dialog->width) / 2, (height - dialog->height) / 2);
+    dialog->Resize((width - dialog->width) / 2, (height - dialog->height) / 2, dialog->width, dialog->height);
     AddBoardDialog(kTrophyDialogId, dialog);
     dialog->SlideInFromTop();
     return true;
@@ -276,7 +276,7 @@ void Board::ShowCustomerIntro(int customerType) {
     Lumo::SimpleDialog* dialog = app->NewCustomerIntroDialog(customerType);
     if (dialog == nullptr)
         return;
-    dialog->Move((width - dialog->width) / 2, 80);
+    dialog->Resize((width - dialog->width) / 2, 80, dialog->width, dialog->height);
     AnimateDialogIn(dialog);
     AddBoardDialog(kCustomerIntroDialogId, dialog);
 }
@@ -287,7 +287,8 @@ void Board::ShowModeIntro() {
     Lumo::SimpleDialog* dialog = app->NewModeIntroDialog(&levelRecord, 0);
     if (dialog == nullptr)
         return;
-    dialog->Move((width - dialog->width) / 2, std::clamp((height - dialog->height) / 2, 0, 20));
+    dialog->Resize((width - dialog->width) / 2, std::clamp((height - dialog->height) / 2, 0, 20), dialog->width,
+                   dialog->height);
     AnimateDialogIn(dialog);
     AddBoardDialog(kModeIntroDialogId, dialog);
 }

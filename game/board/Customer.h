@@ -43,6 +43,7 @@ public:
     void SetPosition(int px, int py) override;
     void Update() override;
     void Refresh() override;
+    void SetStayAfterPaying(int ticks) override { stayAfterPaying = ticks; }
 
     // Seating: lays out the order, scales the patience by the board's factor and sets the impatience start.
     void OnSeated();

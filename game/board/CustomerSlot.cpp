@@ -39,7 +39,8 @@ void CustomerSlot::SeatCustomer(Customer* given) {
     delay = 0;
     if (board->levelRecord.SlideCustomersRight && index != 0) {
         SlideRight();
-        board->counterPlaces[0].SeatCustomer(nullptr);
+        // A given customer (the tutorial's) takes the freed leftmost place; the queue's next one otherwise.
+        board->counterPlaces[0].SeatCustomer(given);
         return;
     }
     Lumo::RefCountPtr<Customer> seated = given;

@@ -51,6 +51,8 @@ public:
     // given back per served item.
     void SetWaitTime(int wait, int bonus);
     void SetPatienceBubbles(int n) { patienceBubbles = n; }
+    // How long the customer stays after paying; the board's customer keeps it (generation leaves the default).
+    virtual void SetStayAfterPaying(int ticks) { (void)ticks; }
     // Adds one wanted item unless the order's restrictions refuse it; an item equal to a line's item raises
     // that line's count instead of making a new line. The caller holds the item: only a new line keeps a reference.
     void AddOrderItem(Item* item);

@@ -6,8 +6,9 @@
 #include "game/data/CustomerBase.h"
 
 namespace Lumo {
+class Dialog;
 class SplineCurve;
-}
+} // namespace Lumo
 
 namespace Mervale {
 
@@ -57,6 +58,45 @@ public:
     virtual void SetTipMeterStation(Station* tipMeter) = 0;
     virtual Station* GetTreatStation() = 0;
     virtual void SetTreatStation(Station* treatTray) = 0;
+
+    // The tutorial (TutorialMgr2): what its steps read and do on the counter. Each does nothing, or answers none,
+    // until the board overrides it.
+    // The board's stations in its order.
+    virtual int GetStationCount() { return 0; }
+    virtual Station* GetStationAt(int index) {
+        (void)index;
+        return nullptr;
+    }
+    // The item in the player's hand, or null.
+    virtual Item* GetHeldItem() { return nullptr; }
+    virtual int GetCustomerSlotCount() { return 0; }
+    // Seats the customer at the first counter place in the board's order that has nobody; false when all are taken.
+    virtual bool SeatInFreePlace(CustomerBase* customer) {
+        (void)customer;
+        return false;
+    }
+    // Removes every seated customer from the counter places.
+    virtual void ClearCustomerSlots() {}
+    // Empties the belt and the robot's queue.
+    virtual void ClearBeltAndRobot() {}
+    // The item goes to the back of the robot's queue; the robot brings it onto the belt.
+    virtual void QueueRobotItem(Item* item) { (void)item; }
+    virtual void SetRobotDelay(int ticks) { (void)ticks; }
+    // The robot plays its conveyor sound again with the next item it prepares.
+    virtual void ResetRobotConveyorSound() {}
+    // The new-customer introduction; force shows it even while a tutorial runs.
+    virtual void MaybeShowCustomerIntro(bool force) { (void)force; }
+    // A new station of the level is being revealed (the level's first 150 ticks).
+    virtual bool IsNewStationRevealRunning() { return false; }
+    // Fills the tip meter: its robot activates after holdTicks, without the blink of a normal activation.
+    virtual void FillTipMeterForTutorial(int holdTicks) { (void)holdTicks; }
+    // Treats appear on the treat tray at once (from is the item that brought them, or null).
+    virtual void AddTreatsToTray(Item* from, int count) {
+        (void)from;
+        (void)count;
+    }
+    // A tutorial dialog was opened: the board becomes its listener, slides it in and gives it the focus.
+    virtual void ShowTutorialDialog(Lumo::Dialog* dialog) { (void)dialog; }
 };
 
 } // namespace Mervale

@@ -1,6 +1,7 @@
 // The trophy test: which definitions a level end tests, the category tests with their progress texts, the
 // awarding and the order of the new-award queue. The definitions themselves are in TrophyDefinitions.cpp.
 #include "game/data/TrophyMgr.h"
+#include "graphics/MemoryImage.h"
 
 #include "game/data/LevelParser.h"
 #include "game/data/PlayerProgress.h"
@@ -48,6 +49,9 @@ const ServedRange kServedRanges[] = {
 };
 
 } // namespace
+
+TrophyInfo::TrophyInfo() = default;
+TrophyInfo::~TrophyInfo() = default;
 
 TrophyMgr::TrophyMgr(LevelParser* levels) : levelParser(levels) {}
 
@@ -293,10 +297,13 @@ int TrophyMgr::GetPageCount() const {
     return count == 0 ? 1 : (count - 1) / kTrophiesPerPage + 1;
 }
 
-TrophyInfo* TrophyMgr::GetTrophy(int index) const {
+TrophyInfo* TrophyMgr::GetTrophy(int index, bool render) {
     if (index < 0 || index >= GetTrophyCount())
         return nullptr;
-    return definitions[index].Get();
+    TrophyInfo* trophy = definitions[index].Get();
+    if (render)
+        EnsureTextImage(*trophy);
+    return trophy;
 }
 
 } // namespace Mervale

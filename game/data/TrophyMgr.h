@@ -1,12 +1,19 @@
 // The game's trophies: the 96 definitions with their tests against a player's progress, the awarding into the
-// profile, and the queue of trophies that the last test newly awarded, ordered for the dialog that shows them.
+// profile, the queue of trophies that the last test newly awarded, ordered for the dialog that shows them, and
+// the trophies' pictures (TrophyPictures.cpp).
 #pragma once
 
 #include "base/RefCount.h"
 #include "base/UniString.h"
 
 #include <map>
+#include <memory>
 #include <vector>
+
+namespace Lumo {
+class Image;
+class MemoryImage;
+} // namespace Lumo
 
 namespace Mervale {
 
@@ -49,6 +56,13 @@ public:
     int decorations = 0;
     // 1 to 5.
     int cup = 0;
+    // The composed picture (cup, base, decorations, name), made on demand; null until then.
+    std::unique_ptr<Lumo::MemoryImage> picture;
+    // The height of the cup with base and decorations, without the name.
+    int pictureHeight = 0;
+
+    TrophyInfo();
+    ~TrophyInfo() override;
 };
 
 class TrophyMgr {
@@ -90,8 +104,19 @@ public:
     // Pages of eight, at least one.
     int GetPageCount() const;
     int GetTrophyCount() const { return static_cast<int>(definitions.size()); }
-    // Null outside the definitions.
-    TrophyInfo* GetTrophy(int index) const;
+    // Null outside the definitions; with render, the trophy's picture is made first when missing.
+    TrophyInfo* GetTrophy(int index, bool render = false);
+
+    // Trophy pictures.
+    // The image of the id: tiers 1 and 2 of the cups and decorations (ids 610-622) are tinted copies kept in two
+    // caches; a missing resource gives a blank 10 x 10 image.
+    Lumo::Image* GetTintedImage(int imageId, int tier);
+    // Makes the trophy's picture when it has none.
+    void EnsureTextImage(TrophyInfo& trophy);
+    // Every trophy picture and tinted copy goes; the next use makes them anew.
+    void ReleaseImages();
+    // Names are drawn under the cups (set at construction, never cleared).
+    bool showNames = true;
     // The trophies the last test awarded newly, in display order.
     const std::vector<Lumo::RefCountPtr<TrophyInfo>>& GetNewAwards() const { return newAwards; }
     // The same, to fill by hand (the trophy dialog's preview).
@@ -116,6 +141,12 @@ public:
     int relaxBase = -1;
     std::vector<Lumo::RefCountPtr<TrophyInfo>> definitions;
     std::map<int, Lumo::RefCountPtr<TrophyInfo>> trophiesById;
+    // Tier 1 and tier 2 copies of images 610-622, by id - 610.
+    static constexpr int kFirstTintedImage = 610;
+    static constexpr int kTintedImageCount = 13;
+    std::unique_ptr<Lumo::MemoryImage> tintedImages[2][kTintedImageCount];
+    // Blank stand-ins for missing images, kept until ReleaseImages.
+    std::vector<std::unique_ptr<Lumo::MemoryImage>> blankImages;
 
 private:
     // The catalogue's record of level number (0-7) of a mode stage, or null when the stage or that level is

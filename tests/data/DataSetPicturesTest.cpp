@@ -1,12 +1,14 @@
 // Every picture of the built archive against the art table: it decodes through the image library at its size
 // (a stand-in of the recorded size would not pass: it is indexed and wholly transparent), its cel layout suits
-// the code that draws it, its alpha is of the kind the table gives, and pictures that must differ do.
+// the code that draws it, its alpha is of the kind the table gives, and pictures that must differ do: families
+// picture by picture, the items a player mixes up by colour, the customers' cels by a margin of their own.
 #include "DataSet.h"
 
 #include "imagelib/ImageLib.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -248,6 +250,190 @@ TEST_F(PicturesTest, PicturesOfAFamilyDiffer) {
                 bool same = da->second.width == db->second.width && da->second.height == db->second.height &&
                             da->second.pixels == db->second.pixels;
                 EXPECT_FALSE(same) << names[a] << " and " << names[b] << " are the same picture";
+            }
+        }
+    }
+}
+
+TEST_F(PicturesTest, EveryCustomerCelKeepsAMarginAtItsTopAndSides) {
+    // A bounce, raised arms or a tall hat must not be cut by the cel's edge; the bottom is hidden by the counter.
+    const int kMargin = 2;
+    int sheets = 0;
+    for (const Picture& p : *pictures) {
+        if (p.name.rfind("IMAGE_CUSTOMER_", 0) != 0)
+            continue;
+        auto it = decoded->find(p.name);
+        ASSERT_NE(it, decoded->end()) << p.name;
+        const Decoded& d = it->second;
+        int celHeight = d.height / p.rows;
+        for (int cel = 0; cel < p.rows; ++cel) {
+            for (int y = 0; y < celHeight; ++y) {
+                for (int x = 0; x < d.width; ++x) {
+                    bool edge = y < kMargin || x < kMargin || x >= d.width - kMargin;
+                    uint32_t alpha = d.pixels[static_cast<size_t>((cel * celHeight + y) * d.width + x)] >> 24;
+                    if (edge && alpha != 0) {
+                        ADD_FAILURE() << p.name << " cel " << cel << " reaches its edge at " << x << "," << y;
+                        y = celHeight;
+                        break;
+                    }
+                }
+            }
+        }
+        ++sheets;
+    }
+    EXPECT_EQ(sheets, 15);
+}
+
+// The mean colour of a picture's opaque pixels.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+
+Mean MeanOfOpaque(const std::vector<uint32_t>& pixels) {
+    Mean m;
+    size_t n = 0;
+    for (uint32_t v : pixels) {
+        if ((v >> 24) < 128)
+            continue;
+        m.r += v >> 16 & 255;
+        m.g += v >> 8 & 255;
+        m.b += v & 255;
+        ++n;
+    }
+    if (n > 0) {
+        m.r /= double(n);
+        m.g /= double(n);
+        m.b /= double(n);
+    }
+    return m;
+}
+
+TEST_F(PicturesTest, ItemsAPlayerMustTellApartDifferInColour) {
+    // At the game's own scale shape alone does not carry: the pairs a player mixes up differ in their mean colour
+    // (0-255 per channel, the distance in RGB). Kinds wear different food and sizes different cup and box marks.
+    struct Pair {
+        const char* a;
+        const char* b;
+        double floor;
+    };
+    const Pair kPairs[] = {
+        {"IMAGE_ONIONRINGS_SM", "IMAGE_CURLYFRIES_SM", 25},
+        {"IMAGE_ONIONRINGS_LG", "IMAGE_CURLUFRIES_LG", 25},
+        {"IMAGE_SODA_COLA_SM", "IMAGE_SHAKE_CHOCOLATE_SM", 25},
+        {"IMAGE_SODA_COLA_LG", "IMAGE_SHAKE_CHOCOLATE_LG", 25},
+        {"IMAGE_FRIES_SM", "IMAGE_FRIES_LG", 20},
+        {"IMAGE_ONIONRINGS_SM", "IMAGE_ONIONRINGS_LG", 20},
+        {"IMAGE_CURLYFRIES_SM", "IMAGE_CURLUFRIES_LG", 20},
+        {"IMAGE_SODA_COLA_SM", "IMAGE_SODA_COLA_LG", 20},
+        {"IMAGE_SODA_ORANGE_SM", "IMAGE_SODA_ORANGE_LG", 20},
+        {"IMAGE_SODA_LEMONLIME_SM", "IMAGE_SODA_LEMONLIME_LG", 20},
+        {"IMAGE_SHAKE_VANILLA_SM", "IMAGE_SHAKE_VANILLA_LG", 20},
+        {"IMAGE_SHAKE_CHOCOLATE_SM", "IMAGE_SHAKE_CHOCOLATE_LG", 20},
+        {"IMAGE_SHAKE_STRAWBERRY_SM", "IMAGE_SHAKE_STRAWBERRY_LG", 20},
+    };
+    for (const Pair& pair : kPairs) {
+        auto a = decoded->find(pair.a);
+        auto b = decoded->find(pair.b);
+        ASSERT_NE(a, decoded->end()) << pair.a;
+        ASSERT_NE(b, decoded->end()) << pair.b;
+        Mean ma = MeanOfOpaque(a->second.pixels);
+        Mean mb = MeanOfOpaque(b->second.pixels);
+        double distance =
+            std::sqrt((ma.r - mb.r) * (ma.r - mb.r) + (ma.g - mb.g) * (ma.g - mb.g) + (ma.b - mb.b) * (ma.b - mb.b));
+        EXPECT_GT(distance, pair.floor) << pair.a << " and " << pair.b;
+    }
+}
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double Luminance(double r, double g, double b) {
+    auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The mean luminance of the pixels of a picture whose alpha is at least half, in rows [top, bottom).
+double MeanLuminance(const Decoded& d, int top, int bottom) {
+    double sum = 0;
+    size_t n = 0;
+    for (int y = std::max(0, top); y < std::min(d.height, bottom); ++y) {
+        for (int x = 0; x < d.width; ++x) {
+            uint32_t v = d.pixels[static_cast<size_t>(y * d.width + x)];
+            if ((v >> 24) < 128)
+                continue;
+            sum += Luminance(v >> 16 & 255, v >> 8 & 255, v & 255);
+            ++n;
+        }
+    }
+    return n > 0 ? sum / double(n) : 0.0;
+}
+
+// The contrast ratio of two luminances, 1 (none) to 21 (black on white).
+double ContrastRatio(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST_F(PicturesTest, CustomersAndItemsStandOutInEveryLook) {
+    // The customers stand in front of the counter's front (its rows from 114 down), the plate and the orders on
+    // its top (rows 10 to 104); both must stand apart from what customers and items look like on average.
+    const double kFloor = 1.8;
+    auto average = [&](int first, int last) {
+        double sum = 0;
+        int n = 0;
+        for (const DataSet::Id& id : DataSet::ReadIds()) {
+            if (id.number < first || id.number > last)
+                continue;
+            auto it = decoded->find(id.name);
+            if (it == decoded->end())
+                continue;
+            sum += MeanLuminance(it->second, 0, it->second.height);
+            ++n;
+        }
+        EXPECT_GT(n, 0);
+        return n > 0 ? sum / n : 0.0;
+    };
+    double customers = average(218, 232);
+    double items = average(361, 433);
+    for (const char* look : {"diner", "saloon", "city", "boardwalk", "sportsbar", "beachhut", "pagoda", "spaceship"}) {
+        auto it = decoded->find(std::string("@counter_") + look);
+        ASSERT_NE(it, decoded->end()) << look;
+        double front = MeanLuminance(it->second, 114, it->second.height);
+        double top = MeanLuminance(it->second, 10, 104);
+        EXPECT_GE(ContrastRatio(front, customers), kFloor)
+            << look << ": front " << front << ", customers " << customers;
+        EXPECT_GE(ContrastRatio(top, items), kFloor) << look << ": top " << top << ", items " << items;
+    }
+}
+
+TEST_F(PicturesTest, TheEightLooksAreEightRooms) {
+    // Not one room in eight colours: the rooms differ in their pattern, not only their average colour. With each
+    // room's mean colour taken away, the rest of two rooms must still differ markedly, pixel by pixel.
+    const char* const kLooks[] = {"diner",     "saloon",   "city",   "boardwalk",
+                                  "sportsbar", "beachhut", "pagoda", "spaceship"};
+    for (const char* kind : {"@room_", "@counter_"}) {
+        std::vector<std::vector<double>> rests;
+        for (const char* look : kLooks) {
+            auto it = decoded->find(std::string(kind) + look);
+            ASSERT_NE(it, decoded->end()) << kind << look;
+            const std::vector<uint32_t>& px = it->second.pixels;
+            std::vector<double> grey(px.size());
+            double mean = 0;
+            for (size_t i = 0; i < px.size(); ++i) {
+                grey[i] = 255.0 * Luminance(px[i] >> 16 & 255, px[i] >> 8 & 255, px[i] & 255);
+                mean += grey[i];
+            }
+            mean /= double(px.size());
+            for (double& g : grey)
+                g -= mean;
+            rests.push_back(std::move(grey));
+        }
+        for (size_t a = 0; a < rests.size(); ++a) {
+            for (size_t b = a + 1; b < rests.size(); ++b) {
+                double sum = 0;
+                for (size_t i = 0; i < rests[a].size(); ++i)
+                    sum += std::fabs(rests[a][i] - rests[b][i]);
+                EXPECT_GT(sum / double(rests[a].size()), 6.0) << kind << kLooks[a] << " and " << kLooks[b];
             }
         }
     }

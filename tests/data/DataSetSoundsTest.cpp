@@ -1,6 +1,6 @@
 // Every effect and music track of the built archive decodes through the audio layer with its length, peak and
 // RMS level inside the windows of the sound table; the blip that the results count pitches from -19 to +5
-// semitones is clean; the music is the nine Ogg tracks the game registers.
+// semitones is clean; the music is the nine Ogg tracks the game registers, in stereo.
 #include "DataSet.h"
 
 #include "audio/backend/AudioSample.h"
@@ -19,6 +19,7 @@ struct Level {
     double seconds = 0;
     double peakDb = -200;
     double rmsDb = -200;
+    double sideDb = -200; // the RMS level of the difference of the channels
 };
 
 double Db(double value) {
@@ -27,16 +28,19 @@ double Db(double value) {
 
 Level Measure(const AudioSample& sample) {
     Level level;
-    double peak = 0, sum = 0;
+    double peak = 0, sum = 0, side = 0;
     for (int64_t i = 0; i < sample.GetFrames(); ++i) {
         float left, right;
         sample.ReadFrame(i, left, right);
         peak = std::max(peak, double(std::max(std::fabs(left), std::fabs(right))));
         sum += 0.5 * (double(left) * left + double(right) * right);
+        side += (double(left) - right) * (double(left) - right);
     }
+    int64_t frames = std::max<int64_t>(1, sample.GetFrames());
     level.seconds = double(sample.GetFrames()) / sample.GetRate();
     level.peakDb = Db(peak);
-    level.rmsDb = Db(std::sqrt(sum / std::max<int64_t>(1, sample.GetFrames())));
+    level.rmsDb = Db(std::sqrt(sum / frames));
+    level.sideDb = Db(std::sqrt(side / frames));
     return level;
 }
 
@@ -76,6 +80,12 @@ protected:
             EXPECT_LE(level.peakDb, s.peakHigh);
             EXPECT_GE(level.rmsDb, s.rmsLow);
             EXPECT_LE(level.rmsDb, s.rmsHigh);
+            if (music) {
+                // Music in stereo, its voices placed between the speakers: the difference of the channels
+                // carries real energy, not just the encoder's rounding.
+                EXPECT_EQ(sample->GetChannels(), 2);
+                EXPECT_GT(level.sideDb - level.rmsDb, -20.0) << "the channels are all but the same";
+            }
         }
     }
     std::unique_ptr<DataSet::MountedArchive> mArchive;
@@ -90,11 +100,11 @@ TEST_F(SoundsTest, EveryEffectDecodesWithinItsWindows) {
     CheckWindows(false);
 }
 
-TEST_F(SoundsTest, EveryTrackDecodesWithinItsWindows) {
-    // The tracks loop; a minute or more keeps the seam from coming round too often.
+TEST_F(SoundsTest, EveryTrackIsStereoAndDecodesWithinItsWindows) {
+    // The tracks loop: a level of five minutes must not hear one more than twice.
     for (const DataSet::Sound& s : mSounds) {
         if (s.name[0] == '@') {
-            EXPECT_GE(s.minLength, 60.0) << s.name;
+            EXPECT_GE(s.minLength, 150.0) << s.name;
         }
     }
     CheckWindows(true);

@@ -1,9 +1,11 @@
 """Composes and renders the nine music tracks: the menu tune and one tune per story stage.
 
 Each track has its own key, tempo, instruments and chord progression. A small deterministic composer writes
-bass, chords, melody and drums bar by bar (the melody follows the chords and repeats its phrases in an
-A A' B A form); sox renders each voice as one chain of notes measured in samples, so the voices stay in step,
-then mixes them, and oggenc encodes the result with a fixed serial number.
+bass, chords, melody, an arpeggio and drums section by section (the melody follows the chords; the tune and
+its answer come back between bridges, breakdowns and a key change, with new bridges on every pass); sox renders
+every different bar of a voice (section of the tune) once as a chain of notes measured in samples, so the voices
+stay in step, puts each voice together from them, then mixes the voices into stereo
+with each voice at its own place between the speakers, and oggenc encodes the result with a fixed serial number.
 """
 
 import math
@@ -14,7 +16,8 @@ import paint
 import sounds
 
 RATE = 44100
-LENGTH = 62.0  # seconds of music at least; whole bars are rendered
+# Seconds of music at least (whole sections are rendered): a level of five minutes hears a track at most twice.
+LENGTH = 152.0
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
 MINOR = [0, 2, 3, 5, 7, 8, 10]
@@ -90,19 +93,46 @@ def join(chains):
     return out
 
 
+# The sections of a track, four bars each, in the order they play: (melody, key shift in semitones, drums, arpeggio
+# voice, lead octave). Melodies "a" and "a2" are the tune itself; "b", "c" and "d" are new phrases on each pass
+# through the list, so a track plays its tune many times but never repeats itself bar for bar.
+SECTION_BARS = 4
+SECTIONS = [
+    ("a", 0, "light", False, 0),
+    ("a2", 0, "full", False, 0),
+    ("b", 0, "full", True, 0),
+    ("a", 0, "full", True, 0),
+    ("c", 0, "none", True, -1),
+    ("c", 0, "light", True, -1),
+    ("b", 0, "full", False, 0),
+    ("a", 2, "full", False, 0),
+    ("d", 2, "full", True, 0),
+    ("a2", 2, "full", True, 0),
+    ("d", 0, "light", True, 0),
+    ("a", 0, "full", False, 0),
+]
+
+
 def compose(name):
+    """The voices of a track and its length in samples: each voice a list of segments in playing order (a bar
+    each, the lead a section each), each segment a list of sox note chains."""
     tonic, scale, bpm, progression, lead, drums = TRACKS[name]
-    rng = paint.Rng(paint.seed_of(name))
     step = int(round(RATE * 60.0 / bpm / 2))  # an eighth note in samples
     bar_steps = 8
-    bars = int(math.ceil(LENGTH * RATE / (step * bar_steps) / 4.0)) * 4
-    voices = {"bass": [], "chords": [], "lead": [], "drums": []}
+    section_samples = step * bar_steps * SECTION_BARS
+    sections = int(math.ceil(LENGTH * RATE / float(section_samples)))
+    voices = {"bass": [], "chords": [], "lead": [], "drums": [], "arp": []}
+    # each melody has its own chords: the tune's own progression, the bridge's turned round, the breakdown's
+    # reordered
+    harmonies = {"a": progression, "a2": progression, "b": progression[2:] + progression[:2],
+                 "c": [progression[0], progression[3], progression[1], progression[2]],
+                 "d": progression[1:] + progression[:1]}
 
-    # the melody: a phrase of four bars made once, varied once, then a second phrase; A A' B A
-    def phrase(seed_rng):
+    def phrase(seed_rng, prog):
+        """Four bars of melody over a progression: chord notes on the beats, steps between them, some rests."""
         notes = []
-        for bar in range(4):
-            root = progression[bar % len(progression)]
+        for k in range(SECTION_BARS):
+            root = prog[k % len(prog)]
             chord = [root, root + 2, root + 4]
             pos = 0
             while pos < bar_steps:
@@ -116,51 +146,85 @@ def compose(name):
                 pos += length
         return notes
 
-    a = phrase(rng)
-    b = phrase(paint.Rng(paint.seed_of(name + "b")))
-    a2 = [(n if n is None or k % 3 else n + 2, length) for k, (n, length) in enumerate(a)]
-    form = (a + a2 + b + a)
+    theme = phrase(paint.Rng(paint.seed_of(name)), harmonies["a"])
+    # the answer: the theme with every third note a third higher
+    answer = [(n if n is None or k % 3 else n + 2, length) for k, (n, length) in enumerate(theme)]
+    fresh = {}
 
-    for bar in range(bars):
-        root = progression[bar % len(progression)]
-        # bass: root and fifth on the beats
-        for beat in range(4):
-            d = root if beat % 2 == 0 else root + 4
-            voices["bass"].append(chain(step * 2, "pluck" if lead != "pluck" else "triangle",
-                                        [degree_note(tonic - 24, scale, d)], 0.9, release=0.15))
-        # chords: a soft triad on each half bar
-        triad = [degree_note(tonic - 12, scale, root + k) for k in (0, 2, 4)]
-        for half in range(2):
-            voices["chords"].append(chain(step * 4, "triangle" if name != "stage8" else "sine", triad, 0.22,
-                                          attack=0.02, release=0.2))
-        # drums by eighths
+    def melody(key, round_):
+        if key == "a":
+            return theme
+        if key == "a2":
+            return answer
+        if (key, round_) not in fresh:
+            fresh[(key, round_)] = phrase(paint.Rng(paint.seed_of("%s%s%d" % (name, key, round_))), harmonies[key])
+        return fresh[(key, round_)]
+
+    def drum_bar(bar, style):
         for s in range(bar_steps):
             if drums == "space":
-                voices["drums"].append(noise(step, "pinknoise", 0.15 if s % 4 == 0 else 0.05, ["highpass", "3000"], 0.05))
-            elif s % 4 == 0:
-                voices["drums"].append(kick(step) if drums != "soft" or s == 0 else
-                                       noise(step, "brownnoise", 0.5, ["lowpass", "200"], 0.08))
-            elif s % 4 == 2 and drums in ("rock", "swing", "country"):
-                voices["drums"].append(noise(step, "whitenoise", 0.45, ["bandpass", "1800", "1200"], 0.09))
+                loud = style != "none" and s % 4 == 0
+                bar["drums"].append(noise(step, "pinknoise", 0.15 if loud else 0.05, ["highpass", "3000"], 0.05))
+            elif style == "none":
+                bar["drums"].append(noise(step, "whitenoise", 0.05 if s % 2 == 0 else 0.02, ["highpass", "7000"],
+                                          0.03))
+            elif s % 4 == 0 and (style == "full" or s == 0):
+                bar["drums"].append(kick(step) if drums != "soft" or s == 0 else
+                                    noise(step, "brownnoise", 0.5, ["lowpass", "200"], 0.08))
+            elif s % 4 == 2 and style == "full" and drums in ("rock", "swing", "country"):
+                bar["drums"].append(noise(step, "whitenoise", 0.45, ["bandpass", "1800", "1200"], 0.09))
             else:
-                voices["drums"].append(noise(step, "whitenoise", 0.12 if drums != "soft" else 0.06,
-                                             ["highpass", "6000"], 0.03))
-    # the lead follows the form over the whole track
-    pos = 0
-    total = bars * bar_steps
-    k = 0
-    while pos < total:
-        n, length = form[k % len(form)]
-        length = min(length, total - pos)
-        if n is None:
-            voices["lead"].append(silence(step * length))
-        else:
-            voices["lead"].append(chain(step * length, lead, [degree_note(tonic, scale, n)], 0.55,
-                                        release=min(0.25, step * length / float(RATE) * 0.7),
-                                        extra=(["lowpass", "3500"] if lead in ("square", "sawtooth") else [])))
-        pos += length
-        k += 1
-    return voices, bars * bar_steps * step
+                bar["drums"].append(noise(step, "whitenoise", 0.12 if drums != "soft" else 0.06,
+                                          ["highpass", "6000"], 0.03))
+
+    for index in range(sections):
+        key, shift, style, arp, octave = SECTIONS[index % len(SECTIONS)]
+        round_ = index // len(SECTIONS)
+        home = tonic + shift
+        prog = harmonies[key[0]]
+        for k in range(SECTION_BARS):
+            root = prog[k % len(prog)]
+            bar = {voice: [] for voice in ("bass", "chords", "arp", "drums")}
+            # bass: root and fifth on the beats; the breakdown holds the root for the bar
+            if style == "none":
+                bar["bass"].append(chain(step * 8, "pluck" if lead != "pluck" else "triangle",
+                                         [degree_note(home - 24, scale, root)], 0.9, release=0.6))
+            else:
+                for beat in range(4):
+                    d = root if beat % 2 == 0 else root + 4
+                    bar["bass"].append(chain(step * 2, "pluck" if lead != "pluck" else "triangle",
+                                             [degree_note(home - 24, scale, d)], 0.9, release=0.15))
+            # chords: a soft triad on each half bar
+            triad = [degree_note(home - 12, scale, root + k) for k in (0, 2, 4)]
+            for half in range(2):
+                bar["chords"].append(chain(step * 4, "triangle" if name != "stage8" else "sine", triad, 0.22,
+                                           attack=0.02, release=0.2))
+            # the arpeggio: the chord's notes climbing in eighths an octave over the tune
+            if arp:
+                for s in range(bar_steps):
+                    d = root + (0, 2, 4, 7, 4, 2, 4, 7)[s]
+                    bar["arp"].append(chain(step, "sine", [degree_note(home + 12, scale, d)], 0.3, release=0.08))
+            else:
+                bar["arp"].append(silence(step * bar_steps))
+            drum_bar(bar, style)
+            for voice, notes in bar.items():
+                voices[voice].append(notes)
+        tune = []
+        for n, length in melody(key, round_):
+            if n is None:
+                tune.append(silence(step * length))
+            else:
+                tune.append(chain(step * length, lead, [degree_note(home + 12 * octave, scale, n)], 0.55,
+                                  release=min(0.25, step * length / float(RATE) * 0.7),
+                                  extra=(["lowpass", "3500"] if lead in ("square", "sawtooth") else [])))
+        voices["lead"].append(tune)
+    return voices, sections * section_samples
+
+
+# Where each voice sits between the speakers, as (left, right) weights: the bass and drums in the middle, the
+# chords to the left, the tune to the right and its arpeggio further left.
+PAN = {"bass": (0.8, 0.8), "chords": (0.8, 0.45), "lead": (0.6, 0.95), "drums": (0.6, 0.6), "arp": (0.55, 0.2)}
+VOICES = ("bass", "chords", "lead", "drums", "arp")
 
 
 def render_track(sound, out):
@@ -168,17 +232,27 @@ def render_track(sound, out):
     voices, samples = compose(name)
     with tempfile.TemporaryDirectory() as tmp:
         parts = []
-        for voice in ("bass", "chords", "lead", "drums"):
+        # a voice repeats its bars (the lead its sections) many times: each different one is rendered once, then
+        # the voice is put together from them
+        rendered = {}
+        for voice in VOICES:
+            pieces = []
+            for segment in voices[voice]:
+                key = tuple(word for notes in segment for word in notes + [":"])
+                if key not in rendered:
+                    rendered[key] = os.path.join(tmp, "piece%d.wav" % len(rendered))
+                    sounds.run(["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", rendered[key]] +
+                               join(segment))
+                pieces.append(rendered[key])
             path = os.path.join(tmp, voice + ".wav")
-            sounds.run(["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path] + join(voices[voice]))
+            sounds.run(["sox", "-R"] + pieces + [path])
             parts.append(path)
+        # the voices side by side as channels, then remixed into two with their places between the speakers
         mix = os.path.join(tmp, "mix.wav")
-        weights = {"bass": "0.8", "chords": "0.7", "lead": "1.0", "drums": "0.6"}
-        cmd = ["sox", "-R", "-m"]
-        for voice, path in zip(("bass", "chords", "lead", "drums"), parts):
-            cmd += ["-v", weights[voice], path]
-        cmd += [mix, "fade", "q", "0.05", "%ds" % samples, "1.5"]
-        sounds.run(cmd)
+        left = ",".join("%dv%.2f" % (k + 1, PAN[v][0]) for k, v in enumerate(VOICES))
+        right = ",".join("%dv%.2f" % (k + 1, PAN[v][1]) for k, v in enumerate(VOICES))
+        sounds.run(["sox", "-R", "-M"] + parts + [mix, "remix", left, right, "fade", "q", "0.05", "%ds" % samples,
+                                                  "1.5"])
         length, peak, rms = sounds.measure(mix)
         wav = os.path.join(tmp, "track.wav")
         sounds.run(["sox", "-R", mix, "-b", "16", "-e", "signed-integer", wav, "gain",

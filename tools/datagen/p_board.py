@@ -24,11 +24,11 @@ ROBOT_DARK = rgb(0x2E5F86)
 
 PRODUCT = {
     "KETCHUP": (rgb(0xD8251E), "drop"), "MUSTARD": (rgb(0xF2C21A), "drop"), "RANCH": (rgb(0xF6F0D8), "drop"),
-    "COLA": (rgb(0x5B2A14), "cup"), "ORANGE": (rgb(0xF58A1C), "cup"), "LEMONLIME": (rgb(0xA6DC45), "cup"),
-    "LIME": (rgb(0xA6DC45), "cup"), "CURLYFRY": (rgb(0xE5A23A), "curl"), "FRENCHFRY": (rgb(0xF3C24C), "fries"),
-    "ONIONRING": (rgb(0xD99A4E), "rings"), "CHOCOLATE": (rgb(0x7A4124), "cone"), "STRAWBERRY": (rgb(0xF393B0), "cone"),
+    "COLA": (rgb(0x3C1A0C), "cup"), "ORANGE": (rgb(0xF58A1C), "cup"), "LEMONLIME": (rgb(0xA6DC45), "cup"),
+    "LIME": (rgb(0xA6DC45), "cup"), "CURLYFRY": (rgb(0xCF5426), "curl"), "FRENCHFRY": (rgb(0xF3C24C), "fries"),
+    "ONIONRING": (rgb(0xF2DCA2), "rings"), "CHOCOLATE": (rgb(0x7A4124), "cone"), "STRAWBERRY": (rgb(0xF393B0), "cone"),
     "VANILLA": (rgb(0xF7EBC8), "cone"), "HOTFUDGE": (rgb(0x4A2412), "sundae"), "SHAKE": (rgb(0xE87FB0), "shake"),
-    "CURLYFRIES": (rgb(0xE5A23A), "curl"), "FRIES": (rgb(0xF3C24C), "fries"), "ONIONRINGS": (rgb(0xD99A4E), "rings"),
+    "CURLYFRIES": (rgb(0xCF5426), "curl"), "FRIES": (rgb(0xF3C24C), "fries"), "ONIONRINGS": (rgb(0xF2DCA2), "rings"),
 }
 
 # Screen positions of the standard layout, used to line pictures up with one another.

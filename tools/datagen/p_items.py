@@ -30,15 +30,19 @@ NUGGET = rgb(0xDFA04A)
 CELERY = rgb(0x9ED462)
 CARROT = rgb(0xF08A24)
 FRIES = rgb(0xF3C24C)
-RINGS = rgb(0xD99A4E)
-CURLY = rgb(0xE5A23A)
+# The three sides share their box: pale battered rings, deep paprika curls and yellow sticks tell them apart.
+RINGS = rgb(0xF2DCA2)
+RING_CRUST = rgb(0xA8692E)
+CURLY = rgb(0xCF5426)
 BOX = rgb(0xD8352A)
 FLAVOURS = {"VANILLA": rgb(0xF7EBC8), "CHOCOLATE": rgb(0x7A4124), "STRAWBERRY": rgb(0xF393B0)}
-SODAS = {"COLA": rgb(0x5B2A14), "ORANGE": rgb(0xF58A1C), "LEMONLIME": rgb(0xA6DC45), "LIME": rgb(0xA6DC45)}
+SODAS = {"COLA": rgb(0x3C1A0C), "ORANGE": rgb(0xF58A1C), "LEMONLIME": rgb(0xA6DC45), "LIME": rgb(0xA6DC45)}
 CONDIMENTS = {"KETCHUP": rgb(0xD8251E), "MUSTARD": rgb(0xF2C21A), "MAYO": rgb(0xF6F0D8), "RANCH": rgb(0xF6F0D8)}
 FUDGE = rgb(0x4A2412)
 GLASS = rgb(0xDDEEF8)
 CUP_BAND = rgb(0xD8352A)
+CREAM = rgb(0xFFF6EA)
+CHERRY = rgb(0xD8202A)
 SPRINKLE_COLOURS = [rgb(0xE8413A), rgb(0x3A8FE8), rgb(0xF2D22E), rgb(0x4CC35A), rgb(0xF28AD0), rgb(0xFFFFFF)]
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -353,17 +357,18 @@ def snack_side(ctx, c):
     elif kind == "ONIONRINGS":
         for cx, cy in ((5.5, h - 5), (w - 5.5, h - 5), (w / 2, 5)):
             P.ellipse(ctx, cx, cy, 4.2, 3.6)
-            P.stroke(ctx, P.darker(RINGS, 0.3), 3.0)
+            P.stroke(ctx, RING_CRUST, 3.0)
             P.ellipse(ctx, cx, cy, 4.2, 3.6)
             P.stroke(ctx, RINGS, 2.0)
     else:
         for cx, cy in ((5, h - 5), (w - 5, h - 7), (w / 2, 5)):
-            ctx.move_to(cx + 4, cy)
-            for k in range(1, 25):
-                a = k * 0.5
-                r = 4 - k * 0.13
-                ctx.line_to(cx + r * math.cos(a), cy + r * math.sin(a))
-            P.stroke(ctx, CURLY, 1.8)
+            for width, col in ((2.8, P.darker(CURLY, 0.45)), (1.8, CURLY)):
+                ctx.move_to(cx + 4, cy)
+                for k in range(1, 25):
+                    a = k * 0.5
+                    r = 4 - k * 0.13
+                    ctx.line_to(cx + r * math.cos(a), cy + r * math.sin(a))
+                P.stroke(ctx, col, width)
 
 
 @painter("IMAGE_SNACKTOY")
@@ -469,16 +474,26 @@ def cup_front(ctx, size, band=True):
     _cup_body(ctx, g)
     P.stroke(ctx, rgb(0x7C98AE), 1.2)
     if band:
+        # the size mark: a red band on a small cup, a broad white one between red stripes on a large cup
         h = g["h"]
-        y0 = g["top"] + (h - g["top"]) * 0.45
-        y1 = y0 + (h - g["top"]) * 0.2
         ctx.save()
         _cup_body(ctx, g)
         ctx.clip()
-        ctx.rectangle(0, y0, g["w"], y1 - y0)
-        P.fill_flat(ctx, CUP_BAND, 0.85)
-        ctx.rectangle(0, y0 + 1.5, g["w"], 1.2)
-        P.fill_flat(ctx, rgb(0xFFFFFF), 0.8)
+        if size == "SM":
+            y0 = g["top"] + (h - g["top"]) * 0.45
+            y1 = y0 + (h - g["top"]) * 0.2
+            ctx.rectangle(0, y0, g["w"], y1 - y0)
+            P.fill_flat(ctx, CUP_BAND, 0.85)
+            ctx.rectangle(0, y0 + 1.5, g["w"], 1.2)
+            P.fill_flat(ctx, rgb(0xFFFFFF), 0.8)
+        else:
+            y0 = g["top"] + (h - g["top"]) * 0.34
+            y1 = y0 + (h - g["top"]) * 0.34
+            ctx.rectangle(0, y0, g["w"], y1 - y0)
+            P.fill_flat(ctx, rgb(0xFFFFFF), 0.92)
+            for y in (y0, y1 - 3):
+                ctx.rectangle(0, y, g["w"], 3)
+                P.fill_flat(ctx, CUP_BAND, 0.95)
         ctx.restore()
     ctx.rectangle(g["tx0"] + 3, g["top"] + 3, 2.2, g["h"] - g["top"] - 8)
     P.fill_flat(ctx, rgb(0xFFFFFF), 0.45)
@@ -556,7 +571,7 @@ def soda(ctx, c):
     cup_back(ctx, size)
     liquid_in_cup(ctx, size, SODAS[flavour], 0.92)
     cup_front(ctx, size)
-    lid_and_straw(ctx, size, P.lighter(SODAS[flavour], 0.25))
+    lid_and_straw(ctx, size, P.lighter(SODAS[flavour], 0.25) if flavour != "COLA" else CUP_BAND)
 
 
 def scoop(ctx, cx, base_y, rx, ry, colour, swirl=True):
@@ -649,6 +664,8 @@ def pre_shake(ctx, c):
 
 
 def shake_content(ctx, size, colour):
+    """Blended ice cream: paler and creamier than the ice cream it was made from."""
+    colour = P.mix(colour, CREAM, 0.3)
     g = CUPS[size]
     ctx.save()
     _cup_body(ctx, g, inset=1.2, top=g["top"] + 1)
@@ -674,13 +691,21 @@ def shake(ctx, c):
     colour = FLAVOURS[flavour]
     cup_back(ctx, size)
     shake_content(ctx, size, colour)
-    cup_front(ctx, size, band=False)
-    dome_lid(ctx, size, P.lighter(colour, 0.5))
+    cup_front(ctx, size)
+    # whipped cream under a clear dome, a cherry on top and a thick striped straw: a shake is never a soda
+    dome_lid(ctx, size, CREAM)
     g = CUPS[size]
     cx = (g["tx0"] + g["tx1"]) / 2
-    ctx.move_to(cx + 2, g["top"] - 6)
-    ctx.line_to(cx + 9, 0.5)
-    P.stroke(ctx, P.darker(colour, 0.35), 3.0, cap=cairo.LINE_CAP_BUTT)
+    for width, col in ((4.6, P.darker(CHERRY, 0.4)), (3.4, (1.0, 1.0, 1.0))):
+        ctx.move_to(cx + 2, g["top"] - 6)
+        ctx.line_to(cx + 9, 0.5)
+        P.stroke(ctx, col, width, cap=cairo.LINE_CAP_BUTT)
+    for k in range(3):
+        y = g["top"] - 5 - k * 2.6
+        x = cx + 2 + (g["top"] - 6 - y) * 7.0 / (g["top"] - 6.5)
+        P.line(ctx, x - 1.6, y + 0.6, x + 1.6, y - 0.6, CHERRY, 1.2)
+    P.ellipse(ctx, cx - 3, g["top"] - 9, 3.2, 3.2)
+    P.fill_outline(ctx, CHERRY, width=0.9)
 
 
 @painter("IMAGE_SODAMID_(COLA|ORANGE|LEMONLIME)_(SM|LG)")
@@ -875,14 +900,61 @@ def box_back(ctx, size):
 def box_front(ctx, size):
     b = BOXES[size]
     w, h, t = b["w"], b["h"], b["top"]
-    ctx.move_to(1, t - 4)
-    ctx.curve_to(w / 3, t + 3, 2 * w / 3, t + 3, w - 1, t - 4)
-    ctx.line_to(w - 4, h - 1)
-    ctx.line_to(4, h - 1)
-    ctx.close_path()
+
+    def front():
+        ctx.move_to(1, t - 4)
+        ctx.curve_to(w / 3, t + 3, 2 * w / 3, t + 3, w - 1, t - 4)
+        ctx.line_to(w - 4, h - 1)
+        ctx.line_to(4, h - 1)
+        ctx.close_path()
+
+    front()
     P.fill_outline(ctx, BOX)
-    P.ellipse(ctx, w / 2, (t + h) / 2 + 2, w * 0.22, h * 0.14)
+    if size == "LG":
+        # the size mark: a large box wears a broad white band under its rim
+        ctx.save()
+        front()
+        ctx.clip()
+        ctx.rectangle(0, t - 4, w, 11)
+        P.fill_flat(ctx, rgb(0xFFFFFF), 0.95)
+        ctx.rectangle(0, t + 7, w, 2)
+        P.fill_flat(ctx, P.darker(BOX, 0.3))
+        ctx.restore()
+        front()
+        P.stroke(ctx, P.darker(BOX, 0.55), P.OUTLINE)
+        P.ellipse(ctx, w / 2, (t + h) / 2 + 6, w * 0.2, h * 0.11)
+    else:
+        P.ellipse(ctx, w / 2, (t + h) / 2 + 2, w * 0.22, h * 0.14)
     P.fill_flat(ctx, rgb(0xF6D22E))
+
+
+def ring(ctx, x, y, r):
+    """An onion ring standing on its edge: a fat battered loop round a clear hole."""
+    ctx.save()
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+    P.ellipse(ctx, x, y, r, r * 0.92)
+    P.ellipse(ctx, x, y, r * 0.42, r * 0.38)
+    P.fill_outline(ctx, RINGS, RING_CRUST, 1.1, shade=False)
+    ctx.restore()
+    for k in range(4):
+        a = 0.6 + k * 1.5
+        P.ellipse(ctx, x + r * 0.72 * math.cos(a), y + r * 0.66 * math.sin(a), 0.7, 0.7)
+        P.fill_flat(ctx, RING_CRUST, 0.8)
+
+
+def curl(ctx, x, y0, y1, phase=0.0, lean=0.0):
+    """A curly fry: a loose spring from y0 down to y1, dark edge under the paprika colour."""
+    steps = int((y1 - y0) * 2)
+    for width, col in ((3.0, P.darker(CURLY, 0.5)), (1.8, CURLY)):
+        for k in range(steps + 1):
+            f = k / float(steps)
+            y = y0 + (y1 - y0) * f
+            px = x + lean * (1 - f) + 3.4 * math.sin(phase + (y - y0) * 2 * math.pi / 6.5)
+            if k == 0:
+                ctx.move_to(px, y)
+            else:
+                ctx.line_to(px, y)
+        P.stroke(ctx, col, width)
 
 
 def side_pieces(ctx, size, kind, level):
@@ -898,26 +970,13 @@ def side_pieces(ctx, size, kind, level):
             P.rounded_rect(ctx, x - 1.8, top, 3.6, t + 8 - top + 4, 1.2)
             P.fill_outline(ctx, FRIES, width=0.8, shade=False)
     elif kind == "ONIONRINGS":
-        for i, (x, y) in enumerate(((w * 0.3, 6), (w * 0.68, 5), (w * 0.5, 9), (w * 0.25, 11), (w * 0.75, 11))):
-            P.ellipse(ctx, x, y + lift, w * 0.17, 4.2)
-            P.stroke(ctx, P.darker(RINGS, 0.35), 3.4)
-            P.ellipse(ctx, x, y + lift, w * 0.17, 4.2)
-            P.stroke(ctx, RINGS, 2.2)
+        r = w * 0.21
+        for x, y in ((w * 0.28, t - 5), (w * 0.72, t - 6), (w * 0.5, t - 1.5)):
+            ring(ctx, x, y + lift, r)
     else:
-        for i, x in enumerate((w * 0.25, w * 0.5, w * 0.75, w * 0.38, w * 0.62)):
-            y = 6 + (i % 3) * 2 + lift
-            ctx.move_to(x + 4, y)
-            for k in range(1, 30):
-                a = k * 0.55
-                r = 4.2 - k * 0.1
-                ctx.line_to(x + r * math.cos(a), y + r * math.sin(a) + k * 0.25)
-            P.stroke(ctx, P.darker(CURLY, 0.3), 2.6)
-            ctx.move_to(x + 4, y)
-            for k in range(1, 30):
-                a = k * 0.55
-                r = 4.2 - k * 0.1
-                ctx.line_to(x + r * math.cos(a), y + r * math.sin(a) + k * 0.25)
-            P.stroke(ctx, CURLY, 1.6)
+        xs = (w * 0.24, w * 0.76, w * 0.5) if size == "SM" else (w * 0.2, w * 0.8, w * 0.4, w * 0.62)
+        for i, x in enumerate(xs):
+            curl(ctx, x, 2 + (i % 2) * 2.5 + lift, t + 8 + lift, i * 2.1, (i - 1) * 1.5)
 
 
 @painter("IMAGE_CONT_FRIES_(SM|LG)")
@@ -969,21 +1028,22 @@ def single_fry(ctx, c):
 
 @painter("IMAGE_INDIVIDUAL_ONIONRINGS")
 def single_ring(ctx, c):
-    P.ellipse(ctx, c.w / 2, c.h / 2, c.w / 2 - 2, c.h / 2 - 2 - (c.i % 2))
-    P.stroke(ctx, P.darker(RINGS, 0.35), 3.2)
-    P.ellipse(ctx, c.w / 2, c.h / 2, c.w / 2 - 2, c.h / 2 - 2 - (c.i % 2))
-    P.stroke(ctx, RINGS, 2.0)
+    P.ellipse(ctx, c.w / 2, c.h / 2, c.w / 2 - 2.5, c.h / 2 - 2.5 - (c.i % 2))
+    P.stroke(ctx, RING_CRUST, 4.4)
+    P.ellipse(ctx, c.w / 2, c.h / 2, c.w / 2 - 2.5, c.h / 2 - 2.5 - (c.i % 2))
+    P.stroke(ctx, RINGS, 3.0)
 
 
 @painter("IMAGE_INDIVIDUAL_CURLYFRIES")
 def single_curl(ctx, c):
     x, y = c.w / 2, 3
-    ctx.move_to(x + 4, y)
-    for k in range(1, 28):
-        a = k * 0.6 + c.i * 0.7
-        r = 4 - k * 0.08
-        ctx.line_to(x + r * math.cos(a), y + r * math.sin(a) + k * 0.32)
-    P.stroke(ctx, CURLY, 2.0)
+    for width, col in ((3.2, P.darker(CURLY, 0.45)), (2.0, CURLY)):
+        ctx.move_to(x + 4, y)
+        for k in range(1, 28):
+            a = k * 0.6 + c.i * 0.7
+            r = 4 - k * 0.08
+            ctx.line_to(x + r * math.cos(a), y + r * math.sin(a) + k * 0.32)
+        P.stroke(ctx, col, width)
 
 
 @painter("IMAGE_SIDE_OIL")

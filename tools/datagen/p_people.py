@@ -52,6 +52,12 @@ LOOKS = {
 }
 
 
+# How far a figure sits right and down in its cels, so that a happy bounce, raised arms or a tall hat keeps a
+# margin inside every cel: nothing may touch a cel's top or sides (the bottom is hidden by the counter).
+PLACE = {"CLOWN": (0, 9), "PUNK": (0, 6), "SUMO": (0, 6), "ALIEN": (0, 4), "MOMANDKID": (5, 0),
+         "SCHOOLGIRLS": (6, 0)}
+
+
 def mood_of(kind, i):
     """(mood, strength, variant): mood is calm, wait, cross or happy."""
     wait, cross, happy = MOODS[kind]
@@ -171,9 +177,9 @@ def headgear(ctx, kind, cx, cy, r, hair):
         for s in (-1, 1):
             P.ellipse(ctx, cx + s * r * 1.05, cy - r * 0.2, r * 0.45, r * 0.55)
             P.fill_outline(ctx, hair)
-        P.polygon(ctx, [(cx - r * 0.6, cy - r * 0.8), (cx + r * 0.6, cy - r * 0.8), (cx + r * 0.1, cy - r * 2.1)])
+        P.polygon(ctx, [(cx - r * 0.6, cy - r * 0.8), (cx + r * 0.6, cy - r * 0.8), (cx + r * 0.1, cy - r * 1.9)])
         P.fill_outline(ctx, rgb(0x3A8AD0))
-        P.ellipse(ctx, cx + r * 0.1, cy - r * 2.1, 4, 4)
+        P.ellipse(ctx, cx + r * 0.1, cy - r * 1.9, 4, 4)
         P.fill_outline(ctx, rgb(0xF2D22E))
         P.ellipse(ctx, cx, cy + r * 0.15, r * 0.2, r * 0.2)
         P.fill_outline(ctx, rgb(0xE8202A))
@@ -251,7 +257,8 @@ def customer(ctx, c):
     bounce = -5 if (mood == "happy" and variant % 2 == 0) else 0
     shake = (2 if variant % 2 else -2) if (mood == "cross" and strength > 0.6) else 0
     arms = 1.0 if (mood == "happy" and variant % 3 == 1) else 0.0
-    ctx.translate(shake, bounce)
+    dx, dy = PLACE.get(kind, (0, 0))
+    ctx.translate(shake + dx, bounce + dy)
     # the figure keeps to the left of the cel: the order bubble is drawn to its right
     if kind == "SCHOOLGIRLS":
         for k, (cx, col) in enumerate(((28, shirt), (66, P.lighter(shirt, 0.2)))):
@@ -280,8 +287,8 @@ def customer(ctx, c):
     if kind == "ALIEN":
         torso(ctx, cx, 76, 58, shirt, arms, skin)
         for s in (-1, 1):
-            P.line(ctx, cx + s * 8, 26, cx + s * 18, 4, P.darker(skin, 0.3), 2.4)
-            P.ellipse(ctx, cx + s * 18, 4, 4, 4)
+            P.line(ctx, cx + s * 8, 26, cx + s * 17, 9, P.darker(skin, 0.3), 2.4)
+            P.ellipse(ctx, cx + s * 17, 9, 4, 4)
             P.fill_outline(ctx, rgb(0xF2D22E))
         face(ctx, cx, 46, 25, skin, mood, strength, variant, big_eyes=True)
         return

@@ -1,5 +1,5 @@
-"""Painters of the larger scenes: the story pictures, the ending in the aliens' saucer, the help pages and the
-eight restaurant looks (room and counter) in which the levels are played.
+"""Painters of the larger scenes: the story pictures, the ending in the aliens' saucer, the help pages, and the
+belt tracks of the eight restaurant looks (p_diners paints their rooms and counters).
 
 Scenes are built from the same pieces as the board (customers, robots, items, pictograms), so the story and
 the help pages show the things the player meets on the counter. Speakers stand where the story's text boxes
@@ -489,18 +489,7 @@ def workstation_example(ctx, c):
         item(ctx, name, c.w / 2, 44 - k * 8, 1.0)
 
 
-# The eight restaurant looks --------------------------------------------------------------------------------------------------
-
-ROOMS = {
-    "diner": (rgb(0xC8362E), rgb(0xF4E0C0), rgb(0x3A3A3A)),
-    "saloon": (rgb(0x9A6A3A), rgb(0x7A4A22), rgb(0x5A3A1A)),
-    "city": (rgb(0x6A7A98), rgb(0x8A9AB8), rgb(0x3A4458)),
-    "boardwalk": (rgb(0x5AB8E0), rgb(0xF4E4C0), rgb(0x8A6A4A)),
-    "sportsbar": (rgb(0x2E7A4A), rgb(0x3E9A5A), rgb(0x2A3A2A)),
-    "beachhut": (rgb(0xD8B070), rgb(0xC09050), rgb(0x8A6A3A)),
-    "pagoda": (rgb(0xF4E4D0), rgb(0xC0302A), rgb(0x5A3A2A)),
-    "spaceship": (rgb(0x3A4660), rgb(0x5A6A88), rgb(0x20283A)),
-}
+# The restaurant looks' belts --------------------------------------------------------------------------------------------
 
 # The belt tracks of the looks: control points as the layouts' spline files give them.
 BELTS = {
@@ -554,62 +543,3 @@ def belt_points(ctrl, step=0.05):
             t += step
     pts.append(ctrl[-1])
     return pts
-
-
-def belt(ctx, pts, colour):
-    for width, col in ((34, rgb(0x202020)), (28, colour), (18, P.lighter(colour, 0.15))):
-        ctx.move_to(*pts[0])
-        for p in pts[1:]:
-            ctx.line_to(*p)
-        P.stroke(ctx, col, width)
-    ctx.set_dash([3, 9])
-    ctx.move_to(*pts[0])
-    for p in pts[1:]:
-        ctx.line_to(*p)
-    P.stroke(ctx, rgb(0x101010), 26, 0.35, cap=cairo.LINE_CAP_BUTT)
-    ctx.set_dash([])
-
-
-@painter("@room_([a-z]+)")
-def room(ctx, c):
-    look = c.match.group(1)
-    wall_colour, accent, floor = ROOMS[look]
-    w, h = c.w, c.h
-    p_scenes.wall(ctx, w, h, wall_colour, accent)
-    # a back counter under the machines, then the belt painted along its track
-    ctx.rectangle(0, 70, w, 260)
-    P.fill_flat(ctx, P.darker(wall_colour, 0.25))
-    ctx.rectangle(0, 96, w, 6)
-    P.fill_flat(ctx, accent)
-    if look == "spaceship":
-        stars(ctx, w, 60, 40, 4)
-    elif look == "boardwalk":
-        for y in range(10, 60, 14):
-            p_scenes.wave_path(0, w, y, 3, 30)(ctx)
-            P.stroke(ctx, (1, 1, 1), 1.5, 0.5)
-    elif look == "pagoda":
-        for x in range(0, w, 60):
-            ctx.rectangle(x, 0, 3, 70)
-            P.fill_flat(ctx, rgb(0x3A2A1A))
-    belt(ctx, belt_points(BELTS[BELT_OF_LOOK[look]]), rgb(0x707880))
-    ctx.rectangle(0, 330, w, h - 330)
-    P.fill_flat(ctx, floor)
-
-
-@painter("@counter_([a-z]+)")
-def counter(ctx, c):
-    look = c.match.group(1)
-    wall_colour, accent, floor = ROOMS[look]
-    w, h = c.w, c.h
-    # the counter top from y 350 on screen, its front below where the customers stand
-    ctx.rectangle(0, 8, w, 96)
-    P.fill_flat(ctx, rgb(0xE8E0D0))
-    ctx.rectangle(0, 0, w, 10)
-    P.fill_flat(ctx, rgb(0xB9C2CC))
-    ctx.rectangle(0, 104, w, 10)
-    P.fill_flat(ctx, rgb(0xB9C2CC))
-    ctx.rectangle(0, 114, w, h - 114)
-    P.fill_flat(ctx, P.darker(wall_colour, 0.1))
-    for x in range(0, w, 50):
-        ctx.rectangle(x, 124, 40, h - 130)
-        P.fill_flat(ctx, accent, 0.35)

@@ -69,6 +69,7 @@ def load_painters(table=None):
     import p_ui  # noqa: F401
     import p_story  # noqa: F401
     import p_scenes  # noqa: F401
+    import p_diners  # noqa: F401
 
 
 def draw_named(ctx, name, x, y, cel=0, scale=1.0, centre=False):

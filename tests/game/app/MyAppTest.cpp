@@ -16,6 +16,7 @@
 #include "game/board/Board.h"
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/TutorialMgr2.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
 #include "game/model/GameStrings.h"
@@ -346,7 +347,10 @@ TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
         MyApp& app = fixture.App();
         FixtureLevels levels(app);
         Lumo::InstallDefaultDialogSkin();
-        app.mProfileMgr->SetCurrentProfile(CreateMervaleProfile());
+        Lumo::RefCountPtr<Lumo::Profile> player = CreateMervaleProfile();
+        // The first level's lesson, which would take the focus with its dialog, is done.
+        static_cast<MervaleProfile*>(player.Get())->SetFlags(TUTORIAL_SANDWICH);
+        app.mProfileMgr->SetCurrentProfile(player);
         app.ShowMainMenu();
         Lumo::Widget* menu = app.mMainMenu;
         fixture.Platform().analytics.clear();
@@ -431,9 +435,9 @@ TEST(MyAppTest, LauncherDetails) {
 
     // The story clears the level results too and tells its chapter.
     profile->SetNewLevelReached(true);
-    app.GoToStory(8);
+    app.GoToStory(7);
     EXPECT_FALSE(profile->HasLevelResult());
-    EXPECT_EQ(static_cast<StoryScreen*>(app.mStoryScreen)->chapter, 8);
+    EXPECT_EQ(static_cast<StoryScreen*>(app.mStoryScreen)->chapter, 7);
 
     // Hidden and shown together; frozen only under a transition.
     app.SetScreensVisible(false);

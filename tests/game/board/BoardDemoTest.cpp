@@ -72,6 +72,7 @@ public:
         EXPECT_TRUE(parser.LoadGameFile("levels/Game.xml"));
         profile = new MervaleProfile();
         profile->selectedLevel = gDemoLevel;
+        profile->flags = GameTest::kAllTutorialFlags;
         board = std::make_unique<Board>(this);
         mWidgetManager->AddWidget(board.get());
         mWidgetManager->SetFocus(board.get());

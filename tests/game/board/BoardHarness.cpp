@@ -222,6 +222,9 @@ BoardFixture::BoardFixture() {
     app.mActive = true;
     EXPECT_TRUE(parser.LoadGameFile("levels/Game.xml")) << parser.GetErrorText().ToUtf8();
     profile = new MervaleProfile();
+    // A player who has had every lesson, so that play on the first level is not a tutorial; the tutorial's own
+    // tests clear the flags.
+    profile->flags = kAllTutorialFlags;
     game.parser = &parser;
     game.profile = profile;
     board = std::make_unique<Board>(&game);

@@ -101,7 +101,11 @@ private:
     std::vector<std::pair<Lumo::Font**, Lumo::Font*>> mSavedFonts;
 };
 
-// The fixture levels (tests/fixtures/levels) on a board in the application harness, with a player.
+// The flags of the nine tutorial lessons.
+constexpr int kAllTutorialFlags = 511;
+
+// The fixture levels (tests/fixtures/levels) on a board in the application harness, with a player who has had
+// every tutorial lesson.
 class BoardFixture {
 public:
     BoardFixture();

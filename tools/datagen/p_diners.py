@@ -1,0 +1,549 @@
+"""Painters of the eight restaurant looks: the room behind the machines and the counter in front of the customers.
+
+The room (800 x 600) shows above the counter, from the top of the screen to y 350: a wall in the look's theme
+with its pictures in the band where the machines stand, the wall's pattern going on quietly under a shade
+behind the conveyor belt (painted along the look's own track), and a strip of floor. The counter (800 x 250) is
+drawn from y 350: its top, where the plate and the customers' orders are, and its front, behind the customers.
+Whatever stands on them must stand out, so the shaded wall and the belt stay calm and dark, the counter top
+light and plain, and the front behind the customers either light or dark, never the middle tone that the
+customers and items have on average.
+"""
+
+import math
+
+import cairo
+
+import p_story
+import paint as P
+from paint import rgb
+from pictures import painter
+
+# Where the room's parts lie (screen y).
+WALL_BOTTOM = 112
+FLOOR_TOP = 322
+
+
+def planks(ctx, x0, y0, x1, y1, width, colour, vertical=True, seed=1, grain=True):
+    """Wooden boards with dark seams and a little grain."""
+    rng = P.Rng(seed)
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+    P.fill_flat(ctx, colour)
+    pos = x0 if vertical else y0
+    end = x1 if vertical else y1
+    while pos < end:
+        shade = rng.uniform(-0.08, 0.08)
+        tone = P.lighter(colour, shade) if shade > 0 else P.darker(colour, -shade)
+        if vertical:
+            ctx.rectangle(pos, y0, width, y1 - y0)
+        else:
+            ctx.rectangle(x0, pos, x1 - x0, width)
+        P.fill_flat(ctx, tone)
+        if grain:
+            for k in range(3):
+                g = rng.uniform(0.2, 0.8) * width
+                if vertical:
+                    P.line(ctx, pos + g, y0, pos + g + rng.uniform(-2, 2), y1, P.darker(colour, 0.2), 0.6, 0.5)
+                else:
+                    P.line(ctx, x0, pos + g, x1, pos + g + rng.uniform(-2, 2), P.darker(colour, 0.2), 0.6, 0.5)
+        if vertical:
+            P.line(ctx, pos, y0, pos, y1, P.darker(colour, 0.55), 1.4)
+        else:
+            P.line(ctx, x0, pos, x1, pos, P.darker(colour, 0.55), 1.4)
+        pos += width
+
+
+def checker(ctx, x0, y0, x1, y1, size, a, b):
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+    P.fill_flat(ctx, a)
+    for j, y in enumerate(range(int(y0), int(y1), size)):
+        for i, x in enumerate(range(int(x0), int(x1), size)):
+            if (i + j) % 2:
+                ctx.rectangle(x, y, size, min(size, y1 - y))
+                P.fill_flat(ctx, b)
+
+
+def bricks(ctx, x0, y0, x1, y1, colour, mortar, bw=40, bh=14, seed=3):
+    ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+    P.fill_flat(ctx, mortar)
+    rng = P.Rng(seed)
+    for j, y in enumerate(range(int(y0), int(y1), bh)):
+        off = (bw // 2) * (j % 2)
+        for x in range(int(x0) - off, int(x1), bw):
+            shade = rng.uniform(-0.1, 0.1)
+            tone = P.lighter(colour, shade) if shade > 0 else P.darker(colour, -shade)
+            ctx.rectangle(x + 1.5, y + 1.5, bw - 3, bh - 3)
+            P.fill_flat(ctx, tone)
+
+
+def lantern(ctx, cx, top, r, colour):
+    P.line(ctx, cx, 0, cx, top, rgb(0x2A1A10), 1.4)
+    ctx.rectangle(cx - r * 0.4, top, r * 0.8, 3)
+    P.fill_flat(ctx, rgb(0x2A1A10))
+    P.ellipse(ctx, cx, top + 3 + r * 1.1, r, r * 1.1)
+    P.fill_outline(ctx, colour, P.darker(colour, 0.5), 1.2)
+    for k in (-0.5, 0, 0.5):
+        P.ellipse(ctx, cx, top + 3 + r * 1.1, r * abs(k) + 0.5, r * 1.1)
+        P.stroke(ctx, P.darker(colour, 0.25), 0.8)
+    P.highlight(ctx, cx - r * 0.3, top + 3 + r * 0.8, r * 0.35, r * 0.5, 0.5)
+    ctx.rectangle(cx - r * 0.4, top + 3 + r * 2.2 - 1, r * 0.8, 3)
+    P.fill_flat(ctx, rgb(0x2A1A10))
+
+
+def porthole(ctx, cx, cy, r, seed):
+    P.ellipse(ctx, cx, cy, r + 5, r + 5)
+    P.fill_outline(ctx, rgb(0x8A96A8), rgb(0x2A3040), 1.5)
+    P.ellipse(ctx, cx, cy, r, r)
+    P.fill_flat(ctx, rgb(0x0A0E24))
+    ctx.save()
+    P.ellipse(ctx, cx, cy, r, r)
+    ctx.clip()
+    rng = P.Rng(seed)
+    for k in range(14):
+        P.ellipse(ctx, cx + rng.uniform(-r, r), cy + rng.uniform(-r, r), 0.9, 0.9)
+        P.fill_flat(ctx, (1, 1, 1), rng.uniform(0.5, 1.0))
+    P.ellipse(ctx, cx + r * 0.35, cy - r * 0.2, r * 0.35, r * 0.35)
+    P.fill_outline(ctx, rgb(0xD86A3A), width=0.8)
+    ctx.restore()
+    for k in range(8):
+        a = k * math.pi / 4
+        P.ellipse(ctx, cx + (r + 2.5) * math.cos(a), cy + (r + 2.5) * math.sin(a), 1.1, 1.1)
+        P.fill_flat(ctx, rgb(0x2A3040))
+    P.highlight(ctx, cx - r * 0.4, cy - r * 0.4, r * 0.4, r * 0.3, 0.35)
+
+
+def pennant(ctx, x, y, colour, stripe):
+    P.polygon(ctx, [(x, y), (x + 34, y + 9), (x, y + 18)])
+    P.fill_outline(ctx, colour)
+    P.polygon(ctx, [(x, y + 6), (x + 12, y + 9), (x, y + 12)])
+    P.fill_flat(ctx, stripe)
+    P.line(ctx, x, y - 3, x, y + 22, rgb(0x3A2A1A), 2)
+
+
+def palm_leaf(ctx, x, y, angle, length, colour):
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.rotate(angle)
+    ctx.move_to(0, 0)
+    ctx.curve_to(length * 0.3, -length * 0.18, length * 0.7, -length * 0.12, length, length * 0.12)
+    ctx.curve_to(length * 0.7, length * 0.05, length * 0.3, length * 0.12, 0, 0)
+    ctx.close_path()
+    P.fill_outline(ctx, colour, P.darker(colour, 0.45), 1.0)
+    for k in range(1, 8):
+        t = k / 8.0
+        P.line(ctx, length * t, -length * 0.1 * math.sin(t * math.pi) + length * 0.02,
+               length * t + 6, length * 0.14 * math.sin(t * math.pi) + 6, P.darker(colour, 0.3), 0.8)
+    ctx.restore()
+
+
+# The wall of each look, from the top of the screen down to the floor: its pattern runs on behind the belt, its
+# pictures hang in the band between the machines.
+
+
+def wall_diner(ctx, w):
+    # mint tiles over a chrome rail, a red neon loop and a round wall clock
+    checker(ctx, 0, 0, w, FLOOR_TOP, 16, rgb(0x9ED8C8), rgb(0x8ACBB9))
+    for x in range(0, w, 16):
+        P.line(ctx, x, 0, x, FLOOR_TOP, rgb(0x6FA89A), 0.6)
+    ctx.rectangle(0, 62, w, 10)
+    P.vertical_gradient(ctx, 0, 62, w, 10, rgb(0xF4F6F8), rgb(0x8A96A2))
+    P.rounded_rect(ctx, 370, 6, 86, 40, 18)
+    P.stroke(ctx, rgb(0xFF5A6A), 6, 0.35)
+    P.rounded_rect(ctx, 370, 6, 86, 40, 18)
+    P.stroke(ctx, rgb(0xFFE0E4), 2)
+    P.ellipse(ctx, 600, 30, 20, 20)
+    P.fill_outline(ctx, rgb(0xFFFFFF), rgb(0xC8362E), 4, shade=False)
+    P.line(ctx, 600, 30, 600, 16, rgb(0x202020), 2)
+    P.line(ctx, 600, 30, 610, 34, rgb(0x202020), 2)
+
+
+def wall_saloon(ctx, w):
+    # rough planks, a lamp on a bracket, a horseshoe and a wanted poster (a face, no words)
+    planks(ctx, 0, 0, w, FLOOR_TOP, 34, rgb(0x8A5A30), seed=11)
+    ctx.rectangle(0, 66, w, 8)
+    P.fill_flat(ctx, rgb(0x4A2A14))
+    P.rounded_rect(ctx, 378, 8, 44, 52, 2)
+    P.fill_outline(ctx, rgb(0xE8D8A8), rgb(0x7A5A30), 1.4, shade=False)
+    P.ellipse(ctx, 400, 28, 9, 10)
+    P.fill_flat(ctx, rgb(0x5A4028))
+    P.rounded_rect(ctx, 385, 40, 30, 14, 6)
+    P.fill_flat(ctx, rgb(0x5A4028))
+    ctx.arc(610, 26, 11, math.pi * 0.85, math.pi * 2.15)
+    P.stroke(ctx, rgb(0x9AA0A8), 5)
+    ctx.arc(610, 26, 11, math.pi * 0.85, math.pi * 2.15)
+    P.stroke(ctx, rgb(0x5A6068), 1.2)
+    P.soft_ellipse(ctx, 460, 30, 30, 26, rgb(0xFFD070), 0.45)
+    P.ellipse(ctx, 460, 30, 7, 9)
+    P.fill_outline(ctx, rgb(0xFFE8A0), rgb(0x6A4A20), 1.2)
+
+
+def wall_city(ctx, w):
+    # red brick and a tall window onto the skyline at night
+    bricks(ctx, 0, 0, w, FLOOR_TOP, rgb(0xA8482E), rgb(0xC8B8A8))
+    P.rounded_rect(ctx, 360, 4, 100, 64, 3)
+    P.fill_flat(ctx, rgb(0x1A2040))
+    ctx.save()
+    P.rounded_rect(ctx, 360, 4, 100, 64, 3)
+    ctx.clip()
+    P.vertical_gradient(ctx, 360, 4, 100, 64, rgb(0x1A2050), rgb(0x5A4A8A))
+    rng = P.Rng(31)
+    x = 360
+    while x < 460:
+        bw = rng.uniform(10, 20)
+        bh = rng.uniform(18, 50)
+        ctx.rectangle(x, 68 - bh, bw, bh)
+        P.fill_flat(ctx, rgb(0x101426))
+        for yy in range(int(68 - bh) + 4, 66, 6):
+            for xx in range(int(x) + 2, int(x + bw) - 2, 5):
+                if rng.uniform() < 0.4:
+                    ctx.rectangle(xx, yy, 2, 2)
+                    P.fill_flat(ctx, rgb(0xFFE08A))
+        x += bw + 1
+    ctx.restore()
+    P.rounded_rect(ctx, 360, 4, 100, 64, 3)
+    P.stroke(ctx, rgb(0x2A2A2A), 4)
+    P.line(ctx, 410, 4, 410, 68, rgb(0x2A2A2A), 3)
+    P.line(ctx, 360, 36, 460, 36, rgb(0x2A2A2A), 3)
+    ctx.rectangle(0, 70, w, 6)
+    P.fill_flat(ctx, rgb(0x4A4A52))
+
+
+def wall_boardwalk(ctx, w):
+    # sky and sea under a red and white awning, a life ring on a pier post
+    P.vertical_gradient(ctx, 0, 0, w, 70, rgb(0x7CCCF0), rgb(0xBCE6F8))
+    ctx.rectangle(0, 52, w, 22)
+    P.fill_flat(ctx, rgb(0x2E8AC0))
+    for y in (56, 63, 70):
+        waves(ctx, 0, w, y)
+    for x in range(0, w, 40):
+        P.polygon(ctx, [(x, 0), (x + 40, 0), (x + 40, 14), (x + 20, 22), (x, 14)])
+        P.fill_outline(ctx, rgb(0xE8413A) if (x // 40) % 2 == 0 else rgb(0xFFFFFF), rgb(0x8A2A20), 1.0, shade=False)
+    planks(ctx, 0, 74, w, FLOOR_TOP, 9, rgb(0xC8A070), vertical=False, seed=41, grain=False)
+    ctx.rectangle(396, 20, 14, 54)
+    P.fill_outline(ctx, rgb(0x8A6A4A))
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+    P.ellipse(ctx, 403, 40, 17, 17)
+    P.ellipse(ctx, 403, 40, 8, 8)
+    P.fill_outline(ctx, rgb(0xFFFFFF), rgb(0x8A2A20), 1.2, shade=False)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+    for k in range(4):
+        ctx.arc(403, 40, 12.5, k * math.pi / 2 + 0.35, k * math.pi / 2 + 1.05)
+        P.stroke(ctx, rgb(0xE8413A), 8.5, cap=cairo.LINE_CAP_BUTT)
+
+
+def waves(ctx, x0, x1, y):
+    """A line of little white waves across the sea."""
+    ctx.move_to(x0, y)
+    x = x0
+    while x < x1:
+        ctx.curve_to(x + 6, y - 3, x + 12, y - 3, x + 18, y)
+        ctx.curve_to(x + 24, y + 3, x + 30, y + 3, x + 36, y)
+        x += 36
+    P.stroke(ctx, (1, 1, 1), 1.4, 0.6)
+
+
+def wall_sportsbar(ctx, w):
+    # dark green panels, a string of pennants and a scoreboard of lights
+    ctx.rectangle(0, 0, w, FLOOR_TOP)
+    P.fill_flat(ctx, rgb(0x1E4A32))
+    for y in range(8, FLOOR_TOP, 64):
+        for x in range(0, w, 80):
+            P.rounded_rect(ctx, x + 6, y, 68, 56, 3)
+            P.fill_outline(ctx, rgb(0x24583C), rgb(0x143222), 1.2, shade=False)
+    ctx.move_to(0, 6)
+    ctx.curve_to(w / 3, 22, 2 * w / 3, 22, w, 6)
+    P.stroke(ctx, rgb(0xE8E0C8), 1.2)
+    colours = [(rgb(0xE8413A), rgb(0xFFFFFF)), (rgb(0x2E6AD0), rgb(0xF2D22E)), (rgb(0xF28A24), rgb(0x1A1A1A))]
+    for k, x in enumerate(range(10, w, 56)):
+        t = x / float(w)
+        y = 6 + 16 * 4 * t * (1 - t) * 0.75
+        c1, c2 = colours[k % 3]
+        ctx.save()
+        ctx.translate(x, y)
+        ctx.rotate(math.pi / 2)
+        P.polygon(ctx, [(0, -9), (26, 0), (0, 9)])
+        P.fill_outline(ctx, c1, P.darker(c1, 0.5), 1.0, shade=False)
+        P.polygon(ctx, [(0, -3), (10, 0), (0, 3)])
+        P.fill_flat(ctx, c2)
+        ctx.restore()
+    P.rounded_rect(ctx, 362, 26, 96, 40, 4)
+    P.fill_outline(ctx, rgb(0x141414), rgb(0x6A6A6A), 2, shade=False)
+    for side, x0 in ((0, 370), (1, 418)):
+        for j in range(3):
+            for i in range(5):
+                lit = (i * 3 + j * 2 + side) % 4 != 0
+                P.ellipse(ctx, x0 + i * 7 + 3, 36 + j * 8, 2.2, 2.2)
+                P.fill_flat(ctx, rgb(0xFFB83A) if lit else rgb(0x3A2A14))
+    ctx.rectangle(0, 70, w, 6)
+    P.fill_flat(ctx, rgb(0xB88A4A))
+
+
+def wall_beachhut(ctx, w):
+    # bamboo poles under a thatched fringe, palm leaves and a tiki mask
+    for k, x in enumerate(range(0, w, 14)):
+        ctx.rectangle(x, 0, 14, FLOOR_TOP)
+        P.fill_outline(ctx, rgb(0xD8B868) if k % 2 else rgb(0xCCAA58), rgb(0x8A6A2A), 1.0)
+        for y in (22 + (k % 3) * 9, 70 + (k % 2) * 11):
+            P.line(ctx, x + 1, y, x + 13, y, rgb(0x8A6A2A), 1.4)
+    rng = P.Rng(61)
+    for x in range(-6, w, 7):
+        length = rng.uniform(16, 26)
+        P.polygon(ctx, [(x, 0), (x + 9, 0), (x + 5 + rng.uniform(-2, 2), length)])
+        P.fill_outline(ctx, rgb(0xB8904A), rgb(0x6A4A1A), 0.8, shade=False)
+    for x, a in ((300, 0.5), (520, 2.4), (700, 0.7)):
+        palm_leaf(ctx, x, 18, a, 60, rgb(0x3E9A3A))
+    P.rounded_rect(ctx, 388, 16, 30, 48, 10)
+    P.fill_outline(ctx, rgb(0x8A4A22), rgb(0x3A1A08), 1.5)
+    for s in (-1, 1):
+        P.ellipse(ctx, 403 + s * 7, 32, 5, 4)
+        P.fill_flat(ctx, rgb(0xF2D22E))
+    P.rounded_rect(ctx, 393, 46, 20, 8, 3)
+    P.fill_flat(ctx, rgb(0xF2F0EA))
+    ctx.rectangle(0, 74, w, 6)
+    P.fill_flat(ctx, rgb(0x6A4A1A))
+
+
+def wall_pagoda(ctx, w):
+    # red lacquer pillars, golden lattice panels and paper lanterns
+    ctx.rectangle(0, 0, w, FLOOR_TOP)
+    P.fill_flat(ctx, rgb(0xF0E2C0))
+    for x in range(0, w, 100):
+        ctx.rectangle(x, 0, 14, FLOOR_TOP)
+        P.fill_outline(ctx, rgb(0xB82A22), rgb(0x5A1410), 1.2)
+        for gx in range(x + 22, x + 100, 13):
+            P.line(ctx, gx, 0, gx, FLOOR_TOP, rgb(0xB8862A), 1.5)
+        for gy in range(6, FLOOR_TOP, 13):
+            P.line(ctx, x + 14, gy, x + 100, gy, rgb(0xB8862A), 1.5)
+    ctx.rectangle(0, 0, w, 8)
+    P.fill_outline(ctx, rgb(0x2A1A10), width=0)
+    for x in (330, 480, 620, 760):
+        lantern(ctx, x, 8, 12, rgb(0xE8402E))
+    ctx.rectangle(0, 66, w, 10)
+    P.fill_flat(ctx, rgb(0x2A1A10))
+
+
+def wall_spaceship(ctx, w):
+    # riveted hull panels, portholes onto space and a glowing strip
+    ctx.rectangle(0, 0, w, FLOOR_TOP)
+    P.fill_flat(ctx, rgb(0x3A4458))
+    for y in range(3, FLOOR_TOP, 66):
+        for x in range(0, w, 100):
+            P.rounded_rect(ctx, x + 3, y, 94, 62, 6)
+            P.fill_outline(ctx, rgb(0x46526A), rgb(0x20283A), 1.5)
+            for rx in (x + 9, x + 91):
+                for ry in (y + 6, y + 56):
+                    P.ellipse(ctx, rx, ry, 1.6, 1.6)
+                    P.fill_flat(ctx, rgb(0x8A96A8))
+    for k, x in enumerate((360, 450, 620)):
+        porthole(ctx, x, 32, 18, 71 + k)
+    ctx.rectangle(0, 68, w, 4)
+    P.fill_flat(ctx, rgb(0x3AF0E8))
+    ctx.rectangle(0, 66, w, 8)
+    P.fill_flat(ctx, rgb(0x3AF0E8), 0.25)
+
+
+WALLS = {"diner": wall_diner, "saloon": wall_saloon, "city": wall_city, "boardwalk": wall_boardwalk,
+         "sportsbar": wall_sportsbar, "beachhut": wall_beachhut, "pagoda": wall_pagoda, "spaceship": wall_spaceship}
+
+# The calm parts of each look: the back counter under the belt, its edge, the belt's rails and the floor strip.
+BACK = {
+    "diner": (rgb(0x3A3E46), rgb(0xD0D8E0), rgb(0xC8362E)),
+    "saloon": (rgb(0x3A2414), rgb(0xB8863A), rgb(0x6A4020)),
+    "city": (rgb(0x34363C), rgb(0xA0A4AC), rgb(0x4A6AA0)),
+    "boardwalk": (rgb(0x2E4A5E), rgb(0xF0E6D0), rgb(0xE8413A)),
+    "sportsbar": (rgb(0x1E2A22), rgb(0xB88A4A), rgb(0xF28A24)),
+    "beachhut": (rgb(0x4A3418), rgb(0xE8C878), rgb(0x3E9A3A)),
+    "pagoda": (rgb(0x3A1A14), rgb(0xD8A83A), rgb(0xB82A22)),
+    "spaceship": (rgb(0x1A2030), rgb(0x6A7A98), rgb(0x3AF0E8)),
+}
+
+
+def floor(ctx, look, w, y0, y1):
+    if look == "diner":
+        checker(ctx, 0, y0, w, y1, 14, rgb(0x202020), rgb(0xF0F0F0))
+    elif look in ("saloon", "boardwalk", "sportsbar"):
+        colour = {"saloon": rgb(0x5A3418), "boardwalk": rgb(0xA8845A), "sportsbar": rgb(0xC89050)}[look]
+        planks(ctx, 0, y0, w, y1, 40, colour, seed=7)
+    elif look == "city":
+        checker(ctx, 0, y0, w, y1, 28, rgb(0x8A8E96), rgb(0x6A6E76))
+    elif look == "beachhut":
+        ctx.rectangle(0, y0, w, y1 - y0)
+        P.fill_flat(ctx, rgb(0xE8D29A))
+        rng = P.Rng(5)
+        for k in range(160):
+            P.ellipse(ctx, rng.uniform(0, w), rng.uniform(y0, y1), 1, 1)
+            P.fill_flat(ctx, rgb(0xB89A5A))
+    elif look == "pagoda":
+        for k, x in enumerate(range(0, w, 90)):
+            ctx.rectangle(x, y0, 90, y1 - y0)
+            P.fill_outline(ctx, rgb(0xC8BC7A) if k % 2 else rgb(0xBEB070), rgb(0x2A1A10), 1.5, shade=False)
+    else:
+        ctx.rectangle(0, y0, w, y1 - y0)
+        P.fill_flat(ctx, rgb(0x2A3244))
+        for x in range(0, w, 24):
+            P.line(ctx, x, y0, x + 8, y1, rgb(0x4A5670), 1.2)
+
+
+@painter("@room_([a-z]+)")
+def room(ctx, c):
+    look = c.match.group(1)
+    back, edge, rail = BACK[look]
+    w, h = c.w, c.h
+    WALLS[look](ctx, w)
+    # below the band of pictures the wall goes quiet behind a shade, so that the machines, the belt and what is
+    # on it stand out
+    shade = cairo.LinearGradient(0, WALL_BOTTOM - 40, 0, WALL_BOTTOM + 10)
+    shade.add_color_stop_rgba(0, back[0], back[1], back[2], 0.0)
+    shade.add_color_stop_rgba(1, back[0], back[1], back[2], 0.62)
+    ctx.set_source(shade)
+    ctx.rectangle(0, WALL_BOTTOM - 40, w, FLOOR_TOP - WALL_BOTTOM + 40)
+    ctx.fill()
+    belt_track(ctx, p_story.belt_points(p_story.BELTS[p_story.BELT_OF_LOOK[look]]), rail)
+    ctx.rectangle(0, FLOOR_TOP - 4, w, 4)
+    P.fill_flat(ctx, edge)
+    floor(ctx, look, w, FLOOR_TOP, h)
+
+
+def belt_track(ctx, pts, rail):
+    """The belt: a dark rubber band between rails in the look's colour."""
+    def path():
+        ctx.move_to(*pts[0])
+        for p in pts[1:]:
+            ctx.line_to(*p)
+
+    for width, colour in ((36, rgb(0x101010)), (32, rail), (26, rgb(0x101010)), (24, rgb(0x2C2E32))):
+        path()
+        P.stroke(ctx, colour, width)
+    ctx.set_dash([2, 8])
+    path()
+    P.stroke(ctx, rgb(0x4A4E56), 22, 1.0, cap=cairo.LINE_CAP_BUTT)
+    ctx.set_dash([])
+
+
+# The counter of each look: (top colour, edge colour, front painter)
+
+
+def front_diner(ctx, w, y0, h):
+    # white enamel with a red stripe and chrome studs
+    ctx.rectangle(0, y0, w, h - y0)
+    P.fill_flat(ctx, rgb(0xF4F2EE))
+    ctx.rectangle(0, y0 + 10, w, 12)
+    P.fill_flat(ctx, rgb(0xC8362E))
+    for x in range(20, w, 40):
+        P.ellipse(ctx, x, y0 + 40, 3, 3)
+        P.fill_outline(ctx, rgb(0xE0E4EA), rgb(0x8A96A2), 1.0)
+
+
+def front_saloon(ctx, w, y0, h):
+    # dark wood panels in frames with a brass foot rail
+    ctx.rectangle(0, y0, w, h - y0)
+    P.fill_flat(ctx, rgb(0x2E1A0C))
+    for x in range(0, w, 100):
+        P.rounded_rect(ctx, x + 8, y0 + 14, 84, h - y0 - 40, 3)
+        P.fill_outline(ctx, rgb(0x3A220F), rgb(0x1A0E06), 2.0, shade=False)
+    ctx.rectangle(0, h - 18, w, 5)
+    P.fill_flat(ctx, rgb(0xC89A3A))
+
+
+def front_city(ctx, w, y0, h):
+    # pale marble slabs with steel joints
+    ctx.rectangle(0, y0, w, h - y0)
+    P.fill_flat(ctx, rgb(0xE8E8EC))
+    rng = P.Rng(9)
+    for k in range(40):
+        x = rng.uniform(0, w)
+        y = rng.uniform(y0, h)
+        ctx.move_to(x, y)
+        ctx.curve_to(x + 10, y + rng.uniform(-6, 6), x + 20, y + rng.uniform(-6, 6), x + 32, y + rng.uniform(-6, 6))
+        P.stroke(ctx, rgb(0xC4C6CE), 1.0)
+    for x in range(0, w, 160):
+        ctx.rectangle(x, y0, 3, h - y0)
+        P.fill_flat(ctx, rgb(0x9AA0AA))
+
+
+def front_boardwalk(ctx, w, y0, h):
+    # white-painted boards with a blue rope
+    planks(ctx, 0, y0, w, h, 22, rgb(0xF2EEE4), vertical=False, seed=13, grain=False)
+    ctx.move_to(0, y0 + 14)
+    x = 0
+    while x < w:
+        ctx.curve_to(x + 25, y0 + 26, x + 75, y0 + 26, x + 100, y0 + 14)
+        x += 100
+    P.stroke(ctx, rgb(0x2E6AA0), 3)
+
+
+def front_sportsbar(ctx, w, y0, h):
+    # dark stained wood with a turf-green stripe and white line
+    planks(ctx, 0, y0, w, h, 60, rgb(0x2A1C12), seed=17)
+    ctx.rectangle(0, y0 + 8, w, 14)
+    P.fill_flat(ctx, rgb(0x1E5A2E))
+    ctx.rectangle(0, y0 + 14, w, 2)
+    P.fill_flat(ctx, rgb(0xF0F0F0))
+
+
+def front_beachhut(ctx, w, y0, h):
+    # pale bamboo poles bound with cord
+    for k, x in enumerate(range(0, w, 16)):
+        ctx.rectangle(x, y0, 16, h - y0)
+        P.fill_outline(ctx, rgb(0xF0DCA0) if k % 2 else rgb(0xE8D290), rgb(0xA88A4A), 1.0, shade=False)
+        for y in (y0 + 30 + (k % 3) * 14, y0 + 90 + (k % 2) * 10):
+            P.line(ctx, x + 1, y, x + 15, y, rgb(0xA88A4A), 1.2)
+    for y in (y0 + 8, h - 24):
+        ctx.rectangle(0, y, w, 4)
+        P.fill_flat(ctx, rgb(0x8A5A2A))
+
+
+def front_pagoda(ctx, w, y0, h):
+    # paper screens in a dark wooden grid
+    ctx.rectangle(0, y0, w, h - y0)
+    P.fill_flat(ctx, rgb(0xF4EEDC))
+    for x in range(0, w, 40):
+        P.line(ctx, x, y0, x, h, rgb(0x3A2414), 2.0 if x % 160 else 5.0)
+    for y in range(int(y0), int(h), 34):
+        P.line(ctx, 0, y, w, y, rgb(0x3A2414), 2.0)
+    ctx.rectangle(0, y0, w, 6)
+    P.fill_flat(ctx, rgb(0xB82A22))
+
+
+def front_spaceship(ctx, w, y0, h):
+    # dark hull plates with glowing strips
+    ctx.rectangle(0, y0, w, h - y0)
+    P.fill_flat(ctx, rgb(0x141A26))
+    for x in range(0, w, 100):
+        P.rounded_rect(ctx, x + 4, y0 + 6, 92, h - y0 - 12, 6)
+        P.fill_outline(ctx, rgb(0x1C2434), rgb(0x0A0E16), 1.5, shade=False)
+    ctx.rectangle(0, y0 + 2, w, 3)
+    P.fill_flat(ctx, rgb(0x3AF0E8))
+    for x in range(50, w, 100):
+        P.ellipse(ctx, x, y0 + 30, 2.5, 2.5)
+        P.fill_flat(ctx, rgb(0xFF5ACD))
+
+
+COUNTERS = {
+    "diner": (rgb(0xF2EEE6), rgb(0xC0C8D0), front_diner),
+    "saloon": (rgb(0xF2E0BC), rgb(0x6A4020), front_saloon),
+    "city": (rgb(0xE4E6EA), rgb(0x8A9098), front_city),
+    "boardwalk": (rgb(0xF0E4CA), rgb(0x2E6AA0), front_boardwalk),
+    "sportsbar": (rgb(0xF2E2C2), rgb(0x1E5A2E), front_sportsbar),
+    "beachhut": (rgb(0xF2E4BE), rgb(0x8A5A2A), front_beachhut),
+    "pagoda": (rgb(0xEEE6CC), rgb(0xB82A22), front_pagoda),
+    "spaceship": (rgb(0xDCE2EA), rgb(0x3AF0E8), front_spaceship),
+}
+
+
+@painter("@counter_([a-z]+)")
+def counter(ctx, c):
+    look = c.match.group(1)
+    top, edge, front = COUNTERS[look]
+    w, h = c.w, c.h
+    # the counter top from y 350 on screen (plain and light: the plate and the orders stand on it), its edge,
+    # then the front below where the customers stand
+    ctx.rectangle(0, 8, w, 96)
+    P.fill_flat(ctx, top)
+    P.vertical_gradient(ctx, 0, 8, w, 24, P.darker(top, 0.08), top)
+    ctx.rectangle(0, 0, w, 10)
+    P.fill_flat(ctx, edge)
+    ctx.rectangle(0, 104, w, 10)
+    P.fill_flat(ctx, edge)
+    ctx.rectangle(0, 112, w, 2)
+    P.fill_flat(ctx, P.darker(edge, 0.4))
+    front(ctx, w, 114, h)
