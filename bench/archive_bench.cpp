@@ -1,6 +1,8 @@
 // Opening and reading archive members beside their plain references in the same run: a stored member against
-// fread of the same bytes from a loose file, a compressed member against zlib's uncompress of the same stream.
-// The difference is what the archive layer itself costs (table lookup, own stream per member, the memory file).
+// fread of the same bytes from a loose file opened for each read, and against pread from a descriptor kept open (as
+// the archive keeps its own); a compressed member against zlib's uncompress of the same stream. The difference is
+// what the archive layer itself costs (table lookup, own stream per member, the memory file). Before timing, a
+// member must read back the bytes it was made from.
 #include "ScratchFile.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
@@ -11,7 +13,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -101,6 +105,17 @@ void ReadMember(benchmark::State& state, const char* prefix) {
     std::string name = prefix + std::to_string(state.range(0));
     GetSetup();
     std::vector<uint8_t> buffer(static_cast<size_t>(state.range(0)));
+    PFILE* first = PFileOpen(name.c_str(), "rb");
+    const bool same =
+        first &&
+        first->Read(buffer.data(), 1, static_cast<int32_t>(buffer.size())) == static_cast<int32_t>(buffer.size()) &&
+        buffer == MakeData(state.range(0));
+    if (first)
+        PFileClose(first);
+    if (!same) {
+        state.SkipWithError("the member does not read back its bytes");
+        return;
+    }
     for (auto _ : state) {
         PFILE* file = PFileOpen(name.c_str(), "rb");
         if (!file) {
@@ -132,6 +147,21 @@ void BM_LooseFile_FreadReference(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The loose file held open for the whole run, read at offset 0 each time.
+void BM_LooseFile_PreadReference(benchmark::State& state) {
+    std::string path = GetSetup().folder + "/loose_" + std::to_string(state.range(0));
+    std::vector<uint8_t> buffer(static_cast<size_t>(state.range(0)));
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        state.SkipWithError("loose file does not open");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::pread(descriptor, buffer.data(), buffer.size(), 0));
+    ::close(descriptor);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void BM_ArchiveCompressed_OpenRead(benchmark::State& state) {
     ReadMember(state, "packed_");
 }
@@ -154,6 +184,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ArchiveStored_OpenRead)->Apply(Sizes);
 BENCHMARK(BM_LooseFile_FreadReference)->Apply(Sizes);
+BENCHMARK(BM_LooseFile_PreadReference)->Apply(Sizes);
 BENCHMARK(BM_ArchiveCompressed_OpenRead)->Apply(Sizes);
 BENCHMARK(BM_ZlibUncompress_Reference)->Apply(Sizes);
 

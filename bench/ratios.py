@@ -16,7 +16,9 @@ REFERENCE_RULES = [
     (re.compile(r"^(BM_\w+?)_(SDL_RLE|SDL|Pixman)(/.*)?$"), lambda m: m.group(1) + (m.group(3) or "")),
     (re.compile(r"^(.*)/Pixman$"), lambda m: m.group(1) + "/Lumo"),
     (re.compile(r"^BM_Expat(/.*)$"), lambda m: "BM_XmlParser" + m.group(1)),
+    (re.compile(r"^BM_ExpatGameFile(/.*)$"), lambda m: "BM_XmlGameFile" + m.group(1)),
     (re.compile(r"^BM_LooseFile_FreadReference(/.*)$"), lambda m: "BM_ArchiveStored_OpenRead" + m.group(1)),
+    (re.compile(r"^BM_LooseFile_PreadReference(/.*)$"), lambda m: "BM_ArchiveStored_OpenRead" + m.group(1)),
     (re.compile(r"^BM_ZlibUncompress_Reference(/.*)$"), lambda m: "BM_ArchiveCompressed_OpenRead" + m.group(1)),
 ]
 

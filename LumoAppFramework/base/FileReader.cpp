@@ -19,6 +19,7 @@ void FileReader::Reset() {
 void FileReader::CloseFile() {
     mPushBack.clear();
     mByteBlock = false;
+    mBlockCharEnd = 256;
     mBlockPos = mBlockEnd = 0;
     if (mFile) {
         PFileClose(mFile);
@@ -40,7 +41,10 @@ bool FileReader::OpenFile(const std::string& path) {
     int32_t c = mFile->GetChar();
 
     if (a == 0xEF && b == 0xBB && c == 0xBF) {
+        // The decoder takes every byte from the block as Read gives it; the ASCII ones are taken straight.
         mDecoder = &FileReader::ReadUtf8Char;
+        mByteBlock = mBlockReads;
+        mBlockCharEnd = 0x80;
         return true;
     }
     bool little = a == 0xFF && b == 0xFE;

@@ -1,7 +1,8 @@
 // The character source of the text readers: a file (through PFileOpen, so it may come from the packed archive)
 // or a text in memory, read one character at a time with a push-back stack and a line counter. Files with a
 // byte-order mark are decoded as UTF-8 or UTF-16; files without one are read as bytes. Bytes and UTF-8 are taken
-// from the file a block at a time.
+// from the file a block at a time; in a UTF-8 file the ASCII bytes of the block are characters as they stand, so
+// that readers may take runs of them from the block at once.
 #pragma once
 
 #include "base/UniString.h"
@@ -36,8 +37,9 @@ public:
     // The next character (pushed-back units first), or -1 at the end or on a decoding error. Every '\n' returned
     // counts one more line, also one taken from the stack.
     int32_t GetChar() {
-        // Bytes waiting in the block of a file read as bytes are handed out here; the rest goes the general way.
-        if (mByteBlock && mBlockPos < mBlockEnd && mPushBack.empty()) {
+        // Bytes waiting in the block that are characters as they stand are handed out here; the rest (pushed-back
+        // characters, the lead bytes of UTF-8 sequences, refills) goes the general way.
+        if (mByteBlock && mBlockPos < mBlockEnd && mPushBack.empty() && mBlock[mBlockPos] < mBlockCharEnd) {
             const int32_t ch = mBlock[mBlockPos++];
             if (ch == '\n')
                 ++mLine;
@@ -86,8 +88,10 @@ protected:
     size_t mBlockPos = 0;
     size_t mBlockEnd = 0;
     bool mBlockReads = true;
-    // Set while the file is read as bytes through the block (the byte decoder with block reads on).
+    // Set while the file is read through the block (bytes or UTF-8 with block reads on); then every byte of the
+    // block below mBlockCharEnd is one character as it stands: all of them for bytes, the ASCII range for UTF-8.
     bool mByteBlock = false;
+    int32_t mBlockCharEnd = 256;
 };
 
 } // namespace Lumo

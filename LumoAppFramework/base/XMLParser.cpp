@@ -66,16 +66,27 @@ constexpr RunTable MakeRunTable() {
 
 constexpr RunTable kRunTable = MakeRunTable();
 
-size_t RunEnd(const uint8_t* block, size_t pos, size_t end, uint8_t runClass) {
-    while (pos < end && (kRunTable.bits[block[pos]] & runClass) != 0)
+// The classes of the bytes of a UTF-8 file's block: a byte above 127 belongs to no run, so that its sequence is
+// decoded the character way.
+constexpr RunTable MakeAsciiRunTable() {
+    RunTable table = MakeRunTable();
+    for (int b = 0x80; b < 256; ++b)
+        table.bits[b] = 0;
+    return table;
+}
+
+constexpr RunTable kAsciiRunTable = MakeAsciiRunTable();
+
+size_t RunEnd(const uint8_t* runs, const uint8_t* block, size_t pos, size_t end, uint8_t runClass) {
+    while (pos < end && (runs[block[pos]] & runClass) != 0)
         ++pos;
     return pos;
 }
 
 // The same, also gathering the classes of the bytes taken into seen.
-size_t RunEnd(const uint8_t* block, size_t pos, size_t end, uint8_t runClass, uint8_t& seen) {
+size_t RunEnd(const uint8_t* runs, const uint8_t* block, size_t pos, size_t end, uint8_t runClass, uint8_t& seen) {
     uint8_t bits;
-    while (pos < end && ((bits = kRunTable.bits[block[pos]]) & runClass) != 0) {
+    while (pos < end && ((bits = runs[block[pos]]) & runClass) != 0) {
         seen |= bits;
         ++pos;
     }
@@ -330,6 +341,10 @@ bool XMLParser::StripClosingSlash(UniString& name) {
     return true;
 }
 
+const uint8_t* XMLParser::BlockRuns() const {
+    return mBlockCharEnd == 256 ? kRunTable.bits : kAsciiRunTable.bits;
+}
+
 void XMLParser::CloseStartTag(const XMLElement& element, bool selfClosing) {
     // The path and the pushed-back end tag use the name as written; the element's value is decoded afterwards.
     const UniString& name = element.value;
@@ -359,6 +374,7 @@ void XMLParser::CloseStartTag(const XMLElement& element, bool selfClosing) {
 
 int XMLParser::ScanPlainTag(XMLElement& element) {
     const uint8_t* block = mBlock.data();
+    const uint8_t* runs = BlockRuns();
     const size_t end = mBlockEnd;
     size_t p = mBlockPos + 1;
     if (p >= end)
@@ -368,9 +384,9 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
 
     if (block[p] == '/') {
         const size_t nameStart = ++p;
-        p = RunEnd(block, p, end, kOrdinaryRun, seen);
+        p = RunEnd(runs, block, p, end, kOrdinaryRun, seen);
         const size_t nameEnd = p;
-        p = RunEnd(block, p, end, kSpaceRun);
+        p = RunEnd(runs, block, p, end, kSpaceRun);
         if (nameEnd == nameStart || p >= end || block[p] != '>')
             return 0;
         mLine += CountLineFeeds(block + nameEnd, block + p);
@@ -386,13 +402,13 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
     }
 
     if (block[p] == '!' && p + 3 < end && block[p + 1] == '-' && block[p + 2] == '-' &&
-        (kRunTable.bits[block[p + 3]] & kSpaceRun) != 0)
+        (runs[block[p + 3]] & kSpaceRun) != 0)
         return ScanComment(element, p);
     // Instructions and declarations go the character way.
     if (block[p] == '?' || block[p] == '!')
         return 0;
     const size_t nameStart = p;
-    p = RunEnd(block, p, end, kOrdinaryRun, seen);
+    p = RunEnd(runs, block, p, end, kOrdinaryRun, seen);
     const size_t nameEnd = p;
     if (nameEnd == nameStart)
         return 0;
@@ -410,7 +426,7 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
         uint8_t c = block[p];
         if (c == '>')
             break;
-        if ((kRunTable.bits[c] & kSpaceRun) == 0) {
+        if ((runs[c] & kSpaceRun) == 0) {
             if (afterQuote && c == '/' && p + 1 < end && block[p + 1] == '>') {
                 slashAfterQuote = true;
                 ++p;
@@ -419,7 +435,7 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
             return 0;
         }
         const size_t spaceStart = p;
-        p = RunEnd(block, p, end, kSpaceRun);
+        p = RunEnd(runs, block, p, end, kSpaceRun);
         lines += CountLineFeeds(block + spaceStart, block + p);
         if (p >= end)
             return 0;
@@ -433,11 +449,11 @@ int XMLParser::ScanPlainTag(XMLElement& element) {
         }
         uint8_t attributeSeen = 0;
         const size_t attributeStart = p;
-        p = RunEnd(block, p, end, kNameRun, attributeSeen);
+        p = RunEnd(runs, block, p, end, kNameRun, attributeSeen);
         if (p == attributeStart || p + 1 >= end || block[p] != '=' || block[p + 1] != '"')
             return 0;
         const size_t valueStart = p + 2;
-        const size_t valueEnd = RunEnd(block, valueStart, end, kQuotedRun, attributeSeen);
+        const size_t valueEnd = RunEnd(runs, block, valueStart, end, kQuotedRun, attributeSeen);
         if (valueEnd >= end || block[valueEnd] != '"')
             return 0;
         if (attributeSeen & kLineFeed)
@@ -478,6 +494,7 @@ bool XMLParser::ScanPlainText(XMLElement& element) {
     // between characters stands for one blank, or with space runs kept, for as many as a run of two or more blanks
     // holds; white space before the '<' is left out.
     const uint8_t* block = mBlock.data();
+    const uint8_t* runs = BlockRuns();
     const size_t end = mBlockEnd;
     UniString& value = element.value;
     uint8_t seen = 0;
@@ -485,12 +502,15 @@ bool XMLParser::ScanPlainText(XMLElement& element) {
     size_t p = mBlockPos;
     for (;;) {
         const size_t runStart = p;
-        p = RunEnd(block, p, end, kTextRun, seen);
+        p = RunEnd(runs, block, p, end, kTextRun, seen);
         if (p == runStart)
             break;
+        // Words parted by single blanks go in as one stretch: such a blank stands for itself.
+        while (p + 1 < end && block[p] == ' ' && (runs[block[p + 1]] & kTextRun) != 0)
+            p = RunEnd(runs, block, p + 1, end, kTextRun, seen);
         value.AppendBytes(block + runStart, p - runStart);
         const size_t spaceStart = p;
-        p = RunEnd(block, p, end, kSpaceRun);
+        p = RunEnd(runs, block, p, end, kSpaceRun);
         if (p >= end)
             break;
         lines += CountLineFeeds(block + spaceStart, block + p);
@@ -542,6 +562,10 @@ int XMLParser::ScanComment(XMLElement& element, size_t bang) {
             break;
         ++close;
     }
+    // In a UTF-8 file a comment with a byte above 127 is decoded the character way.
+    for (size_t i = textStart; mBlockCharEnd < 256 && i < close; ++i)
+        if (block[i] >= mBlockCharEnd)
+            return 0;
     mLine += CountLineFeeds(block + bang + 3, block + close);
     mBlockPos = close + 1;
     mElementStartDepth = 0;
@@ -623,7 +647,7 @@ bool XMLParser::NextTextElement(XMLElement& element) {
 
         // Leading white space, then a tag of the plain form, straight from the block.
         if (mByteBlock && mPushBack.empty()) {
-            const size_t spaceEnd = RunEnd(mBlock.data(), mBlockPos, mBlockEnd, kSpaceRun);
+            const size_t spaceEnd = RunEnd(BlockRuns(), mBlock.data(), mBlockPos, mBlockEnd, kSpaceRun);
             if (spaceEnd > mBlockPos) {
                 mLine += CountLineFeeds(mBlock.data() + mBlockPos, mBlock.data() + spaceEnd);
                 mBlockPos = spaceEnd;
@@ -650,19 +674,21 @@ bool XMLParser::NextTextElement(XMLElement& element) {
             if (mByteBlock && mBlockPos < mBlockEnd && mPushBack.empty()) {
                 const int32_t type = element.type;
                 const uint8_t* block = mBlock.data();
+                const uint8_t* runs = BlockRuns();
                 const uint8_t first = block[mBlockPos];
                 const bool tag = type == XMLElement::TYPE_START || type == XMLElement::TYPE_END;
                 if (type == XMLElement::TYPE_INSTRUCTION || type == XMLElement::TYPE_COMMENT) {
-                    if (first != '>') {
-                        const size_t end = RunEnd(block, mBlockPos, mBlockEnd, kMarkupRun);
+                    // Anything but the '>' that may end it (and in a UTF-8 file, a byte above 127).
+                    if ((runs[first] & kMarkupRun) != 0) {
+                        const size_t end = RunEnd(runs, block, mBlockPos, mBlockEnd, kMarkupRun);
                         mLine += CountLineFeeds(block + mBlockPos, block + end);
                         value.AppendBytes(block + mBlockPos, end - mBlockPos);
                         mBlockPos = end;
                         startFromFile = false;
                         continue;
                     }
-                } else if ((kRunTable.bits[first] & kSpaceRun) != 0 && !(inQuotes && tag)) {
-                    const size_t end = RunEnd(block, mBlockPos, mBlockEnd, kSpaceRun);
+                } else if ((runs[first] & kSpaceRun) != 0 && !(inQuotes && tag)) {
+                    const size_t end = RunEnd(runs, block, mBlockPos, mBlockEnd, kSpaceRun);
                     if (value.IsEmpty()) {
                         // Leading white space is skipped.
                         if (type == XMLElement::TYPE_NONE)
@@ -692,7 +718,7 @@ bool XMLParser::NextTextElement(XMLElement& element) {
                         continue;
                     }
                 } else if (pendingSpace && (type == XMLElement::TYPE_TEXT || type == XMLElement::TYPE_END) &&
-                           (kRunTable.bits[first] & kOrdinaryRun) != 0) {
+                           (runs[first] & kOrdinaryRun) != 0) {
                     // The blanks a white-space run stands for, then the run that follows it.
                     const int blanks =
                         (mKeepSpaceRuns && type == XMLElement::TYPE_TEXT && blankCount >= 2) ? blankCount : 1;
@@ -700,8 +726,8 @@ bool XMLParser::NextTextElement(XMLElement& element) {
                         value.PushBack(' ');
                     pendingSpace = false;
                     blankCount = 0;
-                    const size_t end =
-                        RunEnd(block, mBlockPos, mBlockEnd, type == XMLElement::TYPE_TEXT ? kTextRun : kOrdinaryRun);
+                    const size_t end = RunEnd(runs, block, mBlockPos, mBlockEnd,
+                                              type == XMLElement::TYPE_TEXT ? kTextRun : kOrdinaryRun);
                     value.AppendBytes(block + mBlockPos, end - mBlockPos);
                     mBlockPos = end;
                     startFromFile = false;
@@ -725,7 +751,7 @@ bool XMLParser::NextTextElement(XMLElement& element) {
                         runClass = kQuotedRun;
                     }
                     if (target) {
-                        const size_t end = RunEnd(block, mBlockPos, mBlockEnd, runClass);
+                        const size_t end = RunEnd(runs, block, mBlockPos, mBlockEnd, runClass);
                         if (end > mBlockPos) {
                             if (runClass == kQuotedRun)
                                 mLine += CountLineFeeds(block + mBlockPos, block + end);

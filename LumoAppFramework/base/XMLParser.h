@@ -72,6 +72,8 @@ private:
     int ScanComment(XMLElement& element, size_t bang);
     // A text that ends inside the block and holds nothing the tokenizer treats apart, taken at once.
     bool ScanPlainText(XMLElement& element);
+    // The run classes of the block's bytes: a UTF-8 file's bytes above 127 belong to no run.
+    const uint8_t* BlockRuns() const;
     bool LastPathComponentIs(const UniString& name) const;
     bool FinishEndTag(const UniString& name);
     bool TakePendingEnd(XMLElement& element);

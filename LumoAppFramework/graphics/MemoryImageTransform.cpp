@@ -79,29 +79,39 @@ uint64_t Bits(double v) {
     return bits;
 }
 
-// The smooth stretch's work: the stretch its lists were made for, the horizontal pass's sums (four per entry, one row
-// of entries per touched source row), its taps (also in pairs) and the entries they miss, the vertical pass's row
-// contributions and one output row's sums, whether the narrow route suits it, its plan, row sums (with which rows are
-// made) and one destination row's source rows and weights; and the nearest stretch's column table. The calling thread
-// keeps them, so that stretching allocates nothing once the largest stretch has been seen.
-struct StretchWork {
+// The lists of one smooth stretch: the stretch they were made for, the horizontal pass's taps and the entries they
+// miss, the vertical pass's row contributions, whether the narrow route suits it, its plan and one destination row's
+// weights; and when they were last used.
+struct StretchLists {
     struct Contribution {
         int64_t target, row, weight;
     };
     StretchKey key;
     bool narrow = false;
-    std::vector<int32_t> across;
     std::vector<BlitRoutes::StretchTap> taps;
-    std::vector<BlitRoutes::TapPair> pairs;
     std::vector<size_t> untapped;
     std::vector<Contribution> down;
+    BlitRoutes::NarrowStretchPlan plan;
+    std::vector<int32_t> weights;
+    uint64_t lastUse = 0;
+};
+
+// The smooth stretch's work: the lists of the last few stretches (a screen that draws pictures stretched to several
+// sizes finds each one's lists again), the horizontal pass's sums (four per entry, one row of entries per touched
+// source row) and tap pairs, one output row's sums, the narrow route's row sums (with which rows are made) and one
+// destination row's source rows; and the nearest stretch's column table. The calling thread keeps them, so that
+// stretching allocates nothing once the largest stretch has been seen.
+struct StretchWork {
+    static constexpr size_t kKeptLists = 4;
+    StretchLists lists[kKeptLists];
+    uint64_t uses = 0;
+    std::vector<int32_t> across;
+    std::vector<BlitRoutes::TapPair> pairs;
     std::vector<int32_t> acc;
     std::vector<int> columns;
-    BlitRoutes::NarrowStretchPlan plan;
     std::vector<int16_t> rowSums;
     std::vector<uint8_t> ready;
     std::vector<const int16_t*> sources;
-    std::vector<int32_t> weights;
 };
 
 StretchWork& TheStretchWork() {
@@ -120,15 +130,16 @@ int64_t Trunc64(double v) {
 
 // The smooth stretch's lists: the horizontal pass's taps (grouped by entry) and the entries they miss, and the
 // vertical pass's row contributions (grouped by destination row).
-void PlanStretch(StretchWork& work, const Rect& d, const RectD& s, int64_t x0, int64_t y0, int64_t cols, int64_t rows) {
+void PlanStretch(StretchLists& lists, const Rect& d, const RectD& s, int64_t x0, int64_t y0, int64_t cols,
+                 int64_t rows) {
     const int dw = d.width, dh = d.height;
     const size_t stride = size_t(dw) + 4;
     // Horizontal pass: one row of dw + 4 entries per touched source row; entry 1 is the first destination column.
     // Where each source column lands is the same for every row, so the pass is a list of taps run over each row.
-    work.taps.clear();
+    lists.taps.clear();
     const auto tap = [&](int64_t entry, int64_t column, int64_t w) {
         if (entry >= 0 && entry < int64_t(stride) && w != 0)
-            work.taps.push_back({int32_t(entry), int32_t(column), int32_t(w)});
+            lists.taps.push_back({int32_t(entry), int32_t(column), int32_t(w)});
     };
     if (dw <= s.width) {
         const double scale = dw / s.width;
@@ -162,20 +173,20 @@ void PlanStretch(StretchWork& work, const Rect& d, const RectD& s, int64_t x0, i
     const auto byEntry = [](const BlitRoutes::StretchTap& a, const BlitRoutes::StretchTap& b) {
         return a.entry < b.entry;
     };
-    if (!std::is_sorted(work.taps.begin(), work.taps.end(), byEntry))
-        std::stable_sort(work.taps.begin(), work.taps.end(), byEntry);
-    work.untapped.clear();
+    if (!std::is_sorted(lists.taps.begin(), lists.taps.end(), byEntry))
+        std::stable_sort(lists.taps.begin(), lists.taps.end(), byEntry);
+    lists.untapped.clear();
     for (size_t k = 0, j = 1; j <= size_t(dw); ++j) {
-        while (k < work.taps.size() && size_t(work.taps[k].entry) < j)
+        while (k < lists.taps.size() && size_t(lists.taps[k].entry) < j)
             ++k;
-        if (k == work.taps.size() || size_t(work.taps[k].entry) != j)
-            work.untapped.push_back(j);
+        if (k == lists.taps.size() || size_t(lists.taps[k].entry) != j)
+            lists.untapped.push_back(j);
     }
     // Vertical pass: the weighted source rows each destination row sums (rows 1 to dh of dh + 4).
-    work.down.clear();
+    lists.down.clear();
     const auto addRow = [&](int64_t target, int64_t sourceRow, int64_t w) {
         if (target >= 1 && target <= int64_t(dh) && w != 0)
-            work.down.push_back({target, sourceRow, w});
+            lists.down.push_back({target, sourceRow, w});
     };
     if (dh <= s.height) {
         const double scale = dh / s.height;
@@ -204,26 +215,26 @@ void PlanStretch(StretchWork& work, const Rect& d, const RectD& s, int64_t x0, i
         }
     }
     // The sums are whole numbers, so the order they are added in does not matter; grouped by destination row.
-    const auto byTarget = [](const StretchWork::Contribution& a, const StretchWork::Contribution& b) {
+    const auto byTarget = [](const StretchLists::Contribution& a, const StretchLists::Contribution& b) {
         return a.target < b.target;
     };
-    if (!std::is_sorted(work.down.begin(), work.down.end(), byTarget))
-        std::stable_sort(work.down.begin(), work.down.end(), byTarget);
+    if (!std::is_sorted(lists.down.begin(), lists.down.end(), byTarget))
+        std::stable_sort(lists.down.begin(), lists.down.end(), byTarget);
 }
 
 // Whether the narrow route suits the planned stretch (every destination row's weights fit it, and its taps), with
 // its plan prepared.
-bool PlanNarrowStretch(StretchWork& work, int dw, int srcWidth) {
-    work.weights.resize(work.down.size());
-    for (size_t k = 0; k < work.down.size(); ++k)
-        work.weights[k] = int32_t(std::clamp<int64_t>(work.down[k].weight, -1, 0x8000));
-    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
-        for (end = k; end < work.down.size() && work.down[end].target == work.down[k].target;)
+bool PlanNarrowStretch(StretchLists& lists, int dw, int srcWidth) {
+    lists.weights.resize(lists.down.size());
+    for (size_t k = 0; k < lists.down.size(); ++k)
+        lists.weights[k] = int32_t(std::clamp<int64_t>(lists.down[k].weight, -1, 0x8000));
+    for (size_t k = 0, end = 0; k < lists.down.size(); k = end) {
+        for (end = k; end < lists.down.size() && lists.down[end].target == lists.down[k].target;)
             ++end;
-        if (!BlitRoutes::NarrowRowWeightsFit(work.weights.data() + k, int(end - k)))
+        if (!BlitRoutes::NarrowRowWeightsFit(lists.weights.data() + k, int(end - k)))
             return false;
     }
-    return BlitRoutes::PrepareNarrowStretch(work.taps.data(), int(work.taps.size()), dw, srcWidth, work.plan);
+    return BlitRoutes::PrepareNarrowStretch(lists.taps.data(), int(lists.taps.size()), dw, srcWidth, lists.plan);
 }
 
 // The smooth stretch through 16-bit row sums: each source row's sums are made when a destination row first reads them
@@ -231,30 +242,30 @@ bool PlanNarrowStretch(StretchWork& work, int dw, int srcWidth) {
 // destination row is summed and blended in one pass.
 template <typename Fetch>
 void NarrowStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, int64_t rows, int srcWidth, bool selfDraw,
-                   Fetch fetch, StretchWork& work) {
-    const size_t length = BlitRoutes::NarrowRowLength(work.plan);
+                   Fetch fetch, const StretchLists& lists, StretchWork& work) {
+    const size_t length = BlitRoutes::NarrowRowLength(lists.plan);
     EnsureSize(work.rowSums, size_t(rows) * length);
     work.ready.assign(size_t(rows), 0);
-    work.sources.resize(work.down.size());
+    work.sources.resize(lists.down.size());
     std::vector<uint32_t>& buffer = RowBuffer();
     for (int64_t r = 0; selfDraw && r < rows; ++r) {
         BlitRoutes::NarrowRowSums(work.rowSums.data() + size_t(r) * length, fetch.Row(int(y0 + r), srcWidth, buffer),
-                                  work.plan);
+                                  lists.plan);
         work.ready[size_t(r)] = 1;
     }
-    for (size_t k = 0, end = 0; k < work.down.size(); k = end) {
-        const int64_t target = work.down[k].target;
-        for (end = k; end < work.down.size() && work.down[end].target == target; ++end) {
-            const size_t r = size_t(work.down[end].row);
+    for (size_t k = 0, end = 0; k < lists.down.size(); k = end) {
+        const int64_t target = lists.down[k].target;
+        for (end = k; end < lists.down.size() && lists.down[end].target == target; ++end) {
+            const size_t r = size_t(lists.down[end].row);
             int16_t* sums = work.rowSums.data() + r * length;
             if (!work.ready[r]) {
-                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), work.plan);
+                BlitRoutes::NarrowRowSums(sums, fetch.Row(int(y0 + int64_t(r)), srcWidth, buffer), lists.plan);
                 work.ready[r] = 1;
             }
             work.sources[end] = sums;
         }
-        BlitRoutes::NarrowBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), work.plan,
-                                   work.sources.data() + k, work.weights.data() + k, int(end - k));
+        BlitRoutes::NarrowBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), lists.plan,
+                                   work.sources.data() + k, lists.weights.data() + k, int(end - k));
     }
 }
 
@@ -276,42 +287,56 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
     const size_t stride = size_t(dw) + 4;
     StretchWork& work = TheStretchWork();
 
-    // The same stretch as the last one this thread drew has the same lists: they are kept.
+    // A stretch this thread drew lately has the same lists: they are kept. Otherwise those used longest ago make
+    // way for the new ones.
     const StretchKey key{
         dw, dh, srcWidth, srcHeight, Bits(s.x), Bits(s.y), Bits(s.width), Bits(s.height), UseWideLanes()};
-    if (!(work.key == key)) {
-        work.key = StretchKey{};
-        PlanStretch(work, d, s, x0, y0, cols, rows);
-        work.narrow = PlanNarrowStretch(work, dw, srcWidth);
-        work.key = key;
+    StretchLists* found = nullptr;
+    StretchLists* oldest = &work.lists[0];
+    for (StretchLists& kept : work.lists) {
+        if (kept.key == key) {
+            found = &kept;
+            break;
+        }
+        if (kept.lastUse < oldest->lastUse)
+            oldest = &kept;
     }
-    if (work.narrow) {
-        NarrowStretch(dest, destPitch, d, y0, rows, srcWidth, selfDraw, fetch, work);
+    if (!found) {
+        found = oldest;
+        found->key = StretchKey{};
+        PlanStretch(*found, d, s, x0, y0, cols, rows);
+        found->narrow = PlanNarrowStretch(*found, dw, srcWidth);
+        found->key = key;
+    }
+    StretchLists& lists = *found;
+    lists.lastUse = ++work.uses;
+    if (lists.narrow) {
+        NarrowStretch(dest, destPitch, d, y0, rows, srcWidth, selfDraw, fetch, lists, work);
         return true;
     }
 
-    const bool paired = BlitRoutes::PairTaps(work.taps.data(), int(work.taps.size()), work.pairs);
+    const bool paired = BlitRoutes::PairTaps(lists.taps.data(), int(lists.taps.size()), work.pairs);
     const size_t rowSums = stride * 4;
     EnsureSize(work.across, size_t(rows) * rowSums);
     std::vector<uint32_t>& buffer = RowBuffer();
     for (int64_t r = 0; r < rows; ++r) {
         int32_t* sums = work.across.data() + size_t(r) * rowSums;
-        for (size_t j : work.untapped)
+        for (size_t j : lists.untapped)
             std::fill_n(sums + j * 4, 4, 0);
         const uint32_t* row = fetch.Row(int(y0 + r), srcWidth, buffer);
         if (paired)
             BlitRoutes::ApplyTapPairs(sums, row, work.pairs.data(), int(work.pairs.size()));
         else
-            BlitRoutes::ApplyTaps(sums, row, work.taps.data(), int(work.taps.size()));
+            BlitRoutes::ApplyTaps(sums, row, lists.taps.data(), int(lists.taps.size()));
     }
 
     EnsureSize(work.acc, size_t(dw) * 4);
-    for (size_t k = 0; k < work.down.size();) {
-        const int64_t target = work.down[k].target;
+    for (size_t k = 0; k < lists.down.size();) {
+        const int64_t target = lists.down[k].target;
         int32_t* acc = work.acc.data();
-        for (bool add = false; k < work.down.size() && work.down[k].target == target; ++k, add = true)
-            BlitRoutes::AccumulateSums(acc, work.across.data() + size_t(work.down[k].row) * rowSums + 4, dw * 4,
-                                       int32_t(work.down[k].weight), add);
+        for (bool add = false; k < lists.down.size() && lists.down[k].target == target; ++k, add = true)
+            BlitRoutes::AccumulateSums(acc, work.across.data() + size_t(lists.down[k].row) * rowSums + 4, dw * 4,
+                                       int32_t(lists.down[k].weight), add);
         BlitRoutes::StretchBlendRow(dest + size_t(d.y + target - 1) * size_t(destPitch) + size_t(d.x), acc, dw);
     }
     return true;

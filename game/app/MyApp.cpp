@@ -136,6 +136,11 @@ void MyApp::EndAfterResourceError() {
     EndAfterSaves(mResourceManager->GetErrorText().ToStdString());
 }
 
+bool MyApp::LoadResourceGroup(const char* group) {
+    return mResourceManager != nullptr && mResourceManager->LoadResources(group) &&
+           BindResourceGroup(mResourceManager, group);
+}
+
 MervaleProfile* MyApp::GetCurrentProfile() {
     return dynamic_cast<MervaleProfile*>(mProfileMgr->GetCurrentProfile());
 }

@@ -96,6 +96,10 @@ public:
     void CheckCheatProfile() override;
     void OnMenuDebugKey() override;
     void EndAfterResourceError() override;
+    bool LoadResourceGroup(const char* group) override;
+    int GetMaxLevelReached() override { return mMaxLevelReached; }
+    Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) override;
+    Lumo::SimpleDialog* NewModeIntroDialog(LevelRecord* record, int slot) override;
 
     // Construction steps (MyApp.cpp).
     void InitAppSettings();

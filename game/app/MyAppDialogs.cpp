@@ -8,6 +8,8 @@
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
+#include "game/screens/CustomerIntroDialog.h"
+#include "game/screens/ModeIntroDialog.h"
 #include "game/screens/TrophyDialog.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
@@ -135,6 +137,14 @@ void MyApp::OnDialogClick(int dialogId, int buttonId) {
     }
     if (dialogId == kTrophyDialogId && mMainMenu != nullptr)
         mWidgetManager->SetFocus(mMainMenu);
+}
+
+Lumo::SimpleDialog* MyApp::NewCustomerIntroDialog(int customerType) {
+    return new CustomerIntroDialog(customerType);
+}
+
+Lumo::SimpleDialog* MyApp::NewModeIntroDialog(LevelRecord* record, int slot) {
+    return new ModeIntroDialog(record, slot);
 }
 
 } // namespace Mervale

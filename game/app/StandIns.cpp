@@ -20,12 +20,7 @@ void NamedScreen::Draw(Lumo::Graphics* g) {
     WriteCentered(g, height / 2, Lumo::UniString(name));
 }
 
-MainMenu::MainMenu(MyApp*) : NamedScreen("MainMenu") {}
-
 MapScreen::MapScreen(MyApp*) : NamedScreen("Map") {}
-
-ModeScreen::ModeScreen(MyApp*, bool isChallenge)
-    : NamedScreen(isChallenge ? "ChallengeScreen" : "RelaxScreen"), challenge(isChallenge) {}
 
 FameScreen::FameScreen(MyApp*) : NamedScreen("Fame") {}
 

@@ -3,6 +3,8 @@
 // time, by including the real class in place of its stand-in.
 #pragma once
 
+#include "game/screens/MainMenu.h"
+#include "game/screens/ModeScreen.h"
 #include "widget/SimpleDialog.h"
 #include "widget/Widget.h"
 
@@ -25,23 +27,9 @@ public:
     std::string name;
 };
 
-class MainMenu : public NamedScreen {
-public:
-    explicit MainMenu(MyApp* app);
-    // The welcome of the current player.
-    void ShowWelcome() { ++welcomes; }
-    int welcomes = 0;
-};
-
 class MapScreen : public NamedScreen {
 public:
     explicit MapScreen(MyApp* app);
-};
-
-class ModeScreen : public NamedScreen {
-public:
-    ModeScreen(MyApp* app, bool challenge);
-    bool challenge;
 };
 
 class FameScreen : public NamedScreen {
@@ -75,8 +63,6 @@ using StandIns::AudioConfigDialog;
 using StandIns::EndLevelDialog;
 using StandIns::FameScreen;
 using StandIns::HelpDialog;
-using StandIns::MainMenu;
 using StandIns::MapScreen;
-using StandIns::ModeScreen;
 
 } // namespace Mervale

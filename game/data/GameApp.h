@@ -116,6 +116,8 @@ public:
         (void)profile;
         (void)report;
     }
+    // The highest overall level any player reached ("ProgressMaxLevel").
+    virtual int GetMaxLevelReached() { return 0; }
     // The standard arrow cursor.
     virtual void SetDefaultCursor() {}
     // The cheat switch; on also turns the application's debug keys on.
@@ -124,6 +126,12 @@ public:
     virtual void CheckCheatProfile() {}
     // A main-menu debug key: nothing in this edition.
     virtual void OnMenuDebugKey() {}
+    // Loads a resource group a screen needs and binds its ids; false when either fails (the caller then ends the
+    // game through EndAfterResourceError).
+    virtual bool LoadResourceGroup(const char* group) {
+        (void)group;
+        return false;
+    }
     // A resource group a screen needed failed to load or bind after start-up: the resource manager's error is
     // shown, the game saves and ends with status 1.
     virtual void EndAfterResourceError() {}

@@ -110,6 +110,8 @@ Lumo::DialogButton* CreateImageButtonAt(int id, Lumo::ButtonListener* listener, 
 Lumo::SimpleLabelButton* CreateLabel(Lumo::Font* font, int id, Lumo::ButtonListener* listener,
                                      const Lumo::UniString& text, int extraWidth) {
     auto* label = new Lumo::SimpleLabelButton(font, text, id, listener, false);
+    // A label is its text alone: without a picture the button would draw its bevelled box behind it.
+    label->noFrame = true;
     label->Resize(label->x, label->y, label->width + extraWidth, label->height);
     // Normal, hover and pressed; the disabled entries stay unset and fall back to the normal ones.
     label->textColors[0] = Lumo::Color(0xFEF9EFu);

@@ -2,7 +2,8 @@
 // self-closing tag given without reading it back), with block reads on and off, against the straightforward one of
 // the test support that takes every character through the character route, over many seeded random documents:
 // well-formed ones with attributes, quoted values holding spaces, '=', '<', line feeds and entities, texts,
-// comments and instructions, and the same documents with random damage; read from byte files, UTF-8 files and
+// comments and instructions, and the same documents with random damage; read from byte files, UTF-8 files (with a
+// byte-order mark, whose ASCII runs the tokenizer takes from the block as well, some of several blocks) and
 // texts in memory, with text pushed back and characters read and put back between elements as the preprocessing
 // reader does. All must give the same elements, attributes, line numbers, push-back depths and errors.
 #include "base/FileUtils.h"
@@ -155,7 +156,12 @@ TEST(XMLParserRoutesTest, TheTokenizerGivesWhatTheCharacterOracleGives) {
     const std::string path = dir / "doc.xml";
     for (int trial = 0; trial < 1500; ++trial) {
         const Source source = trial % 5 == 3 ? Source::kUtf8File : trial % 5 == 4 ? Source::kText : Source::kByteFile;
-        const std::string doc = RandomDocument(rng, source != Source::kByteFile);
+        std::string doc = RandomDocument(rng, source != Source::kByteFile);
+        // Now and then a byte or UTF-8 file of several blocks, so that tags, texts, comments and UTF-8 sequences
+        // are cut by the ends of blocks.
+        if (trial % 25 == 7 || trial % 25 == 8)
+            while (doc.size() < 40000)
+                doc += RandomDocument(rng, source != Source::kByteFile);
         const std::string bytes = (source == Source::kUtf8File ? "\xEF\xBB\xBF" : "") + doc;
         TestUtil::WriteFileBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
         const bool comments = trial % 2 == 0, spaceRuns = trial % 3 == 0;

@@ -326,6 +326,39 @@ TEST_F(MemoryImageTransformTest, StretchesMatchTheReference) {
         }
 }
 
+// The lists of a smooth stretch are kept for the last few stretches: drawn in turns (two sizes alternating, then more
+// stretches than are kept, stretches that share all but one of what the lists depend on), every stretch must draw
+// its own picture, whichever lists were made or kept before it.
+TEST_F(MemoryImageTransformTest, SmoothStretchesInTurnsEachDrawTheirOwnPicture) {
+    struct Stretch {
+        int sw, sh;
+        Rect area, target;
+    };
+    const Stretch stretches[] = {
+        {40, 40, Rect(0, 0, 40, 40), Rect(3, 2, 20, 20)}, // shrinking
+        {40, 40, Rect(0, 0, 40, 40), Rect(1, 1, 66, 57)}, // growing
+        {40, 40, Rect(1, 0, 39, 40), Rect(3, 2, 20, 20)}, // another source area
+        {30, 40, Rect(0, 0, 30, 40), Rect(3, 2, 20, 20)}, // another source size
+        {40, 40, Rect(0, 0, 40, 40), Rect(3, 2, 20, 21)}, // one row more
+        {12, 9, Rect(2, 1, 9, 7), Rect(0, 4, 64, 50)},
+    };
+    for (int index : {0, 1, 0, 1, 0, 2, 3, 4, 5, 0, 5, 1, 2, 2, 3, 4, 1, 0}) {
+        const Stretch& st = stretches[index];
+        const Canvas srcPixels = DrawRef::RandomSprite(rng, st.sw, st.sh);
+        auto src = Make(srcPixels);
+        const Canvas before = DrawRef::RandomSprite(rng, 70, 60);
+        auto dest = Make(before);
+        const Rect clip(0, 0, 70, 60);
+        dest->DrawImageStretched(src.get(), st.target, st.area, clip, Color::White, 0, false);
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        ASSERT_TRUE(MapStretchedClip(st.area, st.target, clip, mapped, clipped));
+        DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
+        ASSERT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "") << "stretch " << index;
+    }
+}
+
 TEST_F(MemoryImageTransformTest, SmoothGrowingNeverReadsPastTheLastColumn) {
     // A one-row palettised source: a read of the last column's right neighbour would fall past its indices.
     for (int width : {1, 2, 3, 7}) {

@@ -3,6 +3,7 @@
 // it in order with status 0, its settings, players and player file written and readable, and no temporary file
 // left, whether it started with an empty home or with a player saved before.
 #include "GameHarness.h"
+#include "MountedArchive.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include "XvfbServer.h"
@@ -89,6 +90,16 @@ uint32_t WindowPixel(const std::string& display, const std::string& folder, int 
     return image->GetBits()[size_t(y) * size_t(image->mWidth) + size_t(x)] & 0xFFFFFF;
 }
 
+// The pixel at (x, y) of a picture of the built data tree as 0xRRGGBB; 0xFFFFFFFF when it cannot be read.
+uint32_t DataPixel(const std::string& relative, int x, int y) {
+    Lumo::ImageLoadRequest request;
+    std::unique_ptr<Lumo::ImageLib::Image> image(
+        Lumo::ImageLib::ReadPNG(DataSet::TreeFolder() + "/" + relative, request));
+    if (!image || x >= image->mWidth || y >= image->mHeight)
+        return 0xFFFFFFFF;
+    return image->GetBits()[size_t(y) * size_t(image->mWidth) + size_t(x)] & 0xFFFFFF;
+}
+
 // An application named as the game, on the test platform, to read and write what the game saves.
 class SaveReader : public Lumo::LumoAppBase {
 public:
@@ -135,15 +146,17 @@ TEST_P(GameProgram, ReachesItsFirstScreenAndEndsInOrderOnSigterm) {
     ASSERT_GT(game.mPid, 0) << kProgram;
 
     // The window with the maker's logo fading in from black; then, after the splash and the loading, the main
-    // menu (whose stand-in fills the screen with 0x302040).
+    // menu over its background picture.
     const bool shown = TestUtil::WaitUntil("the game's window", [&] {
         const uint32_t pixel = WindowPixel(server.Display(), env.Home(), 5, 5);
         return pixel != 0xFFFFFFFF && pixel != 0;
     });
     ASSERT_TRUE(shown) << ReadText(errors);
     if (c.afterSplash) {
+        const uint32_t background = DataPixel("images/mainmenu/mm_background.png", 5, 5);
+        ASSERT_NE(background, 0xFFFFFFFFu);
         const bool menu = TestUtil::WaitUntil(
-            "the main menu", [&] { return WindowPixel(server.Display(), env.Home(), 5, 5) == 0x302040u; });
+            "the main menu", [&] { return WindowPixel(server.Display(), env.Home(), 5, 5) == background; });
         ASSERT_TRUE(menu) << ReadText(errors);
     }
 

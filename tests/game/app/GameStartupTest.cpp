@@ -90,7 +90,8 @@ TEST(GameStartupTest, FromInitThroughTheLoadingScreenToTheMainMenu) {
     EXPECT_NE(dynamic_cast<MyDialogSkin*>(Lumo::CurrentDialogSkin().Get()), nullptr);
     EXPECT_FALSE(app.mWaitForVSync);
     EXPECT_EQ(app.mCurrentMusicTrack, 0);
-    EXPECT_EQ(static_cast<MainMenu*>(app.mMainMenu)->welcomes, 1);
+    EXPECT_EQ(static_cast<MainMenu*>(app.mMainMenu)->profile.Get(), app.GetCurrentProfile());
+    EXPECT_EQ(app.GetDialog(16), nullptr) << "a new player has nothing unlocked";
     EXPECT_TRUE(run.Platform().mMessageBoxes.empty()) << Alerts(run);
     run.Finish();
     EXPECT_EQ(run.mExitCode, -1);

@@ -40,6 +40,10 @@ protected:
         player->selectedLevel = level;
         app.GoToBoard();
         EXPECT_NE(app.GetBoard(), nullptr);
+        // A challenge or relax level opens with its introduction; the player closes it.
+        if (Lumo::Dialog* intro = app.GetDialog(13))
+            intro->ButtonClick(Lumo::Dialog::kFirstButtonId);
+        EXPECT_EQ(app.GetDialog(13), nullptr);
         return *app.GetBoard();
     }
     void Updates(int count) {

@@ -7,6 +7,7 @@
 
 #include "GoldenPicture.h"
 #include "MountedArchive.h"
+#include "widget/WidgetManager.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -20,6 +21,10 @@ TEST(LookPicturesTest, EveryLookPlaysALevelWithItsRoomAndCounter) {
     GameRun run;
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.RunUntil("the main menu", [&] { return run.App().mMainMenu != nullptr; }));
+    // Each level is played alone: the menu, whose animations draw on the same random numbers, is away meanwhile,
+    // as when the game switches to the board.
+    Lumo::Widget* menu = run.App().mMainMenu;
+    run.App().mWidgetManager->RemoveWidget(menu);
     for (const char* look : {"diner", "saloon", "city", "boardwalk", "sportsbar", "beachhut", "pagoda", "spaceship"}) {
         SCOPED_TRACE(look);
         GameTest::LookPicture shot = GameTest::PlayLook(run.App(), look);
@@ -29,6 +34,7 @@ TEST(LookPicturesTest, EveryLookPlaysALevelWithItsRoomAndCounter) {
         ASSERT_EQ(shot.pixels.size(), 800u * 600u);
         TestUtil::ExpectGoldenPicture(shot.pixels.data(), 800, 600, std::string("looks/") + look + ".png");
     }
+    run.App().mWidgetManager->AddWidget(menu);
     run.Finish();
 }
 

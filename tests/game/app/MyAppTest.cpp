@@ -453,12 +453,13 @@ TEST(MyAppTest, WithoutAPlayerTheMainMenuAsksForAName) {
     MyApp& app = fixture.App();
     Lumo::InstallDefaultDialogSkin();
     app.ShowMainMenu();
-    EXPECT_EQ(static_cast<MainMenu*>(app.mMainMenu)->welcomes, 0);
+    EXPECT_FALSE(static_cast<MainMenu*>(app.mMainMenu)->changePlayerButton->visible);
     EXPECT_NE(app.GetDialog(Lumo::ProfileMgr::kNewNameDialogId), nullptr);
 
     app.mProfileMgr->SetCurrentProfile(CreateMervaleProfile());
     app.ShowMainMenu();
-    EXPECT_EQ(static_cast<MainMenu*>(app.mMainMenu)->welcomes, 1);
+    EXPECT_EQ(static_cast<MainMenu*>(app.mMainMenu)->profile.Get(), app.GetCurrentProfile());
+    EXPECT_TRUE(static_cast<MainMenu*>(app.mMainMenu)->changePlayerButton->visible);
 }
 
 // A dialog whose preferred height the test sets.

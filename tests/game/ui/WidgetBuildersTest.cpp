@@ -4,6 +4,7 @@
 
 #include "../GameTestSupport.h"
 #include "FixedWidthFont.h"
+#include "RecordingImage.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
@@ -296,6 +297,11 @@ TEST_F(WidgetBuildersTest, LabelIsItsTextInTheGameColoursWithTheOutlineTinted) {
         EXPECT_EQ(label->id, 12);
         EXPECT_EQ(label->listener, &listener);
         EXPECT_EQ(label->pressSound, kClickSound);
+        // Only its text: no bevelled box behind it.
+        TestSupport::RecordingImage screen(100, 40);
+        Lumo::Graphics g(&screen);
+        label->Draw(&g);
+        EXPECT_EQ(screen.Count("FillRect"), 0);
     }
 }
 
