@@ -5,6 +5,7 @@
 #include "game/app/MyProfileUserDialog.h"
 #include "game/app/ResourceBinding.h"
 #include "game/app/TransitionScreen.h"
+#include "game/board/Board.h"
 #include "game/data/CoordParser.h"
 #include "game/data/HighScoreMgr.h"
 #include "game/data/LevelParser.h"
@@ -43,9 +44,11 @@ MyApp::MyApp() {
 MyApp::~MyApp() {
     SetGameApp(nullptr);
     gMyApp = nullptr;
-    // Screens still shown (a run that never shut down) go with the widget manager's deferred deletes.
+    // Screens still shown (a run that never shut down) go with the widget manager's deferred deletes, now: the
+    // board still refers to the level catalogue deleted below.
     RemoveScreens();
     EndTransition();
+    FlushDeletedWidgets();
     delete mProfileMgr;
     mProfileMgr = nullptr;
     delete mHighScoreMgr;

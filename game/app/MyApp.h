@@ -28,6 +28,7 @@ class ProfileUserDialog;
 
 namespace Mervale {
 
+class Board;
 class CoordParser;
 class HighScoreMgr;
 class LevelParser;
@@ -83,6 +84,8 @@ public:
     void OpenHelpDialog() override;
     void OpenAudioConfigDialog() override;
     void OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host) override;
+    Lumo::SimpleDialog* NewEndLevelDialog(Board* board, bool won) override;
+    Lumo::SimpleDialog* NewTrophyDialog(int campaign, int titleMoney, TrophyMgr* trophies) override;
     Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) override;
     bool SetLevelMusic(int track) override;
     void PlayLevelMusic() override;

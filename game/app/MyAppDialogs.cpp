@@ -4,6 +4,7 @@
 
 #include "game/app/MySimpleOptionsDialog.h"
 #include "game/app/TransitionScreen.h"
+#include "game/board/Board.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
@@ -12,6 +13,7 @@
 #include "game/screens/EndLevelDialog.h"
 #include "game/screens/HelpDialog.h"
 #include "game/screens/ModeIntroDialog.h"
+#include "game/screens/TrophyDialog.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 
@@ -74,6 +76,14 @@ void MyApp::OpenAudioConfigDialog() {
 
 void MyApp::OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host) {
     EndLevelDialog::Open(results, won, host);
+}
+
+Lumo::SimpleDialog* MyApp::NewEndLevelDialog(Board*, bool won) {
+    return new StandIns::ResultsMessage(won);
+}
+
+Lumo::SimpleDialog* MyApp::NewTrophyDialog(int campaign, int titleMoney, TrophyMgr* trophies) {
+    return new TrophyDialog(campaign, titleMoney, trophies, -1, -1);
 }
 
 bool MyApp::ConfirmQuitGame() {

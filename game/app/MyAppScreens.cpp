@@ -4,6 +4,7 @@
 
 #include "game/app/LoadingScreen.h"
 #include "game/app/TransitionScreen.h"
+#include "game/board/Board.h"
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameAnalytics.h"

@@ -4,6 +4,7 @@
 
 #include "audio/MusicInterface.h"
 #include "game/app/ResourceRebind.h"
+#include "game/board/Board.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"

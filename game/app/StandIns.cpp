@@ -20,21 +20,11 @@ void NamedScreen::Draw(Lumo::Graphics* g) {
     WriteCentered(g, height / 2, Lumo::UniString(name));
 }
 
-Board::Board(GameApp* gameApp) : NamedScreen("Board"), app(gameApp) {}
-
-void Board::StartLevel() {
-    ++levelStarts;
+ResultsMessage::ResultsMessage(bool won)
+    : SimpleDialog(kDialogId, true, Lumo::UniString(won ? "Level won" : "Level lost"), Lumo::UniString(),
+                   Lumo::UniString("Ok"), 3) {
+    Resize(0, 40, 500, GetPreferredHeight(500));
 }
-
-void Board::TrackLevelEvent(const std::string& action, int value) {
-    levelEvents.push_back(action + " " + std::to_string(value));
-}
-
-void Board::OnAppDeactivated() {}
-
-void Board::RefreshAfterReload() {}
-
-void DeletePendingChallengeSave(Board*) {}
 
 } // namespace StandIns
 } // namespace Mervale

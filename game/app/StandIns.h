@@ -27,26 +27,13 @@ public:
     std::string name;
 };
 
-// The play field of a level; it writes down what the application asks of it.
-class Board : public NamedScreen {
+// The results of a level (id 1) as the board opens them: a message with one button.
+class ResultsMessage : public Lumo::SimpleDialog {
 public:
-    explicit Board(GameApp* app);
-    void StartLevel();
-    void TrackLevelEvent(const std::string& action, int value);
-    void OnAppDeactivated();
-    void RefreshAfterReload();
-    void OnAppSuspend() {}
-
-    GameApp* app;
-    int levelStarts = 0;
-    std::vector<std::string> levelEvents;
+    static constexpr int kDialogId = 1;
+    explicit ResultsMessage(bool won);
 };
-// Deletes the board's saved challenge when the board marked it for deletion; the stand-in has none.
-void DeletePendingChallengeSave(Board* board);
 
 } // namespace StandIns
-
-using StandIns::Board;
-using StandIns::DeletePendingChallengeSave;
 
 } // namespace Mervale

@@ -31,10 +31,13 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Lumo {
 class ButtonWidget;
+class DataSync;
+class Dialog;
 class Graphics;
 class MemoryImage;
 } // namespace Lumo
@@ -218,22 +221,43 @@ public:
     static float GoalBannerScale(int timer);
 
     // Saved challenge (BoardChallengeSave.cpp).
+    // The file's fields both ways; false without a player, for another version or another player's file.
+    bool SyncChallenge(Lumo::DataSync& sync);
+    // Writes "challenge.sav" (an empty file without a player) and marks it pending.
+    void SaveChallenge();
+    // Reads "challenge.sav"; a file that was read but is damaged, of another version or player is removed.
     bool LoadChallenge();
     void RestoreAfterLoad();
     void DeleteChallengeSave();
+    // The user-data folder + "challenge.sav".
+    static std::string GetChallengeSavePath();
 
     // Level end, dialogs, pause menu and analytics (BoardLevelEnd.cpp).
     void CheckLevelEnd();
+    // Stops the level, records its result in the profile, high scores and analytics, and opens the results.
+    void FinishLevel();
+    void OnEndDialogClosed(bool ok);
+    // The next round in place, a replay, or the screen after the level.
+    void ContinueAfterLevel(bool ok);
+    // Opens the trophies and money title the level's end earned; false when there are none.
+    bool ShowTrophyDialog();
     void MaybeShowCustomerIntro(bool force) override;
+    void ShowCustomerIntro(int customerType);
     void ShowModeIntro();
     void OpenPauseMenu();
     void ReturnToPauseMenu();
     void OnAppDeactivated();
     void TrackLevelStart();
+    void TrackLevelEnd(bool won);
     void TrackLevelEvent(const char* action, int value);
 
     // Debug keys (BoardDebugKeys.cpp): false when the key is not one of them.
     bool DebugKeyChar(int character);
+    // Flips the switch and shows "label: On" or "label: Off" for 100 ticks.
+    void ToggleDebugOption(const char* label, bool& flag);
+    void ShowLevelList();
+    void OnLevelListClosed(bool ok);
+    void ShowItemChooseDialog(bool history);
 
     // Fields, in the board's declared order.
     int moneyTextTimer = 0;
@@ -323,6 +347,18 @@ private:
     bool IsPlayable() const;
     // The level set-up, retried while it fails and the player asks to.
     void SetUpLevelOrQuit();
+    // The story win's records in the profile and the high scores.
+    void RecordStoryWin();
+    // Adds a dialog the board opened under its id, with the board as its listener, and focuses it.
+    void AddBoardDialog(int id, Lumo::Dialog* dialog);
+    // Closes every open dialog of the application.
+    void CloseAllDialogs();
+    // The forced results of the debug keys: 'U' a loss, 'u' four stars a customer, Ctrl+P a perfect level.
+    void ForceResult(int key);
 };
+
+// Removes the saved challenge this run wrote, when one is pending (the application calls it when the player leaves
+// the board's pause menu); nothing otherwise. The board may be null.
+void DeletePendingChallengeSave(Board* board);
 
 } // namespace Mervale

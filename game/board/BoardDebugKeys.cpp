@@ -1,10 +1,195 @@
-// Board: the debug keys of cheat mode. They come with the level's progress; until then no key is one.
+// Board: the debug keys of cheat mode: jumps through levels and tutorials, forced results, money and power-ups,
+// and debug drawing.
+#include "app/LumoAppBase.h"
+#include "app/MemoryPurge.h"
+#include "base/StringUtils.h"
 #include "game/board/Board.h"
+#include "game/data/ItemChooser.h"
+#include "game/data/MervaleProfile.h"
+#include "game/data/TutorialMgr2.h"
+#include "game/model/FloatingText.h"
+#include "game/model/ResourceIds.h"
+#include "widget/WidgetManager.h"
+
+#include <cctype>
+#include <cstdint>
 
 namespace Mervale {
 
-bool Board::DebugKeyChar(int) {
-    return false;
+namespace {
+
+// Ctrl+letter arrives as the control character.
+constexpr int Ctrl(char letter) {
+    return letter - 'A' + 1;
 }
+
+} // namespace
+
+bool Board::DebugKeyChar(int character) {
+    const bool shift = Lumo::gApp != nullptr && Lumo::gApp->mShiftDown;
+    switch (character) {
+    case Ctrl('B'):
+        if (profile != nullptr) {
+            profile->optionCheckbox8 = !profile->optionCheckbox8;
+            profile->SetNeedsSave(true);
+        }
+        if (belt)
+            belt->OnAppSuspend();
+        return true;
+    case Ctrl('C'):
+        ShowCustomerIntro(0);
+        return true;
+    case Ctrl('P'):
+        ForceResult(Ctrl('P'));
+        return true;
+    case Ctrl('Q'):
+        RequestedTutorial = LastDebugTutorial;
+        StartLevel();
+        return true;
+    case Ctrl('R'):
+        if (profile != nullptr)
+            gItemChooser.ChooseRandomly(*profile, profile->selectedLevel);
+        CloseAllDialogs();
+        StartLevel();
+        return true;
+    case Ctrl('S'):
+        // Skips the running tutorial: the counter is cleared and the tutorial ends.
+        if (IsTutorialActive()) {
+            ClearCustomerSlots();
+            ClearBeltAndRobot();
+            CloseAllDialogs();
+            tutorial->Finish();
+        }
+        return true;
+    case Ctrl('V'):
+        ToggleDebugOption("OnlyMoveWhenValid", OnlyMoveWhenValid);
+        return true;
+    case Ctrl('W'):
+        if (shift)
+            StartLevel();
+        else
+            RenderBackdrop();
+        return true;
+    case 'U':
+        ForceResult('U');
+        return true;
+    default:
+        break;
+    }
+
+    const int key = std::tolower(character);
+    if (key >= '0' && key <= '9') {
+        const int digit = key - '0';
+        if (IsTutorialActive()) {
+            RequestedTutorial = digit == 0 ? 10 : digit;
+            StartLevel();
+            return true;
+        }
+        if (digit >= 1 && digit <= 4) {
+            if (belt)
+                belt->AddPowerUp(digit - 1, 3000);
+            return true;
+        }
+        return false;
+    }
+    switch (key) {
+    case 'u':
+        ForceResult('u');
+        return true;
+    case '+':
+    case '-':
+        AddMoney(key == '+' ? 500 : -500);
+        displayedMoney = GetMoney();
+        return true;
+    case ',':
+        --roundCount;
+        return true;
+    case '.':
+        ++roundCount;
+        return true;
+    case '`':
+        Lumo::PurgeMemory(1000000);
+        return true;
+    case 'c':
+        RefreshAfterReload();
+        return true;
+    case 'd':
+        DebugDrawStations = !DebugDrawStations;
+        return true;
+    case 'h':
+        ApplyPowerUp(POWERUP_ALLHAPPY, nullptr);
+        return true;
+    case 'l':
+        CloseAllDialogs();
+        ShowLevelList();
+        return true;
+    case 'm':
+        if (tipMeter)
+            tipMeter->ToggleFull();
+        return true;
+    case 'o':
+        ShowItemChooseDialog(true);
+        return true;
+    case 'r':
+        CloseAllDialogs();
+        StartLevel();
+        return true;
+    case 's':
+        ApplyPowerUp(POWERUP_SPEED, nullptr);
+        return true;
+    case 't':
+        ApplyPowerUp(POWERUP_COOKIE, nullptr);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Board::ForceResult(int key) {
+    if (levelRecord.Mode == MODE_STORY) {
+        // Whole-number arithmetic, so that 2.3 n and 0.4 g are the exact figures rounded down.
+        const int64_t g = earningGoal;
+        const int64_t n = customersTotal;
+        if (key == 'U') {
+            baseEarnings = static_cast<int>(g / 3);
+            tipsTotal = static_cast<int>(g * 4 / 10);
+            powerUpMoney = static_cast<int>(g / 10);
+            starsTotal = static_cast<int>(n * 23 / 10);
+            money = displayedMoney = baseEarnings + tipsTotal + powerUpMoney;
+        } else if (money < earningGoal) {
+            baseEarnings = earningGoal;
+            tipsTotal = static_cast<int>(g * 4 / 10);
+            powerUpMoney = 120;
+            starsTotal = static_cast<int>(n * (key == 'u' ? 4 : 5));
+            money = displayedMoney = baseEarnings + tipsTotal + powerUpMoney;
+        }
+    }
+    CloseAllDialogs();
+    ClearCustomerSlots();
+    FinishLevel();
+}
+
+void Board::ToggleDebugOption(const char* label, bool& flag) {
+    flag = !flag;
+    FloatingText* text = AddFloatingText(Lumo::UniString(Lumo::FormatStd("%s: %s", label, flag ? "On" : "Off")), 400.0f,
+                                         100.0f, FONT_LABEL_ID);
+    text->color = 0xFFFFFF;
+    text->shadowColor = 0x000001;
+    text->dy = 0.0f;
+    text->duration = 100;
+}
+
+// The level list needs a list dialog, and the item choice its dialog; neither exists in this build, so both keys
+// open nothing.
+void Board::ShowLevelList() {}
+
+void Board::OnLevelListClosed(bool) {
+    if (Lumo::gApp != nullptr)
+        Lumo::gApp->KillDialog(0);
+    if (manager != nullptr)
+        manager->SetFocus(this);
+}
+
+void Board::ShowItemChooseDialog(bool) {}
 
 } // namespace Mervale

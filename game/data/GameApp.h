@@ -14,6 +14,7 @@ class SimpleDialog;
 
 namespace Mervale {
 
+class Board;
 class MervaleProfile;
 class HighScoreMgr;
 class TrophyMgr;
@@ -72,6 +73,20 @@ public:
         (void)results;
         (void)won;
         (void)host;
+    }
+    // The dialogs that follow the end of a level (built by the screens layer), neither placed nor added; null when
+    // the application has none: the results of the level the board has just finished (id 1), and the trophies the
+    // end earned (id 17: the trophy manager's new awards, with the campaign's new money title amount or 0).
+    virtual Lumo::SimpleDialog* NewEndLevelDialog(Board* board, bool won) {
+        (void)board;
+        (void)won;
+        return nullptr;
+    }
+    virtual Lumo::SimpleDialog* NewTrophyDialog(int campaign, int titleMoney, TrophyMgr* trophies) {
+        (void)campaign;
+        (void)titleMoney;
+        (void)trophies;
+        return nullptr;
     }
     // The game's player list for the manager (MyProfileMgr asks each time the list opens); null: the framework's.
     virtual Lumo::ProfileUserDialog* CreateProfileUserDialog(Lumo::ProfileMgr* manager) {

@@ -95,6 +95,15 @@ void RecordingPlatform::FacebookLogout() {
     Record("FacebookLogout");
 }
 
+void RecordingPlatform::LogAnalytics(int kind, const std::string& category, const std::string& subcategory,
+                                     const std::string& action, const std::string& label, int value) {
+    if (kind == 0)
+        mAnalytics.push_back("screen " + category);
+    else
+        mAnalytics.push_back("event " + category + "|" + subcategory + "|" + action + "|" + label + "|" +
+                             std::to_string(value));
+}
+
 void RecordingPlatform::FacebookPost(const FacebookPostInfo&) {
     Record("FacebookPost");
 }

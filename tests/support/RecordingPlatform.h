@@ -39,6 +39,8 @@ public:
     void FacebookLogin() override;
     void FacebookLogout() override;
     void FacebookPost(const Lumo::FacebookPostInfo& post) override;
+    void LogAnalytics(int kind, const std::string& category, const std::string& subcategory, const std::string& action,
+                      const std::string& label, int value) override;
 
     // The calls recorded since the last ClearCalls (by name, as Calls() gives them).
     std::vector<std::string> CallsSinceClear() const;
@@ -55,6 +57,8 @@ public:
     // Run on every event pump and while a message box is up (null: nothing).
     std::function<void()> mOnPump;
     std::function<void()> mOnMessageBox;
+    // The analytics records: "screen Story", "event Story|Story 1-1|Win|Perfect|0".
+    std::vector<std::string> mAnalytics;
 
 private:
     size_t mCallsCleared = 0;

@@ -4,12 +4,15 @@
 #include "platform/Platform.h"
 
 #include "../GameTestSupport.h"
+#include "base/Paths.h"
+#include "game/data/LevelParser.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace GameTest {
 
@@ -97,6 +100,26 @@ AppFixture::AppFixture() {
 
 AppFixture::~AppFixture() {
     mApp.reset();
+}
+
+FixtureLevels::FixtureLevels(Mervale::MyApp& app) {
+    RealCoords();
+    // The board's menu button without the localised label an earlier test may have left switched on.
+    Mervale::LocalizeSwitch = false;
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) != nullptr)
+        oldDir = buffer;
+    EXPECT_EQ(chdir(MERVALE_FIXTURES_DIR), 0);
+    oldStorage = Lumo::GetAppStorageFolder();
+    Lumo::SetAppStorageFolder(storage.Path() + "/");
+    EXPECT_TRUE(app.GetLevelParser()->LoadGameFile("levels/Game.xml")) << app.GetLevelParser()->GetErrorText().ToUtf8();
+}
+
+FixtureLevels::~FixtureLevels() {
+    Lumo::SetAppStorageFolder(oldStorage);
+    if (!oldDir.empty()) {
+        EXPECT_EQ(chdir(oldDir.c_str()), 0);
+    }
 }
 
 GameRun::GameRun(GameDataFolder::Contents contents) : mData(contents) {}

@@ -6,6 +6,7 @@
 #include "GameDataFolder.h"
 #include "RecordingPlatform.h"
 #include "TestPlatform.h"
+#include "TestUtil.h"
 #include "audio/MusicInterface.h"
 #include "game/app/MyApp.h"
 
@@ -60,6 +61,21 @@ public:
 
 private:
     Lumo::PlatformFactory mPrevious;
+};
+
+// The board's test levels (tests/fixtures/levels) in the application's catalogue, with the game's item
+// coordinates; the fixtures folder is the working folder, and a fresh temporary folder the user-data folder (the
+// players, high scores and saved challenge), while the object exists. The first level is story level 1-1 "Burger".
+class FixtureLevels {
+public:
+    explicit FixtureLevels(Mervale::MyApp& app);
+    ~FixtureLevels();
+    FixtureLevels(const FixtureLevels&) = delete;
+    FixtureLevels& operator=(const FixtureLevels&) = delete;
+
+    std::string oldDir;
+    std::string oldStorage;
+    TestUtil::TempDir storage;
 };
 
 // A MyApp that is constructed but not started, with the recording music interface already in place.

@@ -13,7 +13,10 @@
 #include "base/StringUtils.h"
 #include "game/app/MyProfileUserDialog.h"
 #include "game/app/MySimpleOptionsDialog.h"
+#include "game/board/Board.h"
+#include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/TutorialMgr2.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
 #include "game/model/GameStrings.h"
@@ -37,6 +40,7 @@
 
 using namespace Mervale;
 using GameTest::AppFixture;
+using GameTest::FixtureLevels;
 using GameTest::LoadStringsWith;
 using GameTest::RecordingMusic;
 
@@ -46,6 +50,19 @@ constexpr int kKeyF1 = 112;
 
 bool Has(const std::vector<std::string>& list, const std::string& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
+}
+
+// The level events the board reported ("Play 0", "Quit 0"), from the platform's analytics records.
+std::vector<std::string> LevelEvents(const std::vector<std::string>& analytics) {
+    std::vector<std::string> events;
+    const std::string prefix = "event Story|Story 1-1|";
+    for (const std::string& record : analytics) {
+        if (record.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string rest = record.substr(prefix.size());
+        events.push_back(rest.substr(0, rest.find('|')) + " " + rest.substr(rest.rfind('|') + 1));
+    }
+    return events;
 }
 
 TEST(MyAppTest, TheWindowTitleIsTheProductAndTheVersionTheSystemReports) {
@@ -135,6 +152,7 @@ TEST(MyAppTest, ShuttingDownInALevelRemovesTheBoardBeforeTheGroupsAreDeleted) {
     delete app.mResourceManager;
     auto* resources = new WatchingResources(&app);
     app.mResourceManager = resources;
+    FixtureLevels levels(app);
     app.ShowBoard();
     resources->board = app.mBoard;
     ASSERT_NE(resources->board, nullptr);
@@ -316,7 +334,7 @@ struct LauncherCase {
 
 TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
     const LauncherCase cases[] = {
-        {"board", [](MyApp& a) { a.GoToBoard(); }, &MyApp::mBoard, nullptr, true},
+        {"board", [](MyApp& a) { a.GoToBoard(); }, &MyApp::mBoard, "Story", true},
         {"credits", [](MyApp& a) { a.GoToCredits(false); }, &MyApp::mCreditsScreen, "Credits", true},
         {"fame", [](MyApp& a) { a.GoToFame(); }, &MyApp::mFameScreen, "Fame", true},
         {"map", [](MyApp& a) { a.GoToMapOrStory(false); }, &MyApp::mMapScreen, "Map", true},
@@ -329,8 +347,12 @@ TEST(MyAppTest, EachLauncherShowsItsScreenAloneAndQueuesTheOldOneForDeletion) {
         SCOPED_TRACE(c.name);
         AppFixture fixture;
         MyApp& app = fixture.App();
+        FixtureLevels levels(app);
         Lumo::InstallDefaultDialogSkin();
-        app.mProfileMgr->SetCurrentProfile(CreateMervaleProfile());
+        Lumo::RefCountPtr<Lumo::Profile> player = CreateMervaleProfile();
+        // The first level's lesson, which would take the focus with its dialog, is done.
+        static_cast<MervaleProfile*>(player.Get())->SetFlags(TUTORIAL_SANDWICH);
+        app.mProfileMgr->SetCurrentProfile(player);
         app.ShowMainMenu();
         Lumo::Widget* menu = app.mMainMenu;
         fixture.Platform().analytics.clear();
@@ -371,15 +393,21 @@ TEST(MyAppTest, LauncherDetails) {
     auto* profile = static_cast<MervaleProfile*>(CreateMervaleProfile());
     app.mProfileMgr->SetCurrentProfile(profile);
 
-    // The board starts its level once it is shown; quitting it reports "Quit" once and forgets the level music.
+    // The board starts the selected level once it is shown; quitting it reports "Quit" once and forgets the level
+    // music.
+    FixtureLevels levels(app);
     fixture.Music().songs[3] = "stage3";
+    fixture.Platform().analytics.clear();
     app.GoToBoard();
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->levelStarts, 1);
+    EXPECT_TRUE(board->running);
+    EXPECT_EQ(board->levelRecord.Id, "Burger");
+    EXPECT_EQ(profile->selectedLevel, 0) << "a new player plays the first level";
+    EXPECT_EQ(LevelEvents(fixture.Platform().analytics), std::vector<std::string>{"Play 0"});
     EXPECT_TRUE(app.SetLevelMusic(3));
     app.QuitToMainMenu();
-    EXPECT_EQ(board->levelEvents, std::vector<std::string>{"Quit 0"});
+    EXPECT_EQ(LevelEvents(fixture.Platform().analytics), (std::vector<std::string>{"Play 0", "Quit 0"}));
     EXPECT_EQ(app.mLevelMusicTrack, -1);
     EXPECT_NE(app.mMainMenu, nullptr);
 
@@ -485,10 +513,14 @@ TEST(MyAppTest, TheOptionsDialogsButtonsAndTheQuitConfirmation) {
                           c.confirmationText ? "<String id=\"1168\">Quit Level?</String>" : "<String id=\"1168\"/>"}});
         AppFixture fixture;
         MyApp& app = fixture.App();
+        FixtureLevels levels(app);
         Lumo::InstallDefaultDialogSkin();
         app.mProfileMgr->SetCurrentProfile(CreateMervaleProfile());
         app.GoToBoard();
-        Board* board = app.GetBoard();
+        ASSERT_NE(app.GetBoard(), nullptr);
+        const std::vector<std::string>& analytics = fixture.Platform().analytics;
+        const std::vector<std::string> played = {"Play 0"};
+        const std::vector<std::string> quit = {"Play 0", "Quit 0"};
         app.OpenOptionsDialog(true);
         auto* options = dynamic_cast<MySimpleOptionsDialog*>(app.GetDialog(5));
         ASSERT_NE(options, nullptr);
@@ -501,7 +533,7 @@ TEST(MyAppTest, TheOptionsDialogsButtonsAndTheQuitConfirmation) {
             // Straight back to the menu.
             EXPECT_EQ(app.GetDialog(5), nullptr);
             EXPECT_NE(app.mMainMenu, nullptr);
-            EXPECT_EQ(board->levelEvents, std::vector<std::string>{"Quit 0"});
+            EXPECT_EQ(LevelEvents(analytics), quit);
             continue;
         }
         Lumo::Dialog* confirm = app.GetDialog(23);
@@ -514,10 +546,10 @@ TEST(MyAppTest, TheOptionsDialogsButtonsAndTheQuitConfirmation) {
         app.OnDialogClick(23, 1001);
         EXPECT_EQ(app.GetDialog(23), nullptr);
         ASSERT_NE(app.GetDialog(5), nullptr);
-        EXPECT_TRUE(board->levelEvents.empty());
+        EXPECT_EQ(LevelEvents(analytics), played);
         app.OnDialogClick(5, MySimpleOptionsDialog::kMainMenuButtonId);
         app.OnDialogClick(23, 1000);
-        EXPECT_EQ(board->levelEvents, std::vector<std::string>{"Quit 0"});
+        EXPECT_EQ(LevelEvents(analytics), quit);
         EXPECT_EQ(app.GetDialog(5), nullptr);
         EXPECT_EQ(app.GetDialog(23), nullptr);
         EXPECT_NE(app.mMainMenu, nullptr);

@@ -12,6 +12,7 @@
 #include "game/model/ComplexItem.h"
 #include "game/model/CoordRecord.h"
 #include "game/model/ResourceIds.h"
+#include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 
 #include <algorithm>
@@ -23,6 +24,51 @@
 using namespace Mervale;
 
 namespace GameTest {
+
+// ---------------------------------------------------------------------------------------------------------------
+// The application as the board reaches it
+
+void FakeGameApp::CloseDialog(int id) {
+    calls.push_back("CloseDialog " + std::to_string(id));
+    if (Lumo::gApp != nullptr && id >= 0)
+        Lumo::gApp->KillDialog(id);
+}
+
+void FakeGameApp::UpdateMaxLevel(MervaleProfile* player, bool report) {
+    calls.push_back("UpdateMaxLevel " + std::to_string(player != nullptr ? player->GetCurrentLevel() : -1) +
+                    (report ? " 1" : " 0"));
+}
+
+namespace {
+
+Lumo::SimpleDialog* PlainDialog(int id, const char* title) {
+    auto* dialog =
+        new Lumo::SimpleDialog(id, true, Lumo::UniString(title), Lumo::UniString(), Lumo::UniString("Ok"), 3);
+    dialog->Resize(0, 40, 400, 200);
+    return dialog;
+}
+
+} // namespace
+
+Lumo::SimpleDialog* FakeGameApp::NewEndLevelDialog(Board*, bool won) {
+    calls.push_back(won ? "NewEndLevelDialog 1" : "NewEndLevelDialog 0");
+    return makeDialogs ? PlainDialog(1, "Results") : nullptr;
+}
+
+Lumo::SimpleDialog* FakeGameApp::NewTrophyDialog(int campaign, int titleMoney, TrophyMgr*) {
+    calls.push_back("NewTrophyDialog " + std::to_string(campaign) + " " + std::to_string(titleMoney));
+    return makeDialogs ? PlainDialog(17, "Trophies") : nullptr;
+}
+
+Lumo::SimpleDialog* FakeGameApp::NewCustomerIntroDialog(int customerType) {
+    calls.push_back("NewCustomerIntroDialog " + std::to_string(customerType));
+    return makeDialogs ? PlainDialog(14, "Customer") : nullptr;
+}
+
+Lumo::SimpleDialog* FakeGameApp::NewModeIntroDialog(LevelRecord*, int slot) {
+    calls.push_back("NewModeIntroDialog " + std::to_string(slot));
+    return makeDialogs ? PlainDialog(13, "Mode") : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Sounds

@@ -12,6 +12,7 @@
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,11 +31,15 @@ public:
     Mervale::LevelParser* GetLevelParser() override { return parser; }
     void GoToMapOrStory(bool checkStory) override {
         calls.push_back(checkStory ? "GoToMapOrStory 1" : "GoToMapOrStory 0");
+        if (onScreenSwitch)
+            onScreenSwitch();
     }
     void GoToModeScreen(bool challenge) override {
         calls.push_back(challenge ? "GoToModeScreen 1" : "GoToModeScreen 0");
+        if (onScreenSwitch)
+            onScreenSwitch();
     }
-    void CloseDialog(int id) override { calls.push_back("CloseDialog " + std::to_string(id)); }
+    void CloseDialog(int id) override;
     void OpenOptionsDialog(bool slideIn) override {
         calls.push_back(slideIn ? "OpenOptionsDialog 1" : "OpenOptionsDialog 0");
     }
@@ -45,9 +50,22 @@ public:
     void PlayLevelMusic() override { calls.push_back("PlayLevelMusic"); }
     void CountPlay() override { calls.push_back("CountPlay"); }
     void SetDefaultCursor() override { ++defaultCursors; }
+    Mervale::HighScoreMgr* GetHighScoreMgr() override { return scores; }
+    Mervale::TrophyMgr* GetTrophyMgr() override { return trophies; }
+    void UpdateMaxLevel(Mervale::MervaleProfile* player, bool report) override;
+    // With makeDialogs, each dialog a plain one-button dialog of its id ("NewEndLevelDialog 1" noted).
+    Lumo::SimpleDialog* NewEndLevelDialog(Mervale::Board* board, bool won) override;
+    Lumo::SimpleDialog* NewTrophyDialog(int campaign, int titleMoney, Mervale::TrophyMgr* trophyMgr) override;
+    Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) override;
+    Lumo::SimpleDialog* NewModeIntroDialog(Mervale::LevelRecord* record, int slot) override;
 
     Mervale::MervaleProfile* profile = nullptr;
     Mervale::LevelParser* parser = nullptr;
+    Mervale::HighScoreMgr* scores = nullptr;
+    Mervale::TrophyMgr* trophies = nullptr;
+    bool makeDialogs = false;
+    // Run by GoToMapOrStory and GoToModeScreen after they are noted (a new screen opening its own dialog).
+    std::function<void()> onScreenSwitch;
     std::vector<std::string> calls;
     int defaultCursors = 0;
 };

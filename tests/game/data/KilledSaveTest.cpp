@@ -1,11 +1,14 @@
-// The game's saved files survive a program killed while it saves: a child process saves every file over and over,
-// each time with the other of two contents, and is killed with SIGKILL at seeded random moments; after each kill
-// every file must read whole as one of its two contents, never cut or empty.
+// The game's saved files (the high scores, the saved challenge) survive a program killed while it saves: a child
+// process saves every file over and over, each time with the other of two contents, and is killed with SIGKILL at
+// seeded random moments; after each kill every file must read whole as one of its two contents, never cut or empty.
 #include "game/data/HighScoreMgr.h"
 
 #include "RecordingApp.h"
 #include "TestPlatform.h"
 #include "TestUtil.h"
+#include "base/Paths.h"
+#include "game/board/Board.h"
+#include "game/data/GameApp.h"
 #include "game/data/MervaleProfile.h"
 #include "widget/Profile.h"
 
@@ -52,7 +55,14 @@ protected:
         app.mPlatform->Init();
         folder = env.AppDataFolder("Wexal", "Mervale");
         Lumo::SetProfileDirectory("users");
+        oldStorage = Lumo::GetAppStorageFolder();
+        Lumo::SetAppStorageFolder(folder);
         AddHighScores();
+        AddSavedChallenge();
+    }
+    void TearDown() override {
+        ChallengeSavePending = false;
+        Lumo::SetAppStorageFolder(oldStorage);
     }
 
     // Two tables that differ in one challenge result.
@@ -69,6 +79,25 @@ protected:
         file.name = "highscores.dat";
         file.path = folder + "users/highscores.dat";
         file.save = [this](int variant) { return highScores[variant]->Save(); };
+        Capture(file);
+    }
+
+    // A challenge saved between rounds 3 and 4, or 4 and 5, by a board of the player.
+    void AddSavedChallenge() {
+        challengePlayer = new MervaleProfile();
+        challengePlayer->id = 1;
+        challengePlayer->selectedLevel = 80;
+        board = std::make_unique<Board>(&challengeGame);
+        board->profile = challengePlayer;
+        SavedFile file;
+        file.name = "challenge.sav";
+        file.path = Board::GetChallengeSavePath();
+        file.save = [this](int variant) {
+            board->roundCount = 3 + variant;
+            board->money = 2140 + 500 * variant;
+            board->SaveChallenge();
+            return true;
+        };
         Capture(file);
     }
 
@@ -99,6 +128,10 @@ protected:
     TestSupport::NamedApp app;
     std::string folder;
     std::unique_ptr<HighScoreMgr> highScores[2];
+    std::string oldStorage;
+    GameApp challengeGame;
+    Lumo::RefCountPtr<MervaleProfile> challengePlayer;
+    std::unique_ptr<Board> board;
     std::vector<SavedFile> files;
 };
 

@@ -1,0 +1,143 @@
+// A level from the application's launcher to the screen after it, headless on the board's fixture levels: a story
+// level won (the profile, the high scores, the map) and lost (played again), a challenge round survived (the next
+// round) and the challenge lost (the challenge levels), and a relax session (the next one). The results come from
+// the cheat keys or the level's counters; everything after is the game's own flow through its results dialog.
+#include "GameHarness.h"
+
+#include "game/board/Board.h"
+#include "game/data/HighScoreMgr.h"
+#include "game/data/MervaleProfile.h"
+#include "game/data/MyProfileMgr.h"
+#include "game/model/GameGlobals.h"
+#include "widget/Dialog.h"
+#include "widget/DialogSkin.h"
+#include "widget/ProfileMgr.h"
+
+#include <gtest/gtest.h>
+
+using namespace Mervale;
+
+namespace {
+
+enum FixtureLevel { BURGER = 0, ROUNDS = 7, CALM = 10 };
+
+class LevelFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lumo::InstallDefaultDialogSkin();
+        player = static_cast<MervaleProfile*>(CreateMervaleProfile());
+        player->id = 3;
+        player->name = Lumo::UniString("Ada");
+        app.mProfileMgr->SetCurrentProfile(player);
+        app.mActive = true;
+        app.mHasFocus = true;
+        app.mDebugKeysEnabled = true;
+        CheatSwitch = true;
+    }
+
+    // The level the player selected, on the board.
+    Board& Play(int level) {
+        player->selectedLevel = level;
+        app.GoToBoard();
+        EXPECT_NE(app.GetBoard(), nullptr);
+        // A challenge or relax level opens with its introduction; the player closes it.
+        if (Lumo::Dialog* intro = app.GetDialog(13))
+            intro->ButtonClick(Lumo::Dialog::kFirstButtonId);
+        EXPECT_EQ(app.GetDialog(13), nullptr);
+        return *app.GetBoard();
+    }
+    void Updates(int count) {
+        for (int i = 0; i < count; ++i)
+            app.UpdateFrames();
+    }
+    // The results dialog's button, as the player presses it.
+    void CloseResults() {
+        Lumo::Dialog* results = app.GetDialog(1);
+        ASSERT_NE(results, nullptr);
+        results->ButtonClick(Lumo::Dialog::kFirstButtonId);
+    }
+
+    GameTest::AppFixture fixture;
+    MyApp& app = fixture.App();
+    GameTest::FixtureLevels levels{app};
+    MervaleProfile* player = nullptr;
+};
+
+TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
+    Board& board = Play(BURGER);
+    EXPECT_TRUE(board.running);
+    board.KeyChar('u');
+    EXPECT_FALSE(board.running);
+    EXPECT_TRUE(board.levelWon);
+    EXPECT_EQ(player->selectedLevel, 1);
+    EXPECT_EQ(player->GetCurrentLevel(), 1);
+    EXPECT_EQ(player->GetLevelBestScore(0), board.money);
+    EXPECT_EQ(app.mMaxLevelReached, 1);
+    HighScoreList* campaign = app.GetHighScoreMgr()->GetList(0);
+    ASSERT_NE(campaign, nullptr);
+    bool listed = false;
+    for (auto& entry : campaign->entries)
+        listed = listed || (entry->profileId == 3 && entry->score == player->GetCampaignScore());
+    EXPECT_TRUE(listed);
+
+    CloseResults();
+    EXPECT_EQ(app.mBoard, nullptr);
+    EXPECT_NE(app.mMapScreen, nullptr);
+    EXPECT_EQ(app.GetDialog(1), nullptr);
+}
+
+TEST_F(LevelFlowTest, AStoryLevelLostIsPlayedAgain) {
+    Board& board = Play(BURGER);
+    board.KeyChar('U');
+    EXPECT_FALSE(board.levelWon);
+    CloseResults();
+    EXPECT_EQ(app.GetBoard(), &board);
+    EXPECT_TRUE(board.running);
+    EXPECT_EQ(board.money, 0);
+    EXPECT_EQ(player->selectedLevel, 0);
+    EXPECT_EQ(app.GetDialog(1), nullptr);
+}
+
+TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
+    Board& board = Play(ROUNDS);
+    ASSERT_EQ(board.levelRecord.Mode, MODE_CHALLENGE);
+    // The round's minute is up with nobody at the counter.
+    board.challengeTimeLeft = 1;
+    board.ClearCustomerSlots();
+    Updates(2);
+    ASSERT_FALSE(board.running);
+    EXPECT_TRUE(board.levelWon);
+    CloseResults();
+    EXPECT_TRUE(board.running);
+    EXPECT_EQ(board.roundCount, 1);
+    EXPECT_EQ(board.challengeTimeLeft, 6000);
+
+    board.money = 640;
+    board.customersLost = 1;
+    Updates(1);
+    ASSERT_FALSE(board.running);
+    EXPECT_FALSE(board.levelWon);
+    EXPECT_EQ(player->challengeBest[0], 640);
+    ASSERT_FALSE(app.GetHighScoreMgr()->GetList(2)->entries.empty());
+    CloseResults();
+    EXPECT_EQ(app.mBoard, nullptr);
+    ASSERT_NE(app.mModeScreen, nullptr);
+    EXPECT_TRUE(static_cast<ModeScreen*>(app.mModeScreen)->challenge);
+}
+
+TEST_F(LevelFlowTest, ARelaxSessionOfTwentyIsFollowedByTheNext) {
+    Board& board = Play(CALM);
+    ASSERT_EQ(board.levelRecord.Mode, MODE_RELAX);
+    board.roundServed = 20;
+    board.ClearCustomerSlots();
+    Updates(1);
+    ASSERT_FALSE(board.running);
+    EXPECT_EQ(player->GetRelaxSessions(1), 1);
+    CloseResults();
+    EXPECT_TRUE(board.running);
+    EXPECT_EQ(board.roundCount, 1);
+    EXPECT_EQ(board.roundServed, 0);
+    EXPECT_EQ(app.GetBoard(), &board);
+}
+
+} // namespace
