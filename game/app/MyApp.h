@@ -13,9 +13,10 @@
 #pragma once
 
 #include "app/LumoAppBase.h"
-#include "game/app/StandIns.h"
 #include "game/data/GameApp.h"
 #include "game/screens/CreditsScreen.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/ModeScreen.h"
 #include "game/screens/StoryScreen.h"
 
 #include <string>

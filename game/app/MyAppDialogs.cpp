@@ -78,8 +78,12 @@ void MyApp::OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHo
     EndLevelDialog::Open(results, won, host);
 }
 
-Lumo::SimpleDialog* MyApp::NewEndLevelDialog(Board*, bool won) {
-    return new StandIns::ResultsMessage(won);
+Lumo::SimpleDialog* MyApp::NewEndLevelDialog(Board* board, bool won) {
+    if (board == nullptr)
+        return nullptr;
+    auto* dialog = new EndLevelDialog(board->MakeLevelResults(), won, &board->endHost);
+    dialog->Resize(dialog->x, 40, dialog->width, dialog->height);
+    return dialog;
 }
 
 Lumo::SimpleDialog* MyApp::NewTrophyDialog(int campaign, int titleMoney, TrophyMgr* trophies) {

@@ -24,6 +24,7 @@
 #include "game/board/TreatStation.h"
 #include "game/data/LevelBoard.h"
 #include "game/data/LevelRecord.h"
+#include "game/data/LevelResults.h"
 #include "game/model/GameGlobals.h"
 #include "widget/ButtonListener.h"
 #include "widget/DialogListener.h"
@@ -70,6 +71,21 @@ extern bool ChallengeSavePending;
 // Tutorial index requested by a debug key (0 none), and the one requested last.
 extern int RequestedTutorial;
 extern int LastDebugTutorial;
+
+class Board;
+
+// What the results sheet asks of the board behind it; the board answers the sheet's button itself.
+class BoardEndHost : public LevelEndHost {
+public:
+    explicit BoardEndHost(Board* owner) : board(owner) {}
+    ~BoardEndHost() override = default;
+    void UpdateDisplayedMoney() override;
+    void MarkBoardDirty() override;
+    void RestartLevel() override;
+    SoundMgr* GetSoundMgr() override;
+
+    Board* board;
+};
 
 class Board : public Lumo::Widget,
               public Lumo::DialogListener,
@@ -258,6 +274,8 @@ public:
     void ShowLevelList();
     void OnLevelListClosed(bool ok);
     void ShowItemChooseDialog(bool history);
+    // The results of the level, round or session that has just ended, for its results sheet.
+    LevelResults MakeLevelResults() const;
 
     // Fields, in the board's declared order.
     int moneyTextTimer = 0;
@@ -333,6 +351,8 @@ public:
     int touchId = -1;
     Lumo::RefCountPtr<TreatStation> treatStation;
     Lumo::RefCountPtr<TrashCan> trashCan;
+    // The results sheet's view of the board.
+    BoardEndHost endHost{this};
     std::unique_ptr<TutorialMgr2> tutorial;
     int tick = 0;
     int powerUpsCollected[kPowerUpKindCount] = {0, 0, 0, 0};

@@ -139,6 +139,45 @@ void Board::FinishLevel() {
     AddBoardDialog(kEndLevelDialogId, dialog);
 }
 
+LevelResults Board::MakeLevelResults() const {
+    LevelResults results;
+    results.level = &levelRecord;
+    results.levelMoney = money;
+    results.baseEarnings = baseEarnings;
+    results.tipsTotal = tipsTotal;
+    // The perfect bonus is counted with the power-ups' money; the sheet shows it on its own line.
+    results.bonusMoney = powerUpMoney - perfectBonus;
+    results.perfectBonus = perfectBonus;
+    results.earningGoal = earningGoal;
+    results.ratingPoints = starsTotal;
+    results.customersServed = customersServed;
+    results.customersLost = customersLost;
+    results.levelCustomers = customersTotal;
+    results.campaignLevelOffset = levelNumberOffset;
+    results.roundCounter = roundCount;
+    results.roundMoney = roundMoney;
+    results.roundCustomersServed = roundServed;
+    results.relaxSlot = levelSlot;
+    results.money = money;
+    return results;
+}
+
+void BoardEndHost::UpdateDisplayedMoney() {
+    board->UpdateDisplayedMoney();
+}
+
+void BoardEndHost::MarkBoardDirty() {
+    board->MarkDirty();
+}
+
+void BoardEndHost::RestartLevel() {
+    board->StartLevel();
+}
+
+SoundMgr* BoardEndHost::GetSoundMgr() {
+    return board->sounds.get();
+}
+
 void Board::RecordStoryWin() {
     const int level = profile->selectedLevel;
     profile->SetLevelRatingMax(level, ComputeStarRating(starsTotal, customersTotal));

@@ -9,6 +9,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/data/MyProfileMgr.h"
 #include "game/model/GameGlobals.h"
+#include "game/screens/EndLevelDialog.h"
 #include "widget/Dialog.h"
 #include "widget/DialogSkin.h"
 #include "widget/ProfileMgr.h"
@@ -80,6 +81,18 @@ TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
         listed = listed || (entry->profileId == 3 && entry->score == player->GetCampaignScore());
     EXPECT_TRUE(listed);
 
+    // The results sheet shows the board's own results and reports back to the board.
+    auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(1));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->won);
+    EXPECT_EQ(sheet->results.level, &board.levelRecord);
+    EXPECT_EQ(sheet->results.levelMoney, board.money);
+    EXPECT_EQ(sheet->results.customersServed, board.customersServed);
+    EXPECT_EQ(sheet->results.levelCustomers, board.customersTotal);
+    EXPECT_EQ(sheet->host, &board.endHost);
+    EXPECT_EQ(sheet->listener, static_cast<Lumo::DialogListener*>(&board));
+    EXPECT_EQ(sheet->x, (board.width - sheet->width) / 2);
+
     CloseResults();
     EXPECT_EQ(app.mBoard, nullptr);
     EXPECT_NE(app.mMapScreen, nullptr);
@@ -90,6 +103,9 @@ TEST_F(LevelFlowTest, AStoryLevelLostIsPlayedAgain) {
     Board& board = Play(BURGER);
     board.KeyChar('U');
     EXPECT_FALSE(board.levelWon);
+    auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(1));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->won);
     CloseResults();
     EXPECT_EQ(app.GetBoard(), &board);
     EXPECT_TRUE(board.running);
