@@ -14,6 +14,8 @@
 #include "game/data/TrophyMgr.h"
 #include "game/model/CoordRecord.h"
 #include "game/model/GamePictures.h"
+#include "game/screens/ItemChooseDialog.h"
+#include "game/screens/MapScreen.h"
 #include "graphics/ImageFont.h"
 #include "graphics/X3DInterfaceImpl.h"
 #include "imagelib/ImageLib.h"
@@ -33,17 +35,34 @@ MyApp* GetMyApp() {
     return gMyApp;
 }
 
+namespace {
+
+// The map's item choice before a level: the offers for the current player's selected level, none when there are
+// no offers.
+Lumo::SimpleDialog* MakeMapItemChoice() {
+    auto* dialog = new ItemChooseDialog(GetGameApp());
+    if (!dialog->ShowChoices()) {
+        delete dialog;
+        return nullptr;
+    }
+    return dialog;
+}
+
+} // namespace
+
 MyApp::MyApp() {
     InitAppSettings();
     InitTitle();
     InitSoundSettings();
     gMyApp = this;
     SetGameApp(this);
+    MakeItemChoiceDialog = &MakeMapItemChoice;
 }
 
 MyApp::~MyApp() {
     SetGameApp(nullptr);
     gMyApp = nullptr;
+    MakeItemChoiceDialog = nullptr;
     // Screens still shown (a run that never shut down) go with the widget manager's deferred deletes, now: the
     // board still refers to the level catalogue deleted below.
     RemoveScreens();

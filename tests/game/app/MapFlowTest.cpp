@@ -7,6 +7,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/data/MyProfileMgr.h"
 #include "game/model/GameStrings.h"
+#include "game/screens/ItemChooseDialog.h"
 #include "game/screens/MapDialog.h"
 #include "game/screens/MapScreen.h"
 #include "widget/Dialog.h"
@@ -93,12 +94,17 @@ TEST(MapFlowTest, TheCurrentLevelGoesToTheBoardAnEarlierOneAsksFirstAndBackGoesT
     EXPECT_EQ(f.profile->selectedLevel, 2);
     EXPECT_EQ(f.profile->GetCurrentLevel(), 4);
 
-    // Back on the map, the current level plays at once (no item choice is offered without its dialog).
+    // Back on the map, the current level first offers its item choice when it has offers; a choice plays it.
     f.App().GoToMapOrStory(false);
     map = f.Map();
     ASSERT_NE(map, nullptr);
     map->SelectLevel(&map->markers[4]);
     map->OnClick(0);
+    if (Lumo::Dialog* choice = f.App().GetDialog(6)) {
+        EXPECT_NE(dynamic_cast<ItemChooseDialog*>(choice), nullptr);
+        map->OnDialogClick(6, 1000);
+        EXPECT_EQ(f.App().GetDialog(6), nullptr);
+    }
     EXPECT_NE(f.App().mBoard, nullptr);
 
     f.App().GoToMapOrStory(false);
