@@ -14,6 +14,7 @@ endif()
 # (the libraries they check keep the build type's -O1), which halves its compile time under the sanitizers.
 set(MERVALE_TEST_CODE_OPTIONS "" CACHE STRING "Compile options of the test and benchmark code (not the libraries)")
 option(MERVALE_TEST_PCH "Compile the tests against a precompiled header of GoogleTest and standard headers" OFF)
+option(MERVALE_UNITY_FRAMEWORK "Compile the framework's libraries in unity batches" OFF)
 if(MERVALE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "MERVALE_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++")
 endif()
