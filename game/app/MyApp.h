@@ -103,6 +103,7 @@ public:
     int GetMaxLevelReached() override { return mMaxLevelReached; }
     Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) override;
     Lumo::SimpleDialog* NewModeIntroDialog(LevelRecord* record, int slot) override;
+    Lumo::SimpleDialog* NewItemChooseDialog(bool history) override;
 
     // Construction steps (MyApp.cpp).
     void InitAppSettings();

@@ -105,6 +105,12 @@ public:
         (void)slot;
         return nullptr;
     }
+    // The item choice (id 6) for the current player: the offers for the coming level, or with history the
+    // player's earlier choices; neither placed nor added, null when there is nothing to show.
+    virtual Lumo::SimpleDialog* NewItemChooseDialog(bool history) {
+        (void)history;
+        return nullptr;
+    }
 
     // Music: track 0 is the menu music, 1-8 the stages' music.
     // Remembers the level's track when the music interface has it (else -1); answers whether it has it.
