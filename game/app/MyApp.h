@@ -98,7 +98,6 @@ public:
     void CheckCheatProfile() override;
     void OnMenuDebugKey() override;
     void EndAfterResourceError() override;
-    bool BindResources(const std::string& group) override;
     bool LoadResourceGroup(const char* group) override;
     int GetMaxLevelReached() override { return mMaxLevelReached; }
     Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) override;

@@ -152,12 +152,6 @@ public:
     // A resource group a screen needed failed to load or bind after start-up: the resource manager's error is
     // shown, the game saves and ends with status 1.
     virtual void EndAfterResourceError() {}
-    // Fills the globals of a resource group the resource manager has loaded; false, with the manager's error
-    // text naming the first missing resource, when one is missing.
-    virtual bool BindResources(const std::string& group) {
-        (void)group;
-        return false;
-    }
 };
 
 // The application installs itself when it is built and removes itself when it goes; null otherwise.
