@@ -63,10 +63,11 @@ private:
 
 struct TrophySetup {
     TrophySetup() : trophies(&levels) {
+        static TrophyArt* art = new TrophyArt();
+        (void)art;
         LoadGameStrings(std::string(MERVALE_SOURCE_DIR) + "/data/strings/strings.xml");
         trophies.DefineTrophies();
     }
-    TrophyArt art;
     LevelParser levels;
     TrophyMgr trophies;
 };
@@ -81,13 +82,9 @@ void MakePicturesCold(benchmark::State& state, TrophyMgr& trophies) {
     state.SetItemsProcessed(state.iterations() * trophies.GetTrophyCount());
 }
 
-void BM_TrophyPicturesCold(benchmark::State& state) {
-    TrophySetup setup;
-    MakePicturesCold(state, setup.trophies);
-}
-BENCHMARK(BM_TrophyPicturesCold)->Unit(benchmark::kMillisecond);
-
-// The same pictures with every trophy untinted: the cups and decorations are drawn as they are.
+// The same pictures with every trophy untinted: the cups and decorations are drawn as they are. Either run measures
+// several times slower when it follows the other in one process than alone (not explained yet): compare them in
+// separate runs (--benchmark_filter).
 void BM_TrophyPicturesUntinted(benchmark::State& state) {
     TrophySetup setup;
     for (int i = 0; i < setup.trophies.GetTrophyCount(); ++i)
@@ -95,6 +92,12 @@ void BM_TrophyPicturesUntinted(benchmark::State& state) {
     MakePicturesCold(state, setup.trophies);
 }
 BENCHMARK(BM_TrophyPicturesUntinted)->Unit(benchmark::kMillisecond);
+
+void BM_TrophyPicturesCold(benchmark::State& state) {
+    TrophySetup setup;
+    MakePicturesCold(state, setup.trophies);
+}
+BENCHMARK(BM_TrophyPicturesCold)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
