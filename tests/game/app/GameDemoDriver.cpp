@@ -22,13 +22,14 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace GameTest {
 
 namespace {
 
 // The manual clock moves this much at every loop step: an update and its bookkeeping take two steps, so the time
-// runs ahead of the updates, the loop's accumulator fills, and the loop draws once every ten updates (its most).
+// runs ahead of the updates, the loop's accumulator fills, and the loop draws as seldom as its speed allows.
 constexpr uint32_t kStepMs = 10;
 
 } // namespace
@@ -107,6 +108,8 @@ bool GameDemoDriver::Start() {
     mApp->mDemoFileName = mDemoPath;
     try {
         mApp->Init();
+        if (cheatMode)
+            mApp->SetCheatMode(true);
         // The loop is the driver's: the loading thread starts and every step is run from here.
         mApp->mOwnsLoop = false;
         mApp->Start();
@@ -119,6 +122,7 @@ bool GameDemoDriver::Start() {
     TestSupport::KeepLoadedLibrariesLoaded();
     if (mMode == kPlay)
         return true;
+    mApp->mUpdateMultiplier = speed;
     // The player's window has the keyboard and the pointer: the pointer's events reach the game only then.
     SDL_Window* window = static_cast<Lumo::PlatformSDL*>(mApp->mPlatform)->GetWindow();
     if (window == nullptr) {
@@ -138,7 +142,13 @@ bool GameDemoDriver::Step() {
     if (mExitCode >= 0 || !mApp)
         return false;
     try {
-        mClock.Advance(kStepMs);
+        // While the loading thread reads, the game's time stands still and the thread gets the processor: the
+        // loading screen would otherwise run thousands of updates in the real time the reading takes, and the
+        // replay would have to run them all again.
+        if (mApp->mLoadingThreadRunning && !mApp->mLoadingThreadCompleted)
+            std::this_thread::yield();
+        else
+            mClock.Advance(kStepMs);
         mApp->UpdateAppStep(nullptr);
     } catch (const TestSupport::AppExit& exit) {
         mExitCode = exit.code;
@@ -260,6 +270,7 @@ GameDemoDriver::Frame GameDemoDriver::Draw(const std::string& name) {
     frame.name = name;
     frame.update = mApp->mUpdateCount;
     frame.pixels = DrawScreenBySoftware(*mApp);
+    frame.state = ReadEndState(*mApp);
     return frame;
 }
 

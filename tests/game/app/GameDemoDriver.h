@@ -30,8 +30,8 @@ std::vector<uint32_t> DrawScreenBySoftware(Mervale::MyApp& app);
 // Writes a picture drawn by DrawScreenBySoftware as a PNG file (to look at it); false when it could not be written.
 bool WriteScreenPicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path);
 
-// What a demo is checked by at its end: the screen shown, the open dialogs, the current player's saved fields and,
-// on a board, its canonical dump.
+// What a demo is checked by at its markers and its end: the screen shown, the open dialogs, the current player's saved
+// fields and, on a board, its canonical dump.
 struct GameEndState {
     std::string screen;
     std::vector<int> dialogs;
@@ -43,11 +43,13 @@ GameEndState ReadEndState(Mervale::MyApp& app);
 class GameDemoDriver {
 public:
     enum Mode { kRecord, kPlay };
-    // A frame kept at a marker while recording, or drawn at the marker's update while playing.
+    // A frame kept at a marker while recording, or drawn at the marker's update while playing, with the game's
+    // state there.
     struct Frame {
         std::string name;
         int update = 0;
         std::vector<uint32_t> pixels;
+        GameEndState state;
     };
 
     // The demo file is written (kRecord) or read (kPlay) at demoPath, which must outlive the driver.
@@ -56,6 +58,14 @@ public:
     GameDemoDriver(const GameDemoDriver&) = delete;
     GameDemoDriver& operator=(const GameDemoDriver&) = delete;
 
+    // The game's cheat mode (the "Cheat" parameter: the debug keys of the board and screens), set by Start after
+    // Init in both modes alike.
+    bool cheatMode = false;
+
+    // The loop's speed while recording (LumoAppBase::mUpdateMultiplier, the playback's speed keys): the loop
+    // draws at most every 10 x speed updates, and drawing is most of a recording's time. It changes no update.
+    double speed = 10.0;
+
     // Init and the loading thread started, the loop in the driver's hands; while recording, the window is given
     // the input focus and the pointer. False (with a failure) when the server or the game could not start.
     bool Start();
@@ -63,8 +73,8 @@ public:
     // The status the process ended with through the framework; -1 while it runs.
     int ExitCode() const { return mExitCode; }
 
-    // One loop step; the manual clock moves so that the fixed-step loop runs about ten updates to each draw. False
-    // once the game has ended.
+    // One loop step; the manual clock moves so that the fixed-step loop runs as many updates to each draw as its
+    // speed allows (it stands still while the loading thread reads). False once the game has ended.
     bool Step();
     // Steps until the condition holds; false (with a failure) when the game ends first or after a minute of real
     // time (the loading thread runs in real time).

@@ -1,16 +1,20 @@
 // The story as a player goes through it, recorded as a demo from scripted input and replayed: the game in its
 // window on a private X server, started with an empty home; a player's name typed, the main menu, the map and its
-// Play on the first level, the prologue's pages, the first level to its results and the map after it. The replay
-// skips (without timing) to each marker, where the screen equals the recording's bit for bit, and to the end,
-// where the game stands as the recording left it: the screen, the open dialogs, the player's saved fields and the
-// board.
+// Play on the first level, the prologue's pages, then every story level won with the board's cheat key, with the
+// item choices, the chapters its wins open, the ending, the credits and the main menu of a finished story. The
+// replay skips (without timing) to each marker, where the screen equals the recording's bit for bit and the game
+// stands as it stood there (the screen, the open dialogs, the player's saved fields and the board), and to the end.
 #include "GameDemoDriver.h"
 
+#include "../board/BoardDump.h"
 #include "MountedArchive.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "game/board/Board.h"
 #include "game/data/MervaleProfile.h"
+#include "game/screens/CreditsScreen.h"
+#include "game/screens/EndLevelDialog.h"
+#include "game/screens/ItemChooseDialog.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/StoryScreen.h"
@@ -55,6 +59,26 @@ std::string Dialogs(MyApp& app) {
     for (Lumo::Dialog* dialog : app.mDialogList)
         ids += std::to_string(dialog->id) + " ";
     return ids;
+}
+
+void ExpectSameState(const GameTest::GameEndState& played, const GameTest::GameEndState& recorded,
+                     const std::string& where) {
+    EXPECT_EQ(played.screen, recorded.screen) << where;
+    EXPECT_EQ(played.dialogs, recorded.dialogs) << where;
+    EXPECT_TRUE(played.profile == recorded.profile) << "the player's saved fields differ at " << where;
+    EXPECT_TRUE(played.board == recorded.board)
+        << "the board differs at " << where << ": " << GameTest::FirstDifference(played.board, recorded.board);
+}
+
+// The button that answers a dialog: its first one, else its first button among its children.
+Lumo::Widget* AnswerButton(Lumo::Dialog* dialog) {
+    if (dialog->firstButton != nullptr)
+        return dialog->firstButton;
+    for (Lumo::Widget* child : dialog->children) {
+        if (dynamic_cast<Lumo::DialogButton*>(child) != nullptr && child->visible)
+            return child;
+    }
+    return nullptr;
 }
 
 // The script of the player, on the recording driver.
@@ -111,8 +135,147 @@ public:
         ASSERT_TRUE(driver.RunUntil("the first level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
     }
 
+    // The open dialog the player answers: the newest one, except the map's level dialog, which stays open
+    // while the map is shown.
+    Lumo::Dialog* TopDialog() {
+        for (auto it = app.mDialogList.rbegin(); it != app.mDialogList.rend(); ++it) {
+            if ((*it)->id != 7)
+                return *it;
+        }
+        return nullptr;
+    }
+
+    // The levels whose sheets are pictured: the first of each stage and the last (the others go the same way).
+    static bool Pictured(int level) { return level % 10 == 0 || level == 79; }
+
+    void Log(const std::string& entry) { trace += std::to_string(app.mUpdateCount) + ": " + entry + "\n"; }
+
+    // Waits for the screens to settle: no transition, and a screen or a dialog to answer.
+    bool Settled() {
+        return app.mTransition == nullptr && app.mLoadingScreen == nullptr &&
+               (app.mMainMenu != nullptr || app.mMapScreen != nullptr || app.mStoryScreen != nullptr ||
+                app.mBoard != nullptr || app.mCreditsScreen != nullptr || app.mModeScreen != nullptr);
+    }
+
+    // From the board of the current level to the end of the story: each level won with the board's cheat key,
+    // every dialog on the way answered (results, item choices, introductions, lessons, notices), every chapter's
+    // pages turned, the credits to the cast, and back on the main menu.
+    void ToTheEndOfTheStory() {
+        int lastResults = -1;
+        int presses = 0;
+        for (int guard = 0;; ++guard) {
+            ASSERT_LT(guard, 20000) << trace;
+            ASSERT_TRUE(driver.RunUntil("a settled screen", [&] { return Settled(); })) << trace;
+            MervaleProfile* profile = app.GetCurrentProfile();
+            if (Lumo::Dialog* dialog = TopDialog()) {
+                switch (dialog->id) {
+                case EndLevelDialog::kDialogId: {
+                    presses = 0;
+                    auto* board = dynamic_cast<Board*>(app.mBoard);
+                    ASSERT_NE(board, nullptr) << trace;
+                    const int level = board->levelIndex;
+                    if (level != lastResults && Pictured(level)) {
+                        // The sheet counts up its lines and stars first.
+                        driver.RunUpdates(300);
+                        driver.Marker("results " + std::to_string(level));
+                    }
+                    lastResults = level;
+                    driver.RunUpdates(10);
+                    Log("results: continue");
+                    driver.ClickWidget(dialog->firstButton);
+                    break;
+                }
+                case StoryDialog::kDialogId: {
+                    auto* story = static_cast<StoryDialog*>(dialog);
+                    driver.RunUpdates(40);
+                    driver.Marker("chapter " + std::to_string(story->chapter) + " page " +
+                                  std::to_string(story->page + 1));
+                    Log("story: next");
+                    driver.ClickWidget(dialog->firstButton);
+                    break;
+                }
+                case ItemChooseDialog::kDialogId: {
+                    auto* choice = static_cast<ItemChooseDialog*>(dialog);
+                    driver.RunUpdates(20);
+                    if (Pictured(profile->selectedLevel))
+                        driver.Marker("item choice " + std::to_string(profile->selectedLevel));
+                    Log("choice: first offer");
+                    driver.ClickWidget(choice->buttons[0]);
+                    break;
+                }
+                case 16:
+                    if (app.mMainMenu != nullptr) {
+                        // The menu after the story: the notice of what it unlocked.
+                        driver.RunUpdates(60);
+                        driver.Marker("story done notice");
+                        sawNotice = true;
+                    }
+                    Log("notice: ok");
+                    driver.ClickWidget(AnswerButton(dialog));
+                    break;
+                default:
+                    Log("dialog " + std::to_string(dialog->id) + ": first button");
+                    driver.RunUpdates(20);
+                    ASSERT_NE(AnswerButton(dialog), nullptr) << "dialog " << dialog->id << "\n" << trace;
+                    driver.ClickWidget(AnswerButton(dialog));
+                    break;
+                }
+                continue;
+            }
+            if (auto* board = dynamic_cast<Board*>(app.mBoard)) {
+                if (board->running) {
+                    ASSERT_LT(++presses, 5) << "the win key does nothing\n" << trace;
+                    Log("board " + std::to_string(profile->selectedLevel) + ": u");
+                    driver.RunUpdates(10);
+                    driver.Type("u");
+                } else {
+                    driver.RunUpdates(10);
+                }
+                continue;
+            }
+            if (auto* map = dynamic_cast<MapScreen*>(app.mMapScreen)) {
+                Log("map " + std::to_string(profile->selectedLevel) + ": play");
+                driver.RunUpdates(10);
+                driver.ClickWidget(map->playButton);
+                continue;
+            }
+            if (auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen)) {
+                driver.RunUpdates(100);
+                driver.Marker("credits");
+                // On to the cast at the end, 200 lines at a press.
+                for (int press = 0; credits->scroll < credits->scrollMaximum; ++press) {
+                    driver.Type("n");
+                    if (press == 4)
+                        driver.Marker("credits later");
+                }
+                driver.RunUpdates(10);
+                driver.Marker("credits cast");
+                Log("credits: back");
+                Lumo::Widget* back = nullptr;
+                for (Lumo::Widget* child : credits->children) {
+                    if (dynamic_cast<Lumo::DialogButton*>(child) != nullptr)
+                        back = child;
+                }
+                driver.ClickWidget(back);
+                continue;
+            }
+            if (auto* menu = dynamic_cast<MainMenu*>(app.mMainMenu)) {
+                Log("menu");
+                EXPECT_TRUE(sawNotice) << "the notice of the modes and the expert story\n" << trace;
+                EXPECT_EQ(menu->ribbon, MainMenu::kStoryRibbon);
+                EXPECT_FALSE(menu->expertLocked);
+                driver.RunUpdates(20);
+                driver.Marker("story done menu");
+                return;
+            }
+            FAIL() << "an unexpected screen\n" << trace;
+        }
+    }
+
     GameDemoDriver& driver;
     MyApp& app;
+    std::string trace;
+    bool sawNotice = false;
 };
 
 class StoryDemoTest : public ::testing::Test {
@@ -120,7 +283,7 @@ protected:
     TestUtil::TempDir demos;
 };
 
-TEST_F(StoryDemoTest, FromTheFirstStartThroughThePrologueRecordedAndReplayed) {
+TEST_F(StoryDemoTest, FromTheFirstStartToTheEndOfTheStoryRecordedAndReplayed) {
     REQUIRE_DATA_SET();
     const std::string demo = demos / "story.dmo";
     std::vector<GameDemoDriver::Frame> recorded;
@@ -128,12 +291,14 @@ TEST_F(StoryDemoTest, FromTheFirstStartThroughThePrologueRecordedAndReplayed) {
     GameTest::GameEndState recordedEnd;
     {
         GameDemoDriver driver(GameDemoDriver::kRecord, demo);
+        driver.cheatMode = true;
         ASSERT_TRUE(driver.Start());
         Player player(driver);
         ASSERT_NO_FATAL_FAILURE(player.NameThePlayer("Ada"));
         ASSERT_NO_FATAL_FAILURE(player.PlayFromTheMenu());
         ASSERT_NO_FATAL_FAILURE(player.ThePrologue());
         driver.Marker("first level");
+        ASSERT_NO_FATAL_FAILURE(player.ToTheEndOfTheStory());
         recorded = driver.Frames();
         // MERVALE_DEMO_FRAMES=1 writes every frame the recording kept, to look at them.
         if (std::getenv("MERVALE_DEMO_FRAMES") != nullptr) {
@@ -148,11 +313,13 @@ TEST_F(StoryDemoTest, FromTheFirstStartThroughThePrologueRecordedAndReplayed) {
     }
 
     GameDemoDriver replay(GameDemoDriver::kPlay, demo);
+    replay.cheatMode = true;
     ASSERT_TRUE(replay.Start());
     EXPECT_EQ(replay.Markers(), markers);
     for (const GameDemoDriver::Frame& frame : recorded) {
         ASSERT_TRUE(replay.SkipTo(frame.update, frame.name)) << frame.name;
         const GameDemoDriver::Frame& played = replay.Frames().back();
+        ExpectSameState(played.state, frame.state, frame.name);
         if (played.pixels != frame.pixels) {
             const std::string stem = OutputFolder() + "/" + FileName(frame.name);
             GameTest::WriteScreenPicture(frame.pixels, 800, 600, stem + ".recorded.png");
@@ -162,11 +329,7 @@ TEST_F(StoryDemoTest, FromTheFirstStartThroughThePrologueRecordedAndReplayed) {
         }
     }
     ASSERT_TRUE(replay.SkipToEnd());
-    const GameTest::GameEndState end = GameTest::ReadEndState(replay.App());
-    EXPECT_EQ(end.screen, recordedEnd.screen);
-    EXPECT_EQ(end.dialogs, recordedEnd.dialogs);
-    EXPECT_TRUE(end.profile == recordedEnd.profile) << "the player's saved fields differ";
-    EXPECT_EQ(end.board, recordedEnd.board);
+    ExpectSameState(GameTest::ReadEndState(replay.App()), recordedEnd, "the end");
 }
 
 } // namespace
