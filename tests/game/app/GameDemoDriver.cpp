@@ -183,11 +183,12 @@ bool GameDemoDriver::RunUpdates(int count) {
     return RunUntil(std::to_string(count) + " updates", [&] { return mApp->mUpdateCount >= target; });
 }
 
-void GameDemoDriver::Push(const void* event) {
+void GameDemoDriver::Push(const void* event, bool settle) {
     SDL_Event copy;
     std::memcpy(&copy, event, sizeof copy);
     ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
-    Settle();
+    if (settle)
+        Settle();
 }
 
 void GameDemoDriver::Settle() {
@@ -211,32 +212,36 @@ void GameDemoDriver::MoveTo(int x, int y) {
     Push(&event);
 }
 
-namespace {
-
-void PressButton(GameDemoDriver& driver, int x, int y, Uint8 button,
-                 const std::function<void(const SDL_Event&)>& push) {
-    driver.MoveTo(x, y);
+void GameDemoDriver::Press(int x, int y, int button) {
+    // The pointer goes there first (and stays an update, so that what hovers under it is known), then the press
+    // comes with a move on the spot, in one event phase: no update runs between what the script saw and the press,
+    // and the move keeps two presses at one point from making a double click.
+    if (x != mPointerX || y != mPointerY)
+        MoveTo(x, y);
     SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    Push(&event, false);
+    event = SDL_Event{};
     event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = button;
+    event.button.button = Uint8(button);
     event.button.state = SDL_PRESSED;
     event.button.clicks = 1;
     event.button.x = x;
     event.button.y = y;
-    push(event);
+    Push(&event, true);
     event.type = SDL_MOUSEBUTTONUP;
     event.button.state = SDL_RELEASED;
-    push(event);
+    Push(&event, true);
 }
 
-} // namespace
-
 void GameDemoDriver::Click(int x, int y) {
-    PressButton(*this, x, y, SDL_BUTTON_LEFT, [this](const SDL_Event& e) { Push(&e); });
+    Press(x, y, SDL_BUTTON_LEFT);
 }
 
 void GameDemoDriver::RightClick(int x, int y) {
-    PressButton(*this, x, y, SDL_BUTTON_RIGHT, [this](const SDL_Event& e) { Push(&e); });
+    Press(x, y, SDL_BUTTON_RIGHT);
 }
 
 void GameDemoDriver::ClickWidget(Lumo::Widget* widget) {

@@ -83,7 +83,8 @@ public:
     bool RunUpdates(int count);
 
     // Input while recording, as SDL events; each returns once the game has taken the events. Points are in the
-    // game's window.
+    // game's window. A click at the pointer's place presses at once, before the next update: what the script saw
+    // under the pointer is what the press finds.
     void MoveTo(int x, int y);
     void Click(int x, int y);
     void RightClick(int x, int y);
@@ -110,7 +111,9 @@ public:
     void Finish();
 
 private:
-    void Push(const void* event);
+    // Pushes an SDL event; with settle, steps until the game has taken it.
+    void Push(const void* event, bool settle = true);
+    void Press(int x, int y, int button);
     // Steps until the SDL queue and the game's event queue are empty and one more update has run.
     void Settle();
     Frame Draw(const std::string& name);

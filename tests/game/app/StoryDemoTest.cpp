@@ -1,9 +1,11 @@
 // The story as a player goes through it, recorded as a demo from scripted input and replayed: the game in its
 // window on a private X server, started with an empty home; a player's name typed, the main menu, the map and its
-// Play on the first level, the prologue's pages, then every story level won with the board's cheat key, with the
-// item choices, the chapters its wins open, the ending, the credits and the main menu of a finished story. The
-// replay skips (without timing) to each marker, where the screen equals the recording's bit for bit and the game
-// stands as it stood there (the screen, the open dialogs, the player's saved fields and the board), and to the end.
+// Play on the first level, the prologue's pages, the first level (its lesson and its customers) played by hand with
+// the pointer to its results and the map with the next level selected; then every other story level won with the
+// board's cheat key, with the item choices, the chapters its wins open, the ending, the credits and the main menu
+// of a finished story. The replay skips (without timing) to each marker, where the screen equals the recording's
+// bit for bit and the game stands as it stood there (the screen, the open dialogs, the player's saved fields and
+// the board), and to the end.
 #include "GameDemoDriver.h"
 
 #include "../board/BoardDump.h"
@@ -11,7 +13,12 @@
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "game/board/Board.h"
+#include "game/board/ConveyorBelt.h"
+#include "game/board/Customer.h"
+#include "game/board/TrashCan.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/TutorialMgr2.h"
+#include "game/model/ComplexItem.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/EndLevelDialog.h"
 #include "game/screens/ItemChooseDialog.h"
@@ -23,9 +30,12 @@
 #include "widget/ProfileMgr.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Mervale;
@@ -135,6 +145,325 @@ public:
         ASSERT_TRUE(driver.RunUntil("the first level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
     }
 
+    // ---------------------------------------------------------------------------------------------------------
+    // A level played by hand: the pointer on the items, the belt and the customers.
+
+    // Moves the pointer to a point of the board.
+    void MoveOnBoard(Board& b, float bx, float by) {
+        const Lumo::Rect r = b.GetAbsRect();
+        driver.MoveTo(r.x + static_cast<int>(std::lround(bx)), r.y + static_cast<int>(std::lround(by)));
+    }
+    static std::pair<float, float> Centre(const Lumo::Rect& r) {
+        return {static_cast<float>(r.x) + static_cast<float>(r.width) / 2,
+                static_cast<float>(r.y) + static_cast<float>(r.height) / 2};
+    }
+    static constexpr int kTries = 9;
+    static constexpr float kNudge[kTries][2] = {{0, 0},   {0, -10}, {0, 10},  {-10, 0}, {10, 0},
+                                                {0, -20}, {0, 20},  {-20, 0}, {20, 0}};
+
+    // Points at an item until the board hovers it (the belt moves it on meanwhile); false when it never does.
+    bool PointAt(Board& b, Item* item) {
+        Lumo::RefCountPtr<Item> keep(item);
+        for (const auto& nudge : kNudge) {
+            const auto c = Centre(item->GetBounds());
+            MoveOnBoard(b, c.first + nudge[0], c.second + nudge[1]);
+            if (b.hoverItem.Get() == item)
+                return true;
+        }
+        return false;
+    }
+    // Carries the held item over a point (its middle there) until the board would drop it on the station.
+    bool CarryTo(Board& b, float x, float y, Station* target) {
+        for (const auto& nudge : kNudge) {
+            if (!b.heldItem)
+                return false;
+            const auto held = Centre(b.heldItem->GetBounds());
+            MoveOnBoard(b, static_cast<float>(b.pointerX) + x + nudge[0] - held.first,
+                        static_cast<float>(b.pointerY) + y + nudge[1] - held.second);
+            if (b.hoverStation.Get() == target)
+                return true;
+        }
+        return false;
+    }
+    void ClickHere(Board& b) {
+        const Lumo::Rect r = b.GetAbsRect();
+        driver.Click(r.x + b.pointerX, r.y + b.pointerY);
+    }
+    void RightClickHere(Board& b) {
+        const Lumo::Rect r = b.GetAbsRect();
+        driver.RightClick(r.x + b.pointerX, r.y + b.pointerY);
+    }
+
+    // The items the waiting customers want, open lines only.
+    std::vector<Item*> Wanted(Board& b) {
+        std::vector<Item*> wanted;
+        for (CustomerSlot& place : b.counterPlaces) {
+            Customer* c = place.customer;
+            if (c == nullptr || !c->IsSeatedAndWaiting() || !c->ShowsOrder() || c->robotServed)
+                continue;
+            for (const OrderLine& line : c->order) {
+                if (line.IsOpen())
+                    wanted.push_back(line.item.Get());
+            }
+        }
+        return wanted;
+    }
+    Customer* WhoWants(Board& b, Item* item) {
+        for (CustomerSlot& place : b.counterPlaces) {
+            Customer* c = place.customer;
+            if (c != nullptr && c->IsSeatedAndWaiting() && c->ShowsOrder() && !c->robotServed && c->Wants(item))
+                return c;
+        }
+        return nullptr;
+    }
+    static std::vector<int> PartTypes(Item* item) {
+        std::vector<int> types;
+        if (item->IsComplex()) {
+            for (auto& part : static_cast<ComplexItem*>(item)->parts)
+                types.push_back(part->type);
+        } else {
+            types.push_back(item->type);
+        }
+        return types;
+    }
+    // The next part a wanted dish needs on top of what the hand holds (-1: none).
+    int NextPart(Board& b, Item* held) {
+        const std::vector<int> have = PartTypes(held);
+        for (Item* dish : Wanted(b)) {
+            if (!dish->IsComplex())
+                continue;
+            const std::vector<int> recipe = PartTypes(dish);
+            if (recipe.size() > have.size() && std::equal(have.begin(), have.end(), recipe.begin()))
+                return recipe[have.size()];
+        }
+        return -1;
+    }
+    bool Pickable(Board& b, Station* station, Item* item) {
+        return !b.IsTutorialActive() || b.tutorial->IsPickSourceAllowed(station, item);
+    }
+    std::vector<Item*> BeltItems(Board& b) {
+        std::vector<Item*> items;
+        b.belt->GetItems(items);
+        return items;
+    }
+
+    // One move of the player on the board; false when there was nothing to do.
+    bool MoveOnce(Board& b) {
+        if (Item* held = b.heldItem.Get()) {
+            if (WhoWants(b, held) != nullptr) {
+                if (b.AutoServe(nullptr, true)) {
+                    Log("serve held by right click");
+                    RightClickHere(b);
+                    return true;
+                }
+                Customer* c = WhoWants(b, held);
+                const std::pair<float, float> at(static_cast<float>(c->x), static_cast<float>(c->y));
+                if (CarryTo(b, at.first, at.second, c)) {
+                    Log("serve held on the customer");
+                    ClickHere(b);
+                    return true;
+                }
+            }
+            const int next = NextPart(b, held);
+            for (Item* part : BeltItems(b)) {
+                if (next < 0 || part->type != next || part->IsComplex())
+                    continue;
+                Lumo::RefCountPtr<Item> keep(part);
+                const auto at = Centre(part->GetBounds());
+                if (CarryTo(b, at.first, at.second, b.belt.Get())) {
+                    Log("combine with " + std::to_string(part->type));
+                    ClickHere(b);
+                    return true;
+                }
+            }
+            if (next < 0 && ++idleHeld > 3) {
+                if (CarryTo(b, static_cast<float>(b.trashCan->x), static_cast<float>(b.trashCan->y) - 15,
+                            b.trashCan.Get())) {
+                    Log("trash");
+                    ClickHere(b);
+                    idleHeld = 0;
+                    return true;
+                }
+            }
+            return false;
+        }
+        idleHeld = 0;
+        // A wanted item on the belt: served by right click, or taken.
+        for (Item* item : BeltItems(b)) {
+            if (WhoWants(b, item) == nullptr || !Pickable(b, b.belt.Get(), item))
+                continue;
+            if (!PointAt(b, item))
+                continue;
+            if (b.AutoServe(item, true)) {
+                Log("serve from the belt by right click");
+                RightClickHere(b);
+            } else {
+                Log("take a wanted item");
+                ClickHere(b);
+            }
+            return true;
+        }
+        // The first part of a wanted dish.
+        std::vector<int> firsts;
+        for (Item* dish : Wanted(b))
+            firsts.push_back(PartTypes(dish).front());
+        for (Item* item : BeltItems(b)) {
+            const bool first = std::find(firsts.begin(), firsts.end(), item->type) != firsts.end();
+            const bool lesson = b.IsTutorialActive() && Pickable(b, b.belt.Get(), item);
+            if ((!first && !lesson) || !Pickable(b, b.belt.Get(), item) || !PointAt(b, item))
+                continue;
+            Log("take " + std::to_string(item->type));
+            ClickHere(b);
+            return true;
+        }
+        return false;
+    }
+
+    // Runs the board (closing the lesson dialogs as they come) until the condition holds.
+    void BoardUntil(Board& b, const std::string& what, const std::function<bool()>& condition, int limit = 3000) {
+        for (int i = 0; i < limit; i += 5) {
+            if (condition())
+                return;
+            if (Lumo::Dialog* dialog = app.GetDialog(TutorialMgr2::kDialogId)) {
+                driver.RunUpdates(20);
+                Log("lesson dialog closed");
+                driver.ClickWidget(AnswerButton(dialog));
+                continue;
+            }
+            driver.RunUpdates(5);
+        }
+        FAIL() << "never: " << what << "; lesson step " << (b.IsTutorialActive() ? b.tutorial->currentStep : 0) << "\n"
+               << trace;
+    }
+    void LessonStep(Board& b, int step) {
+        BoardUntil(b, "lesson step " + std::to_string(step),
+                   [&] { return b.tutorial->currentStep == step && b.tutorial->pendingStep == 0; });
+    }
+    Item* OnBelt(Board& b, int type) {
+        for (Item* item : BeltItems(b)) {
+            if (item->type == type)
+                return item;
+        }
+        return nullptr;
+    }
+    // Takes an item of the type from the belt into the hand.
+    void TakeFromBelt(Board& b, int type) {
+        for (int attempt = 0; attempt < 20 && !b.heldItem; ++attempt) {
+            Item* item = nullptr;
+            BoardUntil(b, "an item " + std::to_string(type) + " on the belt",
+                       [&] { return (item = OnBelt(b, type)) != nullptr; });
+            if (item != nullptr && PointAt(b, item)) {
+                Log("take " + std::to_string(type));
+                ClickHere(b);
+            } else {
+                driver.RunUpdates(5);
+            }
+        }
+        ASSERT_TRUE(b.heldItem && b.heldItem->type == type) << "took " << (b.heldItem ? b.heldItem->type : -1) << "\n"
+                                                            << trace;
+    }
+    // Carries the held item onto an item of the type on the belt: the two combine in the hand.
+    void CombineWith(Board& b, int type) {
+        ASSERT_TRUE(b.heldItem);
+        const size_t before = PartTypes(b.heldItem.Get()).size();
+        for (int attempt = 0; attempt < 20 && b.heldItem && PartTypes(b.heldItem.Get()).size() == before; ++attempt) {
+            Item* part = nullptr;
+            BoardUntil(b, "a part " + std::to_string(type) + " on the belt",
+                       [&] { return (part = OnBelt(b, type)) != nullptr; });
+            Lumo::RefCountPtr<Item> keep(part);
+            const auto at = Centre(part->GetBounds());
+            if (CarryTo(b, at.first, at.second, b.belt.Get())) {
+                Log("combine with " + std::to_string(type));
+                ClickHere(b);
+            }
+        }
+        ASSERT_TRUE(b.heldItem && PartTypes(b.heldItem.Get()).size() == before + 1) << trace;
+    }
+    Customer* Seated(Board& b) {
+        for (CustomerSlot& place : b.counterPlaces) {
+            if (place.customer && place.customer->IsSeatedAndWaiting())
+                return place.customer;
+        }
+        return nullptr;
+    }
+    void DropOnCustomer(Board& b) {
+        Customer* c = nullptr;
+        BoardUntil(b, "a seated customer", [&] { return (c = Seated(b)) != nullptr; });
+        for (int attempt = 0; attempt < 5 && b.heldItem; ++attempt) {
+            const std::pair<float, float> at(static_cast<float>(c->x), static_cast<float>(c->y));
+            if (CarryTo(b, at.first, at.second, c)) {
+                Log("drop on the customer");
+                ClickHere(b);
+            }
+        }
+        ASSERT_FALSE(b.heldItem) << trace;
+    }
+    void RightClickServe(Board& b) {
+        BoardUntil(b, "a customer who takes it by right click", [&] { return b.AutoServe(nullptr, true); });
+        Log("serve by right click");
+        RightClickHere(b);
+        ASSERT_FALSE(b.heldItem) << trace;
+    }
+    void TrashHeld(Board& b) {
+        for (int attempt = 0; attempt < 5 && b.heldItem; ++attempt) {
+            if (CarryTo(b, static_cast<float>(b.trashCan->x), static_cast<float>(b.trashCan->y) - 15,
+                        b.trashCan.Get())) {
+                Log("trash");
+                ClickHere(b);
+            }
+        }
+        ASSERT_FALSE(b.heldItem) << trace;
+    }
+
+    // The first level's lesson: a burger built on the belt and served, a finished one served by right click, the
+    // robot's mistake in the trash can.
+    void TheFirstLesson(Board& b) {
+        ASSERT_TRUE(b.IsTutorialActive());
+        LessonStep(b, 1);
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, ITEM_BOTTOMBUN));
+        ASSERT_NO_FATAL_FAILURE(CombineWith(b, ITEM_BEEFPATTY));
+        BoardUntil(b, "a seated customer", [&] { return Seated(b) != nullptr; });
+        ASSERT_NO_FATAL_FAILURE(CombineWith(b, ITEM_CHEESE));
+        ASSERT_NO_FATAL_FAILURE(CombineWith(b, ITEM_TOPBUN));
+        ASSERT_NO_FATAL_FAILURE(DropOnCustomer(b));
+        LessonStep(b, 6);
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, ITEM_SANDWICH));
+        ASSERT_NO_FATAL_FAILURE(RightClickServe(b));
+        LessonStep(b, 8);
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, ITEM_SANDWICH));
+        ASSERT_NO_FATAL_FAILURE(TrashHeld(b));
+        BoardUntil(b, "the lesson's end", [&] { return !b.IsTutorialActive(); });
+        driver.Marker("first lesson done");
+    }
+
+    // The level on the board played by hand to its results sheet, the lesson dialogs closed on the way.
+    void PlayByHand() {
+        auto* b = dynamic_cast<Board*>(app.mBoard);
+        ASSERT_NE(b, nullptr);
+        if (b->levelIndex == 0)
+            ASSERT_NO_FATAL_FAILURE(TheFirstLesson(*b));
+        for (int guard = 0; b->running; ++guard) {
+            ASSERT_LT(guard, 4000) << "the level never ended; lesson step "
+                                   << (b->IsTutorialActive() ? b->tutorial->currentStep : 0) << "\n"
+                                   << trace;
+            if (Lumo::Dialog* dialog = TopDialog()) {
+                if (dialog->id == EndLevelDialog::kDialogId)
+                    break;
+                driver.RunUpdates(20);
+                Log("dialog " + std::to_string(dialog->id) + " closed");
+                driver.ClickWidget(AnswerButton(dialog));
+                continue;
+            }
+            if (!MoveOnce(*b))
+                driver.RunUpdates(5);
+        }
+        auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
+        ASSERT_NE(sheet, nullptr) << trace;
+        EXPECT_TRUE(sheet->won) << "level " << b->levelIndex << " played by hand: " << b->money << " of "
+                                << b->earningGoal << "\n"
+                                << trace;
+    }
+
     // The open dialog the player answers: the newest one, except the map's level dialog, which stays open
     // while the map is shown.
     Lumo::Dialog* TopDialog() {
@@ -162,6 +491,7 @@ public:
     // pages turned, the credits to the cast, and back on the main menu.
     void ToTheEndOfTheStory() {
         int lastResults = -1;
+        int lastMap = 0;
         int presses = 0;
         for (int guard = 0;; ++guard) {
             ASSERT_LT(guard, 20000) << trace;
@@ -236,6 +566,13 @@ public:
             if (auto* map = dynamic_cast<MapScreen*>(app.mMapScreen)) {
                 Log("map " + std::to_string(profile->selectedLevel) + ": play");
                 driver.RunUpdates(10);
+                if (profile->selectedLevel > lastMap && Pictured(profile->selectedLevel - 1)) {
+                    // The map after a pictured level: the next one selected.
+                    EXPECT_EQ(profile->selectedLevel, lastResults + 1);
+                    driver.RunUpdates(30);
+                    driver.Marker("map " + std::to_string(profile->selectedLevel));
+                }
+                lastMap = profile->selectedLevel;
                 driver.ClickWidget(map->playButton);
                 continue;
             }
@@ -276,6 +613,7 @@ public:
     MyApp& app;
     std::string trace;
     bool sawNotice = false;
+    int idleHeld = 0;
 };
 
 class StoryDemoTest : public ::testing::Test {
@@ -298,6 +636,7 @@ TEST_F(StoryDemoTest, FromTheFirstStartToTheEndOfTheStoryRecordedAndReplayed) {
         ASSERT_NO_FATAL_FAILURE(player.PlayFromTheMenu());
         ASSERT_NO_FATAL_FAILURE(player.ThePrologue());
         driver.Marker("first level");
+        ASSERT_NO_FATAL_FAILURE(player.PlayByHand());
         ASSERT_NO_FATAL_FAILURE(player.ToTheEndOfTheStory());
         recorded = driver.Frames();
         // MERVALE_DEMO_FRAMES=1 writes every frame the recording kept, to look at them.
