@@ -174,7 +174,9 @@ bool GameDemoDriver::RunUntil(const std::string& what, const std::function<bool(
         return false;
     });
     if (ended && !held)
-        ADD_FAILURE() << "the game ended before " << what << " (status " << mExitCode << ")";
+        ADD_FAILURE() << "the game ended before " << what << " (status " << mExitCode << ", update "
+                      << mApp->mUpdateCount << ", demo's last " << mApp->mDemoFinalUpdate << ", close "
+                      << mApp->mCloseSeen << ")";
     return held;
 }
 

@@ -1,11 +1,11 @@
 // The story as a player goes through it, recorded as a demo from scripted input and replayed: the game in its
 // window on a private X server, started with an empty home; a player's name typed, the main menu, the map and its
-// Play on the first level, the prologue's pages, the first level (its lesson and its customers) played by hand with
-// the pointer to its results and the map with the next level selected; then every other story level won with the
-// board's cheat key, with the item choices, the chapters its wins open, the ending, the credits and the main menu
-// of a finished story. The replay skips (without timing) to each marker, where the screen equals the recording's
-// bit for bit and the game stands as it stood there (the screen, the open dialogs, the player's saved fields and
-// the board), and to the end.
+// Play on the first level, the prologue's pages, the first two levels (their lessons and their customers) played by
+// hand with the pointer to their results and the map with the next level selected; then every other story level won
+// with the board's cheat key, with the item choices, the chapters its wins open, the ending, the credits and the
+// main menu of a finished story. The replay skips (without timing) to each marker, where the screen equals the
+// recording's bit for bit and the game stands as it stood there (the screen, the open dialogs, the player's saved
+// fields and the board), and to the end.
 #include "GameDemoDriver.h"
 
 #include "../board/BoardDump.h"
@@ -150,8 +150,10 @@ public:
 
     // Moves the pointer to a point of the board.
     void MoveOnBoard(Board& b, float bx, float by) {
+        // A player's pointer stays in the window.
         const Lumo::Rect r = b.GetAbsRect();
-        driver.MoveTo(r.x + static_cast<int>(std::lround(bx)), r.y + static_cast<int>(std::lround(by)));
+        driver.MoveTo(std::clamp(r.x + static_cast<int>(std::lround(bx)), 0, app.mWidth - 1),
+                      std::clamp(r.y + static_cast<int>(std::lround(by)), 0, app.mHeight - 1));
     }
     static std::pair<float, float> Centre(const Lumo::Rect& r) {
         return {static_cast<float>(r.x) + static_cast<float>(r.width) / 2,
@@ -172,14 +174,13 @@ public:
         }
         return false;
     }
-    // Carries the held item over a point (its middle there) until the board would drop it on the station.
+    // Carries the held item over a point (its position there) until the board would drop it on the station.
     bool CarryTo(Board& b, float x, float y, Station* target) {
         for (const auto& nudge : kNudge) {
             if (!b.heldItem)
                 return false;
-            const auto held = Centre(b.heldItem->GetBounds());
-            MoveOnBoard(b, static_cast<float>(b.pointerX) + x + nudge[0] - held.first,
-                        static_cast<float>(b.pointerY) + y + nudge[1] - held.second);
+            MoveOnBoard(b, static_cast<float>(b.pointerX) + x + nudge[0] - b.heldItem->x,
+                        static_cast<float>(b.pointerY) + y + nudge[1] - b.heldItem->y);
             if (b.hoverStation.Get() == target)
                 return true;
         }
@@ -264,13 +265,17 @@ public:
                     return true;
                 }
             }
+            if (held->type == container && !machineName.empty()) {
+                Station* machine = b.tutorial->FindStation(machineName);
+                if (machine != nullptr && DropOn(b, machine))
+                    return true;
+            }
             const int next = NextPart(b, held);
             for (Item* part : BeltItems(b)) {
                 if (next < 0 || part->type != next || part->IsComplex())
                     continue;
                 Lumo::RefCountPtr<Item> keep(part);
-                const auto at = Centre(part->GetBounds());
-                if (CarryTo(b, at.first, at.second, b.belt.Get())) {
+                if (CarryTo(b, part->x, part->y, b.belt.Get())) {
                     Log("combine with " + std::to_string(part->type));
                     ClickHere(b);
                     return true;
@@ -302,6 +307,22 @@ public:
                 ClickHere(b);
             }
             return true;
+        }
+        // The machine: its product served by right click when wanted, filled when empty.
+        if (Station* machine = machineName.empty() ? nullptr : b.tutorial->FindStation(machineName)) {
+            if (Item* made = On(machine, product)) {
+                if (b.AutoServe(made, true) && PointAt(b, made)) {
+                    Log("serve from the machine by right click");
+                    RightClickHere(b);
+                    return true;
+                }
+            } else if (On(machine, container) == nullptr) {
+                if (Item* cup = OnBelt(b, container); cup != nullptr && PointAt(b, cup)) {
+                    Log("take a container");
+                    ClickHere(b);
+                    return true;
+                }
+            }
         }
         // The first part of a wanted dish.
         std::vector<int> firsts;
@@ -339,19 +360,24 @@ public:
         BoardUntil(b, "lesson step " + std::to_string(step),
                    [&] { return b.tutorial->currentStep == step && b.tutorial->pendingStep == 0; });
     }
-    Item* OnBelt(Board& b, int type) {
-        for (Item* item : BeltItems(b)) {
+    static Item* On(Station* station, int type) {
+        std::vector<Item*> items;
+        station->GetItems(items);
+        for (Item* item : items) {
             if (item->type == type)
                 return item;
         }
         return nullptr;
     }
-    // Takes an item of the type from the belt into the hand.
-    void TakeFromBelt(Board& b, int type) {
+    Item* OnBelt(Board& b, int type) { return On(b.belt.Get(), type); }
+    // Takes an item of the type from the station (the belt by default) into the hand.
+    void TakeFromBelt(Board& b, int type, Station* station = nullptr) {
+        if (station == nullptr)
+            station = b.belt.Get();
         for (int attempt = 0; attempt < 20 && !b.heldItem; ++attempt) {
             Item* item = nullptr;
-            BoardUntil(b, "an item " + std::to_string(type) + " on the belt",
-                       [&] { return (item = OnBelt(b, type)) != nullptr; });
+            BoardUntil(b, "an item " + std::to_string(type) + " on " + station->name,
+                       [&] { return (item = On(station, type)) != nullptr; });
             if (item != nullptr && PointAt(b, item)) {
                 Log("take " + std::to_string(type));
                 ClickHere(b);
@@ -371,8 +397,7 @@ public:
             BoardUntil(b, "a part " + std::to_string(type) + " on the belt",
                        [&] { return (part = OnBelt(b, type)) != nullptr; });
             Lumo::RefCountPtr<Item> keep(part);
-            const auto at = Centre(part->GetBounds());
-            if (CarryTo(b, at.first, at.second, b.belt.Get())) {
+            if (CarryTo(b, part->x, part->y, b.belt.Get())) {
                 Log("combine with " + std::to_string(type));
                 ClickHere(b);
             }
@@ -436,12 +461,71 @@ public:
         driver.Marker("first lesson done");
     }
 
+    // Drops the held item on a station; false when the board would not take it there.
+    bool DropOn(Board& b, Station* station) {
+        for (int attempt = 0; attempt < 3 && b.heldItem; ++attempt) {
+            if (CarryTo(b, static_cast<float>(station->x), static_cast<float>(station->y), station)) {
+                Log("drop on " + station->name);
+                Lumo::RefCountPtr<Item> before = b.heldItem;
+                ClickHere(b);
+                return b.heldItem.Get() != before.Get();
+            }
+        }
+        return false;
+    }
+    // Serves an item where it stands (on the belt or a machine) by right click.
+    void RightClickServeFrom(Board& b, Station* station, int type) {
+        Item* item = nullptr;
+        BoardUntil(b, "a wanted item on " + station->name, [&] {
+            item = On(station, type);
+            return item != nullptr && b.AutoServe(item, true);
+        });
+        ASSERT_TRUE(PointAt(b, item)) << trace;
+        Log("serve from " + station->name + " by right click");
+        RightClickHere(b);
+    }
+
+    // The second level's lesson: the machine its counter has (cola or fries) filled from the belt, its product
+    // served by hand and by right click, and put back.
+    void TheSecondLesson(Board& b) {
+        ASSERT_TRUE(b.IsTutorialActive());
+        LessonStep(b, 12);
+        TutorialMgr2& lesson = *b.tutorial;
+        Station* machine = lesson.FindStation(lesson.machineName);
+        ASSERT_NE(machine, nullptr) << lesson.machineName;
+        container = lesson.containerType;
+        product = lesson.productType;
+        machineName = lesson.machineName;
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, container));
+        ASSERT_TRUE(DropOn(b, machine)) << trace;
+        LessonStep(b, 14);
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, product, machine));
+        ASSERT_NO_FATAL_FAILURE(DropOnCustomer(b));
+        LessonStep(b, 15);
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, container));
+        ASSERT_TRUE(DropOn(b, machine)) << trace;
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, container));
+        BoardUntil(b, "the product in the machine", [&] { return On(machine, product) != nullptr; });
+        ASSERT_TRUE(DropOn(b, machine)) << trace;
+        ASSERT_TRUE(b.heldItem && b.heldItem->type == product) << trace;
+        ASSERT_NO_FATAL_FAILURE(RightClickServe(b));
+        LessonStep(b, 19);
+        ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, product, machine));
+        ASSERT_TRUE(DropOn(b, machine)) << trace;
+        LessonStep(b, 21);
+        ASSERT_NO_FATAL_FAILURE(RightClickServeFrom(b, machine, product));
+        BoardUntil(b, "the lesson's end", [&] { return !b.IsTutorialActive(); });
+        driver.Marker("second lesson done");
+    }
+
     // The level on the board played by hand to its results sheet, the lesson dialogs closed on the way.
     void PlayByHand() {
         auto* b = dynamic_cast<Board*>(app.mBoard);
         ASSERT_NE(b, nullptr);
         if (b->levelIndex == 0)
             ASSERT_NO_FATAL_FAILURE(TheFirstLesson(*b));
+        if (b->levelIndex == 1)
+            ASSERT_NO_FATAL_FAILURE(TheSecondLesson(*b));
         for (int guard = 0; b->running; ++guard) {
             ASSERT_LT(guard, 4000) << "the level never ended; lesson step "
                                    << (b->IsTutorialActive() ? b->tutorial->currentStep : 0) << "\n"
@@ -474,8 +558,9 @@ public:
         return nullptr;
     }
 
-    // The levels whose sheets are pictured: the first of each stage and the last (the others go the same way).
-    static bool Pictured(int level) { return level % 10 == 0 || level == 79; }
+    // The levels whose sheets are pictured: the first six, the first of each stage and the last (the others go the
+    // same way).
+    static bool Pictured(int level) { return level % 10 == 0 || level == 79 || level < 6; }
 
     void Log(const std::string& entry) { trace += std::to_string(app.mUpdateCount) + ": " + entry + "\n"; }
 
@@ -489,7 +574,13 @@ public:
     // From the board of the current level to the end of the story: each level won with the board's cheat key,
     // every dialog on the way answered (results, item choices, introductions, lessons, notices), every chapter's
     // pages turned, the credits to the cast, and back on the main menu.
-    void ToTheEndOfTheStory() {
+    void ToTheEndOfTheStory() { Advance(-1); }
+    // From the results sheet to the next level's board, ready for play.
+    void ToTheNextLevel() { Advance(dynamic_cast<Board*>(app.mBoard)->levelIndex + 1); }
+
+    // Answers screens and dialogs until the board of the level stands ready (-1: until the menu of a finished
+    // story).
+    void Advance(int stopAtLevel) {
         int lastResults = -1;
         int lastMap = 0;
         int presses = 0;
@@ -553,6 +644,8 @@ public:
                 continue;
             }
             if (auto* board = dynamic_cast<Board*>(app.mBoard)) {
+                if (board->running && board->levelIndex == stopAtLevel)
+                    return;
                 if (board->running) {
                     ASSERT_LT(++presses, 5) << "the win key does nothing\n" << trace;
                     Log("board " + std::to_string(profile->selectedLevel) + ": u");
@@ -614,6 +707,10 @@ public:
     std::string trace;
     bool sawNotice = false;
     int idleHeld = 0;
+    // The machine of the second lesson: what goes in and what comes out.
+    std::string machineName;
+    int container = -1;
+    int product = -1;
 };
 
 class StoryDemoTest : public ::testing::Test {
@@ -636,6 +733,9 @@ TEST_F(StoryDemoTest, FromTheFirstStartToTheEndOfTheStoryRecordedAndReplayed) {
         ASSERT_NO_FATAL_FAILURE(player.PlayFromTheMenu());
         ASSERT_NO_FATAL_FAILURE(player.ThePrologue());
         driver.Marker("first level");
+        ASSERT_NO_FATAL_FAILURE(player.PlayByHand());
+        // On to the map, the second level selected, and its item choice; the second level played by hand too.
+        ASSERT_NO_FATAL_FAILURE(player.ToTheNextLevel());
         ASSERT_NO_FATAL_FAILURE(player.PlayByHand());
         ASSERT_NO_FATAL_FAILURE(player.ToTheEndOfTheStory());
         recorded = driver.Frames();
