@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/Avx2Region.h"
+
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Lumo {
@@ -11,6 +13,44 @@ namespace Lumo {
 namespace {
 
 constexpr uint32_t kBase = 65521;
+
+#if defined(__SSE2__)
+LUMO_AVX2_BEGIN
+// Runs of 32 bytes in 256-bit lanes, blocks of up to 128 runs (the running sums of the byte sums reach
+// 32 · 2040 · 128² / 2 at most); the bytes weighted 32 down to 1 by one multiply-add of bytes and one of pairs. Leaves
+// fewer than 32 bytes.
+void Adler32Runs32(uint32_t& a, uint32_t& b, const uint8_t*& bytes, size_t& length) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                                             13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const auto sum = [](__m256i v) {
+        alignas(32) uint32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+        uint64_t total = 0;
+        for (uint32_t lane : lanes)
+            total += lane;
+        return total;
+    };
+    while (length >= 32) {
+        const size_t runs = std::min<size_t>(length / 32, 128);
+        length -= runs * 32;
+        __m256i sums = zero, before = zero, weighted = zero;
+        for (size_t run = 0; run < runs; ++run) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+            bytes += 32;
+            before = _mm256_add_epi32(before, sums);
+            sums = _mm256_add_epi32(sums, _mm256_sad_epu8(x, zero));
+            weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(x, weights), ones));
+        }
+        const uint64_t newB = uint64_t(b) + uint64_t(a) * runs * 32 + 32 * sum(before) + sum(weighted);
+        a = uint32_t((a + sum(sums)) % kBase);
+        b = uint32_t(newB % kBase);
+    }
+    _mm256_zeroupper();
+}
+LUMO_AVX2_END
+#endif
 
 #if defined(__SSE2__)
 uint64_t Sum32Lanes(__m128i v) {
@@ -25,6 +65,8 @@ uint64_t Sum32Lanes(__m128i v) {
 uint32_t Adler32(uint32_t adler, const uint8_t* bytes, size_t length) {
     uint32_t a = adler & 0xffff, b = adler >> 16;
 #if defined(__SSE2__)
+    if (UseWideLanes())
+        Adler32Runs32(a, b, bytes, length);
     // Blocks of up to 256 runs of 16 bytes: no lane can pass 32 bits within one (the running sums of the byte sums
     // reach 16 · 2040 · 256² / 2 at most), and the block's totals are reduced in 64 bits.
     const __m128i zero = _mm_setzero_si128();

@@ -1,6 +1,8 @@
-// The checksum against zlib's over seeded random bytes: every length around the sixteen-byte runs and the block
-// boundaries, long runs of 0xFF (the largest sums), odd starts in memory and checksums carried on from earlier parts.
+// The checksum against zlib's over seeded random bytes, in the 128-bit and (where the processor has them) the
+// 256-bit lanes: every length around the runs and the block boundaries, long runs of 0xFF (the largest sums), odd
+// starts in memory and checksums carried on from earlier parts.
 #include "base/Adler32.h"
+#include "base/Avx2Region.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -19,12 +21,14 @@ TEST(Adler32Test, GivesZlibsChecksum) {
     std::vector<size_t> lengths;
     for (size_t n = 0; n < 80; ++n)
         lengths.push_back(n);
-    for (size_t n : {4095u, 4096u, 4097u, 4111u, 4112u, 5552u, 5553u, 8192u, 65537u, 199990u})
+    for (size_t n : {4095u, 4096u, 4097u, 4111u, 4112u, 4127u, 4128u, 4129u, 5552u, 5553u, 8192u, 65537u, 199990u})
         lengths.push_back(n);
     for (int i = 0; i < 60; ++i)
         lengths.push_back(rng() % 150000);
-    for (int fill = 0; fill < 2; ++fill) {
-        if (fill == 1)
+    const bool wasWide = gWideLanes;
+    for (int fill = 0; fill < 4; ++fill) {
+        gWideLanes = fill % 2 == 1;
+        if (fill == 2)
             std::fill(bytes.begin(), bytes.end(), uint8_t(0xFF));
         for (size_t length : lengths) {
             const size_t start = rng() % 7;
@@ -35,6 +39,7 @@ TEST(Adler32Test, GivesZlibsChecksum) {
                 << "length " << length << " start " << start << " fill " << fill;
         }
     }
+    gWideLanes = wasWide;
 }
 
 } // namespace
