@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -27,6 +28,15 @@ constexpr int64_t kMaxInflateRatio = 1032;
 
 bool HasReadMode(const char* mode) {
     return std::strchr(mode, 'r') || std::strchr(mode, 'R');
+}
+
+// Counts the forks this process came through (in the child): a child shares its parent's change watch, and reading
+// it there would take the parent's reports away from it, so a child makes a watch of its own.
+std::atomic<unsigned> gForkGeneration{0};
+std::once_flag gForkHook;
+
+void CountFork() {
+    gForkGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -127,6 +137,7 @@ LumoFileTablePak::~LumoFileTablePak() {
 }
 
 void LumoFileTablePak::CloseWatch() {
+    // A watch inherited through a fork is closed here only for this process; the parent keeps its own.
     if (mWatch >= 0)
         ::close(mWatch);
     mWatch = -1;
@@ -136,6 +147,8 @@ bool LumoFileTablePak::Watch() {
     CloseWatch();
     if (!mCanWatch)
         return false;
+    std::call_once(gForkHook, [] { ::pthread_atfork(nullptr, nullptr, CountFork); });
+    mWatchGeneration = gForkGeneration.load(std::memory_order_relaxed);
     mWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (mWatch < 0) {
         mCanWatch = false;
@@ -157,7 +170,7 @@ bool LumoFileTablePak::Watch() {
 }
 
 bool LumoFileTablePak::WatchIsQuiet() {
-    if (mWatch < 0)
+    if (mWatch < 0 || mWatchGeneration != gForkGeneration.load(std::memory_order_relaxed))
         return false;
     // Whatever it reports (a queue that overflowed included) sends us to the path; the events need no reading.
     alignas(struct inotify_event) char events[sizeof(struct inotify_event) + NAME_MAX + 1];

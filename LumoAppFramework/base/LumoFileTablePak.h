@@ -85,6 +85,8 @@ private:
     bool mMappable = true;
     bool mCanWatch = true;
     int mWatch = -1;
+    // The forks counted when the watch was made (a child makes its own).
+    unsigned mWatchGeneration = 0;
     // An inflate state reused (reset) member after member by whichever thread holds it.
     std::unique_ptr<Inflater> mInflater;
 };

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -167,6 +168,8 @@ TEST_F(ArchiveMemberRoutesTest, MembersComeFromTheFileThePathNamesNow) {
 TEST_F(ArchiveMemberRoutesTest, AnArchiveThatGoesAndComesBackIsFollowed) {
     const std::map<std::string, std::string> members = {{"a.txt", "first"}};
     ASSERT_NE(Mount(members), nullptr);
+    FilePtr before(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(before, nullptr);
     ASSERT_EQ(std::remove((mDir / "game.pak").c_str()), 0);
     EXPECT_EQ(PFileOpen("a.txt", "rb"), nullptr);
     // Back, through a new name moved into place, with other bytes.
@@ -183,6 +186,32 @@ TEST_F(ArchiveMemberRoutesTest, AnArchiveThatGoesAndComesBackIsFollowed) {
     ASSERT_NE(rewritten, nullptr);
     EXPECT_EQ(rewritten->Read(bytes, 1, 5), 5);
     EXPECT_STREQ(bytes, "third");
+}
+
+// A child process opens members too, after the archive was replaced: the reports of the change stay with the parent
+// (a child that read the shared watch would take them), and both read the new file.
+TEST_F(ArchiveMemberRoutesTest, AForkedChildLeavesTheParentItsReports) {
+    ASSERT_NE(Mount({{"a.txt", "first"}}), nullptr);
+    FilePtr before(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(before, nullptr);
+    TestUtil::WriteFileBytes(mDir / "new.pak", BuildArchive({{"a.txt", "FIRST"}}));
+    ASSERT_EQ(std::rename((mDir / "new.pak").c_str(), (mDir / "game.pak").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PFILE* file = PFileOpen("a.txt", "rb");
+        char bytes[6] = {};
+        const bool read = file && file->Read(bytes, 1, 5) == 5 && std::string(bytes) == "FIRST";
+        std::_Exit(read ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FilePtr after(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(after, nullptr);
+    char bytes[6] = {};
+    EXPECT_EQ(after->Read(bytes, 1, 5), 5);
+    EXPECT_STREQ(bytes, "FIRST");
 }
 
 // The archive cut short in place while members are open: the pages past the new end are gone from under them. The
