@@ -15,10 +15,12 @@
 #include "game/app/MySimpleOptionsDialog.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
+#include "game/screens/CreditsScreen.h"
 #include "game/screens/CustomerIntroDialog.h"
 #include "game/screens/EndLevelDialog.h"
 #include "game/screens/FameScreen.h"
 #include "game/screens/HelpDialog.h"
+#include "game/screens/ItemChooseDialog.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/ModeIntroDialog.h"
@@ -52,7 +54,7 @@ bool Shown(MyApp& app, Lumo::Widget* MyApp::*screen) {
 }
 
 std::string Dialogs(MyApp& app) {
-    std::string ids;
+    std::string ids = app.mMapScreen ? "(map) " : app.mBoard ? "(board) " : app.mMainMenu ? "(menu) " : "";
     for (Lumo::Dialog* dialog : app.mDialogList)
         ids += std::to_string(dialog->id) + " ";
     return ids;
@@ -85,6 +87,26 @@ public:
     }
     void ToTheMenu() {
         ASSERT_TRUE(driver.RunUntil("the main menu", [&] { return Shown(app, &MyApp::mMainMenu); })) << Dialogs(app);
+    }
+    // The lesson's first dialogs, closed as the player closes them.
+    void CloseLesson() {
+        driver.RunUpdates(20);
+        for (int i = 0; i < 3 && app.GetDialog(15) != nullptr; ++i) {
+            ASSERT_NO_FATAL_FAILURE(WaitForSlide(15));
+            driver.ClickWidget(app.GetDialog(15)->firstButton);
+            driver.RunUpdates(5);
+        }
+    }
+    // The board's menu button, the options' main-menu button and the question after it.
+    void LeaveTheBoard() {
+        driver.ClickWidget(app.mBoard->FindButton(0));
+        ASSERT_NO_FATAL_FAILURE(WaitForSlide(5));
+        driver.ClickWidget(static_cast<MySimpleOptionsDialog*>(app.GetDialog(5))->mainMenuButton);
+        if (app.GetDialog(23) != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(WaitForSlide(23));
+            driver.ClickWidget(app.GetDialog(23)->firstButton);
+        }
+        ToTheMenu();
     }
     // The pointer put where it hovers nothing, before a picture.
     void Rest() { driver.MoveTo(790, 20); }
@@ -156,13 +178,18 @@ public:
         for (int page = 0; page < 4; ++page)
             driver.ClickWidget(app.GetDialog(StoryDialog::kDialogId)->firstButton);
         ASSERT_TRUE(driver.RunUntil("the first level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
-        driver.RunUpdates(20);
-        // The lesson's first dialog, closed as the player closes it.
-        for (int i = 0; i < 3 && app.GetDialog(15) != nullptr; ++i) {
-            ASSERT_NO_FATAL_FAILURE(WaitForSlide(15));
-            driver.ClickWidget(app.GetDialog(15)->firstButton);
-            driver.RunUpdates(5);
-        }
+        ASSERT_NO_FATAL_FAILURE(CloseLesson());
+        // Lost first (the cheat key's failing figures): the sheet, then the level again.
+        Keys("U");
+        auto* failed = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
+        ASSERT_NE(failed, nullptr) << Dialogs(app);
+        driver.RunUntil("the results shown", [&] { return !failed->IsSliding() && failed->countDown <= 0; });
+        driver.Marker("xvfb-results-story-failed");
+        driver.ClickWidget(failed->firstButton);
+        ASSERT_TRUE(driver.RunUntil("the level again", [&] {
+            return app.GetDialog(EndLevelDialog::kDialogId) == nullptr && Shown(app, &MyApp::mBoard);
+        })) << Dialogs(app);
+        ASSERT_NO_FATAL_FAILURE(CloseLesson());
         Keys("u");
         auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
         ASSERT_NE(sheet, nullptr) << Dialogs(app);
@@ -272,6 +299,72 @@ public:
         ToTheMenu();
     }
 
+    // The story's last level by the menu's level keys ("8", "1", "0": level 8-10), played from the map and won:
+    // the ending read to its end, the credits with the cast, and the menu with the story's ribbon and the notice
+    // of what the story opened.
+    void StoryEnd() {
+        Keys("810");
+        driver.RunUpdates(10);
+        ASSERT_EQ(app.GetCurrentProfile()->GetCurrentLevel(), 79);
+        driver.ClickWidget(Menu()->playButton);
+        ASSERT_TRUE(driver.RunUntil("the map", [&] { return Shown(app, &MyApp::mMapScreen); })) << Dialogs(app);
+        ASSERT_NO_FATAL_FAILURE(WaitForSlide(7));
+        // The last level's marker (the map keeps the level selected before), then Play.
+        auto* map = static_cast<MapScreen*>(app.mMapScreen);
+        ASSERT_GE(map->markers.size(), 80u);
+        driver.Click(map->markers[79].centerX, map->markers[79].centerY);
+        ASSERT_EQ(app.GetCurrentProfile()->selectedLevel, 79);
+        driver.ClickWidget(map->playButton);
+        // The menu items offered before the level: the first one taken.
+        if (auto* choice = dynamic_cast<ItemChooseDialog*>(app.GetDialog(6))) {
+            ASSERT_NO_FATAL_FAILURE(WaitForSlide(6));
+            Rest();
+            driver.RunUpdates(10);
+            driver.Marker("xvfb-item-choice");
+            driver.ClickWidget(choice->buttons[0]);
+        }
+        ASSERT_TRUE(driver.RunUntil("the last level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
+        for (int id : {13, 14})
+            if (app.GetDialog(id) != nullptr)
+                driver.ClickWidget(app.GetDialog(id)->firstButton);
+        ASSERT_NO_FATAL_FAILURE(CloseLesson());
+        Keys("u");
+        auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
+        ASSERT_NE(sheet, nullptr) << Dialogs(app);
+        driver.RunUntil("the results counted",
+                        [&] { return !sheet->IsSliding() && sheet->countDown <= 0 && sheet->celebration == 0; });
+        driver.ClickWidget(sheet->firstButton);
+        // A new title or trophies come first.
+        for (int i = 0; i < 3 && app.GetDialog(17) != nullptr; ++i) {
+            ASSERT_NO_FATAL_FAILURE(WaitForSlide(17));
+            Lumo::Dialog* trophies = app.GetDialog(17);
+            driver.ClickWidget(trophies->firstButton != nullptr ? trophies->firstButton
+                                                                : trophies->FindButton(Lumo::Dialog::kFirstButtonId));
+        }
+        ASSERT_TRUE(driver.RunUntil("the ending", [&] {
+            return Shown(app, &MyApp::mStoryScreen) && app.GetDialog(StoryDialog::kDialogId) != nullptr;
+        })) << Dialogs(app);
+        auto* ending = static_cast<StoryDialog*>(app.GetDialog(StoryDialog::kDialogId));
+        EXPECT_EQ(ending->chapter, 8);
+        EXPECT_EQ(ending->pageCount, 11);
+        ASSERT_NO_FATAL_FAILURE(WaitForSlide(StoryDialog::kDialogId));
+        for (int page = 0; page < 11; ++page) {
+            ASSERT_NE(app.GetDialog(StoryDialog::kDialogId), nullptr) << page;
+            driver.RunUpdates(5);
+            driver.ClickWidget(app.GetDialog(StoryDialog::kDialogId)->firstButton);
+        }
+        ASSERT_TRUE(driver.RunUntil("the credits", [&] { return Shown(app, &MyApp::mCreditsScreen); })) << Dialogs(app);
+        EXPECT_FALSE(static_cast<CreditsScreen*>(app.mCreditsScreen)->fromOptions);
+        driver.ClickWidget(app.mCreditsScreen->FindButton(0));
+        ToTheMenu();
+        ASSERT_NO_FATAL_FAILURE(WaitForSlide(16));
+        Rest();
+        driver.RunUpdates(10);
+        driver.Marker("xvfb-menu-story-done");
+        driver.ClickWidget(app.GetDialog(16)->firstButton);
+        ASSERT_TRUE(driver.RunUntil("the notice closed", [&] { return app.mDialogList.empty(); })) << Dialogs(app);
+    }
+
     // Everything unlocked by the menu's cheat key; the challenge and relax screens, a challenge level with its
     // introduction and a round's results, the expert map.
     void Modes() {
@@ -295,22 +388,26 @@ public:
         driver.Marker("xvfb-results-challenge-round");
         driver.ClickWidget(sheet->firstButton);
         driver.RunUpdates(10);
-        // Back to the menu through the board's menu button, the options' main-menu button and the question.
-        driver.ClickWidget(app.mBoard->FindButton(0));
-        ASSERT_NO_FATAL_FAILURE(WaitForSlide(5));
-        driver.ClickWidget(static_cast<MySimpleOptionsDialog*>(app.GetDialog(5))->mainMenuButton);
-        if (app.GetDialog(23) != nullptr) {
-            ASSERT_NO_FATAL_FAILURE(WaitForSlide(23));
-            driver.ClickWidget(app.GetDialog(23)->firstButton);
-        }
-        ToTheMenu();
+        ASSERT_NO_FATAL_FAILURE(LeaveTheBoard());
         driver.ClickWidget(Menu()->relaxButton);
         ASSERT_TRUE(driver.RunUntil("the relax levels", [&] { return Shown(app, &MyApp::mModeScreen); }))
             << Dialogs(app);
         driver.RunUpdates(10);
         driver.Marker("xvfb-mode-relax");
-        driver.ClickWidget(app.mModeScreen->FindButton(ModeScreen::kBackButton));
-        ToTheMenu();
+        driver.ClickWidget(static_cast<ModeScreen*>(app.mModeScreen)->levelButtons[1]);
+        ASSERT_TRUE(driver.RunUntil("the relax level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
+        ASSERT_NO_FATAL_FAILURE(WaitForSlide(ModeIntroDialog::kDialogId));
+        driver.Marker("xvfb-mode-intro-relax");
+        driver.ClickWidget(app.GetDialog(ModeIntroDialog::kDialogId)->firstButton);
+        driver.RunUpdates(20);
+        Keys("u");
+        auto* relax = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
+        ASSERT_NE(relax, nullptr) << Dialogs(app);
+        driver.RunUntil("the results", [&] { return !relax->IsSliding() && relax->countDown <= 0; });
+        driver.Marker("xvfb-results-relax");
+        driver.ClickWidget(relax->firstButton);
+        driver.RunUpdates(10);
+        ASSERT_NO_FATAL_FAILURE(LeaveTheBoard());
         driver.ClickWidget(Menu()->expertButton);
         ASSERT_TRUE(driver.RunUntil("the expert map", [&] { return Shown(app, &MyApp::mMapScreen); })) << Dialogs(app);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(7));
@@ -348,6 +445,7 @@ const std::map<std::string, Shot>& Shots() {
         {"xvfb-customer-intro", {}},
         {"xvfb-map-stage1", {{}, {}, "map_stage1"}},
         {"xvfb-story-picture-page", {}},
+        {"xvfb-results-story-failed", {}},
         {"xvfb-results-story-won", {}},
         // The robot over its flame.
         {"xvfb-story-robot-page", {{Lumo::Rect(560, 200, 70, 90)}, {}, ""}},
@@ -366,7 +464,11 @@ const std::map<std::string, Shot>& Shots() {
         {"xvfb-mode-challenge", {}},
         {"xvfb-mode-intro-challenge", {{}, {bubbles}, ""}},
         {"xvfb-results-challenge-round", {{}, {bubbles}, ""}},
+        {"xvfb-item-choice", {}},
+        {"xvfb-menu-story-done", {{sign}, {}, ""}},
         {"xvfb-mode-relax", {}},
+        {"xvfb-mode-intro-relax", {{}, {bubbles}, ""}},
+        {"xvfb-results-relax", {{}, {bubbles}, ""}},
         {"xvfb-map-stage9", {}},
     };
     return shots;
@@ -418,6 +520,7 @@ TEST_F(ScreensXvfbTest, EveryScreenAndDialogOfTheDemoAsDrawnBySoftwareAndOpenGL)
         ASSERT_NO_FATAL_FAILURE(player.StoryPages());
         ASSERT_NO_FATAL_FAILURE(player.HelpAndCredits());
         ASSERT_NO_FATAL_FAILURE(player.Fame());
+        ASSERT_NO_FATAL_FAILURE(player.StoryEnd());
         ASSERT_NO_FATAL_FAILURE(player.Modes());
         markers = driver.Markers();
         for (const auto& probe : player.probes)
