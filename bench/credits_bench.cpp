@@ -2,101 +2,27 @@
 // portraits (text word-wrapped, framed pictures, the black bars), beside a full-screen fill of the same picture and
 // the same visible lines drawn as plain strings without word-wrapping. The game runs headless on the built
 // Mervale.pak as app_bench starts it; the goal is well under the 10 ms update.
-#include "ScratchFile.h"
+#include "HeadlessGame.h"
 #include "app/LumoAppBase.h"
-#include "base/FileUtils.h"
-#include "base/LumoFileTable.h"
-#include "base/Paths.h"
 #include "game/app/MyApp.h"
 #include "game/screens/CreditsScreen.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/MemoryNativeImage.h"
-#include "platform/NativeDisplay.h"
-#include "platform/Platform.h"
 #include "widget/ProfileMgr.h"
 #include "widget/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <pthread.h>
 #include <string>
-#include <thread>
 
 using namespace Lumo;
 
 namespace {
 
-// A headless platform: an in-memory display of the default format, real threads, no alerts shown.
-class BenchPlatform : public Platform {
-public:
-    using Platform::Platform;
-    int CreateDisplay(bool) override {
-        if (!mApp->mDisplay)
-            mApp->mDisplay = new NativeDisplay(mApp);
-        NativeDisplay* display = mApp->mDisplay;
-        mApp->PreDisplayCreate();
-        display->mAppWidth = mApp->ComputeWindowWidth();
-        display->mAppHeight = mApp->ComputeWindowHeight();
-        display->mOutputWidth = display->mAppWidth;
-        display->mOutputHeight = display->mAppHeight;
-        display->mPresentationRect = Rect(0, 0, display->mOutputWidth, display->mOutputHeight);
-        display->SetDefaultFormat();
-        mApp->mDisplayWindowed = mApp->mWindowed;
-        mApp->ApplyDeferredImageWork();
-        mApp->mWidgetManager->screenImage = display->GetScreenImage();
-        mApp->mWidgetManager->MarkAllDirty();
-        mApp->PostDisplayCreate();
-        return RESULT_OK;
-    }
-    void DestroyDisplay() override {
-        delete mApp->mDisplay;
-        mApp->mDisplay = nullptr;
-    }
-    bool Present(int) override { return true; }
-    int MessageBox(const UniString&, const UniString&, int, int) override { return MB_RESULT_CANCEL; }
-    uint64_t GetCurrentThreadId() override { return uint64_t(pthread_self()); }
-    ThreadHandle CreateThread(ThreadProc proc, void* argument) override { return new std::thread(proc, argument); }
-    void WaitThread(ThreadHandle handle) override {
-        auto* thread = static_cast<std::thread*>(handle);
-        if (!thread)
-            return;
-        thread->join();
-        delete thread;
-    }
-    NativeImage* NewNativeImage() override { return new MemoryNativeImage(mApp->mDisplay); }
-};
-
-Platform* MakeBenchPlatform(LumoAppBase* app) {
-    return new BenchPlatform(app);
-}
-
-// A scratch working folder holding a copy of the built archive (the game mounts it itself).
-class GameFolder {
-public:
-    GameFolder() {
-        mFolder = Scratch::MakeFolder("mervale-credits-bench-");
-        std::ifstream in(std::string(MERVALE_DATA_DIR) + "/Mervale.pak", std::ios::binary);
-        std::ofstream out(mFolder + "/Mervale.pak", std::ios::binary);
-        out << in.rdbuf();
-        mPrevious = GetCurrentFolder();
-        ChangeFolder(mFolder);
-        SetPlatformFactory(&MakeBenchPlatform);
-    }
-    ~GameFolder() {
-        SetPlatformFactory(nullptr);
-        ChangeFolder(mPrevious);
-        Scratch::RemoveTree(mFolder);
-    }
-
-private:
-    std::string mFolder;
-    std::string mPrevious;
-};
+using BenchGame::GameFolder;
 
 // The game at its main menu with a player, then the credits after the story's ending, scrolled to the portraits;
 // made once for the program.
@@ -119,7 +45,7 @@ struct CreditsOnScreen {
         picture.Create(800, 600);
     }
 
-    GameFolder folder;
+    GameFolder folder{"mervale-credits-bench-"};
     std::unique_ptr<Mervale::MyApp> app;
     Mervale::CreditsScreen* credits = nullptr;
     MemoryImage picture;

@@ -16,7 +16,7 @@ import cairo
 import p_story
 import paint as P
 from paint import rgb
-from pictures import painter
+from painters import painter
 
 # Where the room's parts lie (screen y).
 WALL_BOTTOM = 112

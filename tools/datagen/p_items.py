@@ -12,7 +12,7 @@ import cairo
 
 import paint as P
 from paint import rgb
-from pictures import painter
+from painters import painter
 
 # The colours of the food.
 BUN = rgb(0xE3A24E)

@@ -9,7 +9,7 @@ import math
 
 import paint as P
 from paint import rgb
-from pictures import painter
+from painters import painter
 
 SKIN = [rgb(0xF6D2B0), rgb(0xE2AC84), rgb(0xB8805A), rgb(0x8A5A3A)]
 

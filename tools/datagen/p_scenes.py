@@ -13,7 +13,7 @@ import cairo
 import icons
 import paint as P
 from paint import rgb
-from pictures import painter
+from painters import painter
 
 SEA = rgb(0x4AA8D8)
 LAND = rgb(0x8CCB6A)

@@ -13,7 +13,7 @@ import cairo
 import icons
 import paint as P
 from paint import rgb
-from pictures import draw_named, painter
+from painters import TABLE, draw_named, painter
 import p_board
 import p_scenes
 
@@ -396,8 +396,7 @@ def arrow(ctx, x0, y0, x1, y1, colour=rgb(0xE8413A)):
 
 def item(ctx, name, x, y, scale=1.5):
     """An item picture whose bottom centre stands on (x, y)."""
-    from pictures import _TABLE
-    p = _TABLE[name]
+    p = TABLE[name]
     draw_named(ctx, name, x - p.width * scale / 2.0, y - p.cel_height * scale, 0, scale)
 
 

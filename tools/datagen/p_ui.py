@@ -13,7 +13,7 @@ import cairo
 import icons
 import paint as P
 from paint import rgb
-from pictures import painter
+from painters import painter
 import p_board
 import p_items
 

@@ -2,65 +2,20 @@
 
 Each picture is drawn cel by cel: the painter registered for its name draws one cel in the cel's own
 coordinates (0, 0, width, cel height), clipped to it. Painters live in the p_*.py modules and register
-themselves with the decorator below; the first pattern that matches a name wins.
+themselves with painters.painter; the first pattern that matches a name wins.
 """
-
-import re
 
 import cairo
 
-import paint
-
-_PAINTERS = []
-
-
-class Cel:
-    """What a painter knows about the cel it draws."""
-
-    def __init__(self, picture, index):
-        self.picture = picture
-        self.name = picture.name
-        self.w = picture.width
-        self.h = picture.cel_height
-        self.i = index
-        self.n = picture.rows
-        self.match = None
-
-    @property
-    def t(self):
-        """The cel's place in its strip, 0 for the first cel and 1 for the last."""
-        return self.i / float(self.n - 1) if self.n > 1 else 0.0
-
-    def rng(self, salt=""):
-        return paint.Rng(paint.seed_of(self.name + salt))
-
-
-def painter(pattern):
-    regex = re.compile("^" + pattern + "$")
-
-    def register(fn):
-        _PAINTERS.append((regex, fn))
-        return fn
-
-    return register
-
-
-def find_painter(name):
-    for regex, fn in _PAINTERS:
-        m = regex.match(name)
-        if m:
-            return fn, m
-    return None, None
-
-
-_TABLE = {}
+import painters
+from painters import Cel, find_painter
 
 
 def load_painters(table=None):
     """Imports the painter modules once; table (the art table's pictures) lets painters compose others."""
-    if table is not None and not _TABLE:
-        _TABLE.update((p.name, p) for p in table)
-    if _PAINTERS:
+    if table is not None and not painters.TABLE:
+        painters.TABLE.update((p.name, p) for p in table)
+    if painters.PAINTERS:
         return
     # The modules register their painters on import, most specific first within each module.
     import p_items  # noqa: F401
@@ -70,23 +25,6 @@ def load_painters(table=None):
     import p_story  # noqa: F401
     import p_scenes  # noqa: F401
     import p_diners  # noqa: F401
-
-
-def draw_named(ctx, name, x, y, cel=0, scale=1.0, centre=False):
-    """Draws cel of another picture of the table at (x, y) (its centre there when centre is set)."""
-    picture = _TABLE[name]
-    fn, m = find_painter(name)
-    c = Cel(picture, cel)
-    c.match = m
-    ctx.save()
-    ctx.translate(x, y)
-    ctx.scale(scale, scale)
-    if centre:
-        ctx.translate(-c.w / 2.0, -c.h / 2.0)
-    ctx.rectangle(0, 0, c.w, c.h)
-    ctx.clip()
-    fn(ctx, c)
-    ctx.restore()
 
 
 def render(picture):
