@@ -552,6 +552,17 @@ TEST_F(ScreensXvfbTest, EveryScreenAndDialogOfTheDemoAsDrawnBySoftwareAndOpenGL)
         software[marker.first] = GameTest::DrawScreenBySoftware(app);
         gl[marker.first] = GameTest::DrawScreenByGL(app);
         app.mHasFocus = true;
+        if (steady) {
+            // With the focus the flame glows brighter or darker from one frame to the next, and nothing else
+            // changes (two frames may draw the same brightness: a few are drawn).
+            const std::vector<uint32_t> first = GameTest::DrawScreenBySoftware(app);
+            Lumo::Rect glow;
+            for (int i = 0; i < 4 && glow.width == 0; ++i)
+                glow = DifferingArea(first, GameTest::DrawScreenBySoftware(app));
+            EXPECT_GT(glow.width, 0) << "the flame glows";
+            EXPECT_TRUE(Contains(Lumo::Rect(560, 240, 70, 60), glow))
+                << glow.x << ", " << glow.y << ", " << glow.width << " x " << glow.height;
+        }
         ASSERT_EQ(gl[marker.first].size(), size_t(800 * 600)) << "the display draws through OpenGL";
         const auto shot = Shots().find(marker.first);
         if (shot == Shots().end())
