@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,9 @@ void AllowDebugKeys(MyApp& app) {
     app.mDebugKeysEnabled = true;
 }
 
-// The game's generators (its own and the C library's) from a fixed seed, in both runs at the same update: how many
-// updates run while the loading thread works depends on the machine, and so would every random choice after it.
+// The game's generators (its own and the C library's) from a fixed seed, in both runs at the same update (each
+// marker): how many updates run while the loading thread works depends on the machine, and so would every random
+// choice after it.
 void SteadyRandom() {
     Lumo::SeedRandom(20261215);
     std::srand(20261215);
@@ -108,6 +110,12 @@ public:
         }
         ToTheMenu();
     }
+    // A marker, after which the generators start again from the fixed seed: each picture depends only on the
+    // input since the marker before it.
+    void Mark(const std::string& name) {
+        driver.Marker(name);
+        SteadyRandom();
+    }
     // The pointer put where it hovers nothing, before a picture.
     void Rest() { driver.MoveTo(790, 20); }
     // Cheat keys and other characters, one at a time.
@@ -120,8 +128,7 @@ public:
     void FirstStart() {
         ToTheMenu();
         driver.RunUpdates(60);
-        driver.Marker("xvfb-menu-first-start");
-        SteadyRandom();
+        Mark("xvfb-menu-first-start");
         driver.ClickWidget(Menu()->changePlayerButton);
         auto* list = dynamic_cast<Lumo::ProfileUserDialog*>(app.GetDialog(Lumo::ProfileMgr::kUserDialogId));
         ASSERT_NE(list, nullptr) << Dialogs(app);
@@ -137,7 +144,7 @@ public:
                    app.GetCurrentProfile()->name.ToUtf8() == "Ada";
         })) << Dialogs(app);
         driver.RunUpdates(60);
-        driver.Marker("xvfb-menu-new-player");
+        Mark("xvfb-menu-new-player");
         // The sign's left word, dark and lit at two updates: where the replay looks.
         FlickerTimer& word = Menu()->signTimers[0];
         ASSERT_TRUE(driver.RunUntil("the sign's left word dark", [&] { return word.flickerOn; }));
@@ -147,12 +154,16 @@ public:
         // A locked mode explains itself.
         driver.ClickWidget(Menu()->challengeButton);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(12));
-        driver.Marker("xvfb-menu-locked-notice");
+        Mark("xvfb-menu-locked-notice");
         driver.ClickWidget(app.GetDialog(12)->firstButton);
         // The customer introduction's preview.
         Keys("i");
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(CustomerIntroDialog::kDialogId));
-        driver.Marker("xvfb-customer-intro");
+        Mark("xvfb-customer-intro");
+        // The alien's (type 14, the dialog's cheat key 'e'): its cel 3, a wider dialog.
+        Keys("e");
+        driver.RunUpdates(10);
+        Mark("xvfb-customer-intro-alien");
         driver.ClickWidget(app.GetDialog(CustomerIntroDialog::kDialogId)->firstButton);
         ASSERT_TRUE(driver.RunUntil("the introduction closed", [&] { return app.mDialogList.empty(); }))
             << Dialogs(app);
@@ -164,17 +175,17 @@ public:
         ASSERT_TRUE(driver.RunUntil("the map", [&] { return Shown(app, &MyApp::mMapScreen); })) << Dialogs(app);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(7));
         driver.RunUpdates(10);
-        driver.Marker("xvfb-map-stage1");
+        Mark("xvfb-map-stage1");
         // Half a blink later.
         driver.RunUpdates(30);
-        driver.Marker("map blink");
+        Mark("map blink");
         driver.ClickWidget(static_cast<MapScreen*>(app.mMapScreen)->playButton);
         ASSERT_TRUE(driver.RunUntil("the prologue", [&] {
             return Shown(app, &MyApp::mStoryScreen) && app.GetDialog(StoryDialog::kDialogId) != nullptr;
         })) << Dialogs(app);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(StoryDialog::kDialogId));
         driver.RunUpdates(40);
-        driver.Marker("xvfb-story-picture-page");
+        Mark("xvfb-story-picture-page");
         for (int page = 0; page < 4; ++page)
             driver.ClickWidget(app.GetDialog(StoryDialog::kDialogId)->firstButton);
         ASSERT_TRUE(driver.RunUntil("the first level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
@@ -184,7 +195,7 @@ public:
         auto* failed = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
         ASSERT_NE(failed, nullptr) << Dialogs(app);
         driver.RunUntil("the results shown", [&] { return !failed->IsSliding() && failed->countDown <= 0; });
-        driver.Marker("xvfb-results-story-failed");
+        Mark("xvfb-results-story-failed");
         driver.ClickWidget(failed->firstButton);
         ASSERT_TRUE(driver.RunUntil("the level again", [&] {
             return app.GetDialog(EndLevelDialog::kDialogId) == nullptr && Shown(app, &MyApp::mBoard);
@@ -195,7 +206,7 @@ public:
         ASSERT_NE(sheet, nullptr) << Dialogs(app);
         driver.RunUntil("the results counted",
                         [&] { return !sheet->IsSliding() && sheet->countDown <= 0 && sheet->celebration == 0; });
-        driver.Marker("xvfb-results-story-won");
+        Mark("xvfb-results-story-won");
         driver.ClickWidget(sheet->firstButton);
         ASSERT_TRUE(driver.RunUntil("the map after the level", [&] { return Shown(app, &MyApp::mMapScreen); }))
             << Dialogs(app);
@@ -212,10 +223,10 @@ public:
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(StoryDialog::kDialogId));
         Keys("4nnn");
         driver.RunUpdates(40);
-        driver.Marker("xvfb-story-robot-page");
+        Mark("xvfb-story-robot-page");
         Keys("9nnnnnnnnn");
         driver.RunUpdates(40);
-        driver.Marker("xvfb-story-scene-page");
+        Mark("xvfb-story-scene-page");
         Keys("q");
         ToTheMenu();
     }
@@ -231,14 +242,14 @@ public:
         ASSERT_NE(help, nullptr) << Dialogs(app);
         driver.RunUntil("the help's slide", [&] { return !help->IsSliding(); });
         driver.RunUpdates(10);
-        driver.Marker("xvfb-help-page1");
+        Mark("xvfb-help-page1");
         driver.ClickWidget(help->previousButton);
         Rest();
         driver.RunUpdates(10);
-        driver.Marker("xvfb-help-page7");
+        Mark("xvfb-help-page7");
         Keys("n3");
         driver.RunUpdates(10);
-        driver.Marker("xvfb-help-text-page3");
+        Mark("xvfb-help-text-page3");
         driver.ClickWidget(help->firstButton);
         ASSERT_TRUE(
             driver.RunUntil("the help closed", [&] { return app.GetDialog(HelpDialog::kDialogId) == nullptr; }));
@@ -252,7 +263,7 @@ public:
         ASSERT_TRUE(driver.RunUntil("the credits", [&] { return Shown(app, &MyApp::mCreditsScreen); })) << Dialogs(app);
         Keys("nn");
         driver.RunUpdates(10);
-        driver.Marker("xvfb-credits-options");
+        Mark("xvfb-credits-options");
         Keys("q");
         ToTheMenu();
         // The ending's form, with the cast.
@@ -260,7 +271,7 @@ public:
         ASSERT_TRUE(driver.RunUntil("the credits", [&] { return Shown(app, &MyApp::mCreditsScreen); })) << Dialogs(app);
         Keys("nnnnn");
         driver.RunUpdates(10);
-        driver.Marker("xvfb-credits-cast");
+        Mark("xvfb-credits-cast");
         Keys("q");
         ToTheMenu();
     }
@@ -274,26 +285,26 @@ public:
         driver.ClickWidget(fame->trophyTab);
         Rest();
         driver.RunUpdates(10);
-        driver.Marker("xvfb-fame-trophies");
+        Mark("xvfb-fame-trophies");
         driver.ClickWidget(fame->storyTab);
         Rest();
         driver.RunUpdates(10);
-        driver.Marker("xvfb-fame-story");
+        Mark("xvfb-fame-story");
         driver.ClickWidget(fame->challengeTab);
         Rest();
         driver.RunUpdates(10);
-        driver.Marker("xvfb-fame-challenge");
+        Mark("xvfb-fame-challenge");
         driver.ClickWidget(fame->relaxTab);
         Rest();
         driver.RunUpdates(10);
-        driver.Marker("xvfb-fame-relax");
+        Mark("xvfb-fame-relax");
         // Every trophy shown earned (the cheat key), each cell with its starburst.
         driver.ClickWidget(fame->trophyTab);
         Keys("9");
         driver.RunUpdates(10);
-        driver.Marker("starburst");
+        Mark("starburst");
         driver.RunUpdates(100);
-        driver.Marker("starburst later");
+        Mark("starburst later");
         Keys("99");
         driver.ClickWidget(fame->backButton);
         ToTheMenu();
@@ -320,7 +331,7 @@ public:
             ASSERT_NO_FATAL_FAILURE(WaitForSlide(6));
             Rest();
             driver.RunUpdates(10);
-            driver.Marker("xvfb-item-choice");
+            Mark("xvfb-item-choice");
             driver.ClickWidget(choice->buttons[0]);
         }
         ASSERT_TRUE(driver.RunUntil("the last level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
@@ -360,7 +371,7 @@ public:
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(16));
         Rest();
         driver.RunUpdates(10);
-        driver.Marker("xvfb-menu-story-done");
+        Mark("xvfb-menu-story-done");
         driver.ClickWidget(app.GetDialog(16)->firstButton);
         ASSERT_TRUE(driver.RunUntil("the notice closed", [&] { return app.mDialogList.empty(); })) << Dialogs(app);
     }
@@ -370,22 +381,22 @@ public:
     void Modes() {
         driver.PressKey(SDLK_u, KMOD_CTRL);
         driver.RunUpdates(10);
-        driver.Marker("xvfb-menu-unlocked");
+        Mark("xvfb-menu-unlocked");
         driver.ClickWidget(Menu()->challengeButton);
         ASSERT_TRUE(driver.RunUntil("the challenges", [&] { return Shown(app, &MyApp::mModeScreen); })) << Dialogs(app);
         driver.RunUpdates(10);
-        driver.Marker("xvfb-mode-challenge");
+        Mark("xvfb-mode-challenge");
         driver.ClickWidget(static_cast<ModeScreen*>(app.mModeScreen)->levelButtons[0]);
         ASSERT_TRUE(driver.RunUntil("the challenge", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(ModeIntroDialog::kDialogId));
-        driver.Marker("xvfb-mode-intro-challenge");
+        Mark("xvfb-mode-intro-challenge");
         driver.ClickWidget(app.GetDialog(ModeIntroDialog::kDialogId)->firstButton);
         driver.RunUpdates(20);
         Keys("u");
         auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
         ASSERT_NE(sheet, nullptr) << Dialogs(app);
         driver.RunUntil("the results", [&] { return !sheet->IsSliding() && sheet->countDown <= 0; });
-        driver.Marker("xvfb-results-challenge-round");
+        Mark("xvfb-results-challenge-round");
         driver.ClickWidget(sheet->firstButton);
         driver.RunUpdates(10);
         ASSERT_NO_FATAL_FAILURE(LeaveTheBoard());
@@ -393,18 +404,18 @@ public:
         ASSERT_TRUE(driver.RunUntil("the relax levels", [&] { return Shown(app, &MyApp::mModeScreen); }))
             << Dialogs(app);
         driver.RunUpdates(10);
-        driver.Marker("xvfb-mode-relax");
+        Mark("xvfb-mode-relax");
         driver.ClickWidget(static_cast<ModeScreen*>(app.mModeScreen)->levelButtons[1]);
         ASSERT_TRUE(driver.RunUntil("the relax level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(ModeIntroDialog::kDialogId));
-        driver.Marker("xvfb-mode-intro-relax");
+        Mark("xvfb-mode-intro-relax");
         driver.ClickWidget(app.GetDialog(ModeIntroDialog::kDialogId)->firstButton);
         driver.RunUpdates(20);
         Keys("u");
         auto* relax = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
         ASSERT_NE(relax, nullptr) << Dialogs(app);
         driver.RunUntil("the results", [&] { return !relax->IsSliding() && relax->countDown <= 0; });
-        driver.Marker("xvfb-results-relax");
+        Mark("xvfb-results-relax");
         driver.ClickWidget(relax->firstButton);
         driver.RunUpdates(10);
         ASSERT_NO_FATAL_FAILURE(LeaveTheBoard());
@@ -412,7 +423,7 @@ public:
         ASSERT_TRUE(driver.RunUntil("the expert map", [&] { return Shown(app, &MyApp::mMapScreen); })) << Dialogs(app);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(7));
         driver.RunUpdates(10);
-        driver.Marker("xvfb-map-stage9");
+        Mark("xvfb-map-stage9");
     }
 
     GameDemoDriver& driver;
@@ -443,6 +454,7 @@ const std::map<std::string, Shot>& Shots() {
         {"xvfb-menu-new-player", {{hoveredRow, sign}, {}, ""}},
         {"xvfb-menu-locked-notice", {{hoveredRow, sign}, {}, ""}},
         {"xvfb-customer-intro", {}},
+        {"xvfb-customer-intro-alien", {}},
         {"xvfb-map-stage1", {{}, {}, "map_stage1"}},
         {"xvfb-story-picture-page", {}},
         {"xvfb-results-story-failed", {}},
@@ -510,6 +522,7 @@ TEST_F(ScreensXvfbTest, EveryScreenAndDialogOfTheDemoAsDrawnBySoftwareAndOpenGL)
     std::vector<std::pair<std::string, int>> markers;
     // The markers and the probes, in the order of their updates.
     std::vector<std::pair<std::string, int>> stops;
+    std::set<std::string> probeNames;
     {
         GameDemoDriver driver(GameDemoDriver::kRecord, demo);
         ASSERT_TRUE(driver.Start());
@@ -523,8 +536,10 @@ TEST_F(ScreensXvfbTest, EveryScreenAndDialogOfTheDemoAsDrawnBySoftwareAndOpenGL)
         ASSERT_NO_FATAL_FAILURE(player.StoryEnd());
         ASSERT_NO_FATAL_FAILURE(player.Modes());
         markers = driver.Markers();
-        for (const auto& probe : player.probes)
+        for (const auto& probe : player.probes) {
             stops.push_back(probe);
+            probeNames.insert(probe.first);
+        }
         driver.Finish();
     }
     FameScreen::Kept() = FameScreen::Remembered();
@@ -542,7 +557,7 @@ TEST_F(ScreensXvfbTest, EveryScreenAndDialogOfTheDemoAsDrawnBySoftwareAndOpenGL)
     for (const auto& marker : stops) {
         SCOPED_TRACE(marker.first);
         ASSERT_TRUE(replay.SkipTo(marker.second));
-        if (marker.first == "xvfb-menu-first-start")
+        if (probeNames.count(marker.first) == 0)
             SteadyRandom();
         // The robot's flame glows from numbers drawn for painting only, which differ with every frame drawn: the
         // page is drawn as without the focus, where it does not glow.
