@@ -1,16 +1,23 @@
-// The 96 trophy pictures made from cold caches (every tinted copy and picture released first), beside drawing the
-// same cups, bases and decorations untinted into pictures of the same sizes: the difference is the tinting and the
-// cropping. The pictures are plain gradients at the data set's sizes; no font is bound, so names are not drawn.
+// The 96 trophy pictures made from cold caches (every tinted copy and picture released first), beside making the
+// same pictures from the same cups, bases and decorations untinted (every trophy's tier set to none for the run):
+// the difference is the tinting. The art is the built data tree's (images/trophy/); no font is bound, so names are
+// not drawn.
 #include "game/data/LevelParser.h"
 #include "game/data/TrophyMgr.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
-#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "imagelib/ImageLibImage.h"
+#include "imagelib/ImageLoadRequest.h"
+#include "imagelib/ImagePNG.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,20 +26,25 @@ using namespace Mervale;
 
 namespace {
 
-// Cups and decorations about the size the trophy art has.
+// The trophy art (ids 610-625) read from the data tree and bound to its ids while the object lives:
+// IMAGE_TROPHY_FLAIR_WINGS is images/trophy/trophy_flair_wings.png.
 class TrophyArt {
 public:
     TrophyArt() {
-        for (int id = 610; id <= 625; ++id) {
-            auto image = std::make_unique<Lumo::MemoryImage>();
-            int w = id >= 618 ? 60 : 70;
-            int h = id >= 623 ? 30 : 80;
-            image->Create(w, h);
-            uint32_t* bits = image->GetBits();
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x)
-                    bits[y * w + x] = 0xFF000000u | static_cast<uint32_t>((x * 4) << 16 | (y * 3) << 8 | (id & 0xFF));
+        for (int id = IMAGE_TROPHY_FLAIR_BIGLAUREL_ID; id <= IMAGE_TROPHY_TROPHY4_BASE_ID; ++id) {
+            std::string name = ResourceNameTable[id] + std::strlen("IMAGE_");
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string path = std::string(MERVALE_DATA_DIR) + "/images/trophy/" + name + ".png";
+            Lumo::ImageLoadRequest request(path, false);
+            std::unique_ptr<Lumo::ImageLib::Image> png(Lumo::ImageLib::ReadPNG(path, request));
+            if (!png) {
+                std::fprintf(stderr, "cannot read %s\n", path.c_str());
+                std::abort();
             }
+            auto image = std::make_unique<Lumo::MemoryImage>();
+            image->Create(png->mWidth, png->mHeight);
+            std::memcpy(image->GetBits(), png->GetBits(), size_t(png->mWidth) * size_t(png->mHeight) * 4);
             Lumo::Image** slot = FetchImageSlotById(static_cast<ResourceId>(id));
             mSaved.emplace_back(slot, *slot);
             *slot = image.get();
@@ -51,50 +63,41 @@ private:
 
 struct TrophySetup {
     TrophySetup() : trophies(&levels) {
+        static TrophyArt* art = new TrophyArt();
+        (void)art;
         LoadGameStrings(std::string(MERVALE_SOURCE_DIR) + "/data/strings/strings.xml");
         trophies.DefineTrophies();
     }
-    TrophyArt art;
     LevelParser levels;
     TrophyMgr trophies;
 };
 
+// Every trophy's picture made anew, each run from released caches.
+void MakePicturesCold(benchmark::State& state, TrophyMgr& trophies) {
+    for (auto _ : state) {
+        trophies.ReleaseImages();
+        for (int i = 0; i < trophies.GetTrophyCount(); ++i)
+            benchmark::DoNotOptimize(trophies.GetTrophy(i, true)->picture.get());
+    }
+    state.SetItemsProcessed(state.iterations() * trophies.GetTrophyCount());
+}
+
+// The same pictures with every trophy untinted: the cups and decorations are drawn as they are. Either run measures
+// several times slower when it follows the other in one process than alone (not explained yet): compare them in
+// separate runs (--benchmark_filter).
+void BM_TrophyPicturesUntinted(benchmark::State& state) {
+    TrophySetup setup;
+    for (int i = 0; i < setup.trophies.GetTrophyCount(); ++i)
+        setup.trophies.GetTrophy(i, false)->tier = 0;
+    MakePicturesCold(state, setup.trophies);
+}
+BENCHMARK(BM_TrophyPicturesUntinted)->Unit(benchmark::kMillisecond);
+
 void BM_TrophyPicturesCold(benchmark::State& state) {
     TrophySetup setup;
-    for (auto _ : state) {
-        setup.trophies.ReleaseImages();
-        for (int i = 0; i < setup.trophies.GetTrophyCount(); ++i)
-            benchmark::DoNotOptimize(setup.trophies.GetTrophy(i, true)->picture.get());
-    }
-    state.SetItemsProcessed(state.iterations() * setup.trophies.GetTrophyCount());
+    MakePicturesCold(state, setup.trophies);
 }
 BENCHMARK(BM_TrophyPicturesCold)->Unit(benchmark::kMillisecond);
-
-// The same images drawn as they are into pictures of the sizes the trophies get.
-void BM_TrophyImagesUntinted(benchmark::State& state) {
-    TrophySetup setup;
-    std::vector<std::pair<int, int>> sizes;
-    for (int i = 0; i < setup.trophies.GetTrophyCount(); ++i) {
-        TrophyInfo* trophy = setup.trophies.GetTrophy(i, true);
-        sizes.emplace_back(trophy->picture->GetWidth(), trophy->picture->GetHeight());
-    }
-    Lumo::Image* cup = FetchImageById(IMAGE_TROPHY_TROPHY1_ID);
-    Lumo::Image* base = FetchImageById(IMAGE_TROPHY_TROPHY1_BASE_ID);
-    Lumo::Image* decoration = FetchImageById(IMAGE_TROPHY_FLAIR_BIGLAUREL_ID);
-    for (auto _ : state) {
-        for (const auto& size : sizes) {
-            Lumo::MemoryImage picture;
-            picture.Create(size.first, size.second);
-            Lumo::Graphics g(&picture);
-            g.DrawImage(decoration, 0, 15);
-            g.DrawImage(cup, 30, 0);
-            g.DrawImage(base, 42, 80);
-            benchmark::DoNotOptimize(picture.GetBits());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sizes.size()));
-}
-BENCHMARK(BM_TrophyImagesUntinted)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

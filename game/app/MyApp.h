@@ -98,11 +98,11 @@ public:
     void CheckCheatProfile() override;
     void OnMenuDebugKey() override;
     void EndAfterResourceError() override;
-    bool BindResources(const std::string& group) override;
     bool LoadResourceGroup(const char* group) override;
     int GetMaxLevelReached() override { return mMaxLevelReached; }
     Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) override;
     Lumo::SimpleDialog* NewModeIntroDialog(LevelRecord* record, int slot) override;
+    Lumo::SimpleDialog* NewItemChooseDialog(bool history) override;
 
     // Construction steps (MyApp.cpp).
     void InitAppSettings();

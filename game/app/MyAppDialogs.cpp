@@ -12,6 +12,7 @@
 #include "game/screens/CustomerIntroDialog.h"
 #include "game/screens/EndLevelDialog.h"
 #include "game/screens/HelpDialog.h"
+#include "game/screens/ItemChooseDialog.h"
 #include "game/screens/ModeIntroDialog.h"
 #include "game/screens/TrophyDialog.h"
 #include "widget/SimpleDialog.h"
@@ -156,6 +157,17 @@ Lumo::SimpleDialog* MyApp::NewCustomerIntroDialog(int customerType) {
 
 Lumo::SimpleDialog* MyApp::NewModeIntroDialog(LevelRecord* record, int slot) {
     return new ModeIntroDialog(record, slot);
+}
+
+Lumo::SimpleDialog* MyApp::NewItemChooseDialog(bool history) {
+    auto* dialog = new ItemChooseDialog(this);
+    if (history)
+        dialog->ShowHistory();
+    if (!dialog->HasChoices()) {
+        delete dialog;
+        return nullptr;
+    }
+    return dialog;
 }
 
 } // namespace Mervale

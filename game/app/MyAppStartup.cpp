@@ -177,10 +177,6 @@ int MyApp::InitHook() {
     return 0;
 }
 
-bool MyApp::BindResources(const std::string& group) {
-    return BindResourceGroup(mResourceManager, group);
-}
-
 void MyApp::ShowLoadingScreen() {
     LogAnalyticsScreen("Loading");
     RemoveScreens();

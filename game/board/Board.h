@@ -271,9 +271,12 @@ public:
     bool DebugKeyChar(int character);
     // Flips the switch and shows "label: On" or "label: Off" for 100 ticks.
     void ToggleDebugOption(const char* label, bool& flag);
+    // The level list (dialog 0): every catalogue level, the one played selected; OK starts the selected one.
     void ShowLevelList();
     void OnLevelListClosed(bool ok);
-    void ShowItemChooseDialog(bool history);
+    // The item choice (dialog 6), with the player's earlier choices when history is set; false when there is
+    // nothing to choose or show. Its closing starts the level again.
+    bool ShowItemChooseDialog(bool history);
     // The results of the level, round or session that has just ended, for its results sheet.
     LevelResults MakeLevelResults() const;
 

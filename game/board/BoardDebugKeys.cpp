@@ -4,11 +4,17 @@
 #include "app/MemoryPurge.h"
 #include "base/StringUtils.h"
 #include "game/board/Board.h"
+#include "game/data/GameApp.h"
 #include "game/data/ItemChooser.h"
+#include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/data/TutorialMgr2.h"
 #include "game/model/FloatingText.h"
 #include "game/model/ResourceIds.h"
+#include "graphics/Font.h"
+#include "widget/ListWidget.h"
+#include "widget/Listbox.h"
+#include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 
 #include <cctype>
@@ -17,6 +23,12 @@
 namespace Mervale {
 
 namespace {
+
+// The debug dialogs: the level list and the item choice.
+constexpr int kLevelListDialogId = 0;
+constexpr int kItemChooseDialogId = 6;
+constexpr int kLevelListWidth = 500;
+constexpr int kLevelListHeight = 400;
 
 // Ctrl+letter arrives as the control character.
 constexpr int Ctrl(char letter) {
@@ -179,17 +191,70 @@ void Board::ToggleDebugOption(const char* label, bool& flag) {
     text->duration = 100;
 }
 
-// The level list needs a list dialog, and the item choice its dialog; neither exists in this build, so both keys
-// open nothing.
-void Board::ShowLevelList() {}
+void Board::ShowLevelList() {
+    if (levelParser == nullptr || Lumo::gApp == nullptr)
+        return;
+    settings = levelParser->GetGameSettings();
+    if (app != nullptr)
+        app->SetDefaultCursor();
+    auto* dialog = new Lumo::ListDialog(kLevelListDialogId, true, Lumo::UniString("Select Level"), Lumo::UniString(),
+                                        Lumo::UniString(), 2);
+    if (Lumo::Font* font = FetchFontById(FONT_SMALL_ID)) {
+        dialog->listbox->SetFont(font);
+        dialog->list->lineHeight = font->GetHeight();
+    }
+    for (int i = 0; i < levelParser->GetLevelCount(); ++i) {
+        const LevelRecord* level = levelParser->GetLevel(i);
+        dialog->list->AddLine(Lumo::UniString(Lumo::FormatStd("%2d. %d-%02d - %s", i + 1, level->Stage,
+                                                              level->NumberInStage, level->Id.c_str())),
+                              false);
+    }
+    dialog->Resize((width - kLevelListWidth) / 2, 100, kLevelListWidth, kLevelListHeight);
+    dialog->SelectIndex(levelIndex);
+    AddBoardDialog(kLevelListDialogId, dialog);
+}
 
-void Board::OnLevelListClosed(bool) {
-    if (Lumo::gApp != nullptr)
-        Lumo::gApp->KillDialog(0);
+void Board::OnLevelListClosed(bool ok) {
+    int index = -1;
+    if (Lumo::gApp != nullptr) {
+        if (auto* list = dynamic_cast<Lumo::ListDialog*>(Lumo::gApp->GetDialog(kLevelListDialogId)))
+            index = list->GetSelectedIndex();
+        Lumo::gApp->KillDialog(kLevelListDialogId);
+    }
+    // Nothing selected is nothing to start.
+    if (ok && levelParser != nullptr && index >= 0 && index < levelParser->GetLevelCount()) {
+        levelIndex = index;
+        const LevelRecord* level = levelParser->GetLevel(index);
+        // The level start takes the player's selected level: an expert level is selected by its place in the
+        // expert campaign, any other (challenge and relax levels too, as their level choice does) by its index in
+        // the story campaign.
+        if (profile != nullptr) {
+            if (level->Mode == MODE_STORY && level->Stage >= 9) {
+                profile->activeCampaign = 1;
+                profile->selectedLevel = (level->Stage % 10) * 10 + level->NumberInStage - 11;
+            } else {
+                profile->activeCampaign = 0;
+                profile->selectedLevel = index;
+            }
+            profile->SetNeedsSave(true);
+        }
+        StartLevel();
+    }
     if (manager != nullptr)
         manager->SetFocus(this);
 }
 
-void Board::ShowItemChooseDialog(bool) {}
+bool Board::ShowItemChooseDialog(bool history) {
+    Lumo::SimpleDialog* dialog = app != nullptr ? app->NewItemChooseDialog(history) : nullptr;
+    if (dialog == nullptr)
+        return false;
+    const int w = dialog->width;
+    dialog->Resize((width - w) / 2, history ? -20 : 20, w, dialog->GetPreferredHeight(w));
+    dialog->SlideInFromTop();
+    if (Lumo::gApp != nullptr)
+        Lumo::gApp->ResetUpdateTimer(false);
+    AddBoardDialog(kItemChooseDialogId, dialog);
+    return true;
+}
 
 } // namespace Mervale

@@ -105,6 +105,12 @@ public:
         (void)slot;
         return nullptr;
     }
+    // The item choice (id 6) for the current player: the offers for the coming level, or with history the
+    // player's earlier choices; neither placed nor added, null when there is nothing to show.
+    virtual Lumo::SimpleDialog* NewItemChooseDialog(bool history) {
+        (void)history;
+        return nullptr;
+    }
 
     // Music: track 0 is the menu music, 1-8 the stages' music.
     // Remembers the level's track when the music interface has it (else -1); answers whether it has it.
@@ -146,12 +152,6 @@ public:
     // A resource group a screen needed failed to load or bind after start-up: the resource manager's error is
     // shown, the game saves and ends with status 1.
     virtual void EndAfterResourceError() {}
-    // Fills the globals of a resource group the resource manager has loaded; false, with the manager's error
-    // text naming the first missing resource, when one is missing.
-    virtual bool BindResources(const std::string& group) {
-        (void)group;
-        return false;
-    }
 };
 
 // The application installs itself when it is built and removes itself when it goes; null otherwise.

@@ -19,7 +19,6 @@
 #include "game/ui/WidgetBuilders.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
-#include "resources/ResourceManager.h"
 #include "widget/ButtonWidget.h"
 #include "widget/Dialog.h"
 #include "widget/DialogSkin.h"
@@ -77,8 +76,7 @@ FameScreen::FameScreen(GameApp* gameApp) : app(gameApp) {
         highScores->UpdateNames(app->GetProfileMgr());
     sounds = new SoundMgr();
     Kept().debugMask = 0;
-    Lumo::ResourceManager* resources = Lumo::gApp != nullptr ? Lumo::gApp->mResourceManager : nullptr;
-    if (resources == nullptr || !resources->LoadResources("Fame") || !app->BindResources("Fame"))
+    if (!app->LoadResourceGroup("Fame"))
         app->EndAfterResourceError();
     const float pans[3] = {-0.85f, 0.0f, 0.85f};
     for (int i = 0; i < 3; ++i)

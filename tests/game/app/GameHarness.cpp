@@ -2,10 +2,15 @@
 
 #include "app/LumoAppBase.h"
 #include "platform/Platform.h"
+#include "widget/Dialog.h"
+#include "widget/ProfileMgr.h"
 
 #include "../GameTestSupport.h"
 #include "base/Paths.h"
+#include "game/board/Board.h"
 #include "game/data/LevelParser.h"
+#include "game/data/MervaleProfile.h"
+#include "game/data/MyProfileMgr.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 
@@ -100,6 +105,28 @@ AppFixture::AppFixture() {
 
 AppFixture::~AppFixture() {
     mApp.reset();
+}
+
+Mervale::MervaleProfile* AddCheatPlayer(Mervale::MyApp& app) {
+    auto* player = static_cast<Mervale::MervaleProfile*>(Mervale::CreateMervaleProfile());
+    player->id = 3;
+    player->name = Lumo::UniString("Ada");
+    app.mProfileMgr->SetCurrentProfile(player);
+    app.mActive = true;
+    app.mHasFocus = true;
+    app.mDebugKeysEnabled = true;
+    Mervale::CheatSwitch = true;
+    return player;
+}
+
+Mervale::Board* PlayLevel(Mervale::MyApp& app, Mervale::MervaleProfile& player, int level) {
+    player.selectedLevel = level;
+    app.GoToBoard();
+    EXPECT_NE(app.GetBoard(), nullptr);
+    if (Lumo::Dialog* intro = app.GetDialog(13))
+        intro->ButtonClick(Lumo::Dialog::kFirstButtonId);
+    EXPECT_EQ(app.GetDialog(13), nullptr);
+    return app.GetBoard();
 }
 
 FixtureLevels::FixtureLevels(Mervale::MyApp& app) {

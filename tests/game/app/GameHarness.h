@@ -78,6 +78,14 @@ public:
     TestUtil::TempDir storage;
 };
 
+// Player "Ada" (id 3) made the application's current player, the application active with the focus, and cheat
+// mode on (its debug keys and the cheat switch).
+Mervale::MervaleProfile* AddCheatPlayer(Mervale::MyApp& app);
+
+// The player's level on the application's board; a challenge or relax level's introduction is closed as the player
+// closes it. Null (with a failure) when no board came.
+Mervale::Board* PlayLevel(Mervale::MyApp& app, Mervale::MervaleProfile& player, int level);
+
 // A MyApp that is constructed but not started, with the recording music interface already in place.
 class AppFixture {
 public:

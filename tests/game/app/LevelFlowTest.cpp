@@ -26,27 +26,11 @@ class LevelFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Lumo::InstallDefaultDialogSkin();
-        player = static_cast<MervaleProfile*>(CreateMervaleProfile());
-        player->id = 3;
-        player->name = Lumo::UniString("Ada");
-        app.mProfileMgr->SetCurrentProfile(player);
-        app.mActive = true;
-        app.mHasFocus = true;
-        app.mDebugKeysEnabled = true;
-        CheatSwitch = true;
+        player = GameTest::AddCheatPlayer(app);
     }
 
     // The level the player selected, on the board.
-    Board& Play(int level) {
-        player->selectedLevel = level;
-        app.GoToBoard();
-        EXPECT_NE(app.GetBoard(), nullptr);
-        // A challenge or relax level opens with its introduction; the player closes it.
-        if (Lumo::Dialog* intro = app.GetDialog(13))
-            intro->ButtonClick(Lumo::Dialog::kFirstButtonId);
-        EXPECT_EQ(app.GetDialog(13), nullptr);
-        return *app.GetBoard();
-    }
+    Board& Play(int level) { return *GameTest::PlayLevel(app, *player, level); }
     void Updates(int count) {
         for (int i = 0; i < count; ++i)
             app.UpdateFrames();

@@ -556,13 +556,13 @@ TEST_F(FameScreenTest, WithoutAPlayerTheTrophyRoomShowsNothingEarned) {
 }
 
 TEST_F(FameScreenTest, AGroupThatCannotBeBoundEndsTheGameThroughTheApplication) {
-    game.bindSucceeds = false;
+    game.loadSucceeds = false;
     Open();
-    EXPECT_EQ(game.calls, (std::vector<std::string>{"bind Fame", "resource error"}));
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"load Fame", "resource error"}));
     game.calls.clear();
-    game.bindSucceeds = true;
+    game.loadSucceeds = true;
     Open();
-    EXPECT_EQ(game.calls, std::vector<std::string>{"bind Fame"});
+    EXPECT_EQ(game.calls, std::vector<std::string>{"load Fame"});
 }
 
 } // namespace

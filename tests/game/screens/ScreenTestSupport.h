@@ -34,9 +34,9 @@ public:
     void OpenAudioConfigDialog() override { calls.push_back("open audio"); }
     void SetCheatMode(bool on) override { calls.push_back(on ? "cheat on" : "cheat off"); }
     void EndAfterResourceError() override { calls.push_back("resource error"); }
-    bool BindResources(const std::string& group) override {
-        calls.push_back("bind " + group);
-        return bindSucceeds;
+    bool LoadResourceGroup(const char* group) override {
+        calls.push_back(std::string("load ") + group);
+        return loadSucceeds;
     }
 
     Mervale::MervaleProfile* profile = nullptr;
@@ -44,7 +44,7 @@ public:
     Mervale::HighScoreMgr* highScores = nullptr;
     Mervale::TrophyMgr* trophies = nullptr;
     Mervale::LevelParser* levels = nullptr;
-    bool bindSucceeds = true;
+    bool loadSucceeds = true;
     std::vector<std::string> calls;
 };
 
