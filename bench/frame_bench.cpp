@@ -2,7 +2,9 @@
 // pixman: an opaque 800 x 600 background, 300 sprites of 64 x 64 (100 opaque, 100 translucent, 50 additive, 50
 // tinted), 50 translucent sprites rotated about their centres (bilinear) and ten lines of text of the committed test
 // font in a tinted colour. pixman composites premultiplied copies of the same pixels into an x8r8g8b8 (or r5g6b5)
-// screen, the tint as a component-alpha solid mask. The rate is frames per second; compare the times of one run.
+// screen; tinted pixels come to it tinted beforehand, with a unified mask of the tint's alpha (the operation ours
+// does). Before timing, one frame of each must agree within kFrameBound. The rate is frames per second; compare the
+// times of one run.
 #include "app/LumoAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
@@ -13,8 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,6 +33,15 @@ constexpr int kScreenH = 600;
 constexpr int kSprite = 64;
 const Color kTint(255, 180, 90, 200);
 const Color kTextColor(255, 240, 200, 255);
+// How far pixman's frame may lie from ours, per field, checked before timing on the frame without its rotated
+// sprites. Each blend differs by up to 2 (pixman takes premultiplied colours, rounded down, and rounds its own
+// products) and a tinted one by 3 (the colours come to it tinted and rounded down once more); sprites drawn over one
+// another add their differences: 4 in the 8-8-8 screen (measured 4). In 5-6-5 pixman rounds each composite into the
+// fields and ours weighs the fields themselves: 5 units of a field (measured 5). The rotated sprites are left out:
+// ours takes the rotation about the pixels' corners and rasterises the sprite's edge, pixman samples at pixel centres
+// and fades the edge over half a texel, and on sprites of random colours any such offset differs by up to 234.
+constexpr int kFrameBound = 4;
+constexpr int kFrameBound16 = 5;
 
 std::vector<uint32_t> SpritePixels(bool opaque, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -44,6 +57,20 @@ std::vector<uint32_t> SpritePixels(bool opaque, uint32_t seed) {
 }
 
 enum Kind { kOpaque, kTranslucent, kAdditive, kTinted, kRotated };
+
+// What a draw of the frame draws: all of it; all but the rotated sprites (the picture check); or one part alone,
+// over the screen as it is (the part rows, which say where the frame's time goes).
+enum Part { kWhole, kNoRotated, kTextOnly, kRotatedOnly };
+
+bool DrawsBackground(Part part) {
+    return part == kWhole || part == kNoRotated;
+}
+bool DrawsPlacement(Part part, Kind kind) {
+    return part == kWhole || (part == kNoRotated && kind != kRotated) || (part == kRotatedOnly && kind == kRotated);
+}
+bool DrawsText(Part part) {
+    return part != kRotatedOnly;
+}
 
 struct Placement {
     Kind kind;
@@ -113,53 +140,76 @@ Scene& SharedScene() {
     return scene;
 }
 
-// Depth 32 is the 8-8-8 display, 16 the 5-6-5 one.
-void BM_Frame(benchmark::State& state) {
-    Scene& s = SharedScene();
-    const int depth = int(state.range(0));
-    NativeDisplay display(nullptr);
-    if (depth == 16)
-        display.SetPixelFormat(16, 0xF800, 0x7E0, 0x1F);
-    else
-        display.SetPixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
-    display.BuildColorTables();
-    MemoryImage background(nullptr), opaque(nullptr), translucent(nullptr);
-    background.SetBits(s.background.data(), kScreenW, kScreenH, true);
-    opaque.SetBits(s.opaque.data(), kSprite, kSprite, true);
-    translucent.SetBits(s.translucent.data(), kSprite, kSprite, true);
-    MemoryNativeImage screen(&display);
-    screen.SetBits(s.background.data(), kScreenW, kScreenH, true);
-    screen.UploadToSurface();
-    const Rect whole(0, 0, kSprite, kSprite), clip(0, 0, kScreenW, kScreenH);
-    for (auto _ : state) {
-        screen.DrawImage(&background, 0, 0, Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL);
+// Our side: the display of a depth (32 is the 8-8-8 display, 16 the 5-6-5 one), the images and the screen.
+struct OurFrame {
+    NativeDisplay display{nullptr};
+    MemoryImage background{nullptr}, opaque{nullptr}, translucent{nullptr};
+    std::unique_ptr<MemoryNativeImage> screen;
+    // Glyph images of this frame's own: an image keeps what it made for the display it was first drawn to, and each
+    // frame has a display of its own.
+    std::vector<std::unique_ptr<MemoryImage>> glyphs;
+    std::vector<size_t> glyphIndex;
+    Scene& s;
+
+    OurFrame(Scene& scene, int depth) : s(scene) {
+        if (depth == 16)
+            display.SetPixelFormat(16, 0xF800, 0x7E0, 0x1F);
+        else
+            display.SetPixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
+        display.BuildColorTables();
+        background.SetBits(s.background.data(), kScreenW, kScreenH, true);
+        opaque.SetBits(s.opaque.data(), kSprite, kSprite, true);
+        translucent.SetBits(s.translucent.data(), kSprite, kSprite, true);
+        screen = std::make_unique<MemoryNativeImage>(&display);
+        screen->SetBits(s.background.data(), kScreenW, kScreenH, true);
+        screen->UploadToSurface();
+        std::vector<MemoryImage*> sources;
+        for (const GlyphDraw& d : s.glyphs) {
+            size_t i = 0;
+            while (i < sources.size() && sources[i] != d.image)
+                ++i;
+            if (i == sources.size()) {
+                sources.push_back(d.image);
+                auto copy = std::make_unique<MemoryImage>(nullptr);
+                copy->SetBits(d.image->GetBits(), d.image->GetBufferWidth(), d.image->GetBufferHeight(), true);
+                glyphs.push_back(std::move(copy));
+            }
+            glyphIndex.push_back(i);
+        }
+    }
+
+    void Draw(Part part = kWhole) {
+        const Rect whole(0, 0, kSprite, kSprite), clip(0, 0, kScreenW, kScreenH);
+        if (DrawsBackground(part))
+            screen->DrawImage(&background, 0, 0, Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL);
         for (const Placement& p : s.placements) {
+            if (!DrawsPlacement(part, p.kind))
+                continue;
             switch (p.kind) {
             case kOpaque:
-                screen.DrawImage(&opaque, p.x, p.y, whole, Color::White, DRAWMODE_NORMAL);
+                screen->DrawImage(&opaque, p.x, p.y, whole, Color::White, DRAWMODE_NORMAL);
                 break;
             case kTranslucent:
-                screen.DrawImage(&translucent, p.x, p.y, whole, Color::White, DRAWMODE_NORMAL);
+                screen->DrawImage(&translucent, p.x, p.y, whole, Color::White, DRAWMODE_NORMAL);
                 break;
             case kAdditive:
-                screen.DrawImage(&translucent, p.x, p.y, whole, Color::White, DRAWMODE_ADDITIVE);
+                screen->DrawImage(&translucent, p.x, p.y, whole, Color::White, DRAWMODE_ADDITIVE);
                 break;
             case kTinted:
-                screen.DrawImage(&translucent, p.x, p.y, whole, kTint, DRAWMODE_NORMAL);
+                screen->DrawImage(&translucent, p.x, p.y, whole, kTint, DRAWMODE_NORMAL);
                 break;
             case kRotated:
-                screen.DrawImageRotated(&translucent, float(p.x), float(p.y), whole, clip, Color::White,
-                                        DRAWMODE_NORMAL, p.angle, kSprite / 2.0f, kSprite / 2.0f);
+                screen->DrawImageRotated(&translucent, float(p.x), float(p.y), whole, clip, Color::White,
+                                         DRAWMODE_NORMAL, p.angle, kSprite / 2.0f, kSprite / 2.0f);
                 break;
             }
         }
-        for (const GlyphDraw& d : s.glyphs)
-            screen.DrawImage(d.image, d.x, d.y, d.src, kTextColor, DRAWMODE_NORMAL);
-        benchmark::DoNotOptimize(screen.mPixels);
+        for (size_t n = 0; n < s.glyphs.size() && DrawsText(part); ++n) {
+            const GlyphDraw& d = s.glyphs[n];
+            screen->DrawImage(glyphs[glyphIndex[n]].get(), d.x, d.y, d.src, kTextColor, DRAWMODE_NORMAL);
+        }
     }
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Frame)->ArgName("depth")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
+};
 
 struct PixmanImage {
     PixmanImage(const uint32_t* px, int w, int h, int pitch, pixman_format_code_t format) {
@@ -180,60 +230,89 @@ struct PixmanImage {
     pixman_image_t* image;
 };
 
-pixman_image_t* SolidMask(const Color& color) {
-    const auto channel = [&](int c) { return uint16_t(c * color.alpha * 257 / 255); };
-    const pixman_color_t c = {channel(color.red), channel(color.green), channel(color.blue),
-                              uint16_t(color.alpha * 257)};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&c);
-    pixman_image_set_component_alpha(mask, 1);
-    return mask;
+// The colours of an image tinted beforehand as our tinted draw tints them (each channel times the tint's, over 255):
+// pixman then weighs them by the tint's alpha alone, a unified mask, as ours does.
+std::vector<uint32_t> TintedPixels(const uint32_t* px, size_t count, const Color& color) {
+    std::vector<uint32_t> out(px, px + count);
+    for (uint32_t& p : out) {
+        const auto tint = [&](int shift, int by) { return ((p >> shift) & 0xFF) * uint32_t(by) / 255 << shift; };
+        p = (p & 0xFF000000) | tint(16, color.red) | tint(8, color.green) | tint(0, color.blue);
+    }
+    return out;
 }
 
-void BM_Frame_Pixman(benchmark::State& state) {
-    Scene& s = SharedScene();
-    const bool wide = state.range(0) == 32;
-    PixmanImage background(s.background.data(), kScreenW, kScreenH, kScreenW, PIXMAN_x8r8g8b8);
-    PixmanImage opaque(s.opaque.data(), kSprite, kSprite, kSprite, PIXMAN_x8r8g8b8);
-    PixmanImage translucent(s.translucent.data(), kSprite, kSprite, kSprite, PIXMAN_a8r8g8b8);
-    PixmanImage rotated(s.translucent.data(), kSprite, kSprite, kSprite, PIXMAN_a8r8g8b8);
-    pixman_image_set_filter(rotated.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+pixman_image_t* AlphaMask(const Color& color) {
+    const pixman_color_t c = {0, 0, 0, uint16_t(color.alpha * 257)};
+    return pixman_image_create_solid_fill(&c);
+}
+
+// pixman's side of the same frame into an x8r8g8b8 (depth 32) or r5g6b5 (16) screen.
+struct PixmanFrame {
+    Scene& s;
+    bool wide;
+    PixmanImage background, opaque, translucent, tinted, rotated;
     std::vector<std::unique_ptr<PixmanImage>> glyphImages;
-    std::vector<MemoryImage*> glyphSources;
     std::vector<size_t> glyphIndex;
-    for (const GlyphDraw& d : s.glyphs) {
-        size_t i = 0;
-        while (i < glyphSources.size() && glyphSources[i] != d.image)
-            ++i;
-        if (i == glyphSources.size()) {
-            glyphSources.push_back(d.image);
-            glyphImages.push_back(std::make_unique<PixmanImage>(d.image->GetBits(), d.image->GetBufferWidth(),
-                                                                d.image->GetBufferHeight(), d.image->GetBufferWidth(),
-                                                                PIXMAN_a8r8g8b8));
-        }
-        glyphIndex.push_back(i);
-    }
-    std::vector<uint32_t> screenBits(size_t(kScreenW) * kScreenH);
-    pixman_image_t* screen = pixman_image_create_bits(wide ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kScreenW, kScreenH,
-                                                      screenBits.data(), wide ? kScreenW * 4 : kScreenW * 2);
-    pixman_image_t* tint = SolidMask(kTint);
-    pixman_image_t* textColor = SolidMask(kTextColor);
+    std::vector<uint32_t> screenBits = std::vector<uint32_t>(size_t(kScreenW) * kScreenH);
+    pixman_image_t* screen;
+    pixman_image_t* tint;
     std::vector<pixman_transform_t> transforms;
-    for (const Placement& p : s.placements) {
-        const double cx = p.x + kSprite / 2.0, cy = p.y + kSprite / 2.0, c = std::cos(p.angle), sn = std::sin(p.angle);
-        pixman_transform_t t;
-        const double m[3][3] = {
-            {c, sn, -c * cx - sn * cy + kSprite / 2.0}, {-sn, c, sn * cx - c * cy + kSprite / 2.0}, {0, 0, 1}};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                t.matrix[i][j] = pixman_double_to_fixed(m[i][j]);
-        transforms.push_back(t);
+    int reach;
+
+    PixmanFrame(Scene& scene, int depth)
+        : s(scene), wide(depth == 32), background(s.background.data(), kScreenW, kScreenH, kScreenW, PIXMAN_x8r8g8b8),
+          opaque(s.opaque.data(), kSprite, kSprite, kSprite, PIXMAN_x8r8g8b8),
+          translucent(s.translucent.data(), kSprite, kSprite, kSprite, PIXMAN_a8r8g8b8),
+          tinted(TintedPixels(s.translucent.data(), s.translucent.size(), kTint).data(), kSprite, kSprite, kSprite,
+                 PIXMAN_a8r8g8b8),
+          rotated(s.translucent.data(), kSprite, kSprite, kSprite, PIXMAN_a8r8g8b8) {
+        pixman_image_set_filter(rotated.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // The text's glyph images tinted by the text colour (opaque: no mask at all).
+        std::vector<MemoryImage*> glyphSources;
+        for (const GlyphDraw& d : s.glyphs) {
+            size_t i = 0;
+            while (i < glyphSources.size() && glyphSources[i] != d.image)
+                ++i;
+            if (i == glyphSources.size()) {
+                glyphSources.push_back(d.image);
+                const size_t count = size_t(d.image->GetBufferWidth()) * size_t(d.image->GetBufferHeight());
+                glyphImages.push_back(std::make_unique<PixmanImage>(
+                    TintedPixels(d.image->GetBits(), count, kTextColor).data(), d.image->GetBufferWidth(),
+                    d.image->GetBufferHeight(), d.image->GetBufferWidth(), PIXMAN_a8r8g8b8));
+            }
+            glyphIndex.push_back(i);
+        }
+        screen = pixman_image_create_bits(wide ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kScreenW, kScreenH, screenBits.data(),
+                                          wide ? kScreenW * 4 : kScreenW * 2);
+        tint = AlphaMask(kTint);
+        for (const Placement& p : s.placements) {
+            const double cx = p.x + kSprite / 2.0, cy = p.y + kSprite / 2.0, c = std::cos(p.angle),
+                         sn = std::sin(p.angle);
+            pixman_transform_t t;
+            const double m[3][3] = {
+                {c, sn, -c * cx - sn * cy + kSprite / 2.0}, {-sn, c, sn * cx - c * cy + kSprite / 2.0}, {0, 0, 1}};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    t.matrix[i][j] = pixman_double_to_fixed(m[i][j]);
+            transforms.push_back(t);
+        }
+        reach = int(std::ceil(kSprite / 2.0 * std::sqrt(2.0))) + 1;
     }
-    const int reach = int(std::ceil(kSprite / 2.0 * std::sqrt(2.0))) + 1;
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_SRC, background.image, nullptr, screen, 0, 0, 0, 0, 0, 0, kScreenW,
-                                 kScreenH);
+    ~PixmanFrame() {
+        pixman_image_unref(tint);
+        pixman_image_unref(screen);
+    }
+    PixmanFrame(const PixmanFrame&) = delete;
+    PixmanFrame& operator=(const PixmanFrame&) = delete;
+
+    void Draw(Part part = kWhole) {
+        if (DrawsBackground(part))
+            pixman_image_composite32(PIXMAN_OP_SRC, background.image, nullptr, screen, 0, 0, 0, 0, 0, 0, kScreenW,
+                                     kScreenH);
         for (size_t n = 0; n < s.placements.size(); ++n) {
             const Placement& p = s.placements[n];
+            if (!DrawsPlacement(part, p.kind))
+                continue;
             switch (p.kind) {
             case kOpaque:
                 pixman_image_composite32(PIXMAN_OP_SRC, opaque.image, nullptr, screen, 0, 0, 0, 0, p.x, p.y, kSprite,
@@ -248,7 +327,7 @@ void BM_Frame_Pixman(benchmark::State& state) {
                                          kSprite, kSprite);
                 break;
             case kTinted:
-                pixman_image_composite32(PIXMAN_OP_OVER, translucent.image, tint, screen, 0, 0, 0, 0, p.x, p.y, kSprite,
+                pixman_image_composite32(PIXMAN_OP_OVER, tinted.image, tint, screen, 0, 0, 0, 0, p.x, p.y, kSprite,
                                          kSprite);
                 break;
             case kRotated: {
@@ -260,19 +339,110 @@ void BM_Frame_Pixman(benchmark::State& state) {
             }
             }
         }
-        for (size_t n = 0; n < s.glyphs.size(); ++n) {
+        for (size_t n = 0; n < s.glyphs.size() && DrawsText(part); ++n) {
             const GlyphDraw& d = s.glyphs[n];
-            pixman_image_composite32(PIXMAN_OP_OVER, glyphImages[glyphIndex[n]]->image, textColor, screen, d.src.x,
+            pixman_image_composite32(PIXMAN_OP_OVER, glyphImages[glyphIndex[n]]->image, nullptr, screen, d.src.x,
                                      d.src.y, 0, 0, d.x, d.y, d.src.width, d.src.height);
         }
-        benchmark::DoNotOptimize(screenBits.data());
     }
-    pixman_image_unref(textColor);
-    pixman_image_unref(tint);
-    pixman_image_unref(screen);
+};
+
+// The largest difference of a field between the two screens after one frame each, and where it is.
+int LargestDifference(OurFrame& ours, const PixmanFrame& theirs, int depth, int& atX, int& atY) {
+    ours.screen->Lock();
+    const uint8_t* rows = ours.screen->mPixels;
+    const int pitch = ours.screen->mPitch;
+    int largest = 0;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            int d = 0;
+            if (depth == 32) {
+                const uint32_t a = reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(pitch))[x];
+                const uint32_t b = theirs.screenBits[size_t(y) * kScreenW + size_t(x)];
+                for (int shift = 0; shift < 24; shift += 8)
+                    d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            } else {
+                const uint16_t a = reinterpret_cast<const uint16_t*>(rows + size_t(y) * size_t(pitch))[x];
+                const uint16_t b =
+                    reinterpret_cast<const uint16_t*>(theirs.screenBits.data())[size_t(y) * kScreenW + size_t(x)];
+                const int fields[3][2] = {{0, 5}, {5, 6}, {11, 5}};
+                for (const auto& f : fields) {
+                    const int mask = (1 << f[1]) - 1;
+                    d = std::max(d, std::abs(((a >> f[0]) & mask) - ((b >> f[0]) & mask)));
+                }
+            }
+            if (d > largest) {
+                largest = d;
+                atX = x;
+                atY = y;
+            }
+        }
+    ours.screen->Unlock();
+    return largest;
+}
+
+void BM_Frame(benchmark::State& state) {
+    Scene& s = SharedScene();
+    const int depth = int(state.range(0));
+    OurFrame frame(s, depth);
+    {
+        PixmanFrame theirs(s, depth);
+        frame.Draw(kNoRotated);
+        theirs.Draw(kNoRotated);
+        int x = 0, y = 0;
+        const int largest = LargestDifference(frame, theirs, depth, x, y);
+        const int bound = depth == 32 ? kFrameBound : kFrameBound16;
+        if (largest > bound) {
+            state.SkipWithError(("pixman's frame differs by " + std::to_string(largest) + " at " + std::to_string(x) +
+                                 "," + std::to_string(y) + ", more than " + std::to_string(bound))
+                                    .c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        frame.Draw();
+        benchmark::DoNotOptimize(frame.screen->mPixels);
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Frame)->ArgName("depth")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_Frame_Pixman(benchmark::State& state) {
+    PixmanFrame frame(SharedScene(), int(state.range(0)));
+    for (auto _ : state) {
+        frame.Draw();
+        benchmark::DoNotOptimize(frame.screenBits.data());
+    }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Frame_Pixman)->ArgName("depth")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The frame's text alone (part 2) and its rotated sprites alone (part 3), over the screen as the frame left it.
+void BM_FramePart(benchmark::State& state) {
+    OurFrame frame(SharedScene(), int(state.range(0)));
+    frame.Draw();
+    for (auto _ : state) {
+        frame.Draw(Part(state.range(1)));
+        benchmark::DoNotOptimize(frame.screen->mPixels);
+    }
+}
+void BM_FramePart_Pixman(benchmark::State& state) {
+    PixmanFrame frame(SharedScene(), int(state.range(0)));
+    frame.Draw();
+    for (auto _ : state) {
+        frame.Draw(Part(state.range(1)));
+        benchmark::DoNotOptimize(frame.screenBits.data());
+    }
+}
+void Parts(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"depth", "part"});
+    for (int depth : {32, 16})
+        for (int part : {int(kTextOnly), int(kRotatedOnly)})
+            b->Args({depth, part});
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_FramePart)->Apply(Parts);
+BENCHMARK(BM_FramePart_Pixman)->Apply(Parts);
 
 } // namespace
 

@@ -13,8 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -63,7 +65,11 @@ Scene FullScreenQuad() {
                   {kWidth, 0, 1, 0, 0xFFC0C0FF},
                   {0, kHeight, 0, 1, 0xFFFFC080},
                   {kWidth, kHeight, 1, 1, 0xE0FFFFFF}};
-    d.transform = Affine(double(kTexSize) / kWidth, 0, 0, 0, double(kTexSize) / kHeight, 0);
+    // The rasteriser takes a pixel's texture coordinates at its top left corner, pixman at its centre: pixman's
+    // transform is moved by half a pixel so that both sample the same place, and pads the texture's edge texels
+    // out to the half pixel that then lies before the texture.
+    d.transform = Affine(double(kTexSize) / kWidth, 0, -0.5 * kTexSize / kWidth, 0, double(kTexSize) / kHeight,
+                         -0.5 * kTexSize / kHeight);
     d.boxX = d.boxY = 0;
     d.boxW = kWidth;
     d.boxH = kHeight;
@@ -126,6 +132,8 @@ Scene SmallTriangles() {
     return s;
 }
 
+const RasterColor kConstant = {200, 255, 190, 120};
+
 // A sprite: a disc whose alpha falls off toward its rim, over a colour ramp.
 std::vector<uint32_t> MakeTexture() {
     std::vector<uint32_t> t(kTexSize * kTexSize);
@@ -181,7 +189,7 @@ struct Setup {
     std::vector<uint8_t> indices;
     std::vector<uint32_t> palette;
     std::vector<uint32_t> opaqueTexels;
-    std::vector<uint32_t> dest = std::vector<uint32_t>(kWidth * kHeight, 0x80604020u);
+    std::vector<uint32_t> dest = std::vector<uint32_t>(kWidth * kHeight, 0xFF604020u);
     RasterTest::TestEnvironment env{RasterTest::Layout::k888};
     RasterTest::TestEnvironment env565{RasterTest::Layout::k565};
     RasterTest::TestEnvironment env555{RasterTest::Layout::k555};
@@ -190,6 +198,12 @@ struct Setup {
     // pixman: premultiplied sources, the destination over the same words, and a scratch image for the tint.
     pixman_image_t* source = nullptr;
     pixman_image_t* opaqueSource = nullptr;
+    // The texture tinted beforehand by the constant colour as the rasteriser tints a texel (each channel times the
+    // tint's, over 256), premultiplied and opaque: pixman then weighs it by the tint's alpha alone (a unified mask),
+    // as the rasteriser does.
+    pixman_image_t* tintedSource = nullptr;
+    pixman_image_t* tintedOpaqueSource = nullptr;
+    std::vector<uint32_t> tintedPremultiplied, tintedOpaque;
     pixman_image_t* target = nullptr;
     pixman_image_t* targets[3] = {}; // x8r8g8b8, r5g6b5, x1r5g5b5 over the same words
     pixman_image_t* scratch = nullptr;
@@ -206,9 +220,22 @@ struct Setup {
             auto pm = [&](int shift) { return (((t >> shift) & 0xFF) * a / 255) << shift; };
             premultiplied.push_back(a << 24 | pm(16) | pm(8) | pm(0));
             opaqueTexels.push_back(t | 0xFF000000u);
+            const uint32_t tint[3] = {uint32_t(kConstant.blue), uint32_t(kConstant.green), uint32_t(kConstant.red)};
+            uint32_t tinted = 0, tintedPm = a << 24;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t channel = (((t >> (8 * c)) & 0xFF) * tint[c]) >> 8;
+                tinted |= channel << (8 * c);
+                tintedPm |= (channel * a / 255) << (8 * c);
+            }
+            tintedPremultiplied.push_back(tintedPm);
+            tintedOpaque.push_back(tinted | 0xFF000000u);
         }
         source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexSize, kTexSize, premultiplied.data(), kTexSize * 4);
         opaqueSource = pixman_image_create_bits(PIXMAN_x8r8g8b8, kTexSize, kTexSize, opaqueTexels.data(), kTexSize * 4);
+        tintedSource =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexSize, kTexSize, tintedPremultiplied.data(), kTexSize * 4);
+        tintedOpaqueSource =
+            pixman_image_create_bits(PIXMAN_x8r8g8b8, kTexSize, kTexSize, tintedOpaque.data(), kTexSize * 4);
         target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
         targets[0] = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
         targets[1] = pixman_image_create_bits(PIXMAN_r5g6b5, kWidth, kHeight, dest.data(), kWidth * 2);
@@ -244,15 +271,22 @@ void SetCounters(benchmark::State& state, const Scene& scene) {
 struct Variant {
     int colorMode, drawMode, alphaMode;
 };
-const RasterColor kConstant = {200, 255, 190, 120};
 
 // Destination formats: ARGB memory, then the display formats.
 enum Format { kArgb = -1, k888 = 0, k565 = 1, k555 = 2 };
 
-void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference, bool palettised,
-             Format format = kArgb) {
-    Setup& s = Shared();
-    const Scene& scene = s.scenes[sceneIndex];
+constexpr uint32_t kDestFill = 0xFF604020u;
+
+// Every row starts from the same destination: what a row draws over (translucent or opaque words, 16-bit pixels of
+// another row) decides which blend a pixel takes, so a row must not inherit the one drawn before it. The words are
+// opaque, as a screen's are: over a translucent word the rasteriser keeps straight colours and pixman premultiplied
+// ones, which no picture check could compare.
+void ResetDest(Setup& s) {
+    std::fill(s.dest.begin(), s.dest.end(), kDestFill);
+}
+
+// One pass of the scene by the rasteriser (its members or the reference table) into s.dest.
+void DrawLumo(Setup& s, const Scene& scene, Variant v, bool reference, bool palettised, Format format) {
     RasterTextureSource tex;
     tex.width = tex.height = kTexSize;
     tex.hasAlpha = v.alphaMode != kAlphaOpaque;
@@ -267,39 +301,47 @@ void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference,
     const int code = format == kArgb ? kRasterFormatArgb : kCodes[format];
     const int pitch = format == kArgb || format == k888 ? kWidth * 4 : kWidth * 2;
     const RasterEnvironment& env = format == k565 ? *s.env565 : format == k555 ? *s.env555 : *s.env;
-    for (auto _ : state) {
-        for (const Draw& d : scene.draws)
-            RasterizeTriangleStrip(d.vertices.data(), int(d.vertices.size()), &tex, color, v.drawMode,
-                                   {0, 0, kWidth, kHeight}, s.dest.data(), pitch, code, v.alphaMode == kAlphaSmooth,
-                                   v.colorMode == kColorPerVertex, env, table);
-        benchmark::ClobberMemory();
-    }
-    SetCounters(state, scene);
+    for (const Draw& d : scene.draws)
+        RasterizeTriangleStrip(d.vertices.data(), int(d.vertices.size()), &tex, color, v.drawMode,
+                               {0, 0, kWidth, kHeight}, s.dest.data(), pitch, code, v.alphaMode == kAlphaSmooth,
+                               v.colorMode == kColorPerVertex, env, table);
 }
 
 pixman_fixed_t Fixed(float f) {
     return pixman_double_to_fixed(f);
 }
 
-void RunPixman(benchmark::State& state, int sceneIndex, Variant v, Format format = kArgb) {
-    Setup& s = Shared();
-    const Scene& scene = s.scenes[sceneIndex];
-    pixman_image_t* target = format == kArgb ? s.target : s.targets[format];
-    pixman_image_t* src = v.alphaMode == kAlphaOpaque ? s.opaqueSource : s.source;
-    pixman_image_set_filter(src, v.alphaMode == kAlphaSmooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
-                            0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
-    const pixman_op_t op = v.drawMode == kDrawAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+// pixman's side of a variant: the source with its filter, the operator and the tint's mask (null for white).
+struct PixmanDraw {
+    pixman_image_t* target;
+    pixman_image_t* src;
+    pixman_op_t op;
     pixman_image_t* mask = nullptr;
-    if (v.colorMode == kColorConstant) {
-        const uint16_t a = uint16_t(kConstant.alpha * 257);
-        const pixman_color_t c = {uint16_t(kConstant.red * kConstant.alpha * 257 / 255),
-                                  uint16_t(kConstant.green * kConstant.alpha * 257 / 255),
-                                  uint16_t(kConstant.blue * kConstant.alpha * 257 / 255), a};
-        mask = pixman_image_create_solid_fill(&c);
-        pixman_image_set_component_alpha(mask, 1);
+
+    // pad: the full-screen quad, whose transform reaches half a pixel before the texture (see FullScreenQuad).
+    PixmanDraw(Setup& s, Variant v, Format format, bool pad) {
+        target = format == kArgb ? s.target : s.targets[format];
+        const bool tinted = v.colorMode == kColorConstant;
+        src = v.alphaMode == kAlphaOpaque ? (tinted ? s.tintedOpaqueSource : s.opaqueSource)
+                                          : (tinted ? s.tintedSource : s.source);
+        pixman_image_set_filter(src, v.alphaMode == kAlphaSmooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                                nullptr, 0);
+        pixman_image_set_repeat(src, pad ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+        op = v.drawMode == kDrawAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+        if (tinted) {
+            const uint16_t a = uint16_t(kConstant.alpha * 257);
+            const pixman_color_t c = {a, a, a, a};
+            mask = pixman_image_create_solid_fill(&c);
+        }
     }
-    for (auto _ : state) {
+    ~PixmanDraw() {
+        if (mask)
+            pixman_image_unref(mask);
+    }
+    PixmanDraw(const PixmanDraw&) = delete;
+    PixmanDraw& operator=(const PixmanDraw&) = delete;
+
+    void Pass(Setup& s, const Scene& scene) const {
         for (const Draw& d : scene.draws) {
             pixman_image_set_transform(src, &d.transform);
             if (!scene.triangles) {
@@ -318,10 +360,118 @@ void RunPixman(benchmark::State& state, int sceneIndex, Variant v, Format format
                 pixman_composite_triangles(op, src, target, PIXMAN_a1, 0, 0, 0, 0, 1, &tri);
             }
         }
+    }
+};
+
+// The largest difference of one field between two pictures in a format: ARGB words all four channels, 8-8-8 words
+// their three, 16-bit pixels their fields in the field's own units.
+// skipTexelEdges: leave out the columns and rows of the full-screen quad whose nearest sample lies exactly on a texel
+// edge (every 25th column, every 75th row): there the two libraries' fixed-point steps take either neighbour.
+int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Format format,
+                      bool withAlpha = true, bool skipTexelEdges = false) {
+    struct Field {
+        int shift, bits;
+    };
+    static const std::vector<Field> kArgbFields = {{0, 8}, {8, 8}, {16, 8}, {24, 8}};
+    static const std::vector<Field> k888Fields = {{0, 8}, {8, 8}, {16, 8}};
+    static const std::vector<Field> k565Fields = {{0, 5}, {5, 6}, {11, 5}};
+    static const std::vector<Field> k555Fields = {{0, 5}, {5, 5}, {10, 5}};
+    const std::vector<Field>& fields = format == kArgb  ? (withAlpha ? kArgbFields : k888Fields)
+                                       : format == k888 ? k888Fields
+                                       : format == k565 ? k565Fields
+                                                        : k555Fields;
+    const bool narrow = format == k565 || format == k555;
+    const auto* a16 = reinterpret_cast<const uint16_t*>(a.data());
+    const auto* b16 = reinterpret_cast<const uint16_t*>(b.data());
+    int largest = 0;
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+        if (skipTexelEdges && ((i % kWidth) % 25 == 0 || (i / kWidth) % 75 == 0))
+            continue;
+        const uint32_t x = narrow ? a16[i] : a[i], y = narrow ? b16[i] : b[i];
+        for (const Field& f : fields) {
+            const int fx = int((x >> f.shift) & ((1u << f.bits) - 1)), fy = int((y >> f.shift) & ((1u << f.bits) - 1));
+            largest = std::max(largest, std::abs(fx - fy));
+        }
+    }
+    return largest;
+}
+
+// How far pixman may lie from the rasteriser on the full-screen quad, per field (in 16-bit pixels in the field's own
+// units). Opaque white texels are copied alike: 0 (1 in a 16-bit field, which pixman rounds and the rasteriser
+// truncates when it adds). The tint: the rasteriser tints straight channels (times the tint's, over 256) and weighs
+// them once, pixman gets them tinted and premultiplied (rounded down) and weighs them by its mask: 3. Texels with
+// alpha: the rasteriser draws a texel of alpha 240 or more as opaque and leaves one below 9 undrawn, pixman blends
+// both, which moves a field by up to 15/255 of the difference between texel and pixel: 15. In 16-bit fields that is
+// under a unit, and with rounding 3; smooth samples 4, pixman's bilinear weights having 7 bits where ours have 8.
+int QuadBound(Variant v, Format format) {
+    const bool narrow = format == k565 || format == k555;
+    if (v.alphaMode == kAlphaOpaque && v.colorMode == kColorWhite)
+        return narrow ? 1 : 0;
+    if (narrow)
+        return v.alphaMode == kAlphaSmooth ? 4 : 3;
+    return v.alphaMode == kAlphaOpaque ? 3 : 15;
+}
+
+// Before timing: one pass of the members and one of the straightforward reference, from the same destination, must
+// draw the same picture bit for bit (they follow the same rules); and on the full-screen quad, where pixman draws the
+// same work, pixman's pass must lie within QuadBound, but for the additive writes into ARGB words, whose alpha the
+// rasteriser leaves as it was and pixman raises, and for the pixels whose nearest sample lies on a texel edge. False
+// (the row skipped with the largest difference) when not.
+bool CheckPictures(benchmark::State& state, int sceneIndex, Variant v, bool palettised, Format format) {
+    Setup& s = Shared();
+    const Scene& scene = s.scenes[sceneIndex];
+    ResetDest(s);
+    DrawLumo(s, scene, v, false, palettised, format);
+    const std::vector<uint32_t> ours = s.dest;
+    {
+        ResetDest(s);
+        DrawLumo(s, scene, v, true, palettised, format);
+        if (s.dest != ours) {
+            state.SkipWithError(
+                ("the members and the reference differ by " + std::to_string(LargestDifference(ours, s.dest, format)))
+                    .c_str());
+            return false;
+        }
+    }
+    if (sceneIndex == 0 && !palettised && v.colorMode != kColorPerVertex) {
+        ResetDest(s);
+        PixmanDraw(s, v, format, true).Pass(s, scene);
+        const int largest =
+            LargestDifference(ours, s.dest, format, v.drawMode == kDrawNormal, v.alphaMode != kAlphaSmooth);
+        if (largest > QuadBound(v, format)) {
+            state.SkipWithError(("pixman's picture differs by " + std::to_string(largest) + ", more than " +
+                                 std::to_string(QuadBound(v, format)))
+                                    .c_str());
+            return false;
+        }
+    }
+    ResetDest(s);
+    return true;
+}
+
+void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference, bool palettised,
+             Format format = kArgb) {
+    Setup& s = Shared();
+    const Scene& scene = s.scenes[sceneIndex];
+    if (!reference && !CheckPictures(state, sceneIndex, v, palettised, format))
+        return;
+    ResetDest(s);
+    for (auto _ : state) {
+        DrawLumo(s, scene, v, reference, palettised, format);
         benchmark::ClobberMemory();
     }
-    if (mask)
-        pixman_image_unref(mask);
+    SetCounters(state, scene);
+}
+
+void RunPixman(benchmark::State& state, int sceneIndex, Variant v, Format format = kArgb) {
+    Setup& s = Shared();
+    const Scene& scene = s.scenes[sceneIndex];
+    ResetDest(s);
+    const PixmanDraw draw(s, v, format, sceneIndex == 0);
+    for (auto _ : state) {
+        draw.Pass(s, scene);
+        benchmark::ClobberMemory();
+    }
     SetCounters(state, scene);
 }
 

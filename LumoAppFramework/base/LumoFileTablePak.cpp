@@ -1,13 +1,18 @@
 #include "base/LumoFileTablePak.h"
 
+#include "base/Adler32.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
+#include "base/MappedRead.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -21,64 +26,229 @@ namespace {
 // allocate gigabytes for a few stored bytes.
 constexpr int64_t kMaxInflateRatio = 1032;
 
-// Stored entries up to this size are read whole at their offset; larger ones go through a stream of their own.
-constexpr int32_t kDirectReadLimit = 64 << 10;
-
 bool HasReadMode(const char* mode) {
     return std::strchr(mode, 'r') || std::strchr(mode, 'R');
 }
 
-} // namespace
+// Counts the forks this process came through (in the child): a child shares its parent's change watch, and reading
+// it there would take the parent's reports away from it, so a child makes a watch of its own.
+std::atomic<unsigned> gForkGeneration{0};
+std::once_flag gForkHook;
 
-LumoFileTablePak::LumoFileTablePak(LumoFileTable* table, const std::string& archivePath, int32_t dataBase)
-    : mTable(table), mDataBase(dataBase), mArchivePath(archivePath) {}
-
-LumoFileTablePak::~LumoFileTablePak() {
-    if (mDescriptor >= 0)
-        ::close(mDescriptor);
+void CountFork() {
+    gForkGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
-LumoFileTablePak::DirectRead LumoFileTablePak::ReadEntry(const LumoFileTableInfo& entry,
-                                                         std::unique_ptr<uint8_t[]>& block) {
-    if (entry.storedLength < 0 || entry.offset < 0)
-        return DirectRead::kRefused;
-    const int64_t start = static_cast<int64_t>(mDataBase) + entry.offset;
-    if (mDataBase < 0 || start > INT32_MAX)
-        return DirectRead::kRefused;
-    // The path is looked at for every open, as opening it afresh would: a vanished archive gives nothing, a
-    // replaced one is read from its new file.
-    struct stat now;
-    if (::stat(mArchivePath.c_str(), &now) != 0 || start + entry.storedLength > now.st_size)
-        return DirectRead::kRefused;
-    // Only an entry that lies inside the file gets its block: a damaged length never allocates more than the
-    // archive holds.
-    block.reset(new uint8_t[size_t(entry.storedLength) + 1]);
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (mDescriptor < 0 || uint64_t(now.st_dev) != mDevice || uint64_t(now.st_ino) != mInode) {
-        if (mDescriptor >= 0)
-            ::close(mDescriptor);
-        mDescriptor = ::open(mArchivePath.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat held;
-        if (mDescriptor < 0 || ::fstat(mDescriptor, &held) != 0) {
-            if (mDescriptor >= 0)
-                ::close(mDescriptor);
-            mDescriptor = -1;
-            return DirectRead::kShort;
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// One inflate of the whole member: the zlib header checked as zlib checks it, the deflate data inflated raw with
+// Z_FINISH straight into the member's block (no window is set up), and the stored checksum that follows picked up;
+// the checksum of the output is computed outside, by Adler32, instead of by zlib's slower one inside inflate.
+struct InflateRun {
+    z_stream* stream;
+    const uint8_t* stored;
+    int32_t storedLength;
+    uint8_t* out;
+    int32_t outLength;
+    bool inflated;
+    uint32_t check;
+};
+
+void RunInflate(void* context) {
+    auto* run = static_cast<InflateRun*>(context);
+    run->inflated = false;
+    const uint8_t* stored = run->stored;
+    if (run->storedLength < 2)
+        return;
+    // Deflate, a window of at most 32 KiB, the header's own check, no preset dictionary.
+    const unsigned method = stored[0], flags = stored[1];
+    if ((method & 0x0f) != Z_DEFLATED || (method >> 4) > 7 || (method * 256 + flags) % 31 != 0 || (flags & 0x20))
+        return;
+    z_stream* stream = run->stream;
+    stream->next_in = const_cast<Bytef*>(stored + 2);
+    stream->avail_in = static_cast<uInt>(run->storedLength - 2);
+    stream->next_out = run->out;
+    stream->avail_out = static_cast<uInt>(run->outLength);
+    if (::inflate(stream, Z_FINISH) != Z_STREAM_END || stream->total_out != static_cast<uLong>(run->outLength) ||
+        stream->avail_in < 4)
+        return;
+    const uint8_t* check = stream->next_in;
+    run->check = uint32_t(check[0]) << 24 | uint32_t(check[1]) << 16 | uint32_t(check[2]) << 8 | check[3];
+    run->inflated = true;
+}
+
+// Accepts what zlib's uncompress accepts into exactly outLength bytes (bytes after the checksum are ignored, as
+// there). stream: set up for raw deflate (window bits -15) and reset. fromMapping: stored lies in the archive's
+// mapping, whose pages may be gone (faulted is then set).
+bool InflateMember(z_stream& stream, const uint8_t* stored, int32_t storedLength, uint8_t* out, int32_t outLength,
+                   bool fromMapping, bool& faulted) {
+    InflateRun run = {&stream, stored, storedLength, out, outLength, false, 0};
+    if (fromMapping) {
+        if (!RunGuardedAgainstBusErrors(RunInflate, &run)) {
+            faulted = true;
+            return false;
         }
-        mDevice = uint64_t(held.st_dev);
-        mInode = uint64_t(held.st_ino);
+    } else {
+        RunInflate(&run);
     }
-    int64_t done = 0;
-    while (done < entry.storedLength) {
-        const ssize_t n =
-            ::pread(mDescriptor, block.get() + done, size_t(entry.storedLength - done), off_t(start + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return DirectRead::kShort;
-        done += n;
+    return run.inflated && Adler32(1, out, size_t(outLength)) == run.check;
+}
+
+} // namespace
+
+// The archive file mapped whole (nothing for an empty file), with the device and inode it was mapped from.
+struct LumoFileTablePak::Mapping {
+    const uint8_t* base = nullptr;
+    int64_t size = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // Set by a member whose pages were gone: the file changed in a way the watch may not have told.
+    mutable std::atomic<bool> failed{false};
+
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() {
+        if (base)
+            ::munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size));
     }
-    return DirectRead::kDone;
+};
+
+struct LumoFileTablePak::Inflater {
+    std::mutex mutex;
+    z_stream stream = {};
+    bool ready = false;
+    ~Inflater() {
+        if (ready)
+            ::inflateEnd(&stream);
+    }
+};
+
+LumoFileTablePak::LumoFileTablePak(LumoFileTable* table, const std::string& archivePath, int32_t dataBase)
+    : mTable(table), mDataBase(dataBase), mArchivePath(archivePath), mInflater(new Inflater) {}
+
+LumoFileTablePak::~LumoFileTablePak() {
+    CloseWatch();
+}
+
+void LumoFileTablePak::CloseWatch() {
+    // A watch inherited through a fork is closed here only for this process; the parent keeps its own.
+    if (mWatch >= 0)
+        ::close(mWatch);
+    mWatch = -1;
+}
+
+bool LumoFileTablePak::Watch() {
+    CloseWatch();
+    if (!mCanWatch)
+        return false;
+    std::call_once(gForkHook, [] { ::pthread_atfork(nullptr, nullptr, CountFork); });
+    mWatchGeneration = gForkGeneration.load(std::memory_order_relaxed);
+    mWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (mWatch < 0) {
+        mCanWatch = false;
+        return false;
+    }
+    // The folder first: a name that changes after this is reported, whichever file the path then names.
+    if (::inotify_add_watch(mWatch, FolderOf(mArchivePath).c_str(),
+                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                IN_ONLYDIR) < 0) {
+        // No room for watches (or no such folder): looking at the path on each open is what is left.
+        if (errno != ENOENT)
+            mCanWatch = false;
+        CloseWatch();
+        return false;
+    }
+    // The file: writes and cuts (modify), a link count that drops (it was replaced or removed), a move.
+    return ::inotify_add_watch(mWatch, mArchivePath.c_str(), IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF) >=
+           0;
+}
+
+bool LumoFileTablePak::WatchIsQuiet() {
+    if (mWatch < 0 || mWatchGeneration != gForkGeneration.load(std::memory_order_relaxed))
+        return false;
+    // Whatever it reports (a queue that overflowed included) sends us to the path; the events need no reading.
+    alignas(struct inotify_event) char events[sizeof(struct inotify_event) + NAME_MAX + 1];
+    const ssize_t n = ::read(mWatch, events, sizeof events);
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+void LumoFileTablePak::Recheck() {
+    mKnown = false;
+    struct stat now;
+    if (::stat(mArchivePath.c_str(), &now) != 0) {
+        mMapping.reset();
+        return;
+    }
+    if (mMapping && mMapping->device == uint64_t(now.st_dev) && mMapping->inode == uint64_t(now.st_ino) &&
+        mMapping->size == int64_t(now.st_size)) {
+        mMapping->failed.store(false, std::memory_order_relaxed);
+        mKnown = true;
+        return;
+    }
+    mMapping.reset();
+    const int descriptor = ::open(mArchivePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat held;
+    auto mapping = std::make_shared<Mapping>();
+    if (::fstat(descriptor, &held) != 0) {
+        ::close(descriptor);
+        return;
+    }
+    if (held.st_size > 0) {
+        void* base = ::mmap(nullptr, size_t(held.st_size), PROT_READ, MAP_SHARED, descriptor, 0);
+        if (base == MAP_FAILED) {
+            ::close(descriptor);
+            mMappable = false;
+            return;
+        }
+        mapping->base = static_cast<const uint8_t*>(base);
+    }
+    ::close(descriptor);
+    mapping->size = int64_t(held.st_size);
+    mapping->device = uint64_t(held.st_dev);
+    mapping->inode = uint64_t(held.st_ino);
+    mMapping = std::move(mapping);
+    mKnown = true;
+}
+
+LumoFileTablePak::Located LumoFileTablePak::Locate(const LumoFileTableInfo& entry) {
+    Located located;
+    if (entry.storedLength < 0 || entry.offset < 0 || mDataBase < 0)
+        return located;
+    const int64_t start = static_cast<int64_t>(mDataBase) + entry.offset;
+    if (start > INT32_MAX)
+        return located;
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mMappable) {
+        located.mapped = false;
+        return located;
+    }
+    // Nothing reported since the last look at the path: the mapping still shows the file it names. The watch is
+    // read under the lock, after whatever change a caller made before this open, and the kernel queues an event
+    // within the call that makes the change, so a change made before this open is always seen here.
+    if (!mKnown || !mMapping || mMapping->failed.load(std::memory_order_relaxed) || !WatchIsQuiet()) {
+        const bool watched = Watch();
+        Recheck();
+        if (!watched)
+            mKnown = false;
+        if (!mMappable) {
+            located.mapped = false;
+            return located;
+        }
+    }
+    // Only an entry that lies inside the file is handed out: a damaged length never reaches past the mapping.
+    if (!mMapping || start + entry.storedLength > mMapping->size)
+        return located;
+    located.mapping = mMapping;
+    located.bytes = mMapping->base + start;
+    return located;
 }
 
 PFILE* LumoFileTablePak::OpenStoredStream(const LumoFileTableInfo& entry, const char* mode) {
@@ -90,18 +260,13 @@ PFILE* LumoFileTablePak::OpenStoredStream(const LumoFileTableInfo& entry, const 
 }
 
 PFILE* LumoFileTablePak::OpenStored(const LumoFileTableInfo& entry, const char* mode) {
-    if (entry.storedLength < 0 || entry.storedLength > kDirectReadLimit)
+    Located located = Locate(entry);
+    if (!located.mapped)
         return OpenStoredStream(entry, mode);
-    std::unique_ptr<uint8_t[]> block;
-    switch (ReadEntry(entry, block)) {
-    case DirectRead::kDone:
-        return new MemFilePiece(block.release(), entry.storedLength, mode);
-    case DirectRead::kRefused:
+    if (!located.mapping)
         return nullptr;
-    case DirectRead::kShort:
-        break;
-    }
-    return OpenStoredStream(entry, mode);
+    std::atomic<bool>* failed = &located.mapping->failed;
+    return new MappedFilePiece(std::move(located.mapping), located.bytes, entry.storedLength, mode, failed);
 }
 
 FILE* LumoFileTablePak::OpenEntryStream(const LumoFileTableInfo& entry, int32_t& absoluteOffset) const {
@@ -141,15 +306,47 @@ MemFile* LumoFileTablePak::OpenCompressed(const LumoFileTableInfo& entry, const 
     if (entry.unpackedSize <= 0 || entry.storedLength <= 0 ||
         entry.unpackedSize > kMaxInflateRatio * entry.storedLength)
         return nullptr;
+    Located located = Locate(entry);
+    // Without a mapping the stored bytes are read through a stream of their own first.
     std::unique_ptr<uint8_t[]> stored;
-    if (ReadEntry(entry, stored) != DirectRead::kDone)
+    if (!located.mapped) {
+        int32_t start = 0;
+        FILE* stream = OpenEntryStream(entry, start);
+        if (!stream)
+            return nullptr;
+        stored.reset(new uint8_t[size_t(entry.storedLength)]);
+        const bool read = std::fseek(stream, start, SEEK_SET) == 0 &&
+                          std::fread(stored.get(), 1, size_t(entry.storedLength), stream) == size_t(entry.storedLength);
+        std::fclose(stream);
+        if (!read)
+            return nullptr;
+        located.bytes = stored.get();
+    } else if (!located.mapping) {
         return nullptr;
+    }
 
     std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(entry.unpackedSize)]);
-    uLongf inflated = static_cast<uLongf>(entry.unpackedSize);
-    int result = ::uncompress(block.get(), &inflated, stored.get(), static_cast<uLong>(entry.storedLength));
-    if (result != Z_OK || inflated != static_cast<uLongf>(entry.unpackedSize))
+    bool inflated = false, faulted = false;
+    std::unique_lock<std::mutex> held(mInflater->mutex, std::try_to_lock);
+    if (held.owns_lock() && (mInflater->ready || ::inflateInit2(&mInflater->stream, -MAX_WBITS) == Z_OK)) {
+        mInflater->ready = true;
+        ::inflateReset(&mInflater->stream);
+        inflated = InflateMember(mInflater->stream, located.bytes, entry.storedLength, block.get(), entry.unpackedSize,
+                                 !stored, faulted);
+    } else {
+        // Another thread inflates with the kept state: a state of its own for this member.
+        z_stream stream = {};
+        if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return nullptr;
+        inflated =
+            InflateMember(stream, located.bytes, entry.storedLength, block.get(), entry.unpackedSize, !stored, faulted);
+        ::inflateEnd(&stream);
+    }
+    if (!inflated) {
+        if (faulted)
+            located.mapping->failed.store(true, std::memory_order_relaxed);
         return nullptr;
+    }
     return MemFile::New(block.release(), entry.unpackedSize, mode, true);
 }
 

@@ -1,9 +1,11 @@
 // The archive opener over the mounted file table: PFileOpen reads archive members from the packed archive
-// (stored ones through a window on the file, compressed ones inflated into memory) and everything else from disk.
+// (stored ones straight out of a shared mapping of the file, compressed ones inflated from it into memory) and
+// everything else from disk.
 #pragma once
 
 #include "base/PFile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,11 +34,9 @@ public:
     // Where a present, readable entry's stored bytes lie in the archive file.
     bool FindFileLocation(const char* path, std::string& archivePath, int32_t& offset, int32_t& length) override;
 
-    // Opens a present stored entry: read at its offset through the archive descriptor the opener keeps (reopened
-    // when the path names another file than the one it holds) into a MemFilePiece, for entries up to 64 KiB
-    // (larger ones read faster straight into their reader's buffer); larger ones, and any whose bytes cannot all be
-    // read that way, through OpenStoredStream. Null where OpenStoredStream gives null: the archive is gone or the entry
-    // lies outside it.
+    // Opens a present stored entry as a MappedFilePiece over the opener's shared mapping of the archive, which
+    // follows the file the path names now (see Locate); through OpenStoredStream when the archive cannot be mapped.
+    // Null where the archive is gone or the entry lies outside it.
     PFILE* OpenStored(const LumoFileTableInfo& entry, const char* mode);
     // The straightforward route: a stream of its own on the archive, windowed to the entry (StdioFilePiece).
     PFILE* OpenStoredStream(const LumoFileTableInfo& entry, const char* mode);
@@ -49,23 +49,46 @@ public:
     int32_t GetDataBase() const { return mDataBase; }
 
 private:
+    struct Mapping;
+    struct Inflater;
+    // Where a member's stored bytes are now: in the mapping of the file the path names, at bytes.
+    struct Located {
+        std::shared_ptr<const Mapping> mapping;
+        const uint8_t* bytes = nullptr;
+        // False when the archive cannot be mapped: the caller reads through a stream of its own instead.
+        bool mapped = true;
+    };
     // Opens the archive and checks that the entry's stored bytes lie inside it; the stream is left at no
     // particular position. Null for an entry whose recorded sizes are negative, too large or out of the file.
     FILE* OpenEntryStream(const LumoFileTableInfo& entry, int32_t& absoluteOffset) const;
-    // Reads the entry's stored bytes through the kept descriptor into block, which it allocates (storedLength
-    // bytes and one more) only once the checks of OpenEntryStream have passed.
-    enum class DirectRead { kDone, kRefused, kShort };
-    DirectRead ReadEntry(const LumoFileTableInfo& entry, std::unique_ptr<uint8_t[]>& block);
+    // The mapping is null when the entry's recorded place is damaged, the archive is gone or the entry does not lie
+    // inside it. Looks at the path only when the change watch reported something since the last look, a member
+    // found its pages gone, or there is no watch.
+    Located Locate(const LumoFileTableInfo& entry);
+    // Looks at the path again: a new mapping when it names another file, or the same file with another size.
+    void Recheck();
+    // (Re)creates the change watch: the archive's folder for names that come and go, the file itself for writes,
+    // size and links. False when it could not watch both (every open then looks at the path until it can).
+    bool Watch();
+    // One short read of the watch, which never waits: true when it reported nothing.
+    bool WatchIsQuiet();
+    void CloseWatch();
 
     LumoFileTable* mTable;
     int32_t mDataBase;
     std::string mArchivePath;
-    // The archive file held open for reads at offsets, and the device and inode it was opened on; guarded by
-    // mMutex, which each read holds so that a reopen never closes a descriptor in use.
+    // Guards what follows. The mapping shows the file the path names as long as mKnown holds and the watch has
+    // reported nothing since it was made.
     std::mutex mMutex;
-    int mDescriptor = -1;
-    uint64_t mDevice = 0;
-    uint64_t mInode = 0;
+    std::shared_ptr<const Mapping> mMapping;
+    bool mKnown = false;
+    bool mMappable = true;
+    bool mCanWatch = true;
+    int mWatch = -1;
+    // The forks counted when the watch was made (a child makes its own).
+    unsigned mWatchGeneration = 0;
+    // An inflate state reused (reset) member after member by whichever thread holds it.
+    std::unique_ptr<Inflater> mInflater;
 };
 
 // Mounts the process-wide file table from the archive and, when the table belongs to an archive with data, installs

@@ -1,5 +1,7 @@
 #include "base/PFile.h"
 
+#include "base/MappedRead.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -317,6 +319,145 @@ MemFile* MemFilePiece::AsMemFile() {
 }
 
 int32_t MemFilePiece::GetSize() {
+    return PFILE::GetSize();
+}
+
+// ---- MappedFilePiece ----
+
+MappedFilePiece::MappedFilePiece(std::shared_ptr<const void> mapping, const uint8_t* bytes, int32_t size,
+                                 const char* mode, std::atomic<bool>* failed)
+    : mMapping(std::move(mapping)), mFailed(failed), mBytes(bytes), mSize(size < 0 ? 0 : size),
+      mText(!ModeIsBinary(mode)) {}
+
+bool MappedFilePiece::Copy(uint8_t* destination, int32_t position, int32_t length) {
+    if (mBroken)
+        return false;
+    if (length <= 0 || CopyFromMapping(destination, mBytes + position, static_cast<size_t>(length)))
+        return true;
+    mBroken = true;
+    if (mFailed)
+        mFailed->store(true, std::memory_order_relaxed);
+    return false;
+}
+
+int32_t MappedFilePiece::Seek(int32_t offset, int32_t origin) {
+    if (!mOpen || origin < 0 || origin > 2)
+        return -1;
+    mPushed.clear();
+    int64_t target = origin == 0 ? offset : static_cast<int64_t>(origin == 1 ? mPosition : mSize) + offset;
+    mPosition = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(target, 0), mSize));
+    return 0;
+}
+
+int32_t MappedFilePiece::Tell() {
+    return mOpen ? mPosition : -1;
+}
+
+int32_t MappedFilePiece::Read(void* destination, int32_t itemSize, int32_t itemCount) {
+    if (!mOpen || mBroken || !destination || itemSize <= 0 || itemCount <= 0)
+        return 0;
+    int32_t count = FittingItems(static_cast<int64_t>(mSize) - mPosition, itemSize, itemCount);
+    int64_t bytes = static_cast<int64_t>(itemSize) * count;
+    auto* out = static_cast<uint8_t*>(destination);
+    for (; bytes > 0 && !mPushed.empty(); --bytes) {
+        *out++ = static_cast<uint8_t>(mPushed.back());
+        mPushed.pop_back();
+        ++mPosition;
+    }
+    if (bytes > 0) {
+        if (!Copy(out, mPosition, static_cast<int32_t>(bytes)))
+            return 0;
+        mPosition += static_cast<int32_t>(bytes);
+    }
+    return count;
+}
+
+int32_t MappedFilePiece::RawChar() {
+    if (!mOpen || mBroken || mPosition >= mSize)
+        return -1;
+    if (!mPushed.empty()) {
+        ++mPosition;
+        const int32_t ch = static_cast<uint8_t>(mPushed.back());
+        mPushed.pop_back();
+        return ch;
+    }
+    if (mPosition < mWindowStart || mPosition >= mWindowStart + mWindowLength) {
+        const int32_t length = std::min(kWindowSize, mSize - mPosition);
+        if (!Copy(mWindow, mPosition, length))
+            return -1;
+        mWindowStart = mPosition;
+        mWindowLength = length;
+    }
+    return mWindow[mPosition++ - mWindowStart];
+}
+
+int32_t MappedFilePiece::GetChar() {
+    int32_t ch;
+    do {
+        ch = RawChar();
+    } while (mText && ch == 13);
+    return ch;
+}
+
+int32_t MappedFilePiece::GetChars(uint8_t* destination, int32_t count) {
+    if (!mPushed.empty())
+        return PFILE::GetChars(destination, count);
+    if (!mOpen || mBroken || !destination || count <= 0)
+        return 0;
+    // Copied in one step; the text form then closes up the carriage returns in place, and copies again while
+    // they left room and bytes remain.
+    int32_t n = 0;
+    while (n < count && mPosition < mSize) {
+        const int32_t span = std::min(count - n, mSize - mPosition);
+        if (!Copy(destination + n, mPosition, span))
+            break;
+        mPosition += span;
+        if (!mText) {
+            n += span;
+            continue;
+        }
+        uint8_t* from = destination + n;
+        uint8_t* const end = from + span;
+        uint8_t* to = from;
+        while (from < end) {
+            auto* cr = static_cast<uint8_t*>(std::memchr(from, 13, static_cast<size_t>(end - from)));
+            const size_t plain = static_cast<size_t>((cr ? cr : end) - from);
+            if (to != from)
+                std::memmove(to, from, plain);
+            to += plain;
+            from += plain + (cr ? 1 : 0);
+        }
+        n = static_cast<int32_t>(to - destination);
+    }
+    return n;
+}
+
+int32_t MappedFilePiece::UngetChar(int32_t ch) {
+    if (!mOpen || mPosition <= 0 || ch == EOF)
+        return -1;
+    mPushed.push_back(static_cast<char>(ch));
+    --mPosition;
+    return static_cast<uint8_t>(ch);
+}
+
+char* MappedFilePiece::GetLine(char* buffer, int32_t bufferSize) {
+    return ReadLineByChars(this, buffer, bufferSize);
+}
+
+int32_t MappedFilePiece::AtEnd() {
+    return mOpen ? mPosition >= mSize : 1;
+}
+
+int32_t MappedFilePiece::Close() {
+    if (!mOpen)
+        return -1;
+    mOpen = false;
+    mPushed.clear();
+    mMapping.reset();
+    return 0;
+}
+
+int32_t MappedFilePiece::GetSize() {
     return PFILE::GetSize();
 }
 

@@ -2,8 +2,10 @@
 // archive: PFILE and its memory, stdio and stdio-window forms, the archive opener hook and PFileOpen / PFileClose.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace Lumo {
@@ -133,6 +135,50 @@ private:
     bool mText;
     // Pushed-back characters, the last one read first; each stands for the byte before the position.
     std::string mPushed;
+};
+
+// An archive member read straight out of a shared mapping of the archive, answering every call as MemFilePiece
+// does (and so as the stdio window over the same bytes does). Read copies into the caller's buffer in one step;
+// single characters come through a small window copied out of the mapping. When a page of the member is no longer
+// backed by the file (the archive was cut short in place since the mapping was made), the member reads as ended
+// from there on and failed (below) is set.
+class MappedFilePiece : public PFILE {
+public:
+    // bytes: the member's first byte inside a mapping that mapping keeps alive; the text form when the mode has no
+    // 'b' or 'B'. failed, when given, lives in what mapping keeps alive and is set on such a failure.
+    MappedFilePiece(std::shared_ptr<const void> mapping, const uint8_t* bytes, int32_t size, const char* mode,
+                    std::atomic<bool>* failed);
+
+    int32_t Seek(int32_t offset, int32_t origin) override;
+    int32_t Tell() override;
+    int32_t Read(void* destination, int32_t itemSize, int32_t itemCount) override;
+    int32_t GetChar() override;
+    int32_t GetChars(uint8_t* destination, int32_t count) override;
+    int32_t UngetChar(int32_t ch) override;
+    char* GetLine(char* buffer, int32_t bufferSize) override;
+    int32_t AtEnd() override;
+    int32_t Close() override;
+    int32_t GetSize() override;
+
+private:
+    // Copies [position, position + length) of the member; false (and the member failed) when the mapping faults.
+    bool Copy(uint8_t* destination, int32_t position, int32_t length);
+    int32_t RawChar();
+
+    std::shared_ptr<const void> mMapping;
+    std::atomic<bool>* mFailed;
+    const uint8_t* mBytes;
+    int32_t mSize;
+    int32_t mPosition = 0;
+    bool mOpen = true;
+    bool mText;
+    bool mBroken = false;
+    // Pushed-back characters, the last one read first; each stands for the byte before the position.
+    std::string mPushed;
+    static constexpr int32_t kWindowSize = 512;
+    int32_t mWindowStart = 0;
+    int32_t mWindowLength = 0;
+    uint8_t mWindow[kWindowSize];
 };
 
 // A file over a stdio stream. A plain disk file is never filtered, whatever the mode it was opened with.

@@ -3,10 +3,13 @@
 #include "game/model/GameGlobals.h"
 #include "graphics/Graphics.h"
 
+#include "app/LumoAppBase.h"
 #include "base/MersenneTwister.h"
 #include "game/model/GamePictures.h"
 #include "game/model/ResourceIds.h"
 #include "graphics/MemoryImage.h"
+
+#include <cstdint>
 
 namespace Mervale {
 
@@ -19,7 +22,15 @@ constexpr int kCornerY = 56;
 } // namespace
 
 int DrawingRandom() {
+    // The flicker follows the update a frame shows: the first frame drawn at an update takes the same numbers
+    // however many frames were drawn before it, so a demo skipped to an update shows what was seen there live.
     static Lumo::MersenneTwister generator;
+    static int64_t seededFor = INT64_MIN;
+    const int32_t update = Lumo::gApp != nullptr ? Lumo::gApp->mUpdateCount : 0;
+    if (update != seededFor) {
+        seededFor = update;
+        generator.SRand(static_cast<uint32_t>(update) * 2654435761u + 1u);
+    }
     return static_cast<int>(generator.Next());
 }
 

@@ -26,7 +26,8 @@ public:
 };
 
 // The generator of drawing-only flicker: numbers drawn while painting never come from the generators that
-// updates use, so the number of frames drawn cannot change what happens in play.
+// updates use, so the number of frames drawn cannot change what happens in play; its sequence starts anew at each
+// update count, so the frames drawn before cannot change what a frame shows.
 int DrawingRandom();
 
 } // namespace Mervale

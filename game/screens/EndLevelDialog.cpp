@@ -161,6 +161,8 @@ void EndLevelDialog::BuildResults(bool initial) {
     if (button != nullptr) {
         button->buttonImage = buttonImage;
         if (buttonImage != nullptr) {
+            // A dialog button draws its faces from its component image (the skin's button until now).
+            button->componentImage = buttonImage;
             button->normalRect = buttonImage->GetCelRect(0);
             button->overRect = buttonImage->GetCelRect(1);
             button->downRect = buttonImage->GetCelRect(2);

@@ -100,13 +100,18 @@ LUMO_WIDE __m128i Narrow(V x) {
 // one, or 0; into 8-8-8 words each field as BlendDisplayPixel takes it, red and green rounded as a sum and blue term
 // by term.
 template <bool kArgb> LUMO_WIDE V Mix(V tc, V dc) {
-    const V w = ShuffleHigh16<_MM_SHUFFLE(3, 3, 3, 3)>(ShuffleLow16<_MM_SHUFFLE(3, 3, 3, 3)>(tc));
-    const V keep = Sub16(Set16(256), w);
     if constexpr (kArgb) {
-        // Below 65536: (dc - 1) * keep + ((c * w) >> 8) * 256 with (c * w) >> 8 below w.
-        const V pc = Srl16<8>(Mullo16(tc, w));
-        return Srl16<8>(Add16(Mullo16(SubsU16(dc, Set16(1)), keep), Sll16<8>(pc)));
+        // ((dc - 1) * keep + ((c * w) >> 8) * 256) >> 8, the second term a whole multiple of 256, is
+        // ((dc - 1) * keep) >> 8 + (c * w) >> 8: each a high half of a product with the weight taken to bit 8, w << 8
+        // being the alpha byte moved into the high byte of each lane, and keep << 8 its negation.
+        const V w8 =
+            _mm256_shuffle_epi8(tc, _mm256_setr_epi8(-1, 6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6,
+                                                     -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14));
+        const V keep8 = Sub16(Zero(), w8);
+        return Add16(_mm256_mulhi_epu16(SubsU16(dc, Set16(1)), keep8), _mm256_mulhi_epu16(tc, w8));
     } else {
+        const V w = ShuffleHigh16<_MM_SHUFFLE(3, 3, 3, 3)>(ShuffleLow16<_MM_SHUFFLE(3, 3, 3, 3)>(tc));
+        const V keep = Sub16(Set16(256), w);
         const V pd = Mullo16(dc, keep);
         const V ps = Mullo16(tc, w);
         const V joint = Srl16<8>(Add16(pd, ps));

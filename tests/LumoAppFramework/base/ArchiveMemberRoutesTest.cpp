@@ -1,6 +1,6 @@
-// Stored archive members read at their offsets through the opener's kept descriptor against the straightforward
+// Stored archive members read out of the opener's shared mapping of the archive against the straightforward
 // route (a stream of their own, windowed): the same answers to many seeded random sequences of every file call in
-// both modes, and the same behaviour when the archive is replaced under its path or changes in place.
+// both modes, and the same behaviour when the archive is replaced under its path, goes, or changes in place.
 #include "base/LumoFileTablePak.h"
 
 #include "FileSizeLimit.h"
@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -162,6 +163,88 @@ TEST_F(ArchiveMemberRoutesTest, MembersComeFromTheFileThePathNamesNow) {
     ASSERT_EQ(::truncate((mDir / "game.pak").c_str(), off_t(replacement.size() - 3)), 0);
     EXPECT_EQ(PFileOpen("b.txt", "rb"), nullptr);
     EXPECT_EQ(pak->OpenStoredStream(*GetFileTable()->Find("b.txt"), "rb"), nullptr);
+}
+
+TEST_F(ArchiveMemberRoutesTest, AnArchiveThatGoesAndComesBackIsFollowed) {
+    const std::map<std::string, std::string> members = {{"a.txt", "first"}};
+    ASSERT_NE(Mount(members), nullptr);
+    FilePtr before(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(std::remove((mDir / "game.pak").c_str()), 0);
+    EXPECT_EQ(PFileOpen("a.txt", "rb"), nullptr);
+    // Back, through a new name moved into place, with other bytes.
+    TestUtil::WriteFileBytes(mDir / "new.pak", BuildArchive({{"a.txt", "again"}}));
+    ASSERT_EQ(std::rename((mDir / "new.pak").c_str(), (mDir / "game.pak").c_str()), 0);
+    FilePtr back(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(back, nullptr);
+    char bytes[6] = {};
+    EXPECT_EQ(back->Read(bytes, 1, 5), 5);
+    EXPECT_STREQ(bytes, "again");
+    // Rewritten in place (the same file, other bytes): the next open reads them.
+    TestUtil::WriteFileBytes(mDir / "game.pak", BuildArchive({{"a.txt", "third"}}));
+    FilePtr rewritten(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_EQ(rewritten->Read(bytes, 1, 5), 5);
+    EXPECT_STREQ(bytes, "third");
+}
+
+// A child process opens members too, after the archive was replaced: the reports of the change stay with the parent
+// (a child that read the shared watch would take them), and both read the new file.
+TEST_F(ArchiveMemberRoutesTest, AForkedChildLeavesTheParentItsReports) {
+    ASSERT_NE(Mount({{"a.txt", "first"}}), nullptr);
+    FilePtr before(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(before, nullptr);
+    TestUtil::WriteFileBytes(mDir / "new.pak", BuildArchive({{"a.txt", "FIRST"}}));
+    ASSERT_EQ(std::rename((mDir / "new.pak").c_str(), (mDir / "game.pak").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PFILE* file = PFileOpen("a.txt", "rb");
+        char bytes[6] = {};
+        const bool read = file && file->Read(bytes, 1, 5) == 5 && std::string(bytes) == "FIRST";
+        std::_Exit(read ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FilePtr after(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(after, nullptr);
+    char bytes[6] = {};
+    EXPECT_EQ(after->Read(bytes, 1, 5), 5);
+    EXPECT_STREQ(bytes, "FIRST");
+}
+
+// The archive cut short in place while members are open: the pages past the new end are gone from under them. The
+// members read as ended from there on instead of ending the process; the next open of a member no longer inside
+// gives null, and a member still inside reads as before.
+TEST_F(ArchiveMemberRoutesTest, AMemberWhosePagesAreCutAwayReadsAsEnded) {
+    std::mt19937 rng(919);
+    const std::string kept = RandomBytes(rng, 20000), cut = RandomBytes(rng, 40000);
+    LumoFileTablePak* pak = Mount({{"a.bin", kept}, {"b.bin", cut}});
+    ASSERT_NE(pak, nullptr);
+    const LumoFileTableInfo* entry = GetFileTable()->Find("b.bin");
+    ASSERT_NE(entry, nullptr);
+    FilePtr binary(PFileOpen("b.bin", "rb")), text(PFileOpen("b.bin", "r"));
+    ASSERT_TRUE(binary && text);
+    char first[4];
+    ASSERT_EQ(binary->Read(first, 1, 4), 4);
+    ASSERT_GE(text->GetChar(), 0);
+    ASSERT_EQ(::truncate((mDir / "game.pak").c_str(), off_t(pak->GetDataBase() + entry->offset)), 0);
+
+    std::string rest(cut.size(), '\0');
+    EXPECT_EQ(binary->Read(&rest[0], 1, int32_t(cut.size() - 4)), 0);
+    EXPECT_EQ(binary->GetChar(), -1);
+    std::vector<uint8_t> chars(cut.size());
+    const int32_t got = text->GetChars(chars.data(), int32_t(chars.size()));
+    EXPECT_LT(got, int32_t(cut.size()) - 8192);
+    EXPECT_EQ(text->GetChar(), -1);
+
+    EXPECT_EQ(PFileOpen("b.bin", "rb"), nullptr);
+    FilePtr still(PFileOpen("a.bin", "rb"));
+    ASSERT_NE(still, nullptr);
+    std::string bytes(kept.size(), '\0');
+    EXPECT_EQ(still->Read(&bytes[0], 1, int32_t(kept.size())), int32_t(kept.size()));
+    EXPECT_EQ(bytes, kept);
 }
 
 // A damaged record claiming 1.5 GiB of stored bytes in a small archive: refused before any block is allocated,

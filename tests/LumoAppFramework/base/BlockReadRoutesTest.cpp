@@ -87,6 +87,11 @@ TEST(BlockReadRoutesTest, GetCharsGivesWhatGetCharGivesInEveryFileForm) {
                                FilePtr(MemFile::New(block(), size, mode, true)));
             pairs.emplace_back(FilePtr(new MemFilePiece(block(), size, mode)),
                                FilePtr(new MemFilePiece(block(), size, mode)));
+            // The bytes as a mapped archive member sees them (any memory the piece keeps alive will do).
+            const auto kept = std::make_shared<const std::string>(content);
+            const auto* keptBytes = reinterpret_cast<const uint8_t*>(kept->data());
+            pairs.emplace_back(FilePtr(new MappedFilePiece(kept, keptBytes, size, mode, nullptr)),
+                               FilePtr(new MappedFilePiece(kept, keptBytes, size, mode, nullptr)));
             pairs.emplace_back(FilePtr(StdioFile::New((dir / "f.bin").c_str(), mode)),
                                FilePtr(StdioFile::New((dir / "f.bin").c_str(), mode)));
             pairs.emplace_back(FilePtr(StdioFilePiece::Open((dir / "f.bin").c_str(), 0, size, mode)),

@@ -281,6 +281,91 @@ TEST_F(PakTest, DamagedCompressedBytesOpenAsNull) {
     EXPECT_EQ(OpenAndRead("packed.txt"), "<null>");
 }
 
+// Stored bytes of many kinds, good and damaged, each as the one compressed member of an archive: the member opens,
+// with uncompress's bytes, exactly when uncompress takes the bytes to the recorded size.
+TEST_F(PakTest, CompressedMembersOpenExactlyWhenUncompressTakesTheirBytes) {
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "<Customer Id=\"" + std::to_string(i * 37 % 1000) + "\"/>\r\n";
+    const std::string good = Deflate(text);
+    // The same text with the smallest window and fastest level, and as one stored block.
+    std::string small(compressBound(text.size()), '\0');
+    {
+        z_stream stream = {};
+        ASSERT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 9, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        stream.next_in = reinterpret_cast<Bytef*>(&text[0]);
+        stream.avail_in = uInt(text.size());
+        stream.next_out = reinterpret_cast<Bytef*>(&small[0]);
+        stream.avail_out = uInt(small.size());
+        ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+        small.resize(stream.total_out);
+        deflateEnd(&stream);
+    }
+    uLongf storedLength = compressBound(text.size());
+    std::string plain(storedLength, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(&plain[0]), &storedLength, reinterpret_cast<const Bytef*>(text.data()),
+                        text.size(), 0),
+              Z_OK);
+    plain.resize(storedLength);
+    const auto flipped = [&](size_t at, char bits) {
+        std::string s = good;
+        s[at] = char(s[at] ^ bits);
+        return s;
+    };
+    // The header made over with a valid own check: the method nibble, a window beyond 32 KiB, a preset dictionary.
+    const auto header = [&](unsigned method, unsigned flags) {
+        std::string s = good;
+        flags = (flags & ~31u) | (31 - (method * 256 + (flags & ~31u)) % 31) % 31;
+        s[0] = char(method);
+        s[1] = char(flags);
+        return s;
+    };
+    const int32_t size = int32_t(text.size());
+    const struct {
+        const char* what;
+        std::string stored;
+        int32_t recorded;
+    } cases[] = {
+        {"good", good, size},
+        {"smallest window, level 1", small, size},
+        {"one stored block", plain, size},
+        {"bytes after the checksum", good + "trailing", size},
+        {"recorded one short", good, size - 1},
+        {"recorded one long", good, size + 1},
+        {"checksum damaged", flipped(good.size() - 1, 0x01), size},
+        {"checksum cut", good.substr(0, good.size() - 2), size},
+        {"only the deflate data", good.substr(0, good.size() - 4), size},
+        {"header check wrong", flipped(1, 0x01), size},
+        {"method 7", header(0x77, 0x9C), size},
+        {"window 64 KiB", header(0x88, 0x9C), size},
+        {"preset dictionary", header(0x78, 0x9C | 0x20), size},
+        {"deflate data damaged", flipped(good.size() / 2, 0x5A), size},
+        {"two bytes", good.substr(0, 2), size},
+        {"one byte", good.substr(0, 1), size},
+    };
+    for (const auto& c : cases) {
+        std::string expected(size_t(std::max(c.recorded, 1)), '\0');
+        uLongf length = uLongf(c.recorded);
+        const bool takes =
+            uncompress(reinterpret_cast<Bytef*>(&expected[0]), &length, reinterpret_cast<const Bytef*>(c.stored.data()),
+                       uLong(c.stored.size())) == Z_OK &&
+            length == uLongf(c.recorded);
+        LumoFileTable table(true);
+        LumoFileTableInfo info;
+        info.present = true;
+        info.storedLength = int32_t(c.stored.size());
+        info.unpackedSize = c.recorded;
+        table.SetEntry("packed.txt", info);
+        table.AssignOffsets();
+        std::vector<unsigned char> archive = table.SaveToBytes(false);
+        archive.insert(archive.end(), c.stored.begin(), c.stored.end());
+        Mount(archive);
+        EXPECT_EQ(OpenAndRead("packed.txt"), takes ? expected.substr(0, size_t(c.recorded)) : "<null>") << c.what;
+        RemovePakInterface();
+        DeleteFileTable();
+    }
+}
+
 // A zlib stream of 23 bytes: header, one stored block of the 12 bytes "hello, world", and its Adler-32.
 std::string TwentyThreeByteStream() {
     const std::string data = "hello, world";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../GameTestSupport.h"
+#include "BoardDump.h"
 #include "RecordingApp.h"
 #include "RecordingSound.h"
 #include "game/board/Board.h"
@@ -138,12 +139,5 @@ public:
 private:
     size_t mSoundsTaken = 0;
 };
-
-// The canonical text of a board's state: counters, the hand, every station's items with their positions as float
-// bits, the counter places, the waiting queue and the generators. Two boards that played the same agree byte for
-// byte.
-std::string DumpBoard(Mervale::Board& board);
-// The first line where two dumps differ, for the failure message.
-std::string FirstDifference(const std::string& a, const std::string& b);
 
 } // namespace GameTest

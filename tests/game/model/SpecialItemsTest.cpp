@@ -3,9 +3,12 @@
 #include "game/model/SamplerItem.h"
 
 #include "../GameTestSupport.h"
+#include "TestPlatform.h"
+#include "app/LumoAppBase.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Mervale;
 
@@ -89,6 +92,32 @@ TEST(RobotItemTest, BoundsAndHitsUseTheFirstCel) {
     EXPECT_FALSE(robot.IsPlaceable());
     EXPECT_TRUE(robot.EnsureCachedImage());
     EXPECT_EQ(robot.glowImage->GetHeight(), 70 + 2 * GlowSize);
+}
+
+// The drawing flicker of a frame depends on the update it shows, not on how many frames were drawn before: a
+// demo skipped to an update (drawing nothing on the way) shows the frame the recording showed there.
+TEST(DrawingRandomTest, AFrameAtAnUpdateTakesTheSameNumbersHoweverManyFramesCameBefore) {
+    TestSupport::TestEnvironment env;
+    Lumo::LumoAppBase app;
+    auto frame = [] {
+        std::vector<int> numbers;
+        for (int i = 0; i < 4; ++i)
+            numbers.push_back(DrawingRandom());
+        return numbers;
+    };
+    app.mUpdateCount = 40;
+    const std::vector<int> first = frame();
+    app.mUpdateCount = 41;
+    const std::vector<int> next = frame();
+    EXPECT_NE(next, first) << "the flicker moves from update to update";
+    for (int update = 42; update < 60; ++update) {
+        app.mUpdateCount = update;
+        frame();
+    }
+    app.mUpdateCount = 40;
+    EXPECT_EQ(frame(), first);
+    app.mUpdateCount = 41;
+    EXPECT_EQ(frame(), next);
 }
 
 } // namespace

@@ -371,6 +371,19 @@ TEST(EndLevelDialogTest, TheSheetStandsCentredAtFortyWithItsButtonBelow) {
         EXPECT_EQ(button->x, sheet.x + (366 - sheet.buttonWidth) / 2);
         EXPECT_EQ(button->y, 40 + 403);
         EXPECT_EQ(button->height, 40);
+        // Its faces are the cels of the sheet's own button picture, whatever the skin's buttons look like.
+        ASSERT_NE(sheet.buttonImage, nullptr);
+        TestSupport::RecordingImage canvas(800, 600);
+        Lumo::Graphics g(&canvas);
+        button->Draw(&g);
+        int faces = 0;
+        for (const char* op : {"DrawImage", "DrawImageStretched"}) {
+            for (const TestSupport::ImageCall& call : canvas.Calls(op)) {
+                EXPECT_EQ(call.source, sheet.buttonImage) << op;
+                ++faces;
+            }
+        }
+        EXPECT_GT(faces, 0);
         // The button reports to the board.
         sheet.ButtonClick(1000);
         EXPECT_EQ(f.host.clicks, std::vector<std::string>({"1 1000"}));
