@@ -3,6 +3,7 @@
 #include "base/SystemServices.h"
 #include "platform/Platform.h"
 #include "widget/WidgetManager.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -33,6 +34,9 @@ constexpr int32_t kLinkFailMs = 12001;
 int SignedByte(int value) {
     return int(int8_t(uint8_t(uint32_t(value) & 0xFFu)));
 }
+
+// The largest pointer coordinate a demo record holds (12 bits).
+constexpr int kMaxDemoPointer = 4095;
 
 bool IsPointerEvent(int type) {
     return (type >= EVENT_LBUTTON_DOWN && type <= EVENT_MOUSE_MOVE) || type == EVENT_POINTER;
@@ -128,11 +132,19 @@ bool LumoAppBase::QueueEvent(const AppEvent& event) {
 bool LumoAppBase::ProcessEvents(bool oneOnly) {
     while (!mEventQueue.empty()) {
         // Taken off the queue before dispatch: handlers may run nested loop steps or empty the queue.
-        const AppEvent event = mEventQueue.front();
+        AppEvent event = mEventQueue.front();
         mEventQueue.pop_front();
 
-        if (mRecording && !mShutdown)
+        if (mRecording && !mShutdown) {
+            // A demo holds a pointer position in 12 bits, 0 to 4095. A position beyond (the pointer held down
+            // and dragged off the window to its left or above it) is recorded and acted on at the nearest
+            // position a record holds: the recording then does what its replay will.
+            if (event.type >= EVENT_LBUTTON_DOWN && event.type <= EVENT_MOUSE_MOVE) {
+                event.x = std::clamp(event.x, 0, kMaxDemoPointer);
+                event.y = std::clamp(event.y, 0, kMaxDemoPointer);
+            }
             RecordDemoEvent(event.type, event.value, event.x, event.y);
+        }
 
         if (mPlaying) {
             if (event.type == EVENT_CLOSE) {

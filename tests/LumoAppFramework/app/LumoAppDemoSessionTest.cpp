@@ -40,6 +40,11 @@ const std::vector<ScriptedEvent> kSession = {
 const std::vector<ScriptedEvent> kStrayInput = {
     {20, EVENT_MOUSE_MOVE, 0, 300, 300}, {20, EVENT_LBUTTON_DOWN, 0, 300, 300}, {21, EVENT_KEY_DOWN, 66, 0, 0}};
 
+// The session the platform hands over while recording.
+const std::vector<ScriptedEvent>* gSession = &kSession;
+// Where the game screen widget stands; empty: the screen.
+Rect gScreenArea;
+
 std::vector<std::string>* gLog = nullptr;
 
 void Log(const std::string& entry) {
@@ -51,7 +56,7 @@ class ScriptPlatform : public TestPlatform {
 public:
     using TestPlatform::TestPlatform;
     void PumpEvents() override {
-        const std::vector<ScriptedEvent>& script = mApp->mPlaying ? kStrayInput : kSession;
+        const std::vector<ScriptedEvent>& script = mApp->mPlaying ? kStrayInput : *gSession;
         for (size_t i = mNext; i < script.size() && script[i].update <= mApp->mUpdateCount; ++i, ++mNext) {
             // The loading thread runs in real time: the player closes the window only once it has been seen to
             // finish, so that the session always holds that moment.
@@ -80,12 +85,13 @@ public:
             return;
         mLastX = px;
         mLastY = py;
-        Log("move " + std::to_string(px) + "," + std::to_string(py));
+        Log("move " + std::to_string(px + x) + "," + std::to_string(py + y));
     }
     // A move while a button is held reaches the widget as a drag.
     void MouseDrag(int px, int py) override { MouseMove(px, py); }
-    void MouseDown(int px, int py, int code) override { Log(Input("down", px, py, code)); }
-    void MouseUpCode(int px, int py, int code) override { Log(Input("up", px, py, code)); }
+    // Positions are logged on the screen.
+    void MouseDown(int px, int py, int code) override { Log(Input("down", px + x, py + y, code)); }
+    void MouseUpCode(int px, int py, int code) override { Log(Input("up", px + x, py + y, code)); }
     void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
     void KeyDown(int key) override { Log("key down " + std::to_string(key)); }
     void KeyUp(int key) override { Log("key up " + std::to_string(key)); }
@@ -137,7 +143,10 @@ public:
             mWidgetManager->RemoveWidget(&mWidget);
     }
     int InitHook() override {
-        mWidget.Resize(0, 0, mWidth, mHeight);
+        if (gScreenArea.width > 0)
+            mWidget.Resize(gScreenArea.x, gScreenArea.y, gScreenArea.width, gScreenArea.height);
+        else
+            mWidget.Resize(0, 0, mWidth, mHeight);
         mWidgetManager->AddWidget(&mWidget);
         mWidgetManager->SetFocus(&mWidget);
         return 0;
@@ -224,6 +233,39 @@ TEST_F(DemoSessionTest, ReplayMakesTheSameCallsAtTheSameUpdates) {
     // The replay wrote neither the settings nor the files.
     EXPECT_EQ(TestUtil::ReadFileBytes(settingsFile), settingsBefore);
     EXPECT_FALSE(PathExists(files / "save.dat"));
+}
+
+TEST_F(DemoSessionTest, APointerBeyondWhatARecordHoldsReplaysWhereTheRecordingActed) {
+    // A widget reaching beyond the screen (a sheet sliding in from above), pressed above the screen, and the
+    // pointer dragged far off to the right: a record holds 0 to 4095.
+    const std::vector<ScriptedEvent> session = {
+        {2, EVENT_MOUSE_MOVE, 0, 400, -39},
+        {3, EVENT_LBUTTON_DOWN, 0, 400, -39},
+        {4, EVENT_LBUTTON_UP, 0, 400, -39},
+        {5, EVENT_MOUSE_MOVE, 0, 400, 10},
+        {6, EVENT_MOUSE_MOVE, 0, 400, -20},
+        {7, EVENT_MOUSE_MOVE, 0, 5000, 300},
+        {8, EVENT_RBUTTON_DOWN, 0, 5000, 300},
+        {9, EVENT_RBUTTON_UP, 0, 4100, 300},
+        {80, EVENT_CLOSE, 0, 0, 0},
+    };
+    gSession = &session;
+    gScreenArea = Rect(-100, -100, 5000, 800);
+    const std::vector<std::string> recorded = Run(true);
+    const std::vector<std::string> replayed = Run(false);
+    gSession = &kSession;
+    gScreenArea = Rect();
+
+    EXPECT_EQ(replayed, recorded);
+    std::vector<std::string> input;
+    for (const std::string& entry : recorded)
+        if (entry.find("move") != std::string::npos || entry.find("down") != std::string::npos ||
+            entry.find("up ") != std::string::npos)
+            input.push_back(entry);
+    // The recording acted at the nearest positions a record holds.
+    EXPECT_EQ(input, (std::vector<std::string>{"2: move 400,0", "3: down 400,0 1", "4: up 400,0 1", "5: move 400,10",
+                                               "6: move 400,0", "7: move 4095,300", "8: down 4095,300 -1",
+                                               "9: up 4095,300 -1"}));
 }
 
 TEST_F(DemoSessionTest, ARecordingDamagedWhereItIsReadEndsAsAnUnplayableDemo) {
