@@ -16,7 +16,7 @@ packages=(
   fonts-dejavu-core python3-pil python3-cairo
   sox libsox-fmt-all vorbis-tools lame mpg123
   cmake ninja-build pkg-config libgtest-dev libgmock-dev valgrind hyperfine
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format lld
   g++ git
 )
 # Needed only by the benchmarks: Google Benchmark, pixman as the drawing benchmarks' reference and expat as the
