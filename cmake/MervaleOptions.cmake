@@ -13,6 +13,8 @@ endif()
 # Compile options of the tests' and benchmarks' own code, after the build type's: the ci preset compiles it at -O0
 # (the libraries they check keep the build type's -O1), which halves its compile time under the sanitizers.
 set(MERVALE_TEST_CODE_OPTIONS "" CACHE STRING "Compile options of the test and benchmark code (not the libraries)")
+set(MERVALE_TEST_REFERENCE_OPTIONS "" CACHE STRING
+    "Compile options of the tests' shared helpers and reference drawing, which the tests run over many pixels")
 option(MERVALE_TEST_PCH "Compile the tests against a precompiled header of GoogleTest and standard headers" OFF)
 option(MERVALE_UNITY_FRAMEWORK "Compile the framework's libraries in unity batches" OFF)
 if(MERVALE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
