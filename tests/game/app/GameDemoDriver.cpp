@@ -1,6 +1,7 @@
 #include "GameDemoDriver.h"
 
 #include "../board/BoardDump.h"
+#include "GameHarness.h"
 #include "LoadedLibraries.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
@@ -310,23 +311,7 @@ std::vector<std::pair<std::string, int>> GameDemoDriver::Markers() const {
 }
 
 void GameDemoDriver::Finish() {
-    if (!mApp)
-        return;
-    try {
-        mApp->Shutdown();
-        if (mApp->mRunning) {
-            // What Start does once its loop has ended.
-            mApp->mRunning = false;
-            mApp->FlushDeletedWidgets();
-            mApp->mMainLoopActive = false;
-            mApp->WaitForLoadingThread();
-            mApp->WriteToRegistry();
-        }
-        mApp.reset();
-    } catch (const TestSupport::AppExit& exit) {
-        mExitCode = exit.code;
-        mApp.release();
-    }
+    EndDrivenApp(mApp, mExitCode);
 }
 
 } // namespace GameTest

@@ -204,24 +204,30 @@ bool GameRun::RunUntil(const std::string& what, const std::function<bool()>& con
     return held;
 }
 
+void EndDrivenApp(std::unique_ptr<Mervale::MyApp>& app, int& exitCode) {
+    if (!app)
+        return;
+    try {
+        app->Shutdown();
+        if (app->mRunning) {
+            // What Start does once its loop has ended.
+            app->mRunning = false;
+            app->FlushDeletedWidgets();
+            app->mMainLoopActive = false;
+            app->WaitForLoadingThread();
+            app->WriteToRegistry();
+        }
+        app.reset();
+    } catch (const TestSupport::AppExit& exit) {
+        exitCode = exit.code;
+        app.release();
+    }
+}
+
 void GameRun::Finish() {
     if (!mApp)
         return;
-    try {
-        mApp->Shutdown();
-        if (mApp->mRunning) {
-            // What Start does once its loop has ended.
-            mApp->mRunning = false;
-            mApp->FlushDeletedWidgets();
-            mApp->mMainLoopActive = false;
-            mApp->WaitForLoadingThread();
-            mApp->WriteToRegistry();
-        }
-        mApp.reset();
-    } catch (const TestSupport::AppExit& exit) {
-        mExitCode = exit.code;
-        mApp.release();
-    }
+    EndDrivenApp(mApp, mExitCode);
     // The parameters the game read are the process's: the next application starts from a fresh process's.
     Mervale::LocalizeSwitch = false;
 }

@@ -102,6 +102,10 @@ public:
     RecordingMusic* mMusic = nullptr;
 };
 
+// Ends an application the test drives step by step as the program's end would (shut-down, then what the loop's
+// end does, the settings written) and destroys it; an exit through the framework leaves its status in exitCode.
+void EndDrivenApp(std::unique_ptr<Mervale::MyApp>& app, int& exitCode);
+
 // The game started on the built data in a scratch working folder, as main starts it, with the loop driven by the
 // test one step (10 ms of the manual clock) at a time. A process exit through the framework is caught and kept.
 class GameRun {

@@ -1,6 +1,7 @@
 // The hall of fame, the help dialog and the audio output dialog in the game started on its built data: each
 // drawn by software as the widget manager draws the screen, against its golden picture; and a hall of fame whose
 // pictures are missing from the manifest ending the game with the resource error after the saves.
+#include "GameDemoDriver.h"
 #include "GameHarness.h"
 #include "GoldenPicture.h"
 #include "MountedArchive.h"
@@ -8,8 +9,6 @@
 #include "game/screens/AudioConfigDialog.h"
 #include "game/screens/FameScreen.h"
 #include "game/screens/HelpDialog.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
 #include "resources/ResourceManager.h"
 #include "widget/TouchScrollHelper.h"
 #include "widget/WidgetManager.h"
@@ -32,24 +31,10 @@ std::string Alerts(GameRun& run) {
     return texts;
 }
 
-// Every widget of the manager, bottom to top, drawn by software into an 800 x 600 picture.
+// The screen drawn by software, compared with its golden picture.
 void ExpectScreenGolden(MyApp& app, const std::string& name) {
-    Lumo::MemoryImage picture(&app);
-    picture.Create(800, 600);
-    std::fill(picture.GetBits(), picture.GetBits() + 800 * 600, 0xFF000000u);
-    picture.BitsChanged();
-    Lumo::Graphics g(&picture);
-    Lumo::WidgetFlagSet flags;
-    flags.normalFlags = flags.belowModalFlags = Lumo::FlagDraw | Lumo::FlagClip;
-    flags.pastBaseModal = true;
-    for (Lumo::Widget* widget : app.mWidgetManager->children) {
-        if (!widget->visible)
-            continue;
-        Lumo::Graphics copy(g);
-        copy.Translate(widget->x, widget->y);
-        widget->DrawAll(flags, &copy);
-    }
-    TestUtil::ExpectGoldenPicture(picture.GetBits(), 800, 600, "screens/" + name + ".png");
+    const std::vector<uint32_t> pixels = GameTest::DrawScreenBySoftware(app);
+    TestUtil::ExpectGoldenPicture(pixels.data(), app.mWidth, app.mHeight, "screens/" + name + ".png");
 }
 
 class ScreensGameTest : public ::testing::Test {

@@ -375,6 +375,30 @@ public:
         driver.ClickWidget(app.GetDialog(16)->firstButton);
         ASSERT_TRUE(driver.RunUntil("the notice closed", [&] { return app.mDialogList.empty(); })) << Dialogs(app);
     }
+    // From the menu's button to the mode screen, its level in the slot, the mode's introduction, a round won with the
+    // cheat key and its results, and back to the menu; pictures of the screen, the introduction and the results.
+    void ModeRound(Lumo::Widget* menuButton, int slot, const std::string& mode, const std::string& results) {
+        driver.ClickWidget(menuButton);
+        ASSERT_TRUE(driver.RunUntil("the " + mode + " levels", [&] { return Shown(app, &MyApp::mModeScreen); }))
+            << Dialogs(app);
+        driver.RunUpdates(10);
+        Mark("xvfb-mode-" + mode);
+        driver.ClickWidget(static_cast<ModeScreen*>(app.mModeScreen)->levelButtons[size_t(slot)]);
+        ASSERT_TRUE(driver.RunUntil("the " + mode + " level", [&] { return Shown(app, &MyApp::mBoard); }))
+            << Dialogs(app);
+        ASSERT_NO_FATAL_FAILURE(WaitForSlide(ModeIntroDialog::kDialogId));
+        Mark("xvfb-mode-intro-" + mode);
+        driver.ClickWidget(app.GetDialog(ModeIntroDialog::kDialogId)->firstButton);
+        driver.RunUpdates(20);
+        Keys("u");
+        auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
+        ASSERT_NE(sheet, nullptr) << Dialogs(app);
+        driver.RunUntil("the results", [&] { return !sheet->IsSliding() && sheet->countDown <= 0; });
+        Mark(results);
+        driver.ClickWidget(sheet->firstButton);
+        driver.RunUpdates(10);
+        ASSERT_NO_FATAL_FAILURE(LeaveTheBoard());
+    }
 
     // Everything unlocked by the menu's cheat key; the challenge and relax screens, a challenge level with its
     // introduction and a round's results, the expert map.
@@ -382,43 +406,8 @@ public:
         driver.PressKey(SDLK_u, KMOD_CTRL);
         driver.RunUpdates(10);
         Mark("xvfb-menu-unlocked");
-        driver.ClickWidget(Menu()->challengeButton);
-        ASSERT_TRUE(driver.RunUntil("the challenges", [&] { return Shown(app, &MyApp::mModeScreen); })) << Dialogs(app);
-        driver.RunUpdates(10);
-        Mark("xvfb-mode-challenge");
-        driver.ClickWidget(static_cast<ModeScreen*>(app.mModeScreen)->levelButtons[0]);
-        ASSERT_TRUE(driver.RunUntil("the challenge", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
-        ASSERT_NO_FATAL_FAILURE(WaitForSlide(ModeIntroDialog::kDialogId));
-        Mark("xvfb-mode-intro-challenge");
-        driver.ClickWidget(app.GetDialog(ModeIntroDialog::kDialogId)->firstButton);
-        driver.RunUpdates(20);
-        Keys("u");
-        auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
-        ASSERT_NE(sheet, nullptr) << Dialogs(app);
-        driver.RunUntil("the results", [&] { return !sheet->IsSliding() && sheet->countDown <= 0; });
-        Mark("xvfb-results-challenge-round");
-        driver.ClickWidget(sheet->firstButton);
-        driver.RunUpdates(10);
-        ASSERT_NO_FATAL_FAILURE(LeaveTheBoard());
-        driver.ClickWidget(Menu()->relaxButton);
-        ASSERT_TRUE(driver.RunUntil("the relax levels", [&] { return Shown(app, &MyApp::mModeScreen); }))
-            << Dialogs(app);
-        driver.RunUpdates(10);
-        Mark("xvfb-mode-relax");
-        driver.ClickWidget(static_cast<ModeScreen*>(app.mModeScreen)->levelButtons[1]);
-        ASSERT_TRUE(driver.RunUntil("the relax level", [&] { return Shown(app, &MyApp::mBoard); })) << Dialogs(app);
-        ASSERT_NO_FATAL_FAILURE(WaitForSlide(ModeIntroDialog::kDialogId));
-        Mark("xvfb-mode-intro-relax");
-        driver.ClickWidget(app.GetDialog(ModeIntroDialog::kDialogId)->firstButton);
-        driver.RunUpdates(20);
-        Keys("u");
-        auto* relax = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
-        ASSERT_NE(relax, nullptr) << Dialogs(app);
-        driver.RunUntil("the results", [&] { return !relax->IsSliding() && relax->countDown <= 0; });
-        Mark("xvfb-results-relax");
-        driver.ClickWidget(relax->firstButton);
-        driver.RunUpdates(10);
-        ASSERT_NO_FATAL_FAILURE(LeaveTheBoard());
+        ASSERT_NO_FATAL_FAILURE(ModeRound(Menu()->challengeButton, 0, "challenge", "xvfb-results-challenge-round"));
+        ASSERT_NO_FATAL_FAILURE(ModeRound(Menu()->relaxButton, 1, "relax", "xvfb-results-relax"));
         driver.ClickWidget(Menu()->expertButton);
         ASSERT_TRUE(driver.RunUntil("the expert map", [&] { return Shown(app, &MyApp::mMapScreen); })) << Dialogs(app);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(7));
