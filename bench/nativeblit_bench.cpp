@@ -5,9 +5,10 @@
 // SDL blends the ARGB sprite into the surface of the same format, plain and with its run-length acceleration on; pixman
 // composites a premultiplied copy onto a surface of the same format (for the tint, the sprite's colours tinted
 // beforehand and a unified mask of the tint's alpha, as ours takes it). Before a grid row of ours or pixman's is
-// timed, both draw the grid once from the same screen and must agree within GridBound. Also the nearest stretch of a
-// 256 x 256 sprite into each display format beside the same call on the ARGB image. Compare the times of one run, or
-// run bench/ratios.py.
+// timed, ours must draw the grid bit for bit as the straightforward per-pixel rules do (CheckGrid), and pixman's grid
+// from the same screen must lie within GridBound. Also the nearest stretch of a 256 x 256 sprite into each display
+// format beside the same call on the ARGB image, each display stretch first held bit for bit against the rules
+// (CheckStretch). SDL's pictures are not compared. Compare the times of one run, or run bench/ratios.py.
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryNativeImage.h"
 #include "graphics/raster/TriangleRasterizer.h"
