@@ -264,8 +264,9 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
 // additive, with the 256-bit rows or the 128-bit ones alone at random.
 TEST_F(NativeLayoutRoutesTest, RunRowsReachingPastTheirRunsDrawWhatThePixelRouteDraws) {
     const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
-    const Color tints[] = {Color::White, Color(255, 180, 90, 200), Color(255, 180, 90, 255), Color(90, 90, 90, 140),
-                           Color(0, 255, 17, 1)};
+    const Color tints[] = {
+        Color::White,           Color(255, 180, 90, 200), Color(255, 180, 90, 255), Color(128, 128, 128, 255),
+        Color(90, 90, 90, 140), Color(0, 255, 17, 1)};
     constexpr int kW = 48, kH = 20;
     for (const NativeRef::Format& format : formats) {
         NativeRef::InstallDisplay(app, format);
