@@ -153,13 +153,13 @@ template <typename L> int BlendSpanRows16Lanes(const SpanBlock& b, int n, int lo
 }
 inline int TintSpanRows32Lanes(const SpanBlock& b, int n, int low, int high, const uint32_t t[3], uint32_t a) {
     if (a == 255)
-        return SpanRows<false, uint32_t>(b, n, low, high, TintMixedStep32{TintLanes(t), Set16(a)});
+        return SpanRows<false, uint32_t>(b, n, low, high, TintMixedStep32{TintLanes(t)});
     return SpanRows<false, uint32_t>(b, n, low, high, TintStep32<false>{TintLanes(t), Set16(a)});
 }
 template <typename L>
 int TintSpanRows16Lanes(const SpanBlock& b, int n, int low, int high, const uint32_t t[3], uint32_t a) {
     if (a == 255)
-        return SpanRows<false, uint16_t>(b, n, low, high, TintMixedStep16<L>{TintLanes(t), Set16(a)});
+        return SpanRows<false, uint16_t>(b, n, low, high, TintMixedStep16<L>{TintLanes(t)});
     return SpanRows<false, uint16_t>(b, n, low, high, TintStep16<L, false>{TintLanes(t), Set16(a)});
 }
 inline int BlendSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high) {
