@@ -1,6 +1,7 @@
 // The display's pixel layout as the native drawing routines take it.
 #include "graphics/NativeImage.h"
 #include "platform/NativeDisplay.h"
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +54,23 @@ NativePixelFormat DisplayPixelFormat(const NativeDisplay* display) {
         if (!f.table[c])
             f.table[c] = FallbackTable(f.bits[c]);
     return f;
+}
+
+const NativePixelFormat& NativeImage::DisplayFormat() const {
+    const NativeDisplay* d = mDisplay;
+    DisplayFormatKey key{};
+    if (d)
+        key = {{1, d->mBitsPerPixel, int32_t(d->mRedMask), int32_t(d->mGreenMask), int32_t(d->mBlueMask), d->mRedBits,
+                d->mGreenBits, d->mBlueBits, d->mRedShift, d->mGreenShift, d->mBlueShift},
+               {d->mRedTable, d->mGreenTable, d->mBlueTable}};
+    const bool same = mFormatKnown && std::equal(key.fields, key.fields + 11, mFormatKey.fields) &&
+                      std::equal(key.tables, key.tables + 3, mFormatKey.tables);
+    if (!same) {
+        mFormat = DisplayPixelFormat(d);
+        mFormatKey = key;
+        mFormatKnown = true;
+    }
+    return mFormat;
 }
 
 } // namespace Lumo
