@@ -17,6 +17,8 @@ set(MERVALE_TEST_REFERENCE_OPTIONS "" CACHE STRING
     "Compile options of the tests' shared helpers and reference drawing, which the tests run over many pixels")
 option(MERVALE_TEST_PCH "Compile the tests against a precompiled header of GoogleTest and standard headers" OFF)
 option(MERVALE_UNITY_FRAMEWORK "Compile the framework's libraries in unity batches" OFF)
+option(MERVALE_UNITY_TESTS "Compile the test programs in unity batches" OFF)
+set(MERVALE_UNITY_TESTS_BATCH_SIZE 8 CACHE STRING "Test files per unity batch (0: a whole program in one)")
 if(MERVALE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "MERVALE_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++")
 endif()

@@ -22,23 +22,23 @@ namespace {
 
 // The groups of the binding with their numbers of ids (images, sounds and fonts together; the manifest test
 // checks each kind).
-struct GroupRow {
+struct BindingGroup {
     const char* name;
     int resources;
 };
 
-const GroupRow kGroups[] = {
+const BindingGroup kBindingGroups[] = {
     {"Init", 7},       {"Wexal", 4},    {"LoadingScreen", 13}, {"LoadingThread", 452}, {"MainMenu", 19},
     {"MainMenu2", 14}, {"Help", 9},     {"Mode", 21},          {"Fame", 28},           {"Story", 33},
     {"StoryEnd", 9},   {"Trophy", 16},  {"Touch", 26},         {"Localization", 33},   {"Fonts_eu", 3},
     {"Fonts_ru", 3},   {"Fonts_ja", 3}, {"Fonts_ko", 3},       {"Fonts_zh", 3},
 };
 
-void PrintTo(const GroupRow& row, std::ostream* out) {
+void PrintTo(const BindingGroup& row, std::ostream* out) {
     *out << row.name;
 }
 
-class GroupLoading : public testing::TestWithParam<GroupRow> {
+class GroupLoading : public testing::TestWithParam<BindingGroup> {
 protected:
     void SetUp() override {
         REQUIRE_DATA_SET();
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_P(GroupLoading, LoadsAndEveryIdAnswersItsLookup) {
-    const GroupRow& group = GetParam();
+    const BindingGroup& group = GetParam();
     std::map<std::string, DataSet::Picture> pictures;
     for (const DataSet::Picture& p : DataSet::ReadPictures())
         pictures[p.name] = p;
@@ -110,7 +110,7 @@ TEST_P(GroupLoading, LoadsAndEveryIdAnswersItsLookup) {
     EXPECT_EQ(ids, group.resources);
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, GroupLoading, testing::ValuesIn(kGroups),
-                         [](const testing::TestParamInfo<GroupRow>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Groups, GroupLoading, testing::ValuesIn(kBindingGroups),
+                         [](const testing::TestParamInfo<BindingGroup>& row) { return std::string(row.param.name); });
 
 } // namespace

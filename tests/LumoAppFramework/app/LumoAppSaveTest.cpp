@@ -12,7 +12,7 @@ using namespace TestSupport;
 
 namespace {
 
-const char* const kKey = "SOFTWARE\\Wexal\\Mervale";
+const char* const kSaveKey = "SOFTWARE\\Wexal\\Mervale";
 
 class SavingApp : public LumoAppBase {
 public:
@@ -54,10 +54,10 @@ TEST_F(SaveTest, SettingsFileHoldsWhatTheSaveHooksWrote) {
     }
     SavedRegistry saved(RegistryFile());
     int32_t level = 0;
-    EXPECT_TRUE(saved.Int(kKey, "ProgressMaxLevel", level));
+    EXPECT_TRUE(saved.Int(kSaveKey, "ProgressMaxLevel", level));
     EXPECT_EQ(level, 12);
     std::string player;
-    EXPECT_TRUE(RegistryReadString(std::string(kKey) + "\\Players", "Current", player))
+    EXPECT_TRUE(RegistryReadString(std::string(kSaveKey) + "\\Players", "Current", player))
         << "a value name with a backslash names a value of a sub-key";
     EXPECT_EQ(player, "Ann");
 }
@@ -111,14 +111,14 @@ TEST_F(SaveTest, UniStringsAreStoredAsTextOrAsTheirWideUnits) {
         int32_t type = 0;
         char buffer[16] = {};
         uint32_t length = sizeof(buffer);
-        ASSERT_TRUE(RegistryRead(kKey, c.name, &type, buffer, length)) << c.name;
+        ASSERT_TRUE(RegistryRead(kSaveKey, c.name, &type, buffer, length)) << c.name;
         EXPECT_EQ(type, c.type) << c.name;
         EXPECT_EQ(std::string(buffer, c.type == 1 ? length - 1 : length), c.bytes) << c.name;
     }
     bool flag = false;
     ASSERT_TRUE(app.RegistryWriteBoolean("Muted", true));
     int32_t number = 0;
-    EXPECT_TRUE(RegistryReadInt(kKey, "Muted", number));
+    EXPECT_TRUE(RegistryReadInt(kSaveKey, "Muted", number));
     EXPECT_EQ(number, 1);
     (void)flag;
 }
@@ -155,9 +155,9 @@ TEST_P(AccelTest, DestructorConfirmsASwitchTo3D) {
         app.Shutdown();
         // The settings save is over; only the destructor writes from here on.
         if (c.stored)
-            RegistryWriteInt(kKey, "Is3D", 0);
+            RegistryWriteInt(kSaveKey, "Is3D", 0);
         else
-            RegistryEraseValue(kKey, "Is3D");
+            RegistryEraseValue(kSaveKey, "Is3D");
         messageBoxes = 0;
         for (const std::string& call : platform.Calls())
             messageBoxes += call == "MessageBox";
@@ -168,7 +168,7 @@ TEST_P(AccelTest, DestructorConfirmsASwitchTo3D) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "OnAppDestroy3D") == 1, c.destroy3D);
     SavedRegistry saved(RegistryFile());
     int32_t value = -1;
-    const bool has = saved.Int(kKey, "Is3D", value);
+    const bool has = saved.Int(kSaveKey, "Is3D", value);
     EXPECT_EQ(has ? value : -1, c.storedAfter);
 }
 

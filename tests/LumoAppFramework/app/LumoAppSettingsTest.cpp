@@ -14,7 +14,7 @@ using namespace TestSupport;
 
 namespace {
 
-const char* const kKey = "SOFTWARE\\Wexal\\Mervale";
+const char* const kSettingsKey = "SOFTWARE\\Wexal\\Mervale";
 
 using SettingsApp = TestSupport::NamedApp;
 
@@ -28,7 +28,7 @@ protected:
     }
     static int32_t Stored(const std::string& name, int32_t missing = -12345) {
         int32_t value = missing;
-        RegistryReadInt(kKey, name, value);
+        RegistryReadInt(kSettingsKey, name, value);
         return value;
     }
 
@@ -110,9 +110,9 @@ TEST_P(StoredSettingTest, ReadFromRegistryTakesTheStoredNumber) {
     SettingsApp app;
     app.mPlatform->Init();
     if (c.value[0] == '"')
-        RegistryWriteString(kKey, c.name, c.value + 1);
+        RegistryWriteString(kSettingsKey, c.name, c.value + 1);
     else
-        RegistryWriteInt(kKey, c.name, std::atoi(c.value));
+        RegistryWriteInt(kSettingsKey, c.name, std::atoi(c.value));
     app.ReadFromRegistry();
     EXPECT_DOUBLE_EQ(c.field(app), c.expected);
 }
@@ -156,7 +156,7 @@ TEST_F(SettingsTest, InProgressMarker) {
     for (const auto& c : cases) {
         SettingsApp app;
         app.mPlatform->Init();
-        RegistryWriteInt(kKey, "InProgress", c.before);
+        RegistryWriteInt(kSettingsKey, "InProgress", c.before);
         app.mScreenSaver = c.screenSaver;
         app.ReadFromRegistry();
         EXPECT_EQ(Stored("InProgress"), c.whileRunning) << c.screenSaver << c.before;
@@ -189,7 +189,7 @@ TEST_F(RegistryReadTest, TextReadsStopAtTheirCapacity) {
     } cases[] = {{0, true}, {1022, true}, {1023, false}};
     for (const auto& c : cases) {
         const std::string text(c.length, 'x');
-        RegistryWriteString(kKey, "Text", text);
+        RegistryWriteString(kSettingsKey, "Text", text);
         std::string read = "unchanged";
         EXPECT_EQ(app.RegistryReadString("Text", read), c.ok) << c.length;
         EXPECT_EQ(read, c.ok ? text : std::string("unchanged")) << c.length;
@@ -198,9 +198,9 @@ TEST_F(RegistryReadTest, TextReadsStopAtTheirCapacity) {
 
 TEST_F(RegistryReadTest, TypedReadsTakeOnlyTheirTypes) {
     const uint8_t units[6] = {'A', 0, 0x13, 0x20, 'z', 0};
-    RegistryWrite(kKey, "Wide", kRegBinary, units, 6);
-    RegistryWriteString(kKey, "Name", "Ann");
-    RegistryWriteInt(kKey, "Number", -7);
+    RegistryWrite(kSettingsKey, "Wide", kRegBinary, units, 6);
+    RegistryWriteString(kSettingsKey, "Name", "Ann");
+    RegistryWriteInt(kSettingsKey, "Number", -7);
 
     UniString text;
     ASSERT_TRUE(app.RegistryReadUniString("Wide", text));
@@ -233,8 +233,8 @@ TEST_F(RegistryReadTest, TypedReadsTakeOnlyTheirTypes) {
 }
 
 TEST_F(RegistryReadTest, ValuePathsNameValuesOfSubKeys) {
-    RegistryWriteInt(std::string(kKey) + "\\Players\\Ann", "Level", 4);
-    RegistryWriteInt(std::string(kKey) + "\\Players\\Bo", "Level", 2);
+    RegistryWriteInt(std::string(kSettingsKey) + "\\Players\\Ann", "Level", 4);
+    RegistryWriteInt(std::string(kSettingsKey) + "\\Players\\Bo", "Level", 2);
     int level = 0;
     EXPECT_TRUE(app.RegistryReadInteger("Players\\Ann\\Level", level));
     EXPECT_EQ(level, 4);

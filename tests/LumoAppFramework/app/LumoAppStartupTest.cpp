@@ -22,9 +22,9 @@ namespace {
 
 // Every hook and step of the start-up records its name on the platform's list, so the order of hooks and
 // platform calls can be read from one list.
-class RecordingApp : public LumoAppBase {
+class StartupRecordingApp : public LumoAppBase {
 public:
-    RecordingApp() {
+    StartupRecordingApp() {
         mWidth = 800;
         mHeight = 600;
         mFullCompanyName = "Wexal";
@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_F(StartupTest, InitRunsItsStepsInOrder) {
-    RecordingApp app;
+    StartupRecordingApp app;
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     EXPECT_EQ(app.Init(), 7) << "Init answers what InitHook answered";
 
@@ -147,7 +147,7 @@ TEST_F(StartupTest, WorkingFolderChangesOnceUnlessTheHookTakesIt) {
     TestUtil::TempDir target;
     const std::string before = GetCurrentFolder();
     for (bool hookHandles : {true, false}) {
-        RecordingApp app;
+        StartupRecordingApp app;
         app.changeDirAnswer = hookHandles;
         app.mChangeDirTo = target.Path();
         app.Init();
@@ -168,7 +168,7 @@ struct InstanceCase {
 TEST_F(StartupTest, AnotherInstanceEndsTheStartWithStatus0) {
     const InstanceCase cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
     for (const InstanceCase& c : cases) {
-        RecordingApp app;
+        StartupRecordingApp app;
         TestPlatform& platform = *TestEnvironment::PlatformOf(app);
         platform.mOtherInstance = c.otherRunning;
         app.mScreenSaver = c.screenSaver;
@@ -187,7 +187,7 @@ TEST_F(StartupTest, AnotherInstanceEndsTheStartWithStatus0) {
 }
 
 TEST_F(StartupTest, InitAndStartDoNothingAfterTheShutDown) {
-    RecordingApp app;
+    StartupRecordingApp app;
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     app.Shutdown();
     app.Init();
@@ -199,7 +199,7 @@ TEST_F(StartupTest, InitAndStartDoNothingAfterTheShutDown) {
 }
 
 TEST_F(StartupTest, StartRunsTheLoopUntilShutDownThenEndsTheLoop) {
-    RecordingApp app;
+    StartupRecordingApp app;
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     app.shutDownWhenLoaded = true;
     app.Init();
@@ -259,7 +259,7 @@ TEST_P(ShutdownOrderTest, SavesInOrderAndOnlyOnce) {
     const bool settingsRead = GetParam();
     std::vector<std::string> log;
     {
-        RecordingApp app;
+        StartupRecordingApp app;
         TestPlatform& platform = *TestEnvironment::PlatformOf(app);
         platform.mMusicToMake = new RecordingMusic(log);
         app.Init();
@@ -281,7 +281,7 @@ TEST_P(ShutdownOrderTest, SavesInOrderAndOnlyOnce) {
 INSTANTIATE_TEST_SUITE_P(Startup, ShutdownOrderTest, ::testing::Bool());
 
 TEST_F(StartupTest, APlatformThatDefersTheShutDownIsAskedAgainLater) {
-    RecordingApp app;
+    StartupRecordingApp app;
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     app.Init();
     platform.mDeferShutdowns = 1;
@@ -305,7 +305,7 @@ private:
 TEST_F(StartupTest, DestructionTearsDownInOrderAndThePlatformGoesLast) {
     std::vector<std::string> log;
     {
-        RecordingApp app;
+        StartupRecordingApp app;
         TestPlatform* platform = TestEnvironment::PlatformOf(app);
         platform->mMusicToMake = new RecordingMusic(log);
         platform->mSoundToMake = new RecordingSound(log, true);
@@ -340,7 +340,7 @@ class SoundSetupTest : public StartupTest, public ::testing::WithParamInterface<
 TEST_P(SoundSetupTest, SilentManagersStandInWhenSoundIsOffOrMissing) {
     const SoundCase& c = GetParam();
     std::vector<std::string> log;
-    RecordingApp app;
+    StartupRecordingApp app;
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     if (c.platformSound)
         platform.mSoundToMake = new RecordingSound(log, c.platformSound == 2);
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, SoundSetupTest,
 
 TEST_F(StartupTest, MutingCountsAndReappliesTheVolumes) {
     std::vector<std::string> log;
-    RecordingApp app;
+    StartupRecordingApp app;
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     auto* music = new RecordingMusic(log);
     auto* sound = new RecordingSound(log, true);
@@ -422,7 +422,7 @@ public:
 };
 
 TEST_F(StartupTest, PlaySamplePlaysKnownIdsOnceWithTheirPan) {
-    RecordingApp app;
+    StartupRecordingApp app;
     auto* sound = new OneSoundManager;
     app.mSoundManager = sound;
     app.PlaySample(6);
@@ -435,7 +435,7 @@ TEST_F(StartupTest, PlaySamplePlaysKnownIdsOnceWithTheirPan) {
 }
 
 TEST_F(StartupTest, StringTableHasItsDefaultsAndReplacesEntries) {
-    RecordingApp app;
+    StartupRecordingApp app;
     EXPECT_EQ(app.GetString("DIALOG_BUTTON_OK", UniString("x")).ToStdString(), "OK");
     EXPECT_EQ(app.GetString("NEW_VERSION_BODY").ToStdString(),
               "There is an update available for this product.  Would you like to visit the web site to "
@@ -453,13 +453,13 @@ TEST_F(StartupTest, StringTableHasItsDefaultsAndReplacesEntries) {
 
 TEST_F(StartupTest, ConstructionFillsTheRasteriserTableBeforeAnythingIsDrawn) {
     gTriangleRasterizerTable = TriangleRasterizerTable();
-    RecordingApp app;
+    StartupRecordingApp app;
     for (int i = 0; i < kTriangleRasterizerCount; ++i)
         EXPECT_NE(gTriangleRasterizerTable.entry[i], nullptr) << i;
 }
 
 TEST_F(StartupTest, ALinkAlreadyPendingIsNotRequestedAgain) {
-    RecordingApp app;
+    StartupRecordingApp app;
     EXPECT_FALSE(app.OpenURL("https://example.org/", false)) << "nothing in this system opens links";
     EXPECT_FALSE(app.mLinkPending);
     app.mLinkPending = true;
@@ -486,7 +486,7 @@ TEST_F(StartupTest, AFailedInteractiveParseAsksThroughTheApplicationAndCancelEnd
     TestUtil::TempDir dir;
     const std::string path = dir / "strings.xml";
     TestUtil::WriteFileText(path, "<a></b>");
-    RecordingApp app;
+    StartupRecordingApp app;
     app.Init();
     TestPlatform& platform = *TestEnvironment::PlatformOf(app);
     platform.mMessageBoxAnswers = {1, 2};

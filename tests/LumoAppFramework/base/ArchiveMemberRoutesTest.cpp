@@ -5,6 +5,7 @@
 #include "base/LumoFileTablePak.h"
 
 #include "FileSizeLimit.h"
+#include "PFilePtr.h"
 #include "TestUtil.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
@@ -27,10 +28,7 @@ using namespace Lumo;
 
 namespace {
 
-struct FileCloser {
-    void operator()(PFILE* file) const { PFileClose(file); }
-};
-using FilePtr = std::unique_ptr<PFILE, FileCloser>;
+using FilePtr = TestUtil::PFilePtr;
 
 // A pak-mode archive of stored members, in table order after the table; damage may change the records after their
 // offsets are known.

@@ -7,6 +7,7 @@
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"
 
+#include "PFilePtr.h"
 #include "TestUtil.h"
 
 #include <cstdio>
@@ -20,10 +21,7 @@ using namespace Lumo;
 
 namespace {
 
-struct FileCloser {
-    void operator()(PFILE* file) const { PFileClose(file); }
-};
-using FilePtr = std::unique_ptr<PFILE, FileCloser>;
+using FilePtr = TestUtil::PFilePtr;
 
 // Random content of one of several kinds: plain bytes with many CRs, UTF-8 with a mark (sometimes damaged),
 // UTF-16 with a mark of either order, and the same kinds cut anywhere.

@@ -14,7 +14,7 @@ using namespace Lumo;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
+std::string ReadTrace(const std::string& path) {
     std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -36,11 +36,11 @@ TEST_F(TraceTest, SwitchesFilesPastTheSizeLimit) {
     const std::string big(60000, 'x');
     TraceLine(big);
     TraceLine(big);
-    EXPECT_EQ(ReadText(TracePath(1)), big + "\n" + big + "\n");
-    EXPECT_EQ(ReadText(TracePath(2)), "stale contents of an earlier run");
+    EXPECT_EQ(ReadTrace(TracePath(1)), big + "\n" + big + "\n");
+    EXPECT_EQ(ReadTrace(TracePath(2)), "stale contents of an earlier run");
     TraceLine("third");
-    EXPECT_EQ(ReadText(TracePath(2)), "third\n");
-    EXPECT_EQ(ReadText(TracePath(1)).size(), 120002u);
+    EXPECT_EQ(ReadTrace(TracePath(2)), "third\n");
+    EXPECT_EQ(ReadTrace(TracePath(1)).size(), 120002u);
 }
 
 TEST_F(TraceTest, WritesAfterASwitchAlternateBetweenTheTwoFiles) {
@@ -49,15 +49,15 @@ TEST_F(TraceTest, WritesAfterASwitchAlternateBetweenTheTwoFiles) {
     TraceLine("a");
     TraceLine(big);
     TraceLine("b");
-    EXPECT_EQ(ReadText(TracePath(2)), "a\n" + big + "\n");
-    EXPECT_EQ(ReadText(TracePath(1)), "b\n");
+    EXPECT_EQ(ReadTrace(TracePath(2)), "a\n" + big + "\n");
+    EXPECT_EQ(ReadTrace(TracePath(1)), "b\n");
 }
 
 TEST_F(TraceTest, CloseMakesTheNextWriteReuseTheSameFile) {
     TraceLine("first");
     CloseTraceFile();
     TraceLine("second");
-    EXPECT_EQ(ReadText(TracePath(1)), "second\n");
+    EXPECT_EQ(ReadTrace(TracePath(1)), "second\n");
     EXPECT_FALSE(Exists(TracePath(2)));
     // The reopened file counts its bytes from zero.
     TraceLine(std::string(99990, 'z'));
@@ -68,7 +68,7 @@ TEST_F(TraceTest, CloseMakesTheNextWriteReuseTheSameFile) {
 TEST_F(TraceTest, PrintfAddsNoLineFeed) {
     TracePrintf("%d-%s", 7, "x");
     TracePrintf("|%%s");
-    EXPECT_EQ(ReadText(TracePath(1)), "7-x|%s");
+    EXPECT_EQ(ReadTrace(TracePath(1)), "7-x|%s");
 }
 
 TEST_F(TraceTest, UnwritableFolderWritesNothing) {
@@ -77,7 +77,7 @@ TEST_F(TraceTest, UnwritableFolderWritesNothing) {
     TraceLine("lost");
     SetAppStorageFolder(dir.Path());
     TraceLine("kept");
-    EXPECT_EQ(ReadText(TracePath(1)), "kept\n");
+    EXPECT_EQ(ReadTrace(TracePath(1)), "kept\n");
 }
 
 // Captures what is written to standard error while it lives.
@@ -94,7 +94,7 @@ public:
         std::fflush(stderr);
         dup2(mSaved, 2);
         close(mSaved);
-        return ReadText(mPath);
+        return ReadTrace(mPath);
     }
 
 private:

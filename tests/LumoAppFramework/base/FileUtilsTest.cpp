@@ -190,7 +190,7 @@ TEST(DeleteFilesRecursiveTest, LeavesOnlyEmptyFoldersAndNeverFollowsLinks) {
 }
 
 // Serves "pak/" paths from memory: "pak/owned" as a block the file owns, "pak/borrowed" as a block it does not.
-class MemoryPak : public PakInterface {
+class BlockPak : public PakInterface {
 public:
     PFILE* FOpen(const char* path, const char* mode, bool) override {
         if (std::strcmp(path, "pak/owned") == 0) {
@@ -223,8 +223,8 @@ void ExpectContent(DataSync& sync) {
 TEST(WholeFileTest, DataSyncGetsTheSameBytesFromArchiveAndDisk) {
     TestUtil::TempDir dir;
     std::string loose = dir / "loose.bin";
-    TestUtil::WriteFileBytes(loose, std::vector<unsigned char>(MemoryPak::kContent, MemoryPak::kContent + 6));
-    MemoryPak* pak = new MemoryPak;
+    TestUtil::WriteFileBytes(loose, std::vector<unsigned char>(BlockPak::kContent, BlockPak::kContent + 6));
+    BlockPak* pak = new BlockPak;
     InstallPakInterface(pak);
 
     DataSync fromDisk, owned, borrowed;
@@ -236,7 +236,7 @@ TEST(WholeFileTest, DataSyncGetsTheSameBytesFromArchiveAndDisk) {
     ExpectContent(owned);
     // A block the file does not own is copied, so the DataSync never frees memory it was only lent.
     ASSERT_TRUE(ReadFileToDataSync("pak/borrowed", borrowed));
-    EXPECT_NE(borrowed.GetReader()->GetData(), MemoryPak::kContent);
+    EXPECT_NE(borrowed.GetReader()->GetData(), BlockPak::kContent);
     ExpectContent(borrowed);
 
     DataSync missing;

@@ -1,6 +1,7 @@
 #include "base/LumoFileTablePak.h"
 
 #include "FileSizeLimit.h"
+#include "PFilePtr.h"
 #include "TestUtil.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
@@ -24,10 +25,7 @@ using namespace Lumo;
 
 namespace {
 
-struct FileCloser {
-    void operator()(PFILE* file) const { PFileClose(file); }
-};
-using FilePtr = std::unique_ptr<PFILE, FileCloser>;
+using FilePtr = TestUtil::PFilePtr;
 
 struct Member {
     std::string name;

@@ -1,5 +1,6 @@
 #include "base/PFile.h"
 
+#include "PFilePtr.h"
 #include "TestUtil.h"
 
 #include <cstring>
@@ -18,13 +19,7 @@ using Lumo::StdioFilePieceAscii;
 
 namespace {
 
-struct FileCloser {
-    void operator()(PFILE* file) const {
-        if (file)
-            PFileClose(file);
-    }
-};
-using FilePtr = std::unique_ptr<PFILE, FileCloser>;
+using FilePtr = TestUtil::PFilePtr;
 
 uint8_t* CopyBlock(const std::string& bytes) {
     uint8_t* block = new uint8_t[bytes.size()];

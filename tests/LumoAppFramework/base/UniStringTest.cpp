@@ -378,7 +378,7 @@ TEST(UniString, Search) {
         EXPECT_EQ(cases[i].search(cases[i].text), cases[i].expected) << "case " << i;
 }
 
-int Sign(int v) {
+int CompareSign(int v) {
     return (v > 0) - (v < 0);
 }
 
@@ -418,7 +418,7 @@ TEST(UniString, Compare) {
          [](const UniString& t) { return t.CompareNoCase(UniString(std::string("A\0c", 3))); }, 0},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
-        EXPECT_EQ(Sign(cases[i].compare(cases[i].a)), cases[i].sign) << "case " << i;
+        EXPECT_EQ(CompareSign(cases[i].compare(cases[i].a)), cases[i].sign) << "case " << i;
 }
 
 TEST(UniString, EqualityAndOrderingOperators) {
@@ -449,7 +449,7 @@ TEST(UniString, WindowCompare) {
         {Wide("x^oldclr^"), 1, 6, "oldclr", -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Sign(c.text.Compare(c.pos, c.count, c.other)), c.sign)
+        EXPECT_EQ(CompareSign(c.text.Compare(c.pos, c.count, c.other)), c.sign)
             << c.text.ToStdString() << " " << c.pos << " " << c.count << " " << c.other;
 }
 

@@ -9,16 +9,16 @@
 
 namespace {
 
-struct DecodeCase {
+struct Utf8DecodeCase {
     std::vector<uint8_t> bytes;
     int used; // 0: rejected
     uint16_t unit;
 };
 
-class DecodeUtf8Char : public ::testing::TestWithParam<DecodeCase> {};
+class DecodeUtf8Char : public ::testing::TestWithParam<Utf8DecodeCase> {};
 
 TEST_P(DecodeUtf8Char, DecodesOrRejectsOneSequence) {
-    const DecodeCase& c = GetParam();
+    const Utf8DecodeCase& c = GetParam();
     const uint8_t* start = c.bytes.data();
     const uint8_t* cursor = start;
     uint16_t unit = 0x5A5A;
@@ -28,7 +28,7 @@ TEST_P(DecodeUtf8Char, DecodesOrRejectsOneSequence) {
     EXPECT_EQ(unit, c.used != 0 ? c.unit : 0x5A5A);
 }
 
-const DecodeCase kDecodeCases[] = {
+const Utf8DecodeCase kDecodeCases[] = {
     {{}, 0, 0},
     {{0x41}, 1, 0x41},
     {{0x00}, 1, 0x00},
@@ -80,7 +80,7 @@ const DecodeCase kDecodeCases[] = {
     {{0xE2, 0xC2, 0xAC}, 0, 0},
 };
 
-std::string SequenceName(const ::testing::TestParamInfo<DecodeCase>& info) {
+std::string SequenceName(const ::testing::TestParamInfo<Utf8DecodeCase>& info) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string name = "Bytes";
     for (uint8_t b : info.param.bytes) {

@@ -100,21 +100,21 @@ std::string RandomDocument(std::mt19937& rng, bool utf8) {
     return doc;
 }
 
-enum class Source { kByteFile, kUtf8File, kText };
+enum class SourceKind { kByteFile, kUtf8File, kText };
 
 // Everything the parser gives, element by element, with its line, push-back depths and any error. Between elements
 // the seeded interference (none with seed 0) pushes text back or reads a character and puts it back, the same in
 // both routes.
 // Parser is XMLParser (block reads as blockReads says) or the character oracle.
 template <typename Parser>
-std::string Transcript(Source source, const std::string& doc, const std::string& path, bool blockReads,
+std::string Transcript(SourceKind source, const std::string& doc, const std::string& path, bool blockReads,
                        bool keepComments, bool keepSpaceRuns, uint32_t interferenceSeed) {
     Parser parser;
     parser.SetBlockReads(blockReads);
     parser.SetKeepComments(keepComments);
     parser.SetKeepSpaceRuns(keepSpaceRuns);
     std::ostringstream out;
-    if (source == Source::kText)
+    if (source == SourceKind::kText)
         parser.SetStringSource(DecodeUtf8Text(reinterpret_cast<const uint8_t*>(doc.data()), doc.size()));
     else if (!parser.OpenFile(path, false))
         return "<unopened>";
@@ -155,14 +155,16 @@ TEST(XMLParserRoutesTest, TheTokenizerGivesWhatTheCharacterOracleGives) {
     TestUtil::TempDir dir;
     const std::string path = dir / "doc.xml";
     for (int trial = 0; trial < 1500; ++trial) {
-        const Source source = trial % 5 == 3 ? Source::kUtf8File : trial % 5 == 4 ? Source::kText : Source::kByteFile;
-        std::string doc = RandomDocument(rng, source != Source::kByteFile);
+        const SourceKind source = trial % 5 == 3   ? SourceKind::kUtf8File
+                                  : trial % 5 == 4 ? SourceKind::kText
+                                                   : SourceKind::kByteFile;
+        std::string doc = RandomDocument(rng, source != SourceKind::kByteFile);
         // Now and then a byte or UTF-8 file of several blocks, so that tags, texts, comments and UTF-8 sequences
         // are cut by the ends of blocks.
         if (trial % 25 == 7 || trial % 25 == 8)
             while (doc.size() < 40000)
-                doc += RandomDocument(rng, source != Source::kByteFile);
-        const std::string bytes = (source == Source::kUtf8File ? "\xEF\xBB\xBF" : "") + doc;
+                doc += RandomDocument(rng, source != SourceKind::kByteFile);
+        const std::string bytes = (source == SourceKind::kUtf8File ? "\xEF\xBB\xBF" : "") + doc;
         TestUtil::WriteFileBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
         const bool comments = trial % 2 == 0, spaceRuns = trial % 3 == 0;
         // Every fourth trial reads without interference.

@@ -160,20 +160,20 @@ TEST(XMLParserTest, LineNumbersFollowTheText) {
     EXPECT_EQ(lines, (std::vector<int>{1, 3, 3, 5}));
 }
 
-struct EncodingCase {
+struct XmlEncodingCase {
     const char* name;
     std::vector<unsigned char> bytes;
     std::vector<std::string> expected;
 };
 
-void PrintTo(const EncodingCase& c, std::ostream* out) {
+void PrintTo(const XmlEncodingCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class XMLParserEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+class XMLParserEncodingTest : public ::testing::TestWithParam<XmlEncodingCase> {};
 
 TEST_P(XMLParserEncodingTest, ReadsTheFile) {
-    const EncodingCase& c = GetParam();
+    const XmlEncodingCase& c = GetParam();
     TestUtil::TempDir dir;
     std::string path = dir / "doc.xml";
     TestUtil::WriteFileBytes(path, c.bytes);
@@ -198,20 +198,22 @@ std::vector<unsigned char> Utf16(const std::u16string& text, bool little) {
 INSTANTIATE_TEST_SUITE_P(
     Files, XMLParserEncodingTest,
     ::testing::Values(
-        EncodingCase{"Utf8WithMark",
-                     {0xEF, 0xBB, 0xBF, '<', 'a', ' ', 'n', '=', 0xC3, 0xA9, '>', 0xE2, 0x82, 0xAC, '<', '/', 'a', '>'},
-                     {"S:a{n=\xE9}", "T:\xE2\x82\xAC", "E:a", "END"}},
-        EncodingCase{"Utf16LittleEndian", Utf16(u"<a>\u20ac x</a>", true), {"S:a", "T:\xE2\x82\xAC x", "E:a", "END"}},
-        EncodingCase{"Utf16BigEndian", Utf16(u"<a>\u00e9</a>", false), {"S:a", "T:\xC3\xA9", "E:a", "END"}},
-        EncodingCase{
+        XmlEncodingCase{
+            "Utf8WithMark",
+            {0xEF, 0xBB, 0xBF, '<', 'a', ' ', 'n', '=', 0xC3, 0xA9, '>', 0xE2, 0x82, 0xAC, '<', '/', 'a', '>'},
+            {"S:a{n=\xE9}", "T:\xE2\x82\xAC", "E:a", "END"}},
+        XmlEncodingCase{
+            "Utf16LittleEndian", Utf16(u"<a>\u20ac x</a>", true), {"S:a", "T:\xE2\x82\xAC x", "E:a", "END"}},
+        XmlEncodingCase{"Utf16BigEndian", Utf16(u"<a>\u00e9</a>", false), {"S:a", "T:\xC3\xA9", "E:a", "END"}},
+        XmlEncodingCase{
             "BytesWithoutMark", {'<', 'a', '>', 0xE9, '<', '/', 'a', '>'}, {"S:a", "T:\xC3\xA9", "E:a", "END"}},
-        EncodingCase{"BadUtf8BetweenElements",
-                     {0xEF, 0xBB, 0xBF, '<', 'a', '/', '>', 0xC0, 0x80},
-                     {"S:a", "E:a", "ERROR:Illegal Character"}},
-        EncodingCase{"BadUtf8InsideText",
-                     {0xEF, 0xBB, 0xBF, '<', 'a', '>', 'x', 0xED, 0xA0, 0x80, '<', '/', 'a', '>'},
-                     {"S:a", "ERROR:Unexpected End of File"}}),
-    [](const ::testing::TestParamInfo<EncodingCase>& test) { return test.param.name; });
+        XmlEncodingCase{"BadUtf8BetweenElements",
+                        {0xEF, 0xBB, 0xBF, '<', 'a', '/', '>', 0xC0, 0x80},
+                        {"S:a", "E:a", "ERROR:Illegal Character"}},
+        XmlEncodingCase{"BadUtf8InsideText",
+                        {0xEF, 0xBB, 0xBF, '<', 'a', '>', 'x', 0xED, 0xA0, 0x80, '<', '/', 'a', '>'},
+                        {"S:a", "ERROR:Unexpected End of File"}}),
+    [](const ::testing::TestParamInfo<XmlEncodingCase>& test) { return test.param.name; });
 
 TEST(XMLParserTest, MissingFileFailsWithItsPath) {
     TestUtil::TempDir dir;

@@ -14,7 +14,7 @@ using namespace Lumo;
 
 namespace {
 
-void ExpectRect(const Rect& r, int x, int y, int w, int h, const std::string& label) {
+void ExpectBounds(const Rect& r, int x, int y, int w, int h, const std::string& label) {
     EXPECT_EQ(r.x, x) << label;
     EXPECT_EQ(r.y, y) << label;
     EXPECT_EQ(r.width, w) << label;
@@ -23,22 +23,22 @@ void ExpectRect(const Rect& r, int x, int y, int w, int h, const std::string& la
 
 TEST(CalcBoundsImage, BoxRoundsIntoARectangle) {
     CalcBoundsImage empty(false);
-    ExpectRect(empty.GetBoundsRect(), 0, 0, 0, 0, "nothing drawn");
+    ExpectBounds(empty.GetBoundsRect(), 0, 0, 0, 0, "nothing drawn");
     EXPECT_EQ(empty.GetWidth(), 0);
 
     CalcBoundsImage b(false);
     b.AddPoint(-3.7f, 2.2f);
     b.AddPoint(5.1f, 4.0f);
     // x truncates toward 0; the width is trunc(8.8 + 0.5).
-    ExpectRect(b.GetBoundsRect(), -3, 2, 9, 2, "fractional box");
+    ExpectBounds(b.GetBoundsRect(), -3, 2, 9, 2, "fractional box");
     EXPECT_EQ(b.GetBoundsWidth(), 9);
     EXPECT_EQ(b.GetBoundsHeight(), 2);
 
     CalcBoundsImage one(false);
     one.AddPoint(Point(7, 8));
-    ExpectRect(one.GetBoundsRect(), 7, 8, 0, 0, "one point");
+    ExpectBounds(one.GetBoundsRect(), 7, 8, 0, 0, "one point");
     one.AddPoint(Vector2(2.5f, 9.5f));
-    ExpectRect(one.GetBoundsRect(), 2, 8, 5, 2, "a float point widens it");
+    ExpectBounds(one.GetBoundsRect(), 2, 8, 5, 2, "a float point widens it");
 }
 
 struct DrawCase {
@@ -102,7 +102,7 @@ TEST(CalcBoundsImage, EachDrawingOperationGrowsTheBox) {
         CalcBoundsImage b(false);
         dc.draw(b);
         const Rect r = b.GetBoundsRect();
-        ExpectRect(r, dc.expected.x, dc.expected.y, dc.expected.width, dc.expected.height, dc.label);
+        ExpectBounds(r, dc.expected.x, dc.expected.y, dc.expected.width, dc.expected.height, dc.label);
     }
 }
 
@@ -121,13 +121,13 @@ TEST(CalcBoundsImage, AQuarterTurnSpansTheTurnedArea) {
 TEST(CalcBoundsImage, RectSpanAndTransformedPointForms) {
     CalcBoundsImage b(false);
     b.AddRect(2.5f, 1.0f, Rect(100, 100, 4, 6));
-    ExpectRect(b.GetBoundsRect(), 2, 1, 4, 6, "float position with a rectangle's size");
+    ExpectBounds(b.GetBoundsRect(), 2, 1, 4, 6, "float position with a rectangle's size");
     b.AddSpan(Span{10, 0, 3});
-    ExpectRect(b.GetBoundsRect(), 0, 1, 7, 10, "span adds its row");
+    ExpectBounds(b.GetBoundsRect(), 0, 1, 7, 10, "span adds its row");
     TransformMatrix m;
     m.Translate(-20, 0);
     b.AddTransformedPoint(m, 5, 5);
-    ExpectRect(b.GetBoundsRect(), -15, 1, 22, 10, "mapped point");
+    ExpectBounds(b.GetBoundsRect(), -15, 1, 22, 10, "mapped point");
 }
 
 TEST(CalcBoundsImage, ContextsDrawWithTheUnboundedClip) {
@@ -139,13 +139,13 @@ TEST(CalcBoundsImage, ContextsDrawWithTheUnboundedClip) {
     EXPECT_EQ(ex.mGraphics.mTranslateX, 100) << "the given context's state is copied";
     EXPECT_EQ(ex.mGraphics.mColor, Color(1, 2, 3));
     const Rect clip = ex.mGraphics.mClipRect;
-    ExpectRect(clip, -1000000, -1000000, 2000000, 2000000, "unbounded clip");
+    ExpectBounds(clip, -1000000, -1000000, 2000000, 2000000, "unbounded clip");
 
     CalcBoundsImage plain(false);
     Graphics g(&plain);
-    ExpectRect(g.mClipRect, 0, 0, 0, 0, "a 0 x 0 destination clips everything");
+    ExpectBounds(g.mClipRect, 0, 0, 0, 0, "a 0 x 0 destination clips everything");
     CalcBoundsImage::SetUnboundedClip(g);
-    ExpectRect(g.mClipRect, -1000000, -1000000, 2000000, 2000000, "after SetUnboundedClip");
+    ExpectBounds(g.mClipRect, -1000000, -1000000, 2000000, 2000000, "after SetUnboundedClip");
 
     CalcBoundsImageEx fresh(nullptr, false);
     EXPECT_EQ(fresh.mGraphics.mTranslateX, 0);

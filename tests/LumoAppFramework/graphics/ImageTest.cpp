@@ -7,7 +7,7 @@ using namespace Lumo;
 
 namespace {
 
-void ExpectRect(const Rect& actual, int x, int y, int w, int h) {
+void ExpectImageRect(const Rect& actual, int x, int y, int w, int h) {
     EXPECT_EQ(actual.x, x);
     EXPECT_EQ(actual.y, y);
     EXPECT_EQ(actual.width, w);
@@ -39,9 +39,9 @@ TEST(ImageCels, CelRectanglesWalkTheGridRowByRow) {
     image.mHeight = 40;
     image.mColumns = 3;
     image.mRows = 2;
-    ExpectRect(image.GetCelRect(5), 60, 20, 30, 20);
-    ExpectRect(image.GetCelRect(0), 0, 0, 30, 20);
-    ExpectRect(image.GetCelRectAt(1, 1), 30, 20, 30, 20);
+    ExpectImageRect(image.GetCelRect(5), 60, 20, 30, 20);
+    ExpectImageRect(image.GetCelRect(0), 0, 0, 30, 20);
+    ExpectImageRect(image.GetCelRectAt(1, 1), 30, 20, 30, 20);
 }
 
 TEST(ImageCels, AnimatedCelIsReadAsAVerticalOrHorizontalStrip) {
@@ -52,7 +52,7 @@ TEST(ImageCels, AnimatedCelIsReadAsAVerticalOrHorizontalStrip) {
     vertical.mAnimInfo = new ImageAnimInfo();
     vertical.mAnimInfo->mFrameDelay = 5;
     vertical.mAnimInfo->Compute(4, 0, 0);
-    ExpectRect(vertical.GetAnimCelRect(12), 0, 20, 10, 10);
+    ExpectImageRect(vertical.GetAnimCelRect(12), 0, 20, 10, 10);
 
     Image horizontal;
     horizontal.mWidth = 40;
@@ -61,7 +61,7 @@ TEST(ImageCels, AnimatedCelIsReadAsAVerticalOrHorizontalStrip) {
     horizontal.mAnimInfo = new ImageAnimInfo();
     horizontal.mAnimInfo->mFrameDelay = 5;
     horizontal.mAnimInfo->Compute(4, 0, 0);
-    ExpectRect(horizontal.GetAnimCelRect(17), 30, 0, 10, 10);
+    ExpectImageRect(horizontal.GetAnimCelRect(17), 30, 0, 10, 10);
 
     Image still;
     EXPECT_EQ(still.GetAnimCel(1000), 0);
@@ -107,17 +107,17 @@ TEST(ImageBaseDrawing, OutlineAndSpansBecomeRectangleFills) {
     FillRecorder image;
     image.DrawRect(Rect(10, 10, 5, 3), Color::White, DRAWMODE_NORMAL);
     ASSERT_EQ(image.fills.size(), 4u);
-    ExpectRect(image.fills[0], 10, 10, 6, 1);
-    ExpectRect(image.fills[1], 10, 13, 6, 1);
-    ExpectRect(image.fills[2], 10, 11, 1, 2);
-    ExpectRect(image.fills[3], 15, 11, 1, 2);
+    ExpectImageRect(image.fills[0], 10, 10, 6, 1);
+    ExpectImageRect(image.fills[1], 10, 13, 6, 1);
+    ExpectImageRect(image.fills[2], 10, 11, 1, 2);
+    ExpectImageRect(image.fills[3], 15, 11, 1, 2);
 
     image.fills.clear();
     const Span spans[] = {{4, 1, 3}, {5, 2, 7}};
     image.FillScanLines(spans, 2, Color::White, DRAWMODE_NORMAL);
     ASSERT_EQ(image.fills.size(), 2u);
-    ExpectRect(image.fills[0], 1, 4, 3, 1);
-    ExpectRect(image.fills[1], 2, 5, 7, 1);
+    ExpectImageRect(image.fills[0], 1, 4, 3, 1);
+    ExpectImageRect(image.fills[1], 2, 5, 7, 1);
 
     EXPECT_FALSE(image.PolyFill(nullptr, 0, Rect(), Color::White, 0, 0, 0, true));
     EXPECT_FALSE(image.IsHardwareTarget());

@@ -16,17 +16,17 @@ using NativeRef::Format;
 
 namespace {
 
-struct NamedFormat {
+struct FormatCase {
     const char* name;
     Format format;
 };
 
-const NamedFormat kFormats[] = {{"32-bit", NativeRef::Format32()},
-                                {"5-6-5", NativeRef::Format565()},
-                                {"5-5-5", NativeRef::Format555()},
-                                {"5-6-5 red and blue swapped", NativeRef::FormatBgr565()}};
+const FormatCase kFormatCases[] = {{"32-bit", NativeRef::Format32()},
+                                   {"5-6-5", NativeRef::Format565()},
+                                   {"5-5-5", NativeRef::Format555()},
+                                   {"5-6-5 red and blue swapped", NativeRef::FormatBgr565()}};
 
-uint32_t Masked(const Format& f, uint32_t v) {
+uint32_t MaskedColour(const Format& f, uint32_t v) {
     return v & (f.mask[0] | f.mask[1] | f.mask[2]);
 }
 
@@ -195,7 +195,7 @@ TEST_F(NativeImageTest, FillsMatchTheReferenceOnEveryLayout) {
     const Color colors[] = {Color(255, 255, 255),      Color(200, 100, 50),   Color(200, 100, 50, 128),
                             Color(255, 255, 255, 254), Color(13, 250, 99, 1), Color(90, 80, 70, 0),
                             Color(300, -5, 128, 200)};
-    for (const NamedFormat& nf : kFormats) {
+    for (const FormatCase& nf : kFormatCases) {
         const Format& f = nf.format;
         for (const Color& color : colors)
             for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
@@ -213,7 +213,7 @@ TEST_F(NativeImageTest, FillsMatchTheReferenceOnEveryLayout) {
                 const NativeRef::Surface actual = NativeRef::SurfaceOf(*image);
                 for (int y = 0; y < 7; ++y)
                     for (int x = 0; x < 9; ++x)
-                        ASSERT_EQ(Masked(f, actual.At(x, y)), Masked(f, expected.At(x, y)))
+                        ASSERT_EQ(MaskedColour(f, actual.At(x, y)), MaskedColour(f, expected.At(x, y)))
                             << nf.name << " mode " << mode << " colour " << color.red << "," << color.green << ","
                             << color.blue << "," << color.alpha << " at " << x << "," << y;
             }
@@ -221,7 +221,7 @@ TEST_F(NativeImageTest, FillsMatchTheReferenceOnEveryLayout) {
 }
 
 TEST_F(NativeImageTest, CoverageSpansMatchTheReference) {
-    for (const NamedFormat& nf : kFormats) {
+    for (const FormatCase& nf : kFormatCases) {
         const Format& f = nf.format;
         auto image = Opaque(f, 12, 5);
         image->SetBits(RandomOpaque(rng, 60).data(), 12, 5, true);
@@ -245,7 +245,8 @@ TEST_F(NativeImageTest, CoverageSpansMatchTheReference) {
         const NativeRef::Surface actual = NativeRef::SurfaceOf(*image);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 12; ++x)
-                ASSERT_EQ(Masked(f, actual.At(x, y)), Masked(f, expected.At(x, y))) << nf.name << " " << x << "," << y;
+                ASSERT_EQ(MaskedColour(f, actual.At(x, y)), MaskedColour(f, expected.At(x, y)))
+                    << nf.name << " " << x << "," << y;
     }
 }
 
@@ -386,7 +387,7 @@ TEST_F(NativeImageTest, ChangesThatReplaceThePixelsDropTheSurfaceButNotThePixels
 }
 
 TEST_F(NativeImageTest, TheSurfaceCountsInTheMemorySize) {
-    for (const NamedFormat& nf : kFormats) {
+    for (const FormatCase& nf : kFormatCases) {
         auto image = Opaque(nf.format, 10, 6);
         const int before = image->GetMemorySize();
         ASSERT_TRUE(image->UploadToSurface());

@@ -30,10 +30,10 @@ std::vector<uint8_t> Block(uint8_t maskByte, uint8_t sortKey, const std::vector<
     return bytes;
 }
 
-PaletteSettings gSeen;
+PaletteSettings gRecorded;
 
 void Record(const PaletteSettings& settings, const uint32_t* pixels, uint8_t* indices, int count) {
-    gSeen = settings;
+    gRecorded = settings;
     DefaultPalettiseCallback(settings, pixels, indices, count);
 }
 
@@ -60,8 +60,8 @@ TEST(ReadPaletteBlock, MakesThePictureIndexedOverTheStoredPalette) {
         ReadPaletteBlock(reader, &image);
         SetPalettiseCallback(nullptr);
         EXPECT_EQ(reader.BytesLeft(), 0);
-        EXPECT_EQ(gSeen.mask, c.mask);
-        EXPECT_EQ(gSeen.sortKey, c.sortKey);
+        EXPECT_EQ(gRecorded.mask, c.mask);
+        EXPECT_EQ(gRecorded.sortKey, c.sortKey);
         EXPECT_EQ(image.mBits, nullptr);
         // Entries 2 to 255 are transparent black, and the transparent pixel maps to the first of them.
         EXPECT_EQ(Indices(image), (std::vector<uint8_t>{1, 0, 2}));

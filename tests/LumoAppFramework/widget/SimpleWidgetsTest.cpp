@@ -178,7 +178,7 @@ Rect DrawnBounds(const RecordingImage& screen, Image* image) {
     return left > right ? Rect() : Rect(left, top, right - left, bottom - top);
 }
 
-std::string Str(const Rect& r) {
+std::string RectText(const Rect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
            std::to_string(r.height);
 }
@@ -224,13 +224,13 @@ TEST_F(SimpleWidgetsTest, SkinnedScrollbarDrawsItsTrackAndThumbWhereTheValueSays
         RecordingImage screen(200, 200);
         Graphics g(&screen);
         bar.Draw(&g);
-        EXPECT_EQ(Str(DrawnBounds(screen, &track)), Str(Rect(1, 2, 14, 116)));
+        EXPECT_EQ(RectText(DrawnBounds(screen, &track)), RectText(Rect(1, 2, 14, 116)));
         Image* shown = bar.dragging ? &pressed : bar.thumbHovered ? &hover : &thumb;
         const Rect want = c.thumbSize ? Rect(2, c.thumbY, 12, c.thumbSize) : Rect();
-        EXPECT_EQ(Str(DrawnBounds(screen, shown)), Str(want));
+        EXPECT_EQ(RectText(DrawnBounds(screen, shown)), RectText(want));
         for (Image* other : {&thumb, &pressed, &hover}) {
             if (other != shown) {
-                EXPECT_EQ(Str(DrawnBounds(screen, other)), Str(Rect()));
+                EXPECT_EQ(RectText(DrawnBounds(screen, other)), RectText(Rect()));
             }
         }
     }
@@ -253,10 +253,10 @@ TEST_F(SimpleWidgetsTest, SkinnedScrollbarThumbFollowsItsSliceLines) {
         bar.Draw(&g);
         const std::vector<ImageCall> pieces = screen.Calls("DrawImage");
         ASSERT_FALSE(pieces.empty());
-        EXPECT_EQ(Str(pieces[0].src), Str(sliced ? Rect(0, 0, 2, 3) : Rect(0, 0, 4, 3))) << "top-left corner";
-        EXPECT_EQ(Str(pieces.back().src), Str(sliced ? Rect(2, 3, 8, 2) : Rect(4, 3, 4, 2)))
+        EXPECT_EQ(RectText(pieces[0].src), RectText(sliced ? Rect(0, 0, 2, 3) : Rect(0, 0, 4, 3))) << "top-left corner";
+        EXPECT_EQ(RectText(pieces.back().src), RectText(sliced ? Rect(2, 3, 8, 2) : Rect(4, 3, 4, 2)))
             << "the last centre piece, cut short";
-        EXPECT_EQ(Str(DrawnBounds(screen, &thumb)), Str(Rect(0, 0, 12, 50)));
+        EXPECT_EQ(RectText(DrawnBounds(screen, &thumb)), RectText(Rect(0, 0, 12, 50)));
     }
 }
 
@@ -274,10 +274,10 @@ TEST_F(SimpleWidgetsTest, HelpDialogFitsItsColumnsAndDrawsThemSideBySideAboveThe
     EXPECT_EQ(help.columnWidths[0], 50);
     EXPECT_EQ(help.columnWidths[1], 0);
     EXPECT_EQ(help.columnWidths[2], 70);
-    EXPECT_EQ(Str(help.GetRect()), Str(Rect((800 - 168) / 2, (600 - 144) / 2, 168, 144)));
+    EXPECT_EQ(RectText(help.GetRect()), RectText(Rect((800 - 168) / 2, (600 - 144) / 2, 168, 144)));
     help.Resize(10, 20, 100, 100);
     help.FitToText(false);
-    EXPECT_EQ(Str(help.GetRect()), Str(Rect(10, 20, 168, 144))) << "fitted in place";
+    EXPECT_EQ(RectText(help.GetRect()), RectText(Rect(10, 20, 168, 144))) << "fitted in place";
 
     RecordingImage screen(800, 600);
     Graphics g(&screen);

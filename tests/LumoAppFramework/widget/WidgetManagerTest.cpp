@@ -11,7 +11,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-struct ManagerFixture {
+struct StandInFixture {
     TestEnvironment env;
     LumoAppBase app;
     WidgetManager& wm = *app.mWidgetManager;
@@ -20,7 +20,7 @@ struct ManagerFixture {
 } // namespace
 
 TEST(WidgetManagerStandIn, KeyTableHoldsOnlyCodesUpTo254) {
-    ManagerFixture f;
+    StandInFixture f;
     RecordingWidget focus(0, 0, 10, 10);
     f.wm.AddWidget(&focus);
     f.wm.SetFocus(&focus);
@@ -46,7 +46,7 @@ TEST(WidgetManagerStandIn, KeyTableHoldsOnlyCodesUpTo254) {
 }
 
 TEST(WidgetManagerStandIn, LosingTheAppFocusReleasesHeldKeysOnce) {
-    ManagerFixture f;
+    StandInFixture f;
     RecordingWidget focus(0, 0, 10, 10);
     f.wm.AddWidget(&focus);
     f.wm.SetFocus(&focus);
@@ -69,7 +69,7 @@ TEST(WidgetManagerStandIn, LosingTheAppFocusReleasesHeldKeysOnce) {
 }
 
 TEST(WidgetManagerStandIn, FocusNeverStaysOnAWidgetThatLeftTheTree) {
-    ManagerFixture f;
+    StandInFixture f;
     RecordingWidget panel(0, 0, 100, 100);
     RecordingWidget field(10, 10, 20, 20);
     panel.AddWidget(&field);
@@ -85,7 +85,7 @@ TEST(WidgetManagerStandIn, FocusNeverStaysOnAWidgetThatLeftTheTree) {
 }
 
 TEST(WidgetManagerStandIn, ModalStatesPopInOrderAndSkipRemovedWidgets) {
-    ManagerFixture f;
+    StandInFixture f;
     RecordingWidget screen(0, 0, 800, 600);
     RecordingWidget first(0, 0, 10, 10);
     RecordingWidget second(0, 0, 10, 10);

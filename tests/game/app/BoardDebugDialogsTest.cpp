@@ -17,6 +17,8 @@
 #include "widget/Listbox.h"
 #include "widget/WidgetManager.h"
 
+#include "../FixtureLevels.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,8 +26,6 @@
 using namespace Mervale;
 
 namespace {
-
-enum FixtureLevel { BURGER = 0, BUSY = 1, THREE = 6, ROUNDS = 7, EXPERT = 8, CALM = 10 };
 
 class BoardDebugDialogsTest : public ::testing::Test {
 protected:

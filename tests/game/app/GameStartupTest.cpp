@@ -31,7 +31,7 @@ using GameTest::GameRun;
 
 namespace {
 
-constexpr int kKeyF1 = 112;
+constexpr int kDebugKeyF1 = 112;
 
 bool MenuShown(GameRun& run) {
     return run.App().mMainMenu != nullptr;
@@ -217,7 +217,7 @@ TEST(GameStartupTest, AfterStartUpAFailedReloadShowsItsTextSavesAndEndsWithOne) 
         app.SetCheatMode(true);
         app.mShiftDown = c.shift;
         run.Data().Write(c.file, c.damage);
-        EXPECT_TRUE(app.DebugKeyDown(kKeyF1));
+        EXPECT_TRUE(app.DebugKeyDown(kDebugKeyF1));
         EXPECT_EQ(run.mExitCode, -1) << "the game ends from its loop, not from the key";
         run.RunUntil("the end of the game", [] { return false; });
         EXPECT_EQ(run.mExitCode, 1);

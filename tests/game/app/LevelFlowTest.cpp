@@ -14,13 +14,13 @@
 #include "widget/DialogSkin.h"
 #include "widget/ProfileMgr.h"
 
+#include "../FixtureLevels.h"
+
 #include <gtest/gtest.h>
 
 using namespace Mervale;
 
 namespace {
-
-enum FixtureLevel { BURGER = 0, ROUNDS = 7, CALM = 10 };
 
 class LevelFlowTest : public ::testing::Test {
 protected:

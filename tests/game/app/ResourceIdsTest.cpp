@@ -13,7 +13,7 @@ using namespace Mervale;
 namespace {
 
 // The group table of the binding: name, first and last number, and how many images, sounds and fonts.
-struct GroupRow {
+struct IdGroup {
     const char* name;
     int first;
     int last;
@@ -22,7 +22,7 @@ struct GroupRow {
     int fonts;
 };
 
-const GroupRow kGroups[] = {
+const IdGroup kIdGroups[] = {
     {"Init", 0, 6, 5, 2, 0},
     {"Wexal", 7, 10, 3, 1, 0},
     {"LoadingScreen", 11, 23, 13, 0, 0},
@@ -50,7 +50,7 @@ bool HasPrefix(const char* name, const char* prefix) {
 
 TEST(ResourceIdsTest, KindsPerGroupMatchTheGroupTable) {
     int total[3] = {0, 0, 0};
-    for (const GroupRow& group : kGroups) {
+    for (const IdGroup& group : kIdGroups) {
         int images = 0, sounds = 0, fonts = 0;
         for (int id = group.first; id <= group.last; ++id) {
             if (id == 504)

@@ -24,7 +24,7 @@ using GameTest::GameRun;
 
 namespace {
 
-std::string Alerts(GameRun& run) {
+std::string AlertTexts(GameRun& run) {
     std::string texts;
     for (const auto& box : run.Platform().mMessageBoxes)
         texts += "[" + box.title + "] " + box.text + "\n";
@@ -56,7 +56,7 @@ protected:
 TEST_F(ScreensGameTest, EachHallOfFameTabAsDrawn) {
     REQUIRE_DATA_SET();
     FameScreen::Kept() = FameScreen::Remembered();
-    ASSERT_TRUE(StartToMenu()) << Alerts(run);
+    ASSERT_TRUE(StartToMenu()) << AlertTexts(run);
     MyApp& app = run.App();
     app.GoToFame();
     Steps(2);
@@ -72,13 +72,13 @@ TEST_F(ScreensGameTest, EachHallOfFameTabAsDrawn) {
             timer.flickerOn = false;
         ExpectScreenGolden(app, names[tab]);
     }
-    EXPECT_TRUE(run.Platform().mMessageBoxes.empty()) << Alerts(run);
+    EXPECT_TRUE(run.Platform().mMessageBoxes.empty()) << AlertTexts(run);
     run.Finish();
 }
 
 TEST_F(ScreensGameTest, HelpPicturePagesAndATextPageAsDrawn) {
     REQUIRE_DATA_SET();
-    ASSERT_TRUE(StartToMenu()) << Alerts(run);
+    ASSERT_TRUE(StartToMenu()) << AlertTexts(run);
     MyApp& app = run.App();
     app.OpenHelpDialog();
     auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId));
@@ -123,14 +123,14 @@ TEST(ScreensDataTest, AHallOfFameWithoutItsPicturesEndsWithTheResourceErrorAfter
         damaged.Data().Write(file, text);
     }
     damaged.Make();
-    ASSERT_TRUE(damaged.Start()) << Alerts(damaged);
+    ASSERT_TRUE(damaged.Start()) << AlertTexts(damaged);
     ASSERT_TRUE(damaged.RunUntil("the main menu", [&] { return damaged.App().mMainMenu != nullptr; }))
-        << Alerts(damaged);
+        << AlertTexts(damaged);
     damaged.App().GoToFame();
     damaged.RunUntil("the end of the game", [] { return false; });
-    EXPECT_EQ(damaged.mExitCode, 1) << Alerts(damaged);
-    EXPECT_NE(Alerts(damaged).find("Image resource not found: IMAGE_FAME_BACKGROUND"), std::string::npos)
-        << Alerts(damaged);
+    EXPECT_EQ(damaged.mExitCode, 1) << AlertTexts(damaged);
+    EXPECT_NE(AlertTexts(damaged).find("Image resource not found: IMAGE_FAME_BACKGROUND"), std::string::npos)
+        << AlertTexts(damaged);
     const std::vector<std::string> calls = damaged.Platform().Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "AfterSave"), calls.end()) << "the saves ran first";
 }
@@ -140,8 +140,8 @@ TEST(ScreensDataTest, AHelpPictureThatCannotBeLoadedLeavesItsPageEmpty) {
     GameRun run(GameDataFolder::kLooseOnly);
     run.Data().Remove("images/help/help_page2.png");
     run.Make();
-    ASSERT_TRUE(run.Start()) << Alerts(run);
-    ASSERT_TRUE(run.RunUntil("the main menu", [&] { return run.App().mMainMenu != nullptr; })) << Alerts(run);
+    ASSERT_TRUE(run.Start()) << AlertTexts(run);
+    ASSERT_TRUE(run.RunUntil("the main menu", [&] { return run.App().mMainMenu != nullptr; })) << AlertTexts(run);
     MyApp& app = run.App();
     app.OpenHelpDialog();
     auto* help = dynamic_cast<HelpDialog*>(app.GetDialog(HelpDialog::kDialogId));

@@ -13,23 +13,13 @@
 #include "game/model/SandwichItem.h"
 #include "platform/Platform.h"
 
+#include "../FixtureLevels.h"
+
 #include <gtest/gtest.h>
 
 using namespace Mervale;
 
 namespace {
-
-enum FixtureLevel {
-    BURGER = 0,
-    BUSY = 1,
-    POWERS = 2,
-    NOWAIT = 3,
-    BINOFF = 4,
-    BROKEN = 5,
-    THREE = 6,
-    ROUNDS = 7,
-    EXPERT = 8
-};
 
 class BoardTest : public ::testing::Test {
 protected:

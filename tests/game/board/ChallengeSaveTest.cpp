@@ -6,6 +6,8 @@
 #include "base/FileUtils.h"
 #include "base/Paths.h"
 
+#include "../FixtureLevels.h"
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -15,7 +17,6 @@ using namespace Mervale;
 
 namespace {
 
-constexpr int ROUNDS = 7;
 using Bytes = std::vector<unsigned char>;
 
 class ChallengeSaveTest : public ::testing::Test {

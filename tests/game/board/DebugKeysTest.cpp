@@ -6,13 +6,13 @@
 #include "game/model/GameGlobals.h"
 #include "game/model/ResourceIds.h"
 
+#include "../FixtureLevels.h"
+
 #include <gtest/gtest.h>
 
 using namespace Mervale;
 
 namespace {
-
-constexpr int BUSY = 1;
 
 class DebugKeysTest : public ::testing::Test {
 protected:

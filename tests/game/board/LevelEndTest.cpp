@@ -16,13 +16,13 @@
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
 
+#include "../FixtureLevels.h"
+
 #include <gtest/gtest.h>
 
 using namespace Mervale;
 
 namespace {
-
-enum FixtureLevel { BURGER = 0, THREE = 6, ROUNDS = 7, COUNTER = 9, CALM = 10 };
 
 class LevelEndTest : public ::testing::Test {
 protected:

@@ -9,13 +9,13 @@
 #include "game/board/SandwichStation.h"
 #include "game/model/ComplexItem.h"
 
+#include "../FixtureLevels.h"
+
 #include <gtest/gtest.h>
 
 using namespace Mervale;
 
 namespace {
-
-constexpr int COUNTER = 9;
 
 class MachinePlayTest : public ::testing::Test {
 protected:

@@ -472,6 +472,8 @@ TEST_F(TutorialPlayTest, TheSampleTrayKeepsARestlessCustomerAndIsRefilledAtTheEn
     EXPECT_EQ(B().treatStation->GetTreatCount(), before + 3);
 }
 
+#undef MOVE
+
 #endif
 
 } // namespace

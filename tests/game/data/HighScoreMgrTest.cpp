@@ -30,38 +30,38 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 // A file written by hand from the file's table: little-endian numbers, 8-bit texts with a 16-bit length.
-class FileBytes {
+class ScoreFileBytes {
 public:
-    FileBytes& Int(int32_t value) {
+    ScoreFileBytes& Int(int32_t value) {
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i)));
         return *this;
     }
-    FileBytes& Byte(int value) {
+    ScoreFileBytes& Byte(int value) {
         bytes.push_back(static_cast<unsigned char>(value));
         return *this;
     }
-    FileBytes& Float(float value) {
+    ScoreFileBytes& Float(float value) {
         uint32_t bits;
         std::memcpy(&bits, &value, 4);
         return Int(static_cast<int32_t>(bits));
     }
-    FileBytes& Text(const std::string& text) {
+    ScoreFileBytes& Text(const std::string& text) {
         Byte(static_cast<int>(text.size() & 0xFF)).Byte(static_cast<int>(text.size() >> 8));
         bytes.insert(bytes.end(), text.begin(), text.end());
         return *this;
     }
-    FileBytes& Tag() {
+    ScoreFileBytes& Tag() {
         bytes.insert(bytes.end(), {'T', 'C', 'E', 'V'});
         return *this;
     }
     // A list count, tagged above 50.
-    FileBytes& Count(int32_t count) {
+    ScoreFileBytes& Count(int32_t count) {
         Int(count);
         return count > 50 ? Tag() : *this;
     }
     // An entry's record as the table writes it: a value is present when it is not -1.
-    FileBytes& Record(const HighScoreInfo& e) {
+    ScoreFileBytes& Record(const HighScoreInfo& e) {
         const int values[] = {e.profileId, e.restartCount, e.customers, e.playTime, e.round};
         int bits = 0;
         for (int i = 0; i < 5; ++i)
@@ -80,15 +80,15 @@ public:
         return *this;
     }
     // A new entry: reference -1 and its record.
-    FileBytes& Entry(const HighScoreInfo& e) { return Int(-1).Record(e); }
-    FileBytes& Entry(int score, const std::string& name) {
+    ScoreFileBytes& Entry(const HighScoreInfo& e) { return Int(-1).Record(e); }
+    ScoreFileBytes& Entry(int score, const std::string& name) {
         HighScoreInfo e;
         e.score = score;
         e.name = Lumo::UniString(name);
         return Entry(e);
     }
     // n empty lists.
-    FileBytes& EmptyLists(int n) {
+    ScoreFileBytes& EmptyLists(int n) {
         for (int i = 0; i < n; ++i)
             Int(0);
         return *this;
@@ -215,7 +215,7 @@ TEST_F(HighScoreMgrTest, FirstStartFillsEveryListWithItsDefaults) {
     }
 
     // A list that the file filled keeps its entries; only short lists get defaults, after what they hold.
-    FileBytes file;
+    ScoreFileBytes file;
     file.Int(6).Count(1).Entry(20000, "Ann").Count(0);
     for (int level = 0; level < 8; ++level) {
         file.Count(10);
@@ -232,7 +232,7 @@ TEST_F(HighScoreMgrTest, FirstStartFillsEveryListWithItsDefaults) {
 
 TEST_F(HighScoreMgrTest, TenListsAreWrittenAsTheTableSaysAndReadBackEqual) {
     // Every list different; entries with every value, with none, of the expert campaign, with a wide name.
-    FileBytes expected;
+    ScoreFileBytes expected;
     expected.Int(6);
     for (int i = 0; i < HighScoreMgr::kListCount; ++i) {
         HighScoreList& list = *scores.GetList(i);
@@ -479,7 +479,7 @@ TEST_F(HighScoreMgrTest, ElevenEntriesAreSavedAsTen) {
     ExpectSameLists(scores, loaded);
 
     // A file that holds more than ten (as another program may write) reads whole and is saved as ten.
-    FileBytes file;
+    ScoreFileBytes file;
     file.Int(6).Count(60);
     for (int k = 0; k < 60; ++k)
         file.Entry(6000 - k, "Many");
@@ -497,7 +497,7 @@ TEST_F(HighScoreMgrTest, ElevenEntriesAreSavedAsTen) {
 
 TEST_F(HighScoreMgrTest, DamagedFilesGiveTheDefaultsOrDropTheEmptyEntry) {
     auto valid = [] {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(2).Entry(700, "A").Entry(600, "B");
         return f;
     };
@@ -510,32 +510,32 @@ TEST_F(HighScoreMgrTest, DamagedFilesGiveTheDefaultsOrDropTheEmptyEntry) {
     };
     std::vector<Case> cases;
     {
-        FileBytes f = valid();
+        ScoreFileBytes f = valid();
         f.EmptyLists(9);
         cases.push_back({"a valid file", f.bytes, true, {700, 600}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(5).Count(1).Entry(700, "A").EmptyLists(9);
         cases.push_back({"version 5", f.bytes, true, {}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(40).Entry(700, "A").EmptyLists(9);
         cases.push_back({"a count past the bytes left", f.bytes, false, {}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Int(0x7FFFFFFF).Tag().Entry(700, "A");
         cases.push_back({"the largest count", f.bytes, false, {}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Int(-3).Entry(700, "A").EmptyLists(9);
         cases.push_back({"a negative count", f.bytes, false, {}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Int(51);
         for (int k = 0; k < 51; ++k)
             f.Entry(700, "A");
@@ -543,27 +543,27 @@ TEST_F(HighScoreMgrTest, DamagedFilesGiveTheDefaultsOrDropTheEmptyEntry) {
         cases.push_back({"51 entries without the tag", f.bytes, false, {}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(2).Entry(700, "A").Int(1).EmptyLists(9);
         cases.push_back({"a reference to the entry being read, not yet made", f.bytes, false, {}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(2).Int(3).Entry(700, "A").EmptyLists(9);
         cases.push_back({"a forward reference", f.bytes, false, {}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(3).Entry(700, "A").Int(-2).Entry(600, "B").EmptyLists(9);
         cases.push_back({"an empty entry is dropped", f.bytes, true, {700, 600}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(2).Entry(700, "A").Int(0).EmptyLists(9);
         cases.push_back({"a reference to an earlier entry", f.bytes, true, {700, 700}});
     }
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(1).Int(-7).EmptyLists(9);
         cases.push_back({"a reference below -2", f.bytes, false, {}});
     }
@@ -583,7 +583,7 @@ TEST_F(HighScoreMgrTest, DamagedFilesGiveTheDefaultsOrDropTheEmptyEntry) {
     }
     // An entry read by reference is the same row in both places.
     {
-        FileBytes f;
+        ScoreFileBytes f;
         f.Int(6).Count(1).Entry(700, "A").Count(1).Int(0).EmptyLists(8);
         WriteFileBytes(File(), f.bytes);
         HighScoreMgr shared(&app);

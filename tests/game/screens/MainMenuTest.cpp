@@ -32,7 +32,7 @@ inline bool Contains(const std::vector<std::string>& records, const std::string&
 
 namespace {
 
-std::string Str(int id) {
+std::string StringOf(int id) {
     return GetGameString(id).ToUtf8();
 }
 
@@ -57,12 +57,12 @@ TEST(MainMenuTest, LocksNoticesAndRibbonsFollowTheStoryProgress) {
     };
     const Case cases[] = {
         {"level 9", 9, false, false, false, true, true, nullptr, ""},
-        {"level 10", 10, false, false, false, false, true, nullptr, Str(273) + "|" + Str(281)},
+        {"level 10", 10, false, false, false, false, true, nullptr, StringOf(273) + "|" + StringOf(281)},
         {"level 10, notice seen", 10, false, true, false, false, true, nullptr, ""},
         {"story done at once", 80, false, false, false, false, false, IMAGE_GREEN_RIBBON_NOTEXT,
-         Str(273) + "|" + Str(281) + "\n\n" + Str(282)},
+         StringOf(273) + "|" + StringOf(281) + "\n\n" + StringOf(282)},
         {"story done later", 80, false, true, false, false, false, IMAGE_GREEN_RIBBON_NOTEXT,
-         Str(272) + "|" + Str(283)},
+         StringOf(272) + "|" + StringOf(283)},
         {"story done, both seen", 80, false, true, true, false, false, IMAGE_GREEN_RIBBON_NOTEXT, ""},
         {"expert done", 80, true, true, true, false, false, IMAGE_RED_RIBBON_NOTEXT, ""},
     };
@@ -135,17 +135,19 @@ TEST(MainMenuTest, ButtonsLeadToTheirScreensAndDialogs) {
     const Case cases[] = {
         {"Play: the map", 5, MainMenu::kPlay, [&] { return app.mMapScreen != nullptr; }},
         {"Challenge locked: notice", 9, MainMenu::kChallenge,
-         [&] { return run.DialogText(12) == Str(275) + "|" + Str(279); }},
-        {"Relax locked: notice", 9, MainMenu::kRelax, [&] { return run.DialogText(12) == Str(275) + "|" + Str(279); }},
+         [&] { return run.DialogText(12) == StringOf(275) + "|" + StringOf(279); }},
+        {"Relax locked: notice", 9, MainMenu::kRelax,
+         [&] { return run.DialogText(12) == StringOf(275) + "|" + StringOf(279); }},
         {"Challenge open", 10, MainMenu::kChallenge, [&] { return run.Mode() != nullptr && run.Mode()->challenge; }},
         {"Relax open", 10, MainMenu::kRelax, [&] { return run.Mode() != nullptr && !run.Mode()->challenge; }},
         {"Expert locked: notice", 79, MainMenu::kExpert,
-         [&] { return run.DialogText(12) == Str(275) + "|" + Str(280); }},
+         [&] { return run.DialogText(12) == StringOf(275) + "|" + StringOf(280); }},
         {"Expert open: the expert map", 80, MainMenu::kExpert,
          [&] { return app.mMapScreen != nullptr && run.Player()->activeCampaign == 1; }},
         {"Hall of fame", 5, MainMenu::kFame, [&] { return app.mFameScreen != nullptr; }},
         {"Options", 5, MainMenu::kOptions, [&] { return app.GetDialog(5) != nullptr; }},
-        {"Quit: the question", 5, MainMenu::kQuit, [&] { return run.DialogText(4) == Str(277) + "|" + Str(278); }},
+        {"Quit: the question", 5, MainMenu::kQuit,
+         [&] { return run.DialogText(4) == StringOf(277) + "|" + StringOf(278); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,8 +161,8 @@ TEST(MainMenuTest, ButtonsLeadToTheirScreensAndDialogs) {
     // The quit question's buttons carry strings 276 and 1; its first ends the game in order.
     Lumo::Dialog* quit = app.GetDialog(4);
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->firstButton->label.ToUtf8(), Str(276));
-    EXPECT_EQ(quit->secondButton->label.ToUtf8(), Str(1));
+    EXPECT_EQ(quit->firstButton->label.ToUtf8(), StringOf(276));
+    EXPECT_EQ(quit->secondButton->label.ToUtf8(), StringOf(1));
     quit->ButtonClick(1001);
     EXPECT_EQ(app.GetDialog(4), nullptr);
     EXPECT_FALSE(app.mShutdown);
@@ -436,7 +438,7 @@ TEST(MainMenuTest, TellAFriendMailAndTheHiddenSocialButton) {
         {"a $(unknown)b $(NAME)", "<html><body>a b Mervale</body></html>"},
         {"$(link)here$(/link)$(device)", "<html><body><a href=\"\">here</a></body></html>"},
     };
-    const std::string original = Str(1158);
+    const std::string original = StringOf(1158);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         GameTest::LoadStringsWith({{original, c.text}});

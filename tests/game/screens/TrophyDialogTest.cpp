@@ -20,9 +20,9 @@ using namespace Mervale;
 
 namespace {
 
-class Owner final : public Lumo::DialogListener {
+class TrophyOwner final : public Lumo::DialogListener {
 public:
-    virtual ~Owner() = default;
+    virtual ~TrophyOwner() = default;
     void OnDialogClick(int dialogId, int buttonId) override { clicks.emplace_back(dialogId, buttonId); }
     std::vector<std::pair<int, int>> clicks;
 };
@@ -122,7 +122,7 @@ TEST_F(TrophyDialogTest, TheOkButtonEndsTheDialogAndTellsItsListener) {
     EXPECT_EQ(dialog.okButton->x, (dialog.width - dialog.okButton->width) / 2);
     EXPECT_GE(dialog.okButton->width, 165);
     EXPECT_LT(dialog.okButton->y + dialog.okButton->height, dialog.height);
-    Owner owner;
+    TrophyOwner owner;
     dialog.listener = &owner;
     dialog.OnClick(Lumo::Dialog::kFirstButtonId);
     EXPECT_EQ(dialog.result, Lumo::Dialog::kFirstButtonId);

@@ -14,15 +14,15 @@ int gCalledIndex = -1;
 int gCalls = 0;
 
 template <int I>
-void RecordingMember(const RasterVertex*, void*, int32_t, const RasterTexture*, const RasterColor*, const RasterClip*,
-                     const RasterEnvironment*) {
+void IndexRecordingMember(const RasterVertex*, void*, int32_t, const RasterTexture*, const RasterColor*,
+                          const RasterClip*, const RasterEnvironment*) {
     gCalledIndex = I;
     ++gCalls;
 }
 
-template <size_t... I> TriangleRasterizerTable RecordingTable(std::index_sequence<I...>) {
+template <size_t... I> TriangleRasterizerTable IndexRecordingTable(std::index_sequence<I...>) {
     TriangleRasterizerTable table;
-    ((table.entry[I] = &RecordingMember<int(I)>), ...);
+    ((table.entry[I] = &IndexRecordingMember<int(I)>), ...);
     return table;
 }
 
@@ -45,7 +45,7 @@ struct IndexCase {
 };
 
 TEST(TriangleRasterizerDispatch, ParametersNameTheirMember) {
-    const TriangleRasterizerTable table = RecordingTable(std::make_index_sequence<kTriangleRasterizerCount>());
+    const TriangleRasterizerTable table = IndexRecordingTable(std::make_index_sequence<kTriangleRasterizerCount>());
     const IndexCase cases[] = {
         {0, 2, 2, 1, 0, 17}, // untextured, 16-bit display, per-vertex, additive
         {0, 2, 2, 1, 2, 17}, // the alpha mode plays no part untextured
