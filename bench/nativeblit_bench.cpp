@@ -3,22 +3,30 @@
 // translucent, tinted and additive (the translucent sprite added), and the same grid drawn into an ARGB in-memory image
 // (the cost display-format drawing is held against). Our blits read the sprite's premultiplied table and run lengths;
 // SDL blends the ARGB sprite into the surface of the same format, plain and with its run-length acceleration on; pixman
-// composites a premultiplied copy (the tint as a component-alpha solid mask). Also the nearest stretch of a 256 x 256
-// sprite into each display format beside the same call on the ARGB image. Compare the times of one run, or run
-// bench/ratios.py.
+// composites a premultiplied copy onto a surface of the same format (for the tint, the sprite's colours tinted
+// beforehand and a unified mask of the tint's alpha, as ours takes it). Before a grid row of ours or pixman's is
+// timed, ours must draw the grid bit for bit as the straightforward per-pixel rules do (CheckGrid), and pixman's grid
+// from the same screen must lie within GridBound. Also the nearest stretch of a 256 x 256 sprite into each display
+// format beside the same call on the ARGB image, each display stretch first held bit for bit against the rules
+// (CheckStretch). SDL's pictures are not compared. Compare the times of one run, or run bench/ratios.py.
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryNativeImage.h"
 #include "graphics/raster/TriangleRasterizer.h"
 #include "platform/NativeDisplay.h"
 
+#include "NativeReference.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace Lumo;
@@ -73,21 +81,20 @@ Masks MasksOf(int depth) {
     return {32, 0xFF0000, 0xFF00, 0xFF, SDL_PIXELFORMAT_RGB888, PIXMAN_x8r8g8b8};
 }
 
-void BM_NativeBlit(benchmark::State& state) {
-    const int depth = int(state.range(0));
-    const Kind kind = Kind(state.range(1));
-    const Masks m = MasksOf(depth);
-    NativeDisplay display(nullptr);
-    display.SetPixelFormat(m.bpp, m.r, m.g, m.b);
-    display.BuildColorTables();
-    MemoryImage sprite(nullptr);
-    sprite.SetBits(SpritePixels(kind, 1).data(), kSprite, kSprite, true);
-    MemoryNativeImage screen(&display);
-    screen.SetBits(Background().data(), kScreenW, kScreenH, true);
-    screen.UploadToSurface();
-    const Color color = kind == kTinted ? kTint : Color::White;
-    int64_t pixels = 0;
-    for (auto _ : state) {
+// Our side of a grid: the background uploaded into a surface of the depth's format, and the sprite.
+struct OurGrid {
+    OurGrid(int depth, Kind drawn) : display(nullptr), screen(&display), sprite(nullptr), kind(drawn) {
+        const Masks m = MasksOf(depth);
+        display.SetPixelFormat(m.bpp, m.r, m.g, m.b);
+        display.BuildColorTables();
+        sprite.SetBits(SpritePixels(kind, 1).data(), kSprite, kSprite, true);
+        screen.SetBits(Background().data(), kScreenW, kScreenH, true);
+        screen.UploadToSurface();
+    }
+    // One pass of the grid; returns the pixels drawn.
+    int64_t Draw() {
+        const Color color = kind == kTinted ? kTint : Color::White;
+        int64_t pixels = 0;
         for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
             for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
                 if (kind == kAdditive)
@@ -96,7 +103,193 @@ void BM_NativeBlit(benchmark::State& state) {
                     screen.NativeBlt(&sprite, x, y, Rect(0, 0, kSprite, kSprite), color);
                 pixels += int64_t(kSprite) * kSprite;
             }
-        benchmark::DoNotOptimize(screen.mPixels);
+        return pixels;
+    }
+    NativeDisplay display;
+    MemoryNativeImage screen;
+    MemoryImage sprite;
+    Kind kind;
+};
+
+// pixman's side: the sprite premultiplied (x8r8g8b8 when opaque; tinted beforehand, each channel times the tint's
+// over 255, for the tinted grid, whose mask is a unified one of the tint's alpha), over a screen of the same format
+// that starts as the given surface rows.
+struct PixmanGrid {
+    PixmanGrid(int depth, Kind drawn, const uint8_t* startRows, int startPitch)
+        : m(MasksOf(depth)), kind(drawn), px(SpritePixels(drawn, 1)), stride((kScreenW * m.bpp / 8 + 3) & ~3),
+          screenBits(size_t(stride / 4) * kScreenH) {
+        for (uint32_t& p : px) {
+            const uint32_t a = p >> 24;
+            const auto channel = [&](int shift, int tint) {
+                uint32_t c = (p >> shift) & 0xFF;
+                if (kind == kTinted)
+                    c = c * uint32_t(tint) / 255;
+                return (c * a / 255) << shift;
+            };
+            p = a << 24 | channel(16, kTint.red) | channel(8, kTint.green) | channel(0, kTint.blue);
+        }
+        sprite = pixman_image_create_bits(kind == kOpaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kSprite, kSprite,
+                                          px.data(), kSprite * 4);
+        for (int y = 0; y < kScreenH; ++y)
+            std::memcpy(reinterpret_cast<uint8_t*>(screenBits.data()) + size_t(y) * size_t(stride),
+                        startRows + size_t(y) * size_t(startPitch), size_t(kScreenW) * size_t(m.bpp / 8));
+        screen = pixman_image_create_bits(m.pixmanFormat, kScreenW, kScreenH, screenBits.data(), stride);
+        if (kind == kTinted) {
+            const pixman_color_t c = {0, 0, 0, uint16_t(kTint.alpha * 257)};
+            mask = pixman_image_create_solid_fill(&c);
+        }
+    }
+    ~PixmanGrid() {
+        if (mask)
+            pixman_image_unref(mask);
+        pixman_image_unref(screen);
+        pixman_image_unref(sprite);
+    }
+    PixmanGrid(const PixmanGrid&) = delete;
+    PixmanGrid& operator=(const PixmanGrid&) = delete;
+
+    int64_t Draw() {
+        int64_t pixels = 0;
+        for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
+            for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
+                pixman_image_composite32(kind == kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, sprite, mask, screen, 0, 0,
+                                         0, 0, x, y, kSprite, kSprite);
+                pixels += int64_t(kSprite) * kSprite;
+            }
+        return pixels;
+    }
+
+    Masks m;
+    Kind kind;
+    std::vector<uint32_t> px;
+    int stride;
+    std::vector<uint32_t> screenBits;
+    pixman_image_t* sprite = nullptr;
+    pixman_image_t* screen = nullptr;
+    pixman_image_t* mask = nullptr;
+};
+
+// How far pixman may lie from ours after one pass of the grid, per field in the field's own units. Opaque sprites are
+// copied alike, 16-bit fields taking each channel's top bits in both: 0. Translucent sprites: ours adds the
+// premultiplied source's field to the destination's field times 256 - alpha over 256, each truncated, where pixman
+// weighs by 255 - alpha over 255, rounds, and in 16-bit surfaces blends the fields widened to 8 bits and truncates
+// once at the end: 2. Added sprites: the two truncations of ours against pixman's one (and the premultiplication
+// rounded apart): 1. Tinted: ours weighs the premultiplied source by each tint channel times its alpha / 255 over 256,
+// pixman gets the colours tinted and premultiplied (each rounded down) and weighs them by the mask, rounding: 3.
+int GridBound(Kind kind) {
+    switch (kind) {
+    case kOpaque:
+        return 0;
+    case kTranslucent:
+        return 2;
+    case kAdditive:
+        return 1;
+    case kTinted:
+        return 3;
+    }
+    return 0;
+}
+
+// A surface's pixels, one word each (16-bit ones in the low half), row by row.
+using Picture = std::vector<uint32_t>;
+
+Picture PictureOf(const uint8_t* rows, int pitch, int bpp) {
+    Picture picture(size_t(kScreenW) * kScreenH);
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            const uint8_t* row = rows + size_t(y) * size_t(pitch);
+            picture[size_t(y) * kScreenW + size_t(x)] =
+                bpp == 16 ? reinterpret_cast<const uint16_t*>(row)[x] : reinterpret_cast<const uint32_t*>(row)[x];
+        }
+    return picture;
+}
+
+Picture PictureOf(MemoryNativeImage& screen, int bpp) {
+    screen.Lock();
+    Picture picture = PictureOf(screen.mPixels, screen.mPitch, bpp);
+    screen.Unlock();
+    return picture;
+}
+
+// Empty when the two pictures' fields differ by at most bound anywhere (in the field's own units), else the largest
+// difference and where it is.
+std::string Compare(const Picture& ours, const Picture& theirs, int depth, int bound, const std::string& what) {
+    const Masks m = MasksOf(depth);
+    int largest = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        for (uint32_t mask : {m.r, m.g, m.b}) {
+            const int shift = __builtin_ctz(mask);
+            const int d = std::abs(int((ours[i] & mask) >> shift) - int((theirs[i] & mask) >> shift));
+            if (d > largest) {
+                largest = d;
+                at = i;
+            }
+        }
+    if (largest <= bound)
+        return std::string();
+    return what + " differs by " + std::to_string(largest) + " at " + std::to_string(at % kScreenW) + "," +
+           std::to_string(at / kScreenW) + ", more than " + std::to_string(bound);
+}
+
+NativeRef::Format FormatOf(int depth) {
+    const Masks m = MasksOf(depth);
+    return NativeRef::Format::Of(m.bpp, m.r, m.g, m.b);
+}
+
+// One source pixel (straight ARGB) drawn over a destination pixel by the straightforward rules of the native blits.
+uint32_t ReferencePixel(const NativeRef::Format& f, Kind kind, uint32_t old, uint32_t argb) {
+    const Color color = kind == kTinted ? kTint : Color::White;
+    return kind == kAdditive ? NativeRef::BlitAdditive(f, old, argb, color) : NativeRef::Blit(f, old, argb, color);
+}
+
+// Empty when one pass of the grid by ours draws, bit for bit, what the straightforward rules draw, and pixman's
+// pass from the same screen lies within GridBound; else what differs.
+std::string CheckGrid(int depth, Kind kind) {
+    OurGrid ours(depth, kind);
+    const int bpp = MasksOf(depth).bpp;
+    Picture reference = PictureOf(ours.screen, bpp);
+    ours.screen.Lock();
+    PixmanGrid theirs(depth, kind, ours.screen.mPixels, ours.screen.mPitch);
+    ours.screen.Unlock();
+    ours.Draw();
+    theirs.Draw();
+    const NativeRef::Format f = FormatOf(depth);
+    const std::vector<uint32_t> sprite = SpritePixels(kind, 1);
+    for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
+        for (int x = 0; x + kSprite <= kScreenW; x += kSprite)
+            for (int j = 0; j < kSprite; ++j)
+                for (int i = 0; i < kSprite; ++i) {
+                    uint32_t& d = reference[size_t(y + j) * kScreenW + size_t(x + i)];
+                    d = ReferencePixel(f, kind, d, sprite[size_t(j) * kSprite + size_t(i)]);
+                }
+    const Picture drawn = PictureOf(ours.screen, bpp);
+    std::string problem = Compare(drawn, reference, depth, 0, "the grid of the straightforward rules");
+    if (problem.empty())
+        problem =
+            Compare(drawn, PictureOf(reinterpret_cast<const uint8_t*>(theirs.screenBits.data()), theirs.stride, bpp),
+                    depth, GridBound(kind), "pixman's grid");
+    return problem;
+}
+
+// False, with the row skipped and what differs, when CheckGrid finds the pictures apart.
+bool GridChecked(benchmark::State& state, int depth, Kind kind) {
+    const std::string problem = CheckGrid(depth, kind);
+    if (!problem.empty())
+        state.SkipWithError(problem.c_str());
+    return problem.empty();
+}
+
+void BM_NativeBlit(benchmark::State& state) {
+    const int depth = int(state.range(0));
+    const Kind kind = Kind(state.range(1));
+    if (!GridChecked(state, depth, kind))
+        return;
+    OurGrid grid(depth, kind);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        pixels += grid.Draw();
+        benchmark::DoNotOptimize(grid.screen.mPixels);
     }
     state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
@@ -162,16 +355,25 @@ BENCHMARK(BM_GridCopyCeiling)->ArgName("bytes")->Arg(4)->Arg(2);
 // to 500; the rate counts destination pixels. The same call on a display-format surface and on an ARGB image.
 constexpr int kStretchSource = 256;
 
+// One stretch of the sprite to the square of the given side.
+template <typename Screen> void DrawStretch(Screen& screen, MemoryImage& sprite, Kind kind, int side) {
+    screen.DrawImageStretched(&sprite, Rect(10, 10, side, side), Rect(0, 0, kStretchSource, kStretchSource),
+                              Rect(0, 0, kScreenW, kScreenH), kind == kTinted ? kTint : Color::White,
+                              kind == kAdditive ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL, true);
+}
+
+std::unique_ptr<MemoryImage> StretchSprite(Kind kind) {
+    auto sprite = std::make_unique<MemoryImage>(nullptr);
+    sprite->SetBits(SpritePixels(kind, 5, kStretchSource).data(), kStretchSource, kStretchSource, true);
+    return sprite;
+}
+
 template <typename Screen, typename After>
 void Stretch(benchmark::State& state, Screen& screen, Kind kind, int side, const After& after) {
-    MemoryImage sprite(nullptr);
-    sprite.SetBits(SpritePixels(kind, 5, kStretchSource).data(), kStretchSource, kStretchSource, true);
-    const Color color = kind == kTinted ? kTint : Color::White;
-    const int mode = kind == kAdditive ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+    const auto sprite = StretchSprite(kind);
     int64_t pixels = 0;
     for (auto _ : state) {
-        screen.DrawImageStretched(&sprite, Rect(10, 10, side, side), Rect(0, 0, kStretchSource, kStretchSource),
-                                  Rect(0, 0, kScreenW, kScreenH), color, mode, true);
+        DrawStretch(screen, *sprite, kind, side);
         pixels += int64_t(side) * side;
         after();
         benchmark::DoNotOptimize(&screen);
@@ -179,15 +381,40 @@ void Stretch(benchmark::State& state, Screen& screen, Kind kind, int side, const
     state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 
+// Empty when one stretch into the display format draws, bit for bit, what the straightforward rules draw: destination
+// pixel (10 + c, 10 + r) takes source pixel ((c * step) >> 16, (r * step) >> 16), step being 256 * 65536 / side cut to
+// a whole number, as one pixel of the grid; else what differs. (The ARGB image's stretch beside it follows other
+// rules, so the pictures are not held against each other: growing, it takes its source columns and rows from another
+// step, and the tinted stretch goes through the triangle rasteriser, which samples at the pixels' corners.)
+std::string CheckStretch(int depth, Kind kind, int side) {
+    const auto sprite = StretchSprite(kind);
+    OurGrid ours(depth, kind);
+    const int bpp = MasksOf(depth).bpp;
+    Picture reference = PictureOf(ours.screen, bpp);
+    DrawStretch(ours.screen, *sprite, kind, side);
+    const NativeRef::Format f = FormatOf(depth);
+    const std::vector<uint32_t> source = SpritePixels(kind, 5, kStretchSource);
+    const int64_t step = int64_t(kStretchSource) * 65536 / side;
+    for (int r = 0; r < side && 10 + r < kScreenH; ++r)
+        for (int c = 0; c < side && 10 + c < kScreenW; ++c) {
+            uint32_t& d = reference[size_t(10 + r) * kScreenW + size_t(10 + c)];
+            d = ReferencePixel(f, kind, d,
+                               source[size_t((r * step) >> 16) * kStretchSource + size_t((c * step) >> 16)]);
+        }
+    return Compare(PictureOf(ours.screen, bpp), reference, depth, 0, "the stretch of the straightforward rules");
+}
+
 void BM_NativeStretch(benchmark::State& state) {
-    const Masks m = MasksOf(int(state.range(0)));
-    NativeDisplay display(nullptr);
-    display.SetPixelFormat(m.bpp, m.r, m.g, m.b);
-    display.BuildColorTables();
-    MemoryNativeImage screen(&display);
-    screen.SetBits(Background().data(), kScreenW, kScreenH, true);
-    screen.UploadToSurface();
-    Stretch(state, screen, Kind(state.range(1)), int(state.range(2)), [] {});
+    const int depth = int(state.range(0));
+    const Kind kind = Kind(state.range(1));
+    const int side = int(state.range(2));
+    const std::string problem = CheckStretch(depth, kind, side);
+    if (!problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    OurGrid grid(depth, kind);
+    Stretch(state, grid.screen, kind, side, [] {});
 }
 BENCHMARK(BM_NativeStretch)
     ->ArgNames({"depth", "kind", "side"})
@@ -255,44 +482,22 @@ BENCHMARK(BM_NativeBlit_SDL_RLE)
     ->ArgNames({"depth", "kind"})
     ->ArgsProduct({{32, 16, 15}, {kOpaque, kTranslucent, kTinted, kAdditive}});
 
-// pixman over a screen of the same format: the sprite premultiplied (x8r8g8b8 when opaque).
+// pixman over a screen of the same format (PixmanGrid), from the background our grid starts from.
 void BM_NativeBlit_Pixman(benchmark::State& state) {
-    const Masks m = MasksOf(int(state.range(0)));
+    const int depth = int(state.range(0));
     const Kind kind = Kind(state.range(1));
-    std::vector<uint32_t> px = SpritePixels(kind, 1);
-    for (uint32_t& p : px) {
-        const uint32_t a = p >> 24;
-        const auto pm = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
-        p = a << 24 | pm(16) | pm(8) | pm(0);
-    }
-    pixman_image_t* sprite = pixman_image_create_bits(kind == kOpaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kSprite,
-                                                      kSprite, px.data(), kSprite * 4);
-    const int stride = (kScreenW * m.bpp / 8 + 3) & ~3;
-    std::vector<uint32_t> screenBits(size_t(stride / 4) * kScreenH, m.bpp == 16 ? 0x39E739E7u : 0xFF285078u);
-    pixman_image_t* screen = pixman_image_create_bits(m.pixmanFormat, kScreenW, kScreenH, screenBits.data(), stride);
-    pixman_image_t* mask = nullptr;
-    if (kind == kTinted) {
-        const auto channel = [](int c) { return uint16_t(c * kTint.alpha * 257 / 255); };
-        const pixman_color_t c = {channel(kTint.red), channel(kTint.green), channel(kTint.blue),
-                                  uint16_t(kTint.alpha * 257)};
-        mask = pixman_image_create_solid_fill(&c);
-        pixman_image_set_component_alpha(mask, 1);
-    }
+    if (!GridChecked(state, depth, kind))
+        return;
+    OurGrid start(depth, kind);
+    start.screen.Lock();
+    PixmanGrid grid(depth, kind, start.screen.mPixels, start.screen.mPitch);
+    start.screen.Unlock();
     int64_t pixels = 0;
     for (auto _ : state) {
-        for (int y = 0; y + kSprite <= kScreenH; y += kSprite)
-            for (int x = 0; x + kSprite <= kScreenW; x += kSprite) {
-                pixman_image_composite32(kind == kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, sprite, mask, screen, 0, 0,
-                                         0, 0, x, y, kSprite, kSprite);
-                pixels += int64_t(kSprite) * kSprite;
-            }
-        benchmark::DoNotOptimize(screenBits.data());
+        pixels += grid.Draw();
+        benchmark::DoNotOptimize(grid.screenBits.data());
     }
     state.counters["Mpixels/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
-    if (mask)
-        pixman_image_unref(mask);
-    pixman_image_unref(screen);
-    pixman_image_unref(sprite);
 }
 BENCHMARK(BM_NativeBlit_Pixman)
     ->ArgNames({"depth", "kind"})

@@ -13,6 +13,8 @@ packages=(
   # SDL's own alert box on X11 draws its text in an X core font: without these, an X server that has only its
   # built-in "fixed" (Xvfb, a bare desktop) cannot show the program's alerts at all.
   xfonts-base libx11-dev
+  # The built program's test reads its window through the X protocol.
+  libxcb1-dev
   fonts-dejavu-core python3-pil python3-cairo
   sox libsox-fmt-all vorbis-tools lame mpg123
   cmake ninja-build pkg-config libgtest-dev libgmock-dev valgrind hyperfine

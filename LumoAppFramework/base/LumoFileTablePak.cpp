@@ -5,17 +5,29 @@
 #include "base/LumoFileTable.h"
 #include "base/MappedRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#if __has_include(<linux/io_uring.h>)
+#include <linux/io_uring.h>
+#endif
+#if defined(__NR_io_uring_setup) && defined(__NR_io_uring_enter) && defined(IORING_SETUP_TASKRUN_FLAG)
+#define LUMO_CHANGE_RING 1
+#else
+#define LUMO_CHANGE_RING 0
+#endif
 
 namespace Lumo {
 
@@ -119,6 +131,88 @@ struct LumoFileTablePak::Mapping {
     }
 };
 
+// A poll of the change watch through an io_uring ring, whose answer lies in memory shared with the kernel: when the
+// watch gets an event, the kernel posts the poll's completion into the ring, or (with a cooperative task run) flags
+// the ring as having completions to run, within the wakeup of the watch's readers, which happens inside the system
+// call that makes the change. So looking at the ring sees every change made before the look, as reading the watch
+// would, with no system call. The poll fires once; a change is followed by a new watch and a new ring.
+struct LumoFileTablePak::ChangeRing {
+#if LUMO_CHANGE_RING
+    int ring = -1;
+    void* rings = MAP_FAILED;
+    size_t ringsSize = 0;
+    void* entries = MAP_FAILED;
+    size_t entriesSize = 0;
+    const unsigned* flags = nullptr;
+    const unsigned* completionHead = nullptr;
+    const unsigned* completionTail = nullptr;
+
+    ChangeRing() = default;
+    ChangeRing(const ChangeRing&) = delete;
+    ChangeRing& operator=(const ChangeRing&) = delete;
+    ~ChangeRing() {
+        if (entries != MAP_FAILED)
+            ::munmap(entries, entriesSize);
+        if (rings != MAP_FAILED)
+            ::munmap(rings, ringsSize);
+        if (ring >= 0)
+            ::close(ring);
+    }
+
+    // Sets up the ring and arms the poll of watch. False when the kernel has no ring of this kind (too old, turned
+    // off, refused) or the poll could not be armed.
+    bool Arm(int watch) {
+        io_uring_params params = {};
+        params.flags = IORING_SETUP_COOP_TASKRUN | IORING_SETUP_TASKRUN_FLAG;
+        ring = int(::syscall(__NR_io_uring_setup, 1, &params));
+        if (ring < 0 || !(params.features & IORING_FEAT_SINGLE_MMAP))
+            return false;
+        ringsSize = std::max(size_t(params.sq_off.array) + params.sq_entries * sizeof(unsigned),
+                             size_t(params.cq_off.cqes) + params.cq_entries * sizeof(io_uring_cqe));
+        rings = ::mmap(nullptr, ringsSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ring, IORING_OFF_SQ_RING);
+        entriesSize = params.sq_entries * sizeof(io_uring_sqe);
+        entries =
+            ::mmap(nullptr, entriesSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ring, IORING_OFF_SQES);
+        if (rings == MAP_FAILED || entries == MAP_FAILED)
+            return false;
+        char* const base = static_cast<char*>(rings);
+        flags = reinterpret_cast<const unsigned*>(base + params.sq_off.flags);
+        completionHead = reinterpret_cast<const unsigned*>(base + params.cq_off.head);
+        completionTail = reinterpret_cast<const unsigned*>(base + params.cq_off.tail);
+        auto* entry = static_cast<io_uring_sqe*>(entries);
+        *entry = io_uring_sqe{};
+        entry->opcode = IORING_OP_POLL_ADD;
+        entry->fd = watch;
+        entry->poll32_events = POLLIN;
+        unsigned* const submitTail = reinterpret_cast<unsigned*>(base + params.sq_off.tail);
+        const unsigned tail = *submitTail;
+        reinterpret_cast<unsigned*>(base + params.sq_off.array)[tail & (params.sq_entries - 1)] = 0;
+        __atomic_store_n(submitTail, tail + 1, __ATOMIC_RELEASE);
+        if (::syscall(__NR_io_uring_enter, ring, 1, 0, 0, nullptr, 0) != 1)
+            return false;
+        // A poll that failed at once (rather than finding events already queued) leaves the ring useless.
+        if (__atomic_load_n(completionTail, __ATOMIC_ACQUIRE) != *completionHead) {
+            const auto* completions = reinterpret_cast<const io_uring_cqe*>(base + params.cq_off.cqes);
+            return completions[*completionHead & (params.cq_entries - 1)].res >= 0;
+        }
+        return true;
+    }
+
+    // True once the poll has completed, or has a completion waiting to be run.
+    bool Reported() const {
+        return (__atomic_load_n(flags, __ATOMIC_ACQUIRE) & IORING_SQ_TASKRUN) != 0 ||
+               __atomic_load_n(completionTail, __ATOMIC_ACQUIRE) != *completionHead;
+    }
+#else
+    bool Arm(int) {
+        return false;
+    }
+    bool Reported() const {
+        return true;
+    }
+#endif
+};
+
 struct LumoFileTablePak::Inflater {
     std::mutex mutex;
     z_stream stream = {};
@@ -138,6 +232,7 @@ LumoFileTablePak::~LumoFileTablePak() {
 
 void LumoFileTablePak::CloseWatch() {
     // A watch inherited through a fork is closed here only for this process; the parent keeps its own.
+    mRing.reset();
     if (mWatch >= 0)
         ::close(mWatch);
     mWatch = -1;
@@ -165,13 +260,24 @@ bool LumoFileTablePak::Watch() {
         return false;
     }
     // The file: writes and cuts (modify), a link count that drops (it was replaced or removed), a move.
-    return ::inotify_add_watch(mWatch, mArchivePath.c_str(), IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF) >=
-           0;
+    if (::inotify_add_watch(mWatch, mArchivePath.c_str(), IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF) < 0)
+        return false;
+    // Looked at through a ring where the kernel has one; else each open reads the watch.
+    if (mCanRing) {
+        mRing = std::make_unique<ChangeRing>();
+        if (!mRing->Arm(mWatch)) {
+            mRing.reset();
+            mCanRing = false;
+        }
+    }
+    return true;
 }
 
 bool LumoFileTablePak::WatchIsQuiet() {
     if (mWatch < 0 || mWatchGeneration != gForkGeneration.load(std::memory_order_relaxed))
         return false;
+    if (mRing)
+        return !mRing->Reported();
     // Whatever it reports (a queue that overflowed included) sends us to the path; the events need no reading.
     alignas(struct inotify_event) char events[sizeof(struct inotify_event) + NAME_MAX + 1];
     const ssize_t n = ::read(mWatch, events, sizeof events);

@@ -50,6 +50,7 @@ public:
 
 private:
     struct Mapping;
+    struct ChangeRing;
     struct Inflater;
     // Where a member's stored bytes are now: in the mapping of the file the path names, at bytes.
     struct Located {
@@ -70,7 +71,8 @@ private:
     // (Re)creates the change watch: the archive's folder for names that come and go, the file itself for writes,
     // size and links. False when it could not watch both (every open then looks at the path until it can).
     bool Watch();
-    // One short read of the watch, which never waits: true when it reported nothing.
+    // True when the watch reported nothing: a look at its ring in memory, or, without a ring, one short read of the
+    // watch, which never waits.
     bool WatchIsQuiet();
     void CloseWatch();
 
@@ -85,6 +87,9 @@ private:
     bool mMappable = true;
     bool mCanWatch = true;
     int mWatch = -1;
+    // The poll of the watch, where the kernel has rings (mCanRing until one could not be set up).
+    std::unique_ptr<ChangeRing> mRing;
+    bool mCanRing = true;
     // The forks counted when the watch was made (a child makes its own).
     unsigned mWatchGeneration = 0;
     // An inflate state reused (reset) member after member by whichever thread holds it.

@@ -7,6 +7,7 @@
 #include "base/Paths.h"
 #include "imagelib/ImageLib.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace DataSet {
@@ -25,12 +26,12 @@ std::string ArchivePath() {
 
 MountedArchive::MountedArchive() {
     mPreviousFolder = Lumo::GetCurrentFolder();
-    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(ArchivePath());
-    if (bytes.empty()) {
+    std::error_code error;
+    if (!std::filesystem::copy_file(ArchivePath(), mDir / "Mervale.pak", error) ||
+        std::filesystem::file_size(mDir / "Mervale.pak", error) == 0 || error) {
         ADD_FAILURE() << "no archive at " << ArchivePath();
         return;
     }
-    TestUtil::WriteFileBytes(mDir / "Mervale.pak", bytes);
     if (!Lumo::ChangeFolder(mDir.Path())) {
         ADD_FAILURE() << "cannot enter " << mDir.Path();
         return;

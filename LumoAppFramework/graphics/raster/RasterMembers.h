@@ -120,11 +120,11 @@ inline bool LargestWholePart(uint32_t start, uint32_t step, int32_t count, uint6
 }
 
 // Hands a span of a 32-bit texture to a wide route (nearest or smooth, which take the same walk): the pixels from p
-// on, with the texture coordinates v and their steps dv. Returns how many pixels the route drew, with v moved past
-// them.
+// on, with the texture coordinates v and their steps dv, and the tint word of the tinted routes. Returns how many
+// pixels the route drew, with v moved past them.
 template <class Route>
-inline int32_t WideRuns(Route route, const RasterTexture& tex, void* p, uint32_t* v, const uint32_t* dv,
-                        int32_t count) {
+inline int32_t WideRuns(Route route, const RasterTexture& tex, void* p, uint32_t* v, const uint32_t* dv, int32_t count,
+                        uint32_t tint) {
     RasterWideRuns::TexelWalk walk{static_cast<const uint32_t*>(tex.texels),
                                    static_cast<uint32_t>(tex.width),
                                    static_cast<uint32_t>(tex.height),
@@ -132,7 +132,8 @@ inline int32_t WideRuns(Route route, const RasterTexture& tex, void* p, uint32_t
                                    v[0],
                                    v[1],
                                    dv[0],
-                                   dv[1]};
+                                   dv[1],
+                                   tint};
     const int32_t done = route(p, walk, count);
     v[0] = walk.u;
     v[1] = walk.v;
@@ -152,10 +153,11 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
     RasterTexture tex;
     RasterBlocks::BlockTint tint;
     RasterWideRuns::NearestRoute wide;
+    uint32_t tintWord; // the constant colour as an ARGB word, for a tinted wide route
 
     bool HasRuns() const { return wide != nullptr; }
     int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
-        return WideRuns(wide, tex, p, v, dv, count);
+        return WideRuns(wide, tex, p, v, dv, count, tintWord);
     }
 
     bool Fits(const uint32_t* v, const uint32_t* dv, int32_t count) const {
@@ -222,11 +224,12 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
     RasterTexture tex;
     RasterBlocks::BlockTint tint;
     RasterWideRuns::SmoothRoute wide;
+    uint32_t tintWord; // the constant colour as an ARGB word, for a tinted wide route
 
     bool Fits(const uint32_t*, const uint32_t*, int32_t) const { return true; }
     bool HasRuns() const { return wide != nullptr; }
     int32_t Runs(typename Target::Pixel* p, uint32_t* v, const uint32_t* dv, int32_t count) const {
-        return WideRuns(wide, tex, p, v, dv, count);
+        return WideRuns(wide, tex, p, v, dv, count, tintWord);
     }
     LUMO_PIXEL_OP bool operator()(typename Target::Pixel* p, const uint32_t* v, const uint32_t* dv) const {
         const Texels texels(tex);
@@ -312,13 +315,20 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
 };
 
 // The wide route of the nearest runs that have one: texels of a 32-bit texture copied, or blended as their alpha
-// says, with no tint, into ARGB words and 8-8-8, 5-6-5 and 5-5-5 pixels; or added into the display layouts.
+// says, with no tint, into ARGB words and 8-8-8, 5-6-5 and 5-5-5 pixels; added into the display layouts; or tinted
+// and drawn normally into ARGB words and 8-8-8 pixels.
 template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditive>
 RasterWideRuns::NearestRoute WideNearestRouteOf() {
     using RasterWideRuns::NearestWrite;
-    if constexpr (!std::is_same_v<Texels, ArgbTexels> || kTinted ||
-                  (kAdditive && std::is_same_v<Target, RasterBlocks::ArgbBlock>)) {
+    constexpr bool kArgbTarget = std::is_same_v<Target, RasterBlocks::ArgbBlock>;
+    constexpr bool k888Target = std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>;
+    if constexpr (!std::is_same_v<Texels, ArgbTexels> || (kTinted && (kAdditive || !(kArgbTarget || k888Target))) ||
+                  (kAdditive && kArgbTarget)) {
         return nullptr;
+    } else if constexpr (kTinted) {
+        return RasterWideRuns::WideNearestRoute(
+            kArgbTarget ? (kBlended ? NearestWrite::kArgbTintedBlend : NearestWrite::kArgbTinted)
+                        : (kBlended ? NearestWrite::k888TintedBlend : NearestWrite::k888Tinted));
     } else if constexpr (kAdditive) {
         constexpr NearestWrite kWrite = std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>
                                             ? (kBlended ? NearestWrite::k888AddAlpha : NearestWrite::k888Add)
@@ -347,23 +357,31 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
         using Target = decltype(target);
         using Pixel = typename Target::Pixel;
         const RasterBlocks::BlockTint tint(color);
+        // Only read by the tinted routes, for which every channel lies in 0-255.
+        const uint32_t tintWord = (uint32_t(color.alpha) & 0xFF) << 24 | (uint32_t(color.red) & 0xFF) << 16 |
+                                  (uint32_t(color.green) & 0xFF) << 8 | (uint32_t(color.blue) & 0xFF);
         if constexpr (kAlpha == kAlphaSmooth) {
             using RasterWideRuns::SmoothWrite;
             constexpr bool kArgbTarget = std::is_same_v<Target, RasterBlocks::ArgbBlock>;
-            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !kTinted && !(kAdditive && kArgbTarget);
-            constexpr SmoothWrite kWrite = kArgbTarget ? SmoothWrite::kArgb
-                                           : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>
-                                               ? (kAdditive ? SmoothWrite::k888Add : SmoothWrite::k888)
+            constexpr bool k888Target = std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>;
+            // The tinted samples have wide routes drawn normally into ARGB words and 8-8-8 pixels.
+            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !(kAdditive && kArgbTarget) &&
+                                   !(kTinted && (kAdditive || !(kArgbTarget || k888Target)));
+            constexpr SmoothWrite kWrite = kArgbTarget  ? (kTinted ? SmoothWrite::kArgbTinted : SmoothWrite::kArgb)
+                                           : k888Target ? (kAdditive ? SmoothWrite::k888Add
+                                                           : kTinted ? SmoothWrite::k888Tinted
+                                                                     : SmoothWrite::k888)
                                            : std::is_same_v<Target, RasterBlocks::DisplayBlock<0x565>>
                                                ? (kAdditive ? SmoothWrite::k565Add : SmoothWrite::k565)
                                                : (kAdditive ? SmoothWrite::k555Add : SmoothWrite::k555);
             const SmoothBlock<Target, Texels, kTinted, kAdditive> block{
-                target, tex, tint, kWide ? RasterWideRuns::WideSmoothRoute(kWrite) : nullptr};
+                target, tex, tint, kWide ? RasterWideRuns::WideSmoothRoute(kWrite) : nullptr, tintWord};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
                                                                               block);
         } else {
             const NearestBlock<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive> block{
-                target, tex, tint, WideNearestRouteOf<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive>()};
+                target, tex, tint, WideNearestRouteOf<Target, Texels, kAlpha == kAlphaBlended, kTinted, kAdditive>(),
+                tintWord};
             RasterScan::ShadeTriangleInBlocks<Pixel, 2, RasterBlocks::kBlock>(tri, dest, pitch, values, clip, shade,
                                                                               block);
         }

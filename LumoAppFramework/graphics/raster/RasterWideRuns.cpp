@@ -248,6 +248,38 @@ LUMO_WIDE V Weighed(V c) {
     return Srl16<8>(Mullo16(c, w));
 }
 
+// Writes eight source words whose alpha byte is their weight w (lo, hi: their bytes in 16-bit lanes, as
+// InterleaveLow8 and InterleaveHigh8 give them) into ARGB words or 8-8-8 pixels but for the lanes of skip, as
+// ArgbTarget / DisplayTarget::Weighted take them: from 240 up written as opaque, below blended.
+template <bool kArgb> LUMO_WIDE void WriteWeighed(uint32_t* p, V s, V lo, V hi, V skip) {
+    const V alpha = Set32(0xFF000000u);
+    const V rgb = Set32(0xFFFFFFu);
+    if (MoveMask32(skip) == 0xFF)
+        return;
+    const V opaque = CmpGt32(Srl32<24>(s), Set32(239));
+    V* const out = reinterpret_cast<V*>(p);
+    const V d = _mm256_loadu_si256(out);
+    const V drawn = kArgb ? Or(s, alpha) : And(s, rgb);
+    V result = drawn;
+    if (MoveMask32(Or(skip, opaque)) != 0xFF) {
+        if constexpr (kArgb) {
+            // The short form of the blend needs an opaque word under every translucent source.
+            const V blended = AndNot(Or(skip, opaque), Set32(-1));
+            const V destOpaque = CmpEq32(And(d, alpha), alpha);
+            if (MoveMask32(AndNot(destOpaque, blended)) != 0) {
+                result = Select(opaque, drawn, BlendOverAny(s, d));
+                _mm256_storeu_si256(out, Select(skip, d, result));
+                return;
+            }
+        }
+        const V zero = Zero();
+        const V packed = PackU8(Mix<kArgb>(lo, InterleaveLow8(d, zero)), Mix<kArgb>(hi, InterleaveHigh8(d, zero)));
+        const V mixed = kArgb ? Or(packed, alpha) : And(packed, rgb);
+        result = Select(opaque, drawn, mixed);
+    }
+    _mm256_storeu_si256(out, Select(skip, d, result));
+}
+
 // Writes eight texels but for the lanes of kept (pixels that a copy may write again with the same value).
 template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Type* p, V t, V kept) {
     const V alpha = Set32(0xFF000000u);
@@ -279,36 +311,55 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
     } else if constexpr (kWrite == NearestWrite::k565Copy || kWrite == NearestWrite::k555Copy) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Narrow(Fields16<kWrite>(t)));
     } else {
-        constexpr bool kArgb = kWrite == NearestWrite::kArgbBlend;
-        // Texels below the least coverage leave their pixel alone; from 240 up they are written as opaque.
-        const V a = Srl32<24>(t);
-        const V skip = Or(CmpGt32(Set32(9), a), kept);
-        const V opaque = CmpGt32(a, Set32(239));
-        if (MoveMask32(skip) == 0xFF)
-            return;
-        const V d = _mm256_loadu_si256(out);
-        const V drawn = kArgb ? Or(t, alpha) : And(t, rgb);
-        V result = drawn;
-        if (MoveMask32(Or(skip, opaque)) != 0xFF) {
-            if constexpr (kArgb) {
-                // The short form of the blend needs an opaque word under every translucent texel.
-                const V blended = AndNot(Or(skip, opaque), Set32(-1));
-                const V destOpaque = CmpEq32(And(d, alpha), alpha);
-                if (MoveMask32(AndNot(destOpaque, blended)) != 0) {
-                    result = Select(opaque, drawn, BlendOverAny(t, d));
-                    _mm256_storeu_si256(out, Select(skip, d, result));
-                    return;
-                }
-            }
-            const V zero = Zero();
-            const V lo = Mix<kArgb>(InterleaveLow8(t, zero), InterleaveLow8(d, zero));
-            const V hi = Mix<kArgb>(InterleaveHigh8(t, zero), InterleaveHigh8(d, zero));
-            const V packed = PackU8(lo, hi);
-            const V mixed = kArgb ? Or(packed, alpha) : And(packed, rgb);
-            result = Select(opaque, drawn, mixed);
-        }
-        _mm256_storeu_si256(out, Select(skip, d, result));
+        // Texels below the least coverage leave their pixel alone; their alpha is their weight.
+        const V skip = Or(CmpGt32(Set32(9), Srl32<24>(t)), kept);
+        const V zero = Zero();
+        WriteWeighed<kWrite == NearestWrite::kArgbBlend>(p, t, InterleaveLow8(t, zero), InterleaveHigh8(t, zero), skip);
     }
+}
+
+constexpr bool IsTinted(NearestWrite write) {
+    return write == NearestWrite::kArgbTinted || write == NearestWrite::kArgbTintedBlend ||
+           write == NearestWrite::k888Tinted || write == NearestWrite::k888TintedBlend;
+}
+
+// A tint word's channels as the 16-bit lanes of each pixel (blue, green, red, alpha).
+LUMO_WIDE V TintLanes(uint32_t tint) {
+    return SetPixel16(short(tint & 0xFF), short((tint >> 8) & 0xFF), short((tint >> 16) & 0xFF), short(tint >> 24));
+}
+
+// Eight texels tinted (each channel and the alpha times the tint's, over 256: TintTexel, and the weight of the alpha
+// product) and written but for the lanes of kept, as ArgbTarget / DisplayTarget::Weighted take them: a weight above
+// 239 is written as opaque, a lower one blended. kBlended: the texels' own alpha counts (below the least coverage the
+// pixel is left alone), else it is 255. Into ARGB words a weight of 0 leaves the word alone, as BlendNormal does.
+template <bool kArgb, bool kBlended> LUMO_WIDE void WriteTinted(uint32_t* p, V t, V tint, V kept) {
+    const V zero = Zero();
+    V skip = kept;
+    if constexpr (kBlended)
+        skip = Or(skip, CmpGt32(Set32(9), Srl32<24>(t)));
+    else
+        t = Or(t, Set32(0xFF000000u));
+    // Every product of two channels stays below 65536.
+    const V lo = Srl16<8>(Mullo16(InterleaveLow8(t, zero), tint));
+    const V hi = Srl16<8>(Mullo16(InterleaveHigh8(t, zero), tint));
+    const V tinted = PackU8(lo, hi);
+    if constexpr (kArgb)
+        skip = Or(skip, CmpEq32(Srl32<24>(tinted), zero));
+    WriteWeighed<kArgb>(p, tinted, lo, hi, skip);
+}
+
+// Writes eight texels of a tinted write, or of an untinted one (which takes no tint).
+template <NearestWrite kWrite> LUMO_WIDE void WriteAny(typename PixelOf<kWrite>::Type* p, V t, V tint, V kept) {
+    if constexpr (kWrite == NearestWrite::kArgbTinted)
+        WriteTinted<true, false>(p, t, tint, kept);
+    else if constexpr (kWrite == NearestWrite::kArgbTintedBlend)
+        WriteTinted<true, true>(p, t, tint, kept);
+    else if constexpr (kWrite == NearestWrite::k888Tinted)
+        WriteTinted<false, false>(p, t, tint, kept);
+    else if constexpr (kWrite == NearestWrite::k888TintedBlend)
+        WriteTinted<false, true>(p, t, tint, kept);
+    else
+        Write<kWrite>(p, t, kept);
 }
 
 // The texels that a span along one row copies into 16-bit pixels, converted once: they are read again and again
@@ -440,8 +491,9 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
                                     _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
             }
         }
+        const V tint = TintLanes(walk.tint);
         for (; i + 8 <= count; i += 8) {
-            Write<kWrite>(p + i, next(), Zero());
+            WriteAny<kWrite>(p + i, next(), tint, Zero());
         }
         // The pixels after the last whole run: one more run that ends with the span, written over the pixels
         // already drawn only by a copy, which writes them as they are.
@@ -449,7 +501,7 @@ template <NearestWrite kWrite, bool kOneRow, bool kWindowed> int Runs(void* pixe
         if (rest != 0 && count >= 8) {
             const int at = count - 8;
             const V kept = CmpGt32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            Write<kWrite>(p + at, runAt(at), kept);
+            WriteAny<kWrite>(p + at, runAt(at), tint, kept);
             i = count;
         }
     }
@@ -484,9 +536,24 @@ template <NearestWrite kWrite> int Route(void* pixels, TexelWalk& walk, int coun
 }
 
 // Writes eight four-texel samples (coverage, and channels premultiplied by it, in 32-bit lanes) but for the lanes
-// of kept, as ArgbTarget / DisplayTarget::Premultiplied do.
-template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V cover, const V (&c)[3], V kept) {
-    const V skip = Or(CmpGt32(Set32(9), cover), kept);
+// of kept, as ArgbTarget / DisplayTarget::Premultiplied do. kTinted: the samples tinted by the tint word first, as
+// TintFilteredTexel tints them, and weighed by the product of the coverage and the tint's alpha (to bit 8); into ARGB
+// words a weight of 0 then leaves the word alone, as BlendNormal does.
+template <bool kArgb, bool kTinted = false>
+LUMO_WIDE void WriteSmooth(uint32_t* p, V coverage, const V (&sample)[3], V kept, uint32_t tint = 0xFFFFFFFFu) {
+    V skip = Or(CmpGt32(Set32(9), coverage), kept);
+    V cover = coverage;
+    V c[3] = {sample[0], sample[1], sample[2]};
+    if constexpr (kTinted) {
+        // Each product is of two values below 256 in a 16-bit lane beside a zero one.
+        const V ta = Set32(tint >> 24);
+        cover = Srl32<8>(MaddS16(coverage, ta));
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k)
+            c[k] = Srl32<8>(MaddS16(Srl32<8>(MaddS16(sample[k], Set32((tint >> (8 * k)) & 0xFF))), ta));
+        if constexpr (kArgb)
+            skip = Or(skip, CmpEq32(cover, Zero()));
+    }
     if (MoveMask32(skip) == 0xFF)
         return;
     const V opaque = CmpGt32(cover, Set32(239));
@@ -687,6 +754,10 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             AddSmooth16<11, 6>(p + at, cover, c, kept);
         else if constexpr (kWrite == SmoothWrite::k555Add)
             AddSmooth16<10, 5>(p + at, cover, c, kept);
+        else if constexpr (kWrite == SmoothWrite::kArgbTinted)
+            WriteSmooth<true, true>(p + at, cover, c, kept, walk.tint);
+        else if constexpr (kWrite == SmoothWrite::k888Tinted)
+            WriteSmooth<false, true>(p + at, cover, c, kept, walk.tint);
         else
             WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, cover, c, kept);
     };
@@ -753,6 +824,10 @@ SmoothRoute PickSmooth(SmoothWrite write) {
         return &Smooth<SmoothWrite::k565Add>;
     case SmoothWrite::k555Add:
         return &Smooth<SmoothWrite::k555Add>;
+    case SmoothWrite::kArgbTinted:
+        return &Smooth<SmoothWrite::kArgbTinted>;
+    case SmoothWrite::k888Tinted:
+        return &Smooth<SmoothWrite::k888Tinted>;
     }
     return nullptr;
 }
@@ -788,6 +863,14 @@ NearestRoute Pick(NearestWrite write) {
         return &Route<NearestWrite::k555Add>;
     case NearestWrite::k555AddAlpha:
         return &Route<NearestWrite::k555AddAlpha>;
+    case NearestWrite::kArgbTinted:
+        return &Route<NearestWrite::kArgbTinted>;
+    case NearestWrite::kArgbTintedBlend:
+        return &Route<NearestWrite::kArgbTintedBlend>;
+    case NearestWrite::k888Tinted:
+        return &Route<NearestWrite::k888Tinted>;
+    case NearestWrite::k888TintedBlend:
+        return &Route<NearestWrite::k888TintedBlend>;
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // Stored archive members read out of the opener's shared mapping of the archive against the straightforward
 // route (a stream of their own, windowed): the same answers to many seeded random sequences of every file call in
-// both modes, and the same behaviour when the archive is replaced under its path, goes, or changes in place.
+// both modes, and the same behaviour when the archive is replaced under its path (by this thread, another thread or
+// another process), goes, or changes in place.
 #include "base/LumoFileTablePak.h"
 
 #include "FileSizeLimit.h"
@@ -18,6 +19,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -212,6 +214,36 @@ TEST_F(ArchiveMemberRoutesTest, AForkedChildLeavesTheParentItsReports) {
     char bytes[6] = {};
     EXPECT_EQ(after->Read(bytes, 1, 5), 5);
     EXPECT_STREQ(bytes, "FIRST");
+}
+
+// The archive replaced by another thread and by another process, each done before the next open: that open reads
+// the new file, however the change reached this process.
+TEST_F(ArchiveMemberRoutesTest, AChangeMadeElsewhereIsSeenAtTheNextOpen) {
+    ASSERT_NE(Mount({{"a.txt", "first"}}), nullptr);
+    FilePtr before(PFileOpen("a.txt", "rb"));
+    ASSERT_NE(before, nullptr);
+    const auto replace = [&](const std::string& text) {
+        TestUtil::WriteFileBytes(mDir / "new.pak", BuildArchive({{"a.txt", text}}));
+        return std::rename((mDir / "new.pak").c_str(), (mDir / "game.pak").c_str()) == 0;
+    };
+    const auto readsAs = [](const std::string& text) {
+        FilePtr file(PFileOpen("a.txt", "rb"));
+        char bytes[6] = {};
+        return file && file->Read(bytes, 1, 5) == 5 && text == bytes;
+    };
+    bool replaced = false;
+    std::thread other([&] { replaced = replace("THREA"); });
+    other.join();
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(readsAs("THREA"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::_Exit(replace("CHILD") ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(readsAs("CHILD"));
 }
 
 // The archive cut short in place while members are open: the pages past the new end are gone from under them. The

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,9 +93,21 @@ std::string Repeat(const std::string& text, int count) {
     return result;
 }
 
+// A case's document, shared by the copies GoogleTest makes of the case when it registers it: two documents are
+// megabytes long, and every start of the program would copy them over and over.
+class SharedDocument {
+public:
+    SharedDocument(const char* text) : mText(std::make_shared<const std::string>(text)) {}
+    SharedDocument(std::string text) : mText(std::make_shared<const std::string>(std::move(text))) {}
+    operator const std::string&() const { return *mText; }
+
+private:
+    std::shared_ptr<const std::string> mText;
+};
+
 struct DirectiveCase {
     const char* name;
-    std::string document;
+    SharedDocument document;
     std::vector<std::string> seen;
     std::string error;
 };

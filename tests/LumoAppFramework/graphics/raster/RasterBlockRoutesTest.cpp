@@ -256,9 +256,9 @@ TEST_P(RasterBlockRoutes, RunsAlongTextureRowsDrawWhatThePerPixelRouteDraws) {
     }
 }
 
-// Spans along one texture row of up to 1100 pixels, with steps under one texel and at one: the copies into 16-bit
-// layouts convert the texels under a span's windows once, and go back to converting each run where the windows
-// reach over more texels than they convert at once.
+// Spans along one texture row of up to 1100 pixels, with steps under one texel and at one, white or tinted: the copies
+// into 16-bit layouts convert the texels under a span's windows once, and go back to converting each run where the
+// windows reach over more texels than they convert at once.
 TEST_P(RasterBlockRoutes, LongRunsAlongTextureRowsDrawWhatThePerPixelRouteDraws) {
     const int index = GetParam();
     const RasterTest::MemberParams params = RasterTest::ParamsOf(index);
@@ -276,7 +276,6 @@ TEST_P(RasterBlockRoutes, LongRunsAlongTextureRowsDrawWhatThePerPixelRouteDraws)
         for (uint32_t& t : texels)
             t = opaque ? rnd.Argb() | 0xFF000000u : rnd.Argb();
         const TestTexture texture(params, rnd, texWidth, texHeight, std::move(texels));
-        const RasterColor color = {255, 255, 255, 255};
 
         // One triangle over the whole destination, u = u0 + k * x along every row of one texture row.
         static const double kSteps[] = {0.3, 0.5, 0.9, 0.99, 1.0};
@@ -294,6 +293,10 @@ TEST_P(RasterBlockRoutes, LongRunsAlongTextureRowsDrawWhatThePerPixelRouteDraws)
         const RasterTest::TestEnvironment env = EnvironmentFor(params, rnd);
         const Canvas dest = RandomDest(rnd, width, height, bytes);
         const RasterClip clip = {0, 0, width, height};
+        // White, or a constant colour that tints the texels.
+        RasterColor color = {255, 255, 255, 255};
+        if (rnd.Chance(2))
+            color = {int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel()), int32_t(rnd.Channel())};
         DrawEveryWay(index, tri, dest, texture.raster, color, clip, *env);
     }
 }
