@@ -3,8 +3,9 @@
 // tinted), 50 translucent sprites rotated about their centres (bilinear) and ten lines of text of the committed test
 // font in a tinted colour. pixman composites premultiplied copies of the same pixels into an x8r8g8b8 (or r5g6b5)
 // screen; tinted pixels come to it tinted beforehand, with a unified mask of the tint's alpha (the operation ours
-// does). Before timing, one frame of each must agree within kFrameBound. The rate is frames per second; compare the
-// times of one run.
+// does), and the rotated sprites with a transform that samples where ours does. Before timing, one frame of each
+// without its rotated sprites must agree within kFrameBound, and the background with the rotated sprites alone
+// within kRotationBound. The rate is frames per second; compare the times of one run.
 #include "app/LumoAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
@@ -37,11 +38,22 @@ const Color kTextColor(255, 240, 200, 255);
 // sprites. Each blend differs by up to 2 (pixman takes premultiplied colours, rounded down, and rounds its own
 // products) and a tinted one by 3 (the colours come to it tinted and rounded down once more); sprites drawn over one
 // another add their differences: 4 in the 8-8-8 screen (measured 4). In 5-6-5 pixman rounds each composite into the
-// fields and ours weighs the fields themselves: 5 units of a field (measured 5). The rotated sprites are left out:
-// ours takes the rotation about the pixels' corners and rasterises the sprite's edge, pixman samples at pixel centres
-// and fades the edge over half a texel, and on sprites of random colours any such offset differs by up to 234.
+// fields and ours weighs the fields themselves: 5 units of a field (measured 5). The rotated sprites are checked on
+// their own (kRotationBound).
 constexpr int kFrameBound = 4;
 constexpr int kFrameBound16 = 5;
+// The same for the background with the rotated sprites over it, compared inside the sprites. Ours maps a pixel's
+// corner into the source and weighs the four texels from there by 16-bit fractions; pixman maps the pixel's centre
+// and samples with texel centres half a texel on, so its transform here is ours moved by half a pixel on both sides
+// (without that, on sprites of random colours, any such offset differs by up to 234). At the sprite's edge the rules
+// differ: ours draws no sample that reaches within half a texel of the source's edge, pixman fades the edge texels
+// into nothing; the sprite's faint outer texels there (alpha up to 31 of random colours) differ by up to 187. So the
+// pixels whose sample lies within a texel and a half of a rotated sprite's edge are left out (RotatedEdges). Inside,
+// pixman's bilinear weights have 7 bits, ours 16, and neighbouring texels of random colours differ by up to 255
+// (255 / 128 in each direction, about 2 each), besides the rounding of pixman's premultiplied colours and of each
+// blend (2 more), with sprites drawn over one another: 8 in 8-8-8 (measured 7), 5 field units in 5-6-5 (measured 4).
+constexpr int kRotationBound = 8;
+constexpr int kRotationBound16 = 5;
 
 std::vector<uint32_t> SpritePixels(bool opaque, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -60,16 +72,18 @@ enum Kind { kOpaque, kTranslucent, kAdditive, kTinted, kRotated };
 
 // What a draw of the frame draws: all of it; all but the rotated sprites (the picture check); or one part alone,
 // over the screen as it is (the part rows, which say where the frame's time goes).
-enum Part { kWhole, kNoRotated, kTextOnly, kRotatedOnly };
+enum Part { kWhole, kNoRotated, kTextOnly, kRotatedOnly, kRotatedCheck };
 
+// kRotatedCheck, the rotated sprites' picture check, draws the background and the rotated sprites.
 bool DrawsBackground(Part part) {
-    return part == kWhole || part == kNoRotated;
+    return part == kWhole || part == kNoRotated || part == kRotatedCheck;
 }
 bool DrawsPlacement(Part part, Kind kind) {
-    return part == kWhole || (part == kNoRotated && kind != kRotated) || (part == kRotatedOnly && kind == kRotated);
+    return part == kWhole || (part == kNoRotated && kind != kRotated) ||
+           ((part == kRotatedOnly || part == kRotatedCheck) && kind == kRotated);
 }
 bool DrawsText(Part part) {
-    return part != kRotatedOnly;
+    return part != kRotatedOnly && part != kRotatedCheck;
 }
 
 struct Placement {
@@ -285,12 +299,17 @@ struct PixmanFrame {
         screen = pixman_image_create_bits(wide ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kScreenW, kScreenH, screenBits.data(),
                                           wide ? kScreenW * 4 : kScreenW * 2);
         tint = AlphaMask(kTint);
+        // Ours takes the source position of a screen pixel's corner (X, Y) as u = c (X - cx) - s (Y - cy) + 32,
+        // v = s (X - cx) + c (Y - cy) + 32, (cx, cy) the sprite's centre on the screen; pixman maps the pixel's
+        // centre (X + 1/2, Y + 1/2) and samples half a texel on, so its matrix takes the half pixel off before and
+        // puts it back after.
         for (const Placement& p : s.placements) {
             const double cx = p.x + kSprite / 2.0, cy = p.y + kSprite / 2.0, c = std::cos(p.angle),
                          sn = std::sin(p.angle);
+            const double mx = cx + 0.5, my = cy + 0.5, centre = kSprite / 2.0 + 0.5;
             pixman_transform_t t;
             const double m[3][3] = {
-                {c, sn, -c * cx - sn * cy + kSprite / 2.0}, {-sn, c, sn * cx - c * cy + kSprite / 2.0}, {0, 0, 1}};
+                {c, -sn, -c * mx + sn * my + centre}, {sn, c, -sn * mx - c * my + centre}, {0, 0, 1}};
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
                     t.matrix[i][j] = pixman_double_to_fixed(m[i][j]);
@@ -347,14 +366,43 @@ struct PixmanFrame {
     }
 };
 
-// The largest difference of a field between the two screens after one frame each, and where it is.
-int LargestDifference(OurFrame& ours, const PixmanFrame& theirs, int depth, int& atX, int& atY) {
+// The screen pixels a rotated sprite's edge reaches (see kRotationBound): those whose source position, as ours
+// takes it from the pixel's corner, lies outside the sprite's texels 1.5 to 61.5 but within a texel of the sprite;
+// and the screen's last column wherever a sprite reaches it, which ours leaves alone (its rows span the whole
+// columns of the clipped box, trunc(width - 1) after its first, one short of the clip where the box starts between
+// two columns).
+std::vector<bool> RotatedEdges(const Scene& s) {
+    std::vector<bool> edge(size_t(kScreenW) * kScreenH);
+    for (const Placement& p : s.placements) {
+        if (p.kind != kRotated)
+            continue;
+        const double cx = p.x + kSprite / 2.0, cy = p.y + kSprite / 2.0, c = std::cos(p.angle), sn = std::sin(p.angle);
+        const int reach = kSprite;
+        for (int y = std::max(0, int(cy) - reach); y < std::min(kScreenH, int(cy) + reach); ++y)
+            for (int x = std::max(0, int(cx) - reach); x < std::min(kScreenW, int(cx) + reach); ++x) {
+                const double u = c * (x - cx) - sn * (y - cy) + kSprite / 2.0;
+                const double v = sn * (x - cx) + c * (y - cy) + kSprite / 2.0;
+                const auto near = [](double t) { return t > -1 && t < kSprite; };
+                const auto inside = [](double t) { return t >= 1.5 && t <= kSprite - 2.5; };
+                if (near(u) && near(v) && (!(inside(u) && inside(v)) || x == kScreenW - 1))
+                    edge[size_t(y) * kScreenW + size_t(x)] = true;
+            }
+    }
+    return edge;
+}
+
+// The largest difference of a field between the two screens after one frame each, and where it is; the pixels
+// skip marks are left out.
+int LargestDifference(OurFrame& ours, const PixmanFrame& theirs, int depth, int& atX, int& atY,
+                      const std::vector<bool>& skip = {}) {
     ours.screen->Lock();
     const uint8_t* rows = ours.screen->mPixels;
     const int pitch = ours.screen->mPitch;
     int largest = 0;
     for (int y = 0; y < kScreenH; ++y)
         for (int x = 0; x < kScreenW; ++x) {
+            if (!skip.empty() && skip[size_t(y) * kScreenW + size_t(x)])
+                continue;
             int d = 0;
             if (depth == 32) {
                 const uint32_t a = reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(pitch))[x];
@@ -381,24 +429,38 @@ int LargestDifference(OurFrame& ours, const PixmanFrame& theirs, int depth, int&
     return largest;
 }
 
+// Draws the part with both sides from the same screen and checks that they agree within the part's bound; false,
+// with the benchmark skipped and why, when they do not.
+bool SamePicture(benchmark::State& state, Part part) {
+    Scene& s = SharedScene();
+    const int depth = int(state.range(0));
+    OurFrame ours(s, depth);
+    PixmanFrame theirs(s, depth);
+    ours.Draw(part);
+    theirs.Draw(part);
+    const bool rotated = part == kRotatedCheck;
+    int x = 0, y = 0;
+    const int largest = LargestDifference(ours, theirs, depth, x, y, rotated ? RotatedEdges(s) : std::vector<bool>());
+    const int bound = depth == 32 ? (rotated ? kRotationBound : kFrameBound)
+                      : rotated   ? kRotationBound16
+                                  : kFrameBound16;
+    if (largest <= bound)
+        return true;
+    state.SkipWithError((std::string(rotated ? "pixman's rotated sprites differ by " : "pixman's frame differs by ") +
+                         std::to_string(largest) + " at " + std::to_string(x) + "," + std::to_string(y) +
+                         ", more than " + std::to_string(bound))
+                            .c_str());
+    return false;
+}
+
 void BM_Frame(benchmark::State& state) {
     Scene& s = SharedScene();
     const int depth = int(state.range(0));
+    if (!SamePicture(state, kNoRotated) || !SamePicture(state, kRotatedCheck))
+        return;
+    // One frame first, as the frame before would: the images make their native data at their first draw.
     OurFrame frame(s, depth);
-    {
-        PixmanFrame theirs(s, depth);
-        frame.Draw(kNoRotated);
-        theirs.Draw(kNoRotated);
-        int x = 0, y = 0;
-        const int largest = LargestDifference(frame, theirs, depth, x, y);
-        const int bound = depth == 32 ? kFrameBound : kFrameBound16;
-        if (largest > bound) {
-            state.SkipWithError(("pixman's frame differs by " + std::to_string(largest) + " at " + std::to_string(x) +
-                                 "," + std::to_string(y) + ", more than " + std::to_string(bound))
-                                    .c_str());
-            return;
-        }
-    }
+    frame.Draw();
     for (auto _ : state) {
         frame.Draw();
         benchmark::DoNotOptimize(frame.screen->mPixels);
@@ -419,6 +481,8 @@ BENCHMARK(BM_Frame_Pixman)->ArgName("depth")->Arg(32)->Arg(16)->Unit(benchmark::
 
 // The frame's text alone (part 2) and its rotated sprites alone (part 3), over the screen as the frame left it.
 void BM_FramePart(benchmark::State& state) {
+    if (!SamePicture(state, state.range(1) == kRotatedOnly ? kRotatedCheck : kNoRotated))
+        return;
     OurFrame frame(SharedScene(), int(state.range(0)));
     frame.Draw();
     for (auto _ : state) {

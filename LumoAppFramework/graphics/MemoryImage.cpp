@@ -21,12 +21,7 @@ size_t PixelCount(int width, int height) {
 }
 
 // The display's pixel layout as the native alpha data uses it; without a display the 32-bit layout.
-struct PixelLayout {
-    int bitsPerPixel = 32;
-    uint32_t mask[3] = {0xFF0000, 0xFF00, 0xFF};
-    int bits[3] = {8, 8, 8};
-    int shift[3] = {16, 8, 0};
-};
+using PixelLayout = NativeWordLayout;
 
 PixelLayout LayoutOf(const NativeDisplay* display) {
     PixelLayout layout;
@@ -175,6 +170,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         const size_t words = source.mPalette ? 256 : n;
         mNativeAlphaData = new uint32_t[words];
         std::memcpy(mNativeAlphaData, source.mNativeAlphaData, words * sizeof(uint32_t));
+        mNativeAlphaLayout = source.mNativeAlphaLayout;
     }
     if (source.mRunLengthAlpha) {
         mRunLengthAlpha = new uint8_t[n];
@@ -284,13 +280,22 @@ void MemoryImage::ReleaseMemory() {
 }
 
 uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
-    if (mNativeAlphaData)
+    const PixelLayout layout = LayoutOf(display);
+    if (mNativeAlphaData && mNativeAlphaLayout == layout)
         return mNativeAlphaData;
     CommitBits();
     // Committing may have reloaded the pixels and re-applied a purge, which makes this data itself.
-    if (mNativeAlphaData)
-        return mNativeAlphaData;
-    const PixelLayout layout = LayoutOf(display);
+    if (mNativeAlphaData) {
+        if (mNativeAlphaLayout == layout)
+            return mNativeAlphaData;
+        // Made for a display of another layout (an image may be drawn into several): the 32-bit pixels come back
+        // from it when they are its only copy, and it goes with the run tables classed from it. A palettised
+        // image keeps its palette, from which the words are made.
+        if (!mPalette)
+            GetBits();
+        FreeNativeAlphaData();
+        FreeRunLengthTables();
+    }
     const bool palettised = mPalette != nullptr;
     const uint32_t* source = palettised ? mPalette : GetBits();
     const size_t count = palettised ? 256 : PixelCount(GetBufferWidth(), GetBufferHeight());
@@ -298,6 +303,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
     for (size_t i = 0; i < count; ++i)
         data[i] = ToNativeWord(source[i], layout, mAlphaThreshold);
     mNativeAlphaData = data;
+    mNativeAlphaLayout = layout;
     return mNativeAlphaData;
 }
 
@@ -607,9 +613,8 @@ uint32_t* MemoryImage::GetBits() {
         return mBits;
     }
     if (mNativeAlphaData) {
-        const PixelLayout layout = LayoutOf(mApp ? mApp->mDisplay : nullptr);
         for (size_t i = 0; i < n; ++i)
-            mBits[i] = FromNativeWord(mNativeAlphaData[i], layout);
+            mBits[i] = FromNativeWord(mNativeAlphaData[i], mNativeAlphaLayout);
         return mBits;
     }
     if (mTextureData && RecoverBitsFromTexture())

@@ -28,6 +28,19 @@ constexpr int kPixelFormat888 = 0x888;
 constexpr int kPixelFormat565 = 0x565;
 constexpr int kPixelFormat555 = 0x555;
 
+// A display's pixel layout as native alpha data is made for it: depth, and each channel's mask, bit count and shift.
+struct NativeWordLayout {
+    int bitsPerPixel = 32;
+    uint32_t mask[3] = {0xFF0000, 0xFF00, 0xFF};
+    int bits[3] = {8, 8, 8};
+    int shift[3] = {16, 8, 0};
+    bool operator==(const NativeWordLayout& o) const {
+        return bitsPerPixel == o.bitsPerPixel && mask[0] == o.mask[0] && mask[1] == o.mask[1] && mask[2] == o.mask[2] &&
+               bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2] && shift[0] == o.shift[0] &&
+               shift[1] == o.shift[1] && shift[2] == o.shift[2];
+    }
+};
+
 class MemoryImage : public Image {
 public:
     // Registered with the global application (or the given one); every buffer null, purge mode -1.
@@ -170,6 +183,8 @@ public:
     // Premultiplied pixels in the display's format with the alpha in the top byte: 256 words when palettised,
     // else one per pixel; owned, may be null.
     uint32_t* mNativeAlphaData = nullptr;
+    // The layout mNativeAlphaData was made for: asked for another display's layout, it is made again.
+    NativeWordLayout mNativeAlphaLayout;
     // Per pixel, the remaining length (at most 255) of its run of one transparency class in its row.
     uint8_t* mRunLengthAlpha = nullptr;
     // Per pixel, the remaining length of its run of zero or non-zero native colour.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 namespace Lumo {
@@ -69,7 +70,10 @@ bool HasStoredSize(const MemoryImage* image) {
 }
 
 MemoryImage* StampSource(Image* source) {
-    MemoryImage* image = dynamic_cast<MemoryImage*>(source);
+    // Most sources are plain in-memory images, which are told apart without the search of a cast (it is paid on
+    // every draw of a text's glyphs).
+    MemoryImage* image = source && typeid(*source) == typeid(MemoryImage) ? static_cast<MemoryImage*>(source)
+                                                                          : dynamic_cast<MemoryImage*>(source);
     if (image)
         image->mUseStamp = gFrameNumber;
     return image;

@@ -9,7 +9,7 @@
 //   DisplayPixelFormat.cpp      the display's pixel layout as the routes take it
 //   blit/NativeWalk.cpp         the run walk over a source's run-length table, the direct blend, the opaque copy
 //   blit/NativeStretch.cpp      the nearest stretch: columns worked out once, source rows gathered once
-//   blit/NativeRotation.cpp     the bilinear rotation, pixel by pixel
+//   blit/NativeRotation.cpp     the bilinear rotation, eight pixels a step or pixel by pixel
 //   blit/NativeRows.h           the vector rows those walks take (steps in blit/NativeRowsLanes.inc) and their
 //                               scalar references
 //   blit/NativeLayouts.h        what the native routes share: tint, rows, source words, layouts, pixel arithmetic

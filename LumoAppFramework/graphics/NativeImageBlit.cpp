@@ -91,11 +91,16 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
         SoftwareBltToSurface(src, float(x), float(y), color, DRAWMODE_NORMAL, srcRect);
         return;
     }
+    // Tinted draws take the run walk whatever the source is: only untinted ones ask whether it has a surface.
     const bool white = color == Color::White;
+    if (!white) {
+        RunWalk(src, x, y, srcRect, color, false, false);
+        return;
+    }
     NativeImage* nativeSource = dynamic_cast<NativeImage*>(src);
     const bool sourceSurface = nativeSource && nativeSource->HasSurface();
 
-    if (src->mPreferNativeSurface && !sourceSurface && white) {
+    if (src->mPreferNativeSurface && !sourceSurface) {
         // Direct blend from the straight colours, without the premultiplied table.
         const SourcePixels sp = SourcePixelsOf(src);
         const BlitArea area = ClipBlit(x, y, srcRect, sp.width, sp.height, mWidth, mHeight, false);
@@ -106,7 +111,7 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
         return;
     }
 
-    if (!src->mHasAlpha && white) {
+    if (!src->mHasAlpha) {
         if (sourceSurface && (mSurfaceOption || !nativeSource->mSurfaceOption)) {
             // The platform's blit between surfaces; the destination must not be locked meanwhile.
             const bool locked = mLockCount > 0;
@@ -162,7 +167,7 @@ void NativeImage::NativeBltMirrorAdditive(Image* source, int x, int y, const Rec
 }
 
 void NativeImage::DrawImage(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
-    StampSource(source);
+    // Each route stamps the source itself.
     if (DrawsInSoftware()) {
         MemoryImage::DrawImage(source, x, y, srcRect, color, drawMode);
         return;

@@ -10,6 +10,7 @@
 //   TintRow32, TintRow16<L>          tinted, of opaque runs or blended (TintOpaquePixel, TintBlendPixel)
 //   AddRow32, AddRow16<L>            additive, tinted or not (AddSaturatedPixel)
 //   X SpanRow32/16 (256-bit only)    whole rows whose words that do not draw leave their pixel alone
+//   X SpanRows32/16 (256-bit only)   the same over a block of rows
 //   StretchRow<kind, L>              the nearest stretch's gathered words, by kind
 //   NarrowRow, EvenWords, CopyRows   the low 16 bits, every other word, whole rows of words
 // Internal to graphics/blit/.
@@ -29,6 +30,19 @@ namespace NativeRoutes {
 // Internal linkage, as in a single source file: each route file gets its own copy, which the compiler inlines into
 // its one caller as it would a file's own helpers.
 namespace {
+
+// A block of rows the span rows draw: rows rows, each dPitch bytes (destination) and sPitch words (source) after the
+// one before.
+struct SpanBlock {
+    uint8_t* d;
+    ptrdiff_t dPitch;
+    const uint32_t* s;
+    size_t sPitch;
+    int64_t rows;
+};
+template <typename T> SpanBlock OneRow(T* d, const uint32_t* s) {
+    return {reinterpret_cast<uint8_t*>(d), 0, s, 0, 1};
+}
 
 #if LUMO_VECTOR_LANES
 // The 256-bit lanes: sixteen 16-bit or eight 32-bit pixels a step, which also pay for their wider stores where the
@@ -118,21 +132,50 @@ int SpanRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step)
     return n;
 }
 
-// The span rows of each case, which only the 256-bit lanes have.
+// SpanRow over a block of rows (each row's return the same: it depends on n and the reach alone), the step made
+// once for all of them.
+template <bool kAdd, typename T, typename Step>
+int SpanRows(const SpanBlock& b, int n, int low, int high, const Step& step) {
+    int k = n;
+    for (int64_t j = 0; j < b.rows; ++j)
+        k = SpanRow<kAdd>(reinterpret_cast<T*>(b.d + ptrdiff_t(j) * b.dPitch), b.s + size_t(j) * b.sPitch, n, low, high,
+                          step);
+    return k;
+}
+
+// The span rows of each case, which only the 256-bit lanes have, over a block of rows and over one row. Tinted
+// under an opaque tint (a 255), the words of alpha 255 are drawn as an opaque run draws them.
+inline int BlendSpanRows32Lanes(const SpanBlock& b, int n, int low, int high) {
+    return SpanRows<false, uint32_t>(b, n, low, high, BlendStep32());
+}
+template <typename L> int BlendSpanRows16Lanes(const SpanBlock& b, int n, int low, int high) {
+    return SpanRows<false, uint16_t>(b, n, low, high, BlendStep16<L>());
+}
+inline int TintSpanRows32Lanes(const SpanBlock& b, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+    if (a == 255)
+        return SpanRows<false, uint32_t>(b, n, low, high, TintMixedStep32{TintLanes(t)});
+    return SpanRows<false, uint32_t>(b, n, low, high, TintStep32<false>{TintLanes(t), Set16(a)});
+}
+template <typename L>
+int TintSpanRows16Lanes(const SpanBlock& b, int n, int low, int high, const uint32_t t[3], uint32_t a) {
+    if (a == 255)
+        return SpanRows<false, uint16_t>(b, n, low, high, TintMixedStep16<L>{TintLanes(t)});
+    return SpanRows<false, uint16_t>(b, n, low, high, TintStep16<L, false>{TintLanes(t), Set16(a)});
+}
 inline int BlendSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high) {
-    return SpanRow<false>(d, s, n, low, high, BlendStep32());
+    return BlendSpanRows32Lanes(OneRow(d, s), n, low, high);
 }
 template <typename L> int BlendSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, int high) {
-    return SpanRow<false>(d, s, n, low, high, BlendStep16<L>());
+    return BlendSpanRows16Lanes<L>(OneRow(d, s), n, low, high);
 }
 inline int TintSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3],
                               uint32_t a) {
-    return SpanRow<false>(d, s, n, low, high, TintStep32<false>{TintLanes(t), Set16(a)});
+    return TintSpanRows32Lanes(OneRow(d, s), n, low, high, t, a);
 }
 template <typename L>
 inline int TintSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3],
                               uint32_t a) {
-    return SpanRow<false>(d, s, n, low, high, TintStep16<L, false>{TintLanes(t), Set16(a)});
+    return TintSpanRows16Lanes<L>(OneRow(d, s), n, low, high, t, a);
 }
 template <bool kTinted>
 int AddSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
@@ -389,7 +432,8 @@ template <bool kTinted> int AddRow32Plain(uint32_t* d, const uint32_t* s, int n,
 }
 
 // The span rows (which only the 256-bit lanes have): the source words that do not draw (alpha 0, or when adding
-// colour 0) leave the destination alone.
+// colour 0) leave the destination alone; tinted under an opaque tint, the words of alpha 255 are drawn as an opaque
+// run draws them.
 inline int BlendSpanRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int) {
     for (int k = 0; k < n; ++k)
         if ((s[k] >> 24) != 0)
@@ -404,9 +448,13 @@ template <typename L> int BlendSpanRow16Plain(uint16_t* d, const uint32_t* s, in
 }
 template <typename L, typename T>
 int TintSpanRowPlain(T* d, const uint32_t* s, int n, const uint32_t t[3], uint32_t a) {
-    for (int k = 0; k < n; ++k)
-        if ((s[k] >> 24) != 0)
-            d[k] = T(TintBlendPixel(L(), t, a, s[k], s[k] >> 24, d[k]));
+    for (int k = 0; k < n; ++k) {
+        const uint32_t alpha = s[k] >> 24;
+        if (alpha == 255 && a == 255)
+            d[k] = T(TintOpaquePixel(L(), t, s[k]));
+        else if (alpha != 0)
+            d[k] = T(TintBlendPixel(L(), t, a, s[k], alpha, d[k]));
+    }
     return n;
 }
 inline int TintSpanRow32Plain(uint32_t* d, const uint32_t* s, int n, int, int, const uint32_t t[3], uint32_t a) {

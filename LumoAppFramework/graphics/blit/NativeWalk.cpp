@@ -47,8 +47,8 @@ struct Untinted32 {
     int BlendRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
         return BlendRow32(d, s, n, low, high, wideLanes);
     }
-    int SpanRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
-        return avx2::BlendSpanRow32Lanes(d, s, n, low, high);
+    template <typename T> int SpanRows(const SpanBlock& b, int n, int low, int high) const {
+        return avx2::BlendSpanRows32Lanes(b, n, low, high);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = UseWideLanes();
@@ -65,8 +65,8 @@ template <typename Layout> struct Untinted16 {
     int BlendRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
         return BlendRow16<Layout>(d, s, n, low, high, wideLanes);
     }
-    int SpanRow(uint16_t* d, const uint32_t* s, int n, int low, int high) const {
-        return avx2::BlendSpanRow16Lanes<Layout>(d, s, n, low, high);
+    template <typename T> int SpanRows(const SpanBlock& b, int n, int low, int high) const {
+        return avx2::BlendSpanRows16Lanes<Layout>(b, n, low, high);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = UseWideLanes();
@@ -95,9 +95,9 @@ struct Grey32 {
         const uint32_t t[3] = {k, k, k};
         return TintRow32<false>(d, s, n, low, high, t, a, wideLanes);
     }
-    int SpanRow(uint32_t* d, const uint32_t* s, int n, int low, int high) const {
+    template <typename T> int SpanRows(const SpanBlock& b, int n, int low, int high) const {
         const uint32_t t[3] = {k, k, k};
-        return avx2::TintSpanRow32Lanes(d, s, n, low, high, t, a);
+        return avx2::TintSpanRows32Lanes(b, n, low, high, t, a);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = UseWideLanes();
@@ -139,11 +139,11 @@ template <typename Layout> struct GeneralTint {
         else
             return TintRow16<Layout, false>(d, s, n, low, high, tint.t, tint.a, wideLanes);
     }
-    template <typename T> int SpanRow(T* d, const uint32_t* s, int n, int low, int high) const {
+    template <typename T> int SpanRows(const SpanBlock& b, int n, int low, int high) const {
         if constexpr (sizeof(T) == 4)
-            return avx2::TintSpanRow32Lanes(d, s, n, low, high, tint.t, tint.a);
+            return avx2::TintSpanRows32Lanes(b, n, low, high, tint.t, tint.a);
         else
-            return avx2::TintSpanRow16Lanes<Layout>(d, s, n, low, high, tint.t, tint.a);
+            return avx2::TintSpanRows16Lanes<Layout>(b, n, low, high, tint.t, tint.a);
     }
     // Whether the rows take the 256-bit steps, asked once per blit.
     bool wideLanes = UseWideLanes();
@@ -198,9 +198,10 @@ template <typename Layout> struct AddTinted {
 // The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
 // run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
 // the surface's pixel size. With blendAlike, opaque runs are drawn by Blend as well (it gives Opaque's pixel for
-// them), so the rows draw the runs that follow one another up to the next transparent one as one span. When
-// besides each word's own alpha tells its run's class (byAlpha), the 256-bit rows draw each row whole, leaving the
-// transparent words' pixels alone, without reading the runs.
+// them), so the rows draw the runs that follow one another up to the next transparent one as one span. When each
+// word's own alpha tells its run's class (byAlpha), the 256-bit rows draw each row whole without reading the runs:
+// the transparent words' pixels are left alone, and the words of alpha 255 are drawn as opaque runs draw them (the
+// case's SpanRow tells them apart where Blend does not give Opaque's pixel).
 template <typename T, typename Words, typename Op>
 void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, const Op& op, bool opaqueRuns,
                 bool blendAlike, bool byAlpha) {
@@ -214,15 +215,22 @@ void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, co
     const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
     const bool joinRuns = useRows && blendAlike;
     if constexpr (kRows) {
-        if (joinRuns && byAlpha && op.wideLanes) {
+        if (useRows && byAlpha && op.wideLanes) {
+            // All rows at once; the pixels left at each row's end (where the last step had no room) one by one.
             const int n = int(a.i1 - a.i0);
-            for (int64_t j = a.j0; j < a.j1; ++j) {
+            const uint32_t* first = src.words + size_t(srcRect.y + a.j0) * src.pitch + size_t(srcRect.x + a.i0);
+            const SpanBlock block{reinterpret_cast<uint8_t*>(rows.Row(y + a.j0) + (x + a.i0)), rows.pitch, first,
+                                  src.pitch, a.j1 - a.j0};
+            const int drawn = op.template SpanRows<T>(block, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0));
+            for (int64_t j = a.j0; j < a.j1 && drawn < n; ++j) {
                 T* d = rows.Row(y + j) + (x + a.i0);
-                const uint32_t* s = src.words + size_t(srcRect.y + j) * src.pitch + size_t(srcRect.x + a.i0);
-                for (int k = op.SpanRow(d, s, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0)); k < n; ++k) {
-                    const uint32_t w = s[k];
-                    if ((w >> 24) != 0)
-                        d[k] = T(op.Blend(w, w >> 24, d[k]));
+                const uint32_t* s = first + size_t(j - a.j0) * src.pitch;
+                for (int k = drawn; k < n; ++k) {
+                    const uint32_t w = s[k], alpha = w >> 24;
+                    if (alpha == 255 && opaqueRuns)
+                        d[k] = T(op.Opaque(w));
+                    else if (alpha != 0)
+                        d[k] = T(op.Blend(w, alpha, d[k]));
                 }
             }
             return;

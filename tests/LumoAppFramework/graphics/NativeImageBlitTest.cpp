@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Lumo;
 using NativeRef::Format;
@@ -225,6 +228,52 @@ TEST_F(NativeBlitTest, APalettisedSourceWalksThroughItsIndices) {
                 EXPECT_NE(source.mPalette, nullptr) << "the source keeps its palettised form";
             }
     }
+}
+
+// One source drawn into the displays of two layouts in turn (each display with its own destination), a 32-bit and a
+// palettised one, untinted, tinted and additive: each draw gives the colours of its own display's layout, whichever
+// display the source was drawn into first.
+TEST_F(NativeBlitTest, OneSourceDrawnIntoDisplaysOfTwoLayoutsGivesEachItsOwnColours) {
+    const std::pair<int, int> orders[] = {{0, 1}, {1, 0}, {1, 2}, {0, 3}};
+    const std::vector<uint32_t> runs = RunSource(rng);
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
+    DrawRef::RandomPalettised(rng, 40, 7, indices, palette);
+    const DrawRef::Canvas expanded = DrawRef::Expand(40, 7, indices, palette);
+    for (const auto& order : orders)
+        for (bool palettised : {false, true})
+            for (const Color& tint : {Color::White, Color(200, 100, 50), Color(90, 200, 40, 180)})
+                for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
+                    MemoryImage source;
+                    if (palettised) {
+                        DrawRef::LoadPalettised(source, 40, 7, indices, palette);
+                        source.CommitBits();
+                    } else {
+                        source.SetBits(runs.data(), 320, 4, true);
+                    }
+                    const std::vector<uint32_t>& px = palettised ? expanded.px : runs;
+                    const int width = palettised ? 40 : 320;
+                    const Rect area = palettised ? Rect(3, 1, 30, 5) : Rect(0, 0, 320, 4);
+                    for (int k : {order.first, order.second}) {
+                        const Format& f = kFormats[k].format;
+                        NativeDisplay display(&app);
+                        display.SetPixelFormat(f.bpp, f.mask[0], f.mask[1], f.mask[2]);
+                        display.BuildColorTables();
+                        MemoryNativeImage dest(&display);
+                        std::vector<uint32_t> background(330 * 8);
+                        for (uint32_t& p : background)
+                            p = RandomColor(rng, 255);
+                        NativeRef::LoadOpaque(dest, background, 330, 8);
+                        const NativeRef::Surface before = NativeRef::SurfaceOf(dest);
+                        dest.DrawImage(&source, 5, 1, area, tint, mode);
+                        const std::string label =
+                            std::string(kFormats[k].name) +
+                            (k == order.first ? " first" : " after " + std::string(kFormats[order.first].name)) +
+                            (palettised ? ", palettised" : "") + " mode " + std::to_string(mode) + " tint " +
+                            std::to_string(tint.red) + "," + std::to_string(tint.alpha);
+                        ExpectSame(f, Expected(f, before, px, width, area, 5, 1, tint, mode, false), dest, label);
+                    }
+                }
 }
 
 // Without transparent pixels the copy goes row by row; an inner area checks where each row starts.

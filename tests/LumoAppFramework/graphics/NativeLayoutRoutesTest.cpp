@@ -257,6 +257,44 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
     }
 }
 
+// Rotations of sources up to wider than the surface (so that rows take many steps of eight pixels and a few left
+// over), about random centres, by random angles and by the quarter turns whose steps are exactly 0 and +-1, partly
+// off the surface and through random clips; untinted and under grey, colour and translucent tints, normal and
+// additive; with the 256-bit steps or without at random.
+TEST_F(NativeLayoutRoutesTest, RotationStepsDrawWhatThePixelRouteDraws) {
+    const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
+    const Color tints[] = {Color::White, Color(128, 128, 128, 255), Color(255, 180, 90, 255), Color(255, 180, 90, 200),
+                           Color(0, 255, 17, 1)};
+    const double quarter = 1.5707963267948966;
+    constexpr int kW = 100, kH = 80;
+    for (const NativeRef::Format& format : formats) {
+        NativeRef::InstallDisplay(app, format);
+        for (int trial = 0; trial < 150; ++trial) {
+            const int sw = 2 + int(rng() % 110), sh = 2 + int(rng() % 70);
+            auto src = Source(sw, sh, trial % 7 == 6);
+            auto [fast, general] = TwinSurfaces(format.bpp, kW, kH);
+            const Color tint = tints[rng() % std::size(tints)];
+            const int mode = rng() % 3 == 0 ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+            const double angle =
+                trial % 5 == 0 ? quarter * double(int(rng() % 5) - 2) : double(rng() % 7000) / 1000.0 - 3.5;
+            const float x = float(rng() % 12000) / 100.0f - 30, y = float(rng() % 10000) / 100.0f - 30;
+            const float cx = float(rng() % 8000) / 100.0f, cy = float(rng() % 6000) / 100.0f;
+            const Rect from(int(rng() % 3), int(rng() % 3), sw - 2 + int(rng() % 3), sh - 2 + int(rng() % 3));
+            const Rect clip = rng() % 3 == 0
+                                  ? Rect(int(rng() % 30), int(rng() % 20), 10 + int(rng() % 80), 5 + int(rng() % 60))
+                                  : Rect(0, 0, kW, kH);
+            gWideLanes = rng() % 4 != 0;
+            DrawBothRoutes(*fast, *general, [&](MemoryNativeImage& target) {
+                target.DrawImageRotated(src.get(), x, y, from, clip, tint, mode, angle, cx, cy);
+            });
+            ASSERT_EQ(NativeRef::SurfaceOf(*fast).px, NativeRef::SurfaceOf(*general).px)
+                << "format " << format.bpp << "-bit " << std::hex << format.mask[1] << std::dec << " trial " << trial
+                << " source " << sw << "x" << sh << " angle " << angle << " tint " << tint.red << "," << tint.green
+                << "," << tint.blue << "," << tint.alpha << " mode " << mode << (gWideLanes ? " 256-bit steps" : "");
+        }
+    }
+}
+
 // Parts of larger sources blitted to places near every edge of the surface, so that the vector rows' last step of
 // a run lands after the run, before it, or nowhere, and reads source columns outside the blitted part; sources
 // whose run table was made from their straight pixels, and 16-bit ones with an alpha threshold, whose words may be
@@ -264,8 +302,9 @@ TEST_F(NativeLayoutRoutesTest, NearestStretchRowsDrawWhatThePixelRouteDraws) {
 // additive, with the 256-bit rows or the 128-bit ones alone at random.
 TEST_F(NativeLayoutRoutesTest, RunRowsReachingPastTheirRunsDrawWhatThePixelRouteDraws) {
     const NativeRef::Format formats[] = {NativeRef::Format32(), NativeRef::Format565(), NativeRef::Format555()};
-    const Color tints[] = {Color::White, Color(255, 180, 90, 200), Color(255, 180, 90, 255), Color(90, 90, 90, 140),
-                           Color(0, 255, 17, 1)};
+    const Color tints[] = {
+        Color::White,           Color(255, 180, 90, 200), Color(255, 180, 90, 255), Color(128, 128, 128, 255),
+        Color(90, 90, 90, 140), Color(0, 255, 17, 1)};
     constexpr int kW = 48, kH = 20;
     for (const NativeRef::Format& format : formats) {
         NativeRef::InstallDisplay(app, format);

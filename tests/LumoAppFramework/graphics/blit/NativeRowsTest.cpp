@@ -124,6 +124,9 @@ TEST(NativeRowsTest, RowsOf32BitPixelsMatchTheirScalarReferences) {
         cases.push_back({"span tint", false,
                          [](auto... a) { return avx2::TintSpanRow32Lanes(a..., kTint, kTintAlpha); },
                          [](auto... a) { return TintSpanRow32Plain(a..., kTint, kTintAlpha); }});
+        cases.push_back({"span tint at full alpha", false,
+                         [](auto... a) { return avx2::TintSpanRow32Lanes(a..., kTint, 255); },
+                         [](auto... a) { return TintSpanRow32Plain(a..., kTint, 255); }});
         cases.push_back({"span tinted add", false, [](auto... a) { return avx2::AddSpanRow32Lanes<true>(a..., kTint); },
                          [](auto... a) { return AddSpanRow32Plain<true>(a..., kTint); }});
     }
@@ -166,6 +169,9 @@ template <typename L> void Check16BitRows() {
         cases.push_back({"span tint", false,
                          [](auto... a) { return avx2::TintSpanRow16Lanes<L>(a..., kTint, kTintAlpha); },
                          [](auto... a) { return TintSpanRow16Plain<L>(a..., kTint, kTintAlpha); }});
+        cases.push_back({"span tint at full alpha", false,
+                         [](auto... a) { return avx2::TintSpanRow16Lanes<L>(a..., kTint, 255); },
+                         [](auto... a) { return TintSpanRow16Plain<L>(a..., kTint, 255); }});
         cases.push_back({"span add", false, [](auto... a) { return avx2::AddSpanRow16Lanes<L, false>(a..., kTint); },
                          [](auto... a) { return AddSpanRow16Plain<L, false>(a..., kTint); }});
     }
