@@ -15,10 +15,15 @@ endif()
 set(MERVALE_TEST_CODE_OPTIONS "" CACHE STRING "Compile options of the test and benchmark code (not the libraries)")
 set(MERVALE_TEST_REFERENCE_OPTIONS "" CACHE STRING
     "Compile options of the tests' shared helpers and reference drawing, which the tests run over many pixels")
+# Compile options of the rasteriser's instantiation files (LumoAppFramework/graphics/raster/*Members.cpp), the
+# longest compiles of the libraries: the ci preset has AddressSanitizer check their memory accesses through calls
+# into its runtime instead of inline code, the same checks in about two thirds of the compile time.
+set(MERVALE_RASTER_MEMBER_OPTIONS "" CACHE STRING "Compile options of the rasteriser's instantiation files")
 option(MERVALE_TEST_PCH "Compile the tests against a precompiled header of GoogleTest and standard headers" OFF)
 option(MERVALE_UNITY_FRAMEWORK "Compile the framework's libraries in unity batches" OFF)
 option(MERVALE_UNITY_TESTS "Compile the test programs in unity batches" OFF)
 set(MERVALE_UNITY_TESTS_BATCH_SIZE 8 CACHE STRING "Test files per unity batch (0: a whole program in one)")
+option(MERVALE_UNITY_GAME "Compile the game's layer libraries in unity batches" OFF)
 if(MERVALE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "MERVALE_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++")
 endif()

@@ -56,9 +56,10 @@ def _make_one(job):
         import pictures
         pictures.load_painters(_TABLE)
         pictures.write(item, path)
-    elif kind == "font":
+    elif kind == "fonts":
         import fonts
-        fonts.render_font(item, path)
+        fonts.render_fonts(item, path)
+        return ", ".join(row.name for row in item)
     elif kind == "effect":
         import sounds
         sounds.render_effect(item, path)
@@ -72,8 +73,8 @@ def _cost(job):
     kind, item, _ = job
     if kind == "track":
         return 10 ** 9
-    if kind == "font":
-        return 10 ** 7 * (4 if item.chars == "latin1" else 1)
+    if kind == "fonts":
+        return 10 ** 7 * (4 if any(row.chars == "latin1" for row in item) else 1) + len(item)
     if kind == "effect":
         return 10 ** 6
     return item.width * item.height
@@ -82,7 +83,7 @@ def _cost(job):
 def make_files(jobs_list, table, jobs):
     """Runs every job, the slowest first so that the workers finish together; the first failure stops all."""
     for kind, _, path in jobs_list:
-        os.makedirs(path if kind == "font" else os.path.dirname(path), exist_ok=True)
+        os.makedirs(path if kind == "fonts" else os.path.dirname(path), exist_ok=True)
     jobs_list.sort(key=lambda job: -_cost(job))
     _init_worker(table)
     if jobs <= 1:
@@ -188,7 +189,7 @@ def main(argv):
         if "pictures" in parts:
             work += [("picture", p, os.path.join(stage, p.file)) for p in made_images]
         if "fonts" in parts:
-            work += [("font", row, os.path.join(stage, "fonts")) for row in made_fonts]
+            work += [("fonts", rows, os.path.join(stage, "fonts")) for rows in fonts.same_face_groups(made_fonts)]
         if "sounds" in parts:
             work += [("effect" if s.in_manifest else "track", s, os.path.join(stage, s.file)) for s in made_sounds]
         make_files(work, images, args.jobs)

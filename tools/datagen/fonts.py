@@ -100,8 +100,27 @@ def fontgen():
     return _FONTGEN[0]
 
 
-def render_font(row, out_folder):
+def render_font(row, out_folder, kerning_table=None):
     args = argparse.Namespace(face=os.path.join(FACES, row.face), size=row.size, name=row.base, out=out_folder,
                               chars=CHARS[row.chars], outline=row.outline, point_size=0, line_spacing_offset=0,
-                              kerning=True, outline_color_add=row.edge)
+                              kerning=True, outline_color_add=row.edge, kerning_table=kerning_table)
     fontgen().generate(args)
+
+
+def same_face_groups(rows):
+    """The rows grouped by face and size, in the order of their first rows."""
+    groups = {}
+    for row in rows:
+        groups.setdefault((row.face, row.size), []).append(row)
+    return list(groups.values())
+
+
+def render_fonts(rows, out_folder):
+    """Renders fonts of one face and size. Measuring the kerning pairs (a shaping of every pair of characters) is
+    most of a font's work and the same for every font of the face and size: it is done once, over all their
+    characters."""
+    gen = fontgen()
+    codes = sorted(set().union(*(gen.parse_ranges(CHARS[row.chars]) for row in rows)))
+    table = gen.kerning_pairs(os.path.join(FACES, rows[0].face), rows[0].size, codes, None)
+    for row in rows:
+        render_font(row, out_folder, table)

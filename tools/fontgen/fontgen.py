@@ -158,7 +158,14 @@ def generate(args):
     lines.append("LayerSetCharWidths Main\n  %s\n  %s;" % (
         list_of([quote(chr(c)) for c in codes]), list_of([str(widths[c]) for c in codes], 16)))
     if args.kerning:
-        pairs = kerning_pairs(args.face, args.size, codes, widths)
+        measured = getattr(args, "kerning_table", None)
+        if measured is None:
+            pairs = kerning_pairs(args.face, args.size, codes, widths)
+        else:
+            # Pairs measured in the same face and size over these characters and others, in ascending order:
+            # keeping those of these characters gives the list kerning_pairs gives for them alone.
+            wanted = set(codes)
+            pairs = [(a, b, offset) for a, b, offset in measured if a in wanted and b in wanted]
         pairs = [(quote(chr(a) + chr(b)), offset) for a, b, offset in pairs]
         pairs = [(word, offset) for word, offset in pairs if word is not None]
         if pairs:
