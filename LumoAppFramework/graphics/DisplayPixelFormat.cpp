@@ -55,4 +55,30 @@ NativePixelFormat DisplayPixelFormat(const NativeDisplay* display) {
     return f;
 }
 
+const NativePixelFormat& NativeImage::DisplayFormat() const {
+    const NativeDisplay* d = mDisplay;
+    // Compared field by field straight from the display: a key assembled first and read back at once would wait on
+    // its own stores.
+    const DisplayFormatKey& k = mFormatKey;
+    const bool same =
+        mFormatKnown &&
+        (d ? k.fields[0] == 1 && k.fields[1] == d->mBitsPerPixel && k.fields[2] == int32_t(d->mRedMask) &&
+                 k.fields[3] == int32_t(d->mGreenMask) && k.fields[4] == int32_t(d->mBlueMask) &&
+                 k.fields[5] == d->mRedBits && k.fields[6] == d->mGreenBits && k.fields[7] == d->mBlueBits &&
+                 k.fields[8] == d->mRedShift && k.fields[9] == d->mGreenShift && k.fields[10] == d->mBlueShift &&
+                 k.tables[0] == d->mRedTable && k.tables[1] == d->mGreenTable && k.tables[2] == d->mBlueTable
+           : k.fields[0] == 0);
+    if (!same) {
+        DisplayFormatKey key{};
+        if (d)
+            key = {{1, d->mBitsPerPixel, int32_t(d->mRedMask), int32_t(d->mGreenMask), int32_t(d->mBlueMask),
+                    d->mRedBits, d->mGreenBits, d->mBlueBits, d->mRedShift, d->mGreenShift, d->mBlueShift},
+                   {d->mRedTable, d->mGreenTable, d->mBlueTable}};
+        mFormat = DisplayPixelFormat(d);
+        mFormatKey = key;
+        mFormatKnown = true;
+    }
+    return mFormat;
+}
+
 } // namespace Lumo

@@ -40,6 +40,16 @@ PixelLayout LayoutOf(const NativeDisplay* display) {
     return layout;
 }
 
+// Whether the layout is LayoutOf(display), read straight from the display (no layout assembled to compare with).
+bool IsLayoutOf(const PixelLayout& l, const NativeDisplay* d) {
+    if (!d || d->mBitsPerPixel == 0)
+        return l == PixelLayout();
+    return l.bitsPerPixel == d->mBitsPerPixel && l.mask[0] == d->mRedMask && l.mask[1] == d->mGreenMask &&
+           l.mask[2] == d->mBlueMask && l.bits[0] == d->mRedBits && l.bits[1] == d->mGreenBits &&
+           l.bits[2] == d->mBlueBits && l.shift[0] == d->mRedShift && l.shift[1] == d->mGreenShift &&
+           l.shift[2] == d->mBlueShift;
+}
+
 // Shifts by 32 or more are empty rather than undefined, so odd display layouts cannot trip the arithmetic.
 uint32_t ShiftLeft(uint32_t value, int amount) {
     return amount >= 0 && amount < 32 ? value << amount : 0;
@@ -280,9 +290,9 @@ void MemoryImage::ReleaseMemory() {
 }
 
 uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
-    const PixelLayout layout = LayoutOf(display);
-    if (mNativeAlphaData && mNativeAlphaLayout == layout)
+    if (mNativeAlphaData && IsLayoutOf(mNativeAlphaLayout, display))
         return mNativeAlphaData;
+    const PixelLayout layout = LayoutOf(display);
     CommitBits();
     // Committing may have reloaded the pixels and re-applied a purge, which makes this data itself.
     if (mNativeAlphaData) {

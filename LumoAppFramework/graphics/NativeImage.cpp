@@ -122,7 +122,8 @@ bool NativeImage::Is3D() const {
 }
 
 bool NativeImage::DrawsInSoftware() {
-    CommitBits();
+    if (mNeedsScan)
+        CommitBits();
     return mHasAlpha || mHasTransparency || (Is3D() && !HasSurface());
 }
 
@@ -225,11 +226,14 @@ void NativeImage::DropSoftwareCopy() {
 void NativeImage::NativeDrawn() {
     if (!HasSurface())
         return;
-    DropSoftwareCopy();
+    // Most draws find nothing left to free (the first draw into the surface freed it): the frees are skipped then.
+    if (mBits || mNativeAlphaData || mRunLengthAlpha || mRunLengthAdditive || mPalette || mIndices || !mOwnsIndices)
+        DropSoftwareCopy();
     // The surface changed: textures made from the old pixels are stale, and the file no longer holds them.
     ++mChangeCount;
     mUseStamp = gFrameNumber;
-    FreeLoadRequest();
+    if (mLoadRequest)
+        FreeLoadRequest();
 }
 
 void NativeImage::CommitBits() {

@@ -143,6 +143,9 @@ protected:
     void NativeDrawn();
     // The format code handed to the triangle rasteriser: the surface's depth always matches it.
     int RasterFormatCode() const;
+    // DisplayPixelFormat(mDisplay), worked out again only when the display's layout fields or tables have changed
+    // since the last call (every draw asks for it).
+    const NativePixelFormat& DisplayFormat() const;
 
 private:
     // DrawLine and DrawLineAA: software drawing, a fill for a straight line, or the native primitive.
@@ -152,6 +155,16 @@ private:
                       int drawMode, double angle, float centerX, float centerY);
     void NearestStretchNative(MemoryImage* src, const Rect& dest, const RectD& srcArea, const Color& color,
                               int drawMode, bool mirror);
+
+    // What DisplayFormat last read from the display (whether there was one, depth, masks, bit counts, shifts and
+    // tables) and the format made from it.
+    struct DisplayFormatKey {
+        int32_t fields[11];
+        const int32_t* tables[3];
+    };
+    mutable DisplayFormatKey mFormatKey{};
+    mutable NativePixelFormat mFormat;
+    mutable bool mFormatKnown = false;
 };
 
 } // namespace Lumo

@@ -14,8 +14,8 @@ using namespace PixelBlend;
 
 namespace {
 
-NativeRoutes::NativeSurface LockedSurface(const NativeImage& image) {
-    return {image.mPixels, image.mPitch, image.mWidth, image.mHeight, DisplayPixelFormat(image.mDisplay)};
+NativeRoutes::NativeSurface LockedSurface(const NativeImage& image, const NativePixelFormat& format) {
+    return {image.mPixels, image.mPitch, image.mWidth, image.mHeight, format};
 }
 
 // The source's native words (read through its indices when it is palettised) and the run table given.
@@ -66,8 +66,12 @@ void NativeImage::SoftwareStretchToSurface(Image* source, const Color& color, in
 void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color, bool additive,
                           bool mirror) {
     const uint32_t* words = src->GetNativeAlphaData(mDisplay);
-    src->CommitBits();
-    const uint8_t* runs = additive ? src->GetRunLengthAdditive(mDisplay) : src->GetRunLengthAlpha();
+    // The calls are skipped where they would find their work done (most draws of a text's glyphs).
+    if (src->mNeedsScan)
+        src->CommitBits();
+    const uint8_t* runs =
+        additive ? (src->mRunLengthAdditive ? src->mRunLengthAdditive : src->GetRunLengthAdditive(mDisplay))
+                 : (src->mRunLengthAlpha ? src->mRunLengthAlpha : src->GetRunLengthAlpha());
     // Native alpha data made from a palette holds one word per entry; without indices it cannot be walked.
     if (!words || !runs || (src->mPalette && !src->mIndices))
         return;
@@ -77,8 +81,8 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
         return;
     if (!UploadToSurface() || !Lock())
         return;
-    NativeRoutes::RunWalk(LockedSurface(*this), NativeSourceOf(src, words, runs), area, x, y, srcRect, color, additive,
-                          mirror);
+    NativeRoutes::RunWalk(LockedSurface(*this, DisplayFormat()), NativeSourceOf(src, words, runs), area, x, y, srcRect,
+                          color, additive, mirror);
     Unlock();
 }
 
@@ -86,7 +90,8 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
     MemoryImage* src = StampSource(source);
     if (!src)
         return;
-    src->CommitBits();
+    if (src->mNeedsScan)
+        src->CommitBits();
     if (HasStoredSize(src)) {
         SoftwareBltToSurface(src, float(x), float(y), color, DRAWMODE_NORMAL, srcRect);
         return;
@@ -106,7 +111,7 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
         const BlitArea area = ClipBlit(x, y, srcRect, sp.width, sp.height, mWidth, mHeight, false);
         if (area.Empty() || (!sp.bits && !sp.palette) || !UploadToSurface() || !Lock())
             return;
-        NativeRoutes::DirectBlend(LockedSurface(*this), sp, area, x, y, srcRect);
+        NativeRoutes::DirectBlend(LockedSurface(*this, DisplayFormat()), sp, area, x, y, srcRect);
         Unlock();
         return;
     }
@@ -129,8 +134,8 @@ void NativeImage::NativeBlt(Image* source, int x, int y, const Rect& srcRect, co
             ClipBlit(x, y, srcRect, src->GetBufferWidth(), src->GetBufferHeight(), mWidth, mHeight, false);
         if (area.Empty() || !UploadToSurface() || !Lock())
             return;
-        NativeRoutes::OpaqueCopy(LockedSurface(*this), NativeSourceOf(src, words, nullptr), area, x, y, srcRect,
-                                 src->mHasTransparency);
+        NativeRoutes::OpaqueCopy(LockedSurface(*this, DisplayFormat()), NativeSourceOf(src, words, nullptr), area, x, y,
+                                 srcRect, src->mHasTransparency);
         Unlock();
         return;
     }
@@ -233,8 +238,8 @@ void NativeImage::RotateNative(MemoryImage* src, float x, float y, const Rect& s
         Unlock();
         return;
     }
-    NativeRoutes::Rotation(LockedSurface(*this), sp, area, bounds, x, y, centerX, centerY, angle, color,
-                           drawMode == DRAWMODE_ADDITIVE);
+    NativeRoutes::Rotation(LockedSurface(*this, DisplayFormat()), sp, area, bounds, x, y, centerX, centerY, angle,
+                           color, drawMode == DRAWMODE_ADDITIVE);
     Unlock();
     NativeDrawn();
 }
@@ -246,8 +251,8 @@ void NativeImage::NearestStretchNative(MemoryImage* src, const Rect& dest, const
         return;
     if (!UploadToSurface() || !Lock())
         return;
-    NativeRoutes::NearestStretch(LockedSurface(*this), NativeSourceOf(src, words, nullptr), dest, srcArea, color,
-                                 drawMode == DRAWMODE_ADDITIVE, mirror);
+    NativeRoutes::NearestStretch(LockedSurface(*this, DisplayFormat()), NativeSourceOf(src, words, nullptr), dest,
+                                 srcArea, color, drawMode == DRAWMODE_ADDITIVE, mirror);
     Unlock();
 }
 

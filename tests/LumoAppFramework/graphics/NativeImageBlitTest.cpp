@@ -276,6 +276,36 @@ TEST_F(NativeBlitTest, OneSourceDrawnIntoDisplaysOfTwoLayoutsGivesEachItsOwnColo
                 }
 }
 
+// One destination whose display changes between its draws from one 16-bit layout to another (and its tables are
+// built again): each draw takes the layout the display has at the time, not the one of the draw before.
+TEST_F(NativeBlitTest, ADestinationFollowsItsDisplaysLayoutFromDrawToDraw) {
+    const std::vector<uint32_t> src = RunSource(rng);
+    MemoryImage source;
+    source.SetBits(src.data(), 320, 4, true);
+    NativeDisplay display(&app);
+    MemoryNativeImage dest(&display);
+    std::vector<uint32_t> background(330 * 8);
+    const Rect area(0, 0, 320, 4);
+    int previous = -1;
+    for (int k : {1, 2, 3, 1, 3, 2, 1})
+        for (const Color& tint : {Color::White, Color(200, 100, 50)})
+            for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
+                const Format& f = kFormats[k].format;
+                display.SetPixelFormat(f.bpp, f.mask[0], f.mask[1], f.mask[2]);
+                display.BuildColorTables();
+                for (uint32_t& p : background)
+                    p = RandomColor(rng, 255);
+                NativeRef::LoadOpaque(dest, background, 330, 8);
+                const NativeRef::Surface before = NativeRef::SurfaceOf(dest);
+                dest.DrawImage(&source, 5, 1, area, tint, mode);
+                const std::string label = std::string(kFormats[k].name) + " after " +
+                                          (previous < 0 ? std::string("none") : kFormats[previous].name) + " mode " +
+                                          std::to_string(mode) + " tint " + std::to_string(tint.red);
+                ExpectSame(f, Expected(f, before, src, 320, area, 5, 1, tint, mode, false), dest, label);
+                previous = k;
+            }
+}
+
 // Without transparent pixels the copy goes row by row; an inner area checks where each row starts.
 TEST_F(NativeBlitTest, TheOpaqueCopySkipsTransparentPixels) {
     for (const NamedFormat& nf : kFormats) {
