@@ -59,16 +59,7 @@ std::vector<uint32_t> DrawScreenByGL(Mervale::MyApp& app) {
     Lumo::Image* screen = display->GetScreenImage();
     screen->FillRect(Lumo::Rect(0, 0, width, height), Lumo::Color(0, 0, 0), Lumo::DRAWMODE_NORMAL);
     Lumo::Graphics g(screen);
-    Lumo::WidgetFlagSet flags;
-    flags.normalFlags = flags.belowModalFlags = Lumo::FlagDraw | Lumo::FlagClip;
-    flags.pastBaseModal = true;
-    for (Lumo::Widget* widget : app.mWidgetManager->children) {
-        if (!widget->visible)
-            continue;
-        Lumo::Graphics copy(g);
-        copy.Translate(widget->x, widget->y);
-        widget->DrawAll(flags, &copy);
-    }
+    DrawWidgets(app, g);
     display->mX3DInterface->EndScene();
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
     pixelStore(GL_PACK_ALIGNMENT, 1);

@@ -35,14 +35,7 @@ constexpr uint32_t kStepMs = 10;
 
 } // namespace
 
-std::vector<uint32_t> DrawScreenBySoftware(Mervale::MyApp& app) {
-    const int width = app.mWidth;
-    const int height = app.mHeight;
-    Lumo::MemoryImage picture(&app);
-    picture.Create(width, height);
-    std::fill(picture.GetBits(), picture.GetBits() + size_t(width) * size_t(height), 0xFF000000u);
-    picture.BitsChanged();
-    Lumo::Graphics g(&picture);
+void DrawWidgets(Mervale::MyApp& app, Lumo::Graphics& g) {
     Lumo::WidgetFlagSet flags;
     flags.normalFlags = flags.belowModalFlags = Lumo::FlagDraw | Lumo::FlagClip;
     flags.pastBaseModal = true;
@@ -53,6 +46,17 @@ std::vector<uint32_t> DrawScreenBySoftware(Mervale::MyApp& app) {
         copy.Translate(widget->x, widget->y);
         widget->DrawAll(flags, &copy);
     }
+}
+
+std::vector<uint32_t> DrawScreenBySoftware(Mervale::MyApp& app) {
+    const int width = app.mWidth;
+    const int height = app.mHeight;
+    Lumo::MemoryImage picture(&app);
+    picture.Create(width, height);
+    std::fill(picture.GetBits(), picture.GetBits() + size_t(width) * size_t(height), 0xFF000000u);
+    picture.BitsChanged();
+    Lumo::Graphics g(&picture);
+    DrawWidgets(app, g);
     return std::vector<uint32_t>(picture.GetBits(), picture.GetBits() + size_t(width) * size_t(height));
 }
 

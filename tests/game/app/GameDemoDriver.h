@@ -18,13 +18,16 @@
 #include <vector>
 
 namespace Lumo {
+class Graphics;
 class Widget;
-}
+} // namespace Lumo
 
 namespace GameTest {
 
-// The screen as the widget manager draws it (every visible top-level widget, bottom to top), by software into an
-// ARGB picture of the game's size.
+// Draws every visible top-level widget, bottom to top, into g, as the widget manager draws a frame.
+void DrawWidgets(Mervale::MyApp& app, Lumo::Graphics& g);
+
+// The screen as the widget manager draws it, by software into an ARGB picture of the game's size.
 std::vector<uint32_t> DrawScreenBySoftware(Mervale::MyApp& app);
 
 // Writes a picture drawn by DrawScreenBySoftware as a PNG file (to look at it); false when it could not be written.
