@@ -282,22 +282,16 @@ public:
         ASSERT_TRUE(driver.RunUntil("the hall of fame", [&] { return Shown(app, &MyApp::mFameScreen); }))
             << Dialogs(app);
         auto* fame = static_cast<FameScreen*>(app.mFameScreen);
-        driver.ClickWidget(fame->trophyTab);
-        Rest();
-        driver.RunUpdates(10);
-        Mark("xvfb-fame-trophies");
-        driver.ClickWidget(fame->storyTab);
-        Rest();
-        driver.RunUpdates(10);
-        Mark("xvfb-fame-story");
-        driver.ClickWidget(fame->challengeTab);
-        Rest();
-        driver.RunUpdates(10);
-        Mark("xvfb-fame-challenge");
-        driver.ClickWidget(fame->relaxTab);
-        Rest();
-        driver.RunUpdates(10);
-        Mark("xvfb-fame-relax");
+        const std::pair<Lumo::Widget*, const char*> tabs[] = {{fame->trophyTab, "xvfb-fame-trophies"},
+                                                              {fame->storyTab, "xvfb-fame-story"},
+                                                              {fame->challengeTab, "xvfb-fame-challenge"},
+                                                              {fame->relaxTab, "xvfb-fame-relax"}};
+        for (const auto& [tab, marker] : tabs) {
+            driver.ClickWidget(tab);
+            Rest();
+            driver.RunUpdates(10);
+            Mark(marker);
+        }
         // Every trophy shown earned (the cheat key), each cell with its starburst.
         driver.ClickWidget(fame->trophyTab);
         Keys("9");
