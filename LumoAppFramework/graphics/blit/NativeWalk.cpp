@@ -197,9 +197,11 @@ template <typename Layout> struct AddTinted {
 
 // The run walk where each word's own alpha tells its run's class and the case's 256-bit span rows draw: all rows at
 // once without reading the runs, the pixels left at each row's end (where the last step had no room) one by one.
+// Built into each caller: a call would pass the case and the area through memory on every glyph's draw.
 template <typename T, typename Op>
-void SpanWalk(const Rows<T>& rows, const BlitArea& a, int x, int y, const Rect& srcRect, const DirectWords& src,
-              const Op& op, bool opaqueRuns) {
+__attribute__((always_inline)) inline void SpanWalk(const Rows<T>& rows, const BlitArea& a, int x, int y,
+                                                    const Rect& srcRect, const DirectWords& src, const Op& op,
+                                                    bool opaqueRuns) {
     const int n = int(a.i1 - a.i0);
     const uint32_t* first = src.words + size_t(srcRect.y + a.j0) * src.pitch + size_t(srcRect.x + a.i0);
     const SpanBlock block{reinterpret_cast<uint8_t*>(rows.Row(y + a.j0) + (x + a.i0)), rows.pitch, first, src.pitch,
