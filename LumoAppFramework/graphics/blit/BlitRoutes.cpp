@@ -226,6 +226,13 @@ inline void HalvingHalves(V a, V b, V& low, V& high) {
     low = a;
     high = b;
 }
+// The halving's values of a step of each source row (upper and lower): each channel's four pixels (two neighbours
+// in each row) added in 16-bit lanes and divided by four, rounded down; destination pixels 0, 1 in the first half's
+// lanes and 2, 3 in the second's.
+inline V HalvedValues(V upper, V lower) {
+    const V low = Add16(Low(upper), Low(lower)), high = Add16(High(upper), High(lower));
+    return Srl16<2>(Add16(InterleaveLow64(low, high), InterleaveHigh64(low, high)));
+}
 
 #include "graphics/blit/BlitRoutesLanes.inc"
 
@@ -310,6 +317,15 @@ inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V
 inline void HalvingHalves(V a, V b, V& low, V& high) {
     low = _mm256_permute2x128_si256(a, b, 0x20);
     high = _mm256_permute2x128_si256(a, b, 0x31);
+}
+// The same from each row's neighbours' bytes side by side (one byte shuffle) summed in pairs by one multiply-add.
+inline V HalvedValues(V upper, V lower) {
+    const V pairBytes = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
+                                         8, 12, 9, 13, 10, 14, 11, 15);
+    const V ones = Set8(1);
+    const V u = _mm256_maddubs_epi16(_mm256_shuffle_epi8(upper, pairBytes), ones);
+    const V l = _mm256_maddubs_epi16(_mm256_shuffle_epi8(lower, pairBytes), ones);
+    return Srl16<2>(Add16(u, l));
 }
 
 #include "graphics/blit/BlitRoutesLanes.inc"
