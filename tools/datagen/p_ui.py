@@ -843,6 +843,12 @@ def ribbon(ctx, c):
     P.fill_outline(ctx, CREAM, P.darker(colour, 0.4), 2.0)
     if not blank:
         icons.draw(ctx, icon, w / 2, 70, 50, colour, P.darker(colour, 0.5))
+    else:
+        # The words of the localised ribbon (strings 269-271, moved down by their "ty") are written across the
+        # rosette's middle: a cream banner with notched ends carries them.
+        top, bottom, notch = 59, 81, 6
+        P.polygon(ctx, [(2, top), (w - 2, top), (w - 2 - notch, 70), (w - 2, bottom), (2, bottom), (2 + notch, 70)])
+        P.fill_outline(ctx, CREAM, P.darker(colour, 0.4), 1.6)
 
 
 @painter("IMAGE_RIBBON_STAR")
