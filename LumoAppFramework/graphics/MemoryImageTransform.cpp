@@ -7,6 +7,7 @@
 #include "graphics/blit/BlitRoutes.h"
 #include "graphics/blit/Clipping.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -88,6 +89,8 @@ struct StretchLists {
     };
     StretchKey key;
     bool narrow = false;
+    // An exact halving's first source column and first row (counted from the first touched row), or -1.
+    int64_t halvingColumn = -1, halvingRow = -1;
     std::vector<BlitRoutes::StretchTap> taps;
     std::vector<size_t> untapped;
     std::vector<Contribution> down;
@@ -237,6 +240,60 @@ bool PlanNarrowStretch(StretchLists& lists, int dw, int srcWidth) {
     return BlitRoutes::PrepareNarrowStretch(lists.taps.data(), int(lists.taps.size()), dw, srcWidth, lists.plan);
 }
 
+// The first source column (or row) of an exact halving's list: places 1 to count in turn (other places are never
+// read, and skipped), each weighing two neighbouring sources 128 each, the next place the two after them; -1 where the
+// list is otherwise. fields gives an item's place, source and weight.
+template <typename Item, typename Fields>
+int64_t HalvingStart(const std::vector<Item>& items, int64_t count, Fields fields) {
+    int64_t start = -1, place = 1;
+    for (size_t k = 0; k < items.size();) {
+        const std::array<int64_t, 3> first = fields(items[k]);
+        if (first[0] < 1 || first[0] > count) {
+            ++k;
+            continue;
+        }
+        if (first[0] != place || k + 1 >= items.size())
+            return -1;
+        const std::array<int64_t, 3> second = fields(items[k + 1]);
+        if (place == 1)
+            start = first[1];
+        const int64_t at = start + 2 * (place - 1);
+        if (first[1] != at || first[2] != 128 || second[0] != place || second[1] != at + 1 || second[2] != 128)
+            return -1;
+        k += 2;
+        ++place;
+    }
+    return place == count + 1 ? start : -1;
+}
+
+// Whether the planned stretch halves exactly, across and down; then the halving route draws it from the first
+// column and row noted.
+void PlanHalving(StretchLists& lists, int dw, int dh) {
+    lists.halvingColumn = HalvingStart(lists.taps, dw, [](const BlitRoutes::StretchTap& t) {
+        return std::array<int64_t, 3>{t.entry, t.column, t.weight};
+    });
+    lists.halvingRow = HalvingStart(lists.down, dh, [](const StretchLists::Contribution& c) {
+        return std::array<int64_t, 3>{c.target, c.row, c.weight};
+    });
+    if (lists.halvingColumn < 0 || lists.halvingRow < 0)
+        lists.halvingColumn = lists.halvingRow = -1;
+}
+
+// The exact halving: each destination row from its two source rows in one pass (no sums kept between rows).
+template <typename Fetch>
+void HalvingStretch(uint32_t* dest, int destPitch, const Rect& d, int64_t y0, Fetch fetch, const StretchLists& lists) {
+    const size_t span = size_t(d.width) * 2;
+    std::vector<uint32_t>& buffer = RowBuffer();
+    EnsureSize(buffer, 2 * span);
+    const int x = int(lists.halvingColumn);
+    for (int i = 0; i < d.height; ++i) {
+        const int y = int(y0 + lists.halvingRow) + 2 * i;
+        const uint32_t* upper = fetch.Span(x, y, int(span), buffer, 0);
+        const uint32_t* lower = fetch.Span(x, y + 1, int(span), buffer, span);
+        BlitRoutes::HalvingBlendRow(dest + size_t(d.y + i) * size_t(destPitch) + size_t(d.x), upper, lower, d.width);
+    }
+}
+
 // The smooth stretch through 16-bit row sums: each source row's sums are made when a destination row first reads them
 // (all of them first when an image stretches into itself, so that every sum reads the pixels as they were), and each
 // destination row is summed and blended in one pass.
@@ -306,10 +363,16 @@ bool SmoothStretch(uint32_t* dest, int destPitch, const Rect& d, const RectD& s,
         found->key = StretchKey{};
         PlanStretch(*found, d, s, x0, y0, cols, rows);
         found->narrow = PlanNarrowStretch(*found, dw, srcWidth);
+        PlanHalving(*found, dw, dh);
         found->key = key;
     }
     StretchLists& lists = *found;
     lists.lastUse = ++work.uses;
+    // An image halved into itself takes the routes that read every source row before writing over it.
+    if (lists.halvingColumn >= 0 && !selfDraw) {
+        HalvingStretch(dest, destPitch, d, y0, fetch, lists);
+        return true;
+    }
     if (lists.narrow) {
         NarrowStretch(dest, destPitch, d, y0, rows, srcWidth, selfDraw, fetch, lists, work);
         return true;

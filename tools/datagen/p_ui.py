@@ -289,8 +289,13 @@ def neon_bar(ctx, c):
 
 @painter("IMAGE_DIALOG_STARS")
 def dialog_stars(ctx, c):
-    P.star(ctx, c.w / 2, c.h / 2 + 1, c.h / 2 - 2, c.h / 5)
-    P.fill_outline(ctx, GOLD if c.i == 0 else rgb(0xFFE98A))
+    # The skin draws a cel 50 px below the dialog's top, 15 px beside the title, and the dialog's text starts about
+    # 12 px lower: the star sits in the cel's top rows, on the title band's gold rule, at the title's side of the cel
+    # (the left star at the cel's right edge, the right one at its left edge), both gold like the rule.
+    r = 6.5
+    cx = c.w - r - 1.5 if c.i == 0 else r + 1.5
+    P.star(ctx, cx, r + 0.5, r, r * 0.42)
+    P.fill_outline(ctx, GOLD, width=1.0)
 
 
 @painter("IMAGE_PAGEPIP")
@@ -838,6 +843,12 @@ def ribbon(ctx, c):
     P.fill_outline(ctx, CREAM, P.darker(colour, 0.4), 2.0)
     if not blank:
         icons.draw(ctx, icon, w / 2, 70, 50, colour, P.darker(colour, 0.5))
+    else:
+        # The words of the localised ribbon (strings 269-271, moved down by their "ty") are written across the
+        # rosette's middle: a cream banner with notched ends carries them.
+        top, bottom, notch = 59, 81, 6
+        P.polygon(ctx, [(2, top), (w - 2, top), (w - 2 - notch, 70), (w - 2, bottom), (2, bottom), (2 + notch, 70)])
+        P.fill_outline(ctx, CREAM, P.darker(colour, 0.4), 1.6)
 
 
 @painter("IMAGE_RIBBON_STAR")

@@ -186,6 +186,21 @@ void StretchBlendRowPlain(uint32_t* d, const int32_t* sums, int count) {
     }
 }
 
+void HalvingBlendRowPlain(uint32_t* d, const uint32_t* upper, const uint32_t* lower, int count) {
+    for (int j = 0; j < count; ++j) {
+        const uint32_t* u = upper + size_t(j) * 2;
+        const uint32_t* l = lower + size_t(j) * 2;
+        int32_t sums[4];
+        for (int k = 0; k < 4; ++k) {
+            const int shift = 8 * k;
+            const uint32_t four = ((u[0] >> shift) & 0xFF) + ((u[1] >> shift) & 0xFF) + ((l[0] >> shift) & 0xFF) +
+                                  ((l[1] >> shift) & 0xFF);
+            sums[k] = int32_t((four >> 2) << 16);
+        }
+        StretchBlendRowPlain(d + j, sums, 1);
+    }
+}
+
 #if LUMO_VECTOR_LANES
 namespace {
 
@@ -203,6 +218,20 @@ inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V
     const V first = Gather(row, 0, block), second = Gather(row, 0, block + kWords);
     lower = InterleaveLow8(first, second);
     upper = InterleaveHigh8(first, second);
+}
+
+// The halving's values of source pixels 0 to 3 (a) and 4 to 7 (b), as the destination's low and high unpacks hold
+// its pixels: 0, 1 and 2, 3.
+inline void HalvingHalves(V a, V b, V& low, V& high) {
+    low = a;
+    high = b;
+}
+// The halving's values of a step of each source row (upper and lower): each channel's four pixels (two neighbours
+// in each row) added in 16-bit lanes and divided by four, rounded down; destination pixels 0, 1 in the first half's
+// lanes and 2, 3 in the second's.
+inline V HalvedValues(V upper, V lower) {
+    const V low = Add16(Low(upper), Low(lower)), high = Add16(High(upper), High(lower));
+    return Srl16<2>(Add16(InterleaveLow64(low, high), InterleaveHigh64(low, high)));
 }
 
 #include "graphics/blit/BlitRoutesLanes.inc"
@@ -281,6 +310,22 @@ inline void FetchTapPairs(const uint32_t* row, const int32_t* block, V& lower, V
     }
     lower = InterleaveLow8(first, second);
     upper = InterleaveHigh8(first, second);
+}
+
+// The halving's values of source pixels 0 to 7 (a: destination pixels 0, 1 | 2, 3) and 8 to 15 (b: 4, 5 | 6, 7),
+// as the destination's low and high unpacks hold its pixels: 0, 1 | 4, 5 and 2, 3 | 6, 7.
+inline void HalvingHalves(V a, V b, V& low, V& high) {
+    low = _mm256_permute2x128_si256(a, b, 0x20);
+    high = _mm256_permute2x128_si256(a, b, 0x31);
+}
+// The same from each row's neighbours' bytes side by side (one byte shuffle) summed in pairs by one multiply-add.
+inline V HalvedValues(V upper, V lower) {
+    const V pairBytes = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
+                                         8, 12, 9, 13, 10, 14, 11, 15);
+    const V ones = Set8(1);
+    const V u = _mm256_maddubs_epi16(_mm256_shuffle_epi8(upper, pairBytes), ones);
+    const V l = _mm256_maddubs_epi16(_mm256_shuffle_epi8(lower, pairBytes), ones);
+    return Srl16<2>(Add16(u, l));
 }
 
 #include "graphics/blit/BlitRoutesLanes.inc"
@@ -480,6 +525,11 @@ void AccumulateSums(int32_t* acc, const int32_t* from, int count, int32_t weight
 void StretchBlendRow(uint32_t* d, const int32_t* sums, int count) {
     const int j = LUMO_LANES(StretchBlendRowLanes(d, sums, count));
     StretchBlendRowPlain(d + j, sums + size_t(j) * 4, count - j);
+}
+
+void HalvingBlendRow(uint32_t* d, const uint32_t* upper, const uint32_t* lower, int count) {
+    const int j = LUMO_LANES(HalvingBlendRowLanes(d, upper, lower, count));
+    HalvingBlendRowPlain(d + j, upper + size_t(j) * 2, lower + size_t(j) * 2, count - j);
 }
 
 bool PrepareNarrowStretch(const StretchTap* taps, int count, int columns, int width, NarrowStretchPlan& plan) {

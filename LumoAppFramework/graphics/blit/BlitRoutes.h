@@ -207,6 +207,13 @@ bool NarrowRowWeightsFit(const int32_t* weights, int count);
 bool NarrowBlendRow(uint32_t* d, const NarrowStretchPlan& plan, const int16_t* const* rows, const int32_t* weights,
                     int count);
 
+// The smooth stretch that halves exactly (each destination column weighs two neighbouring source columns 128 each,
+// each destination row two neighbouring source rows 128 each): a pixel's sums are then 16384 times the sum of its
+// four source pixels, so its values are those sums of four divided by four, rounded down, blended as StretchBlendRow
+// blends them. Draws count pixels over d from 2 * count pixels of the upper and the lower source row.
+void HalvingBlendRow(uint32_t* d, const uint32_t* upper, const uint32_t* lower, int count);
+void HalvingBlendRowPlain(uint32_t* d, const uint32_t* upper, const uint32_t* lower, int count);
+
 } // namespace BlitRoutes
 
 namespace NativeRoutes {

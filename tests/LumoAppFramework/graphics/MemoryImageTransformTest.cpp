@@ -359,6 +359,62 @@ TEST_F(MemoryImageTransformTest, SmoothStretchesInTurnsEachDrawTheirOwnPicture) 
     }
 }
 
+// Exact halvings (and stretches next to them that do not halve) against the reference: even and odd sizes that leave
+// every kind of tail after the lanes' steps, source areas that start inside the source and end at its last column
+// and row, destinations clipped by odd amounts on each side or lying partly outside the image, translucent and
+// transparent sources over translucent destinations, a palettised source and an image halved into itself.
+TEST_F(MemoryImageTransformTest, HalvingStretchesMatchTheReference) {
+    struct Halving {
+        int sw, sh;
+        Rect area, target, clip;
+        bool palettised, self;
+    };
+    const Rect all(0, 0, 70, 60);
+    const Halving halvings[] = {
+        {64, 40, Rect(0, 0, 64, 40), Rect(2, 3, 32, 20), all, false, false},
+        {26, 18, Rect(0, 0, 26, 18), Rect(5, 1, 13, 9), all, false, false},
+        {70, 60, Rect(0, 0, 70, 60), Rect(0, 0, 35, 30), all, false, false},
+        {40, 30, Rect(3, 5, 34, 22), Rect(1, 1, 17, 11), all, false, false},   // area ends at the last column
+        {40, 30, Rect(5, 7, 35, 23), Rect(1, 1, 17, 11), all, false, false},   // not a halving (35 to 17)
+        {40, 30, Rect(0, 0, 40, 30), Rect(-3, -5, 20, 15), all, false, false}, // partly outside the image
+        {40, 30, Rect(0, 0, 40, 30), Rect(60, 50, 20, 15), all, false, false}, // past the right and bottom
+        {48, 48, Rect(0, 0, 48, 48), Rect(4, 4, 24, 24), Rect(7, 5, 17, 13), false, false},
+        {48, 48, Rect(0, 0, 48, 48), Rect(4, 4, 24, 24), Rect(0, 0, 27, 25), false, false},
+        {2, 2, Rect(0, 0, 2, 2), Rect(9, 9, 1, 1), all, false, false},
+        {34, 6, Rect(0, 0, 34, 6), Rect(3, 3, 17, 3), all, true, false},
+        {70, 60, Rect(0, 0, 70, 60), Rect(0, 0, 35, 30), all, false, true},
+        {70, 60, Rect(0, 0, 60, 40), Rect(3, 10, 30, 20), all, false, true}, // writes rows it reads later
+        {40, 30, Rect(0, 0, 40, 30), Rect(1, 1, 20, 30), all, false, false}, // halves across only
+        {40, 30, Rect(0, 0, 40, 30), Rect(1, 1, 40, 15), all, false, false}, // halves down only
+    };
+    int index = 0;
+    for (const Halving& h : halvings) {
+        Canvas srcPixels = DrawRef::RandomSprite(rng, h.sw, h.sh);
+        const Canvas before = h.self ? srcPixels : DrawRef::RandomSprite(rng, 70, 60);
+        auto dest = Make(before);
+        std::unique_ptr<MemoryImage> src;
+        if (h.palettised) {
+            std::vector<uint8_t> indices;
+            std::vector<uint32_t> palette;
+            DrawRef::RandomPalettised(rng, h.sw, h.sh, indices, palette);
+            srcPixels = DrawRef::Expand(h.sw, h.sh, indices, palette);
+            src = std::make_unique<MemoryImage>();
+            DrawRef::LoadPalettised(*src, h.sw, h.sh, indices, palette);
+        } else if (!h.self) {
+            src = Make(srcPixels);
+        }
+        MemoryImage* from = h.self ? dest.get() : src.get();
+        dest->DrawImageStretched(from, h.target, h.area, h.clip, Color::White, 0, false);
+        Canvas expected = before;
+        RectD mapped;
+        Rect clipped;
+        if (MapStretchedClip(h.area, h.target, Rect::Intersection(h.clip, all), mapped, clipped))
+            DrawRef::StretchSmooth(expected, srcPixels, clipped, mapped);
+        EXPECT_EQ(DrawRef::Differences(expected, DrawRef::PixelsOf(*dest)), "") << "halving " << index;
+        ++index;
+    }
+}
+
 TEST_F(MemoryImageTransformTest, SmoothGrowingNeverReadsPastTheLastColumn) {
     // A one-row palettised source: a read of the last column's right neighbour would fall past its indices.
     for (int width : {1, 2, 3, 7}) {

@@ -436,6 +436,51 @@ TEST(BlitRoutesTest, NarrowStretchMatchesTheStraightforwardPasses) {
     });
 }
 
+// The exact halving against the straightforward passes it stands for (two taps of 128 per column over neighbouring
+// source pixels, two source rows at 128 each, blend): source rows exactly as long as the route may read, of mixed
+// runs, all opaque, all transparent, or translucent around the alpha the blend takes as whole (250); every tail
+// length after the four- and eight-pixel steps; opaque and mixed destinations.
+TEST(BlitRoutesTest, HalvingRowMatchesTheStraightforwardPasses) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(1111);
+        for (int c = 0; c < kCases / 2; ++c) {
+            const int count = int(rng() % 40);
+            const int kind = int(rng() % 4);
+            const auto sourceRow = [&] {
+                std::vector<uint32_t> row = RandomRow(rng, 2 * count);
+                for (uint32_t& p : row)
+                    if (kind == 1)
+                        p |= 0xFF000000;
+                    else if (kind == 2)
+                        p &= 0xFFFFFF;
+                    else if (kind == 3)
+                        p = (244 + rng() % 12) << 24 | (p & 0xFFFFFF);
+                return row;
+            };
+            const std::vector<uint32_t> upper = sourceRow(), lower = sourceRow();
+            std::vector<BlitRoutes::StretchTap> taps;
+            for (int e = 1; e <= count; ++e) {
+                taps.push_back({e, 2 * (e - 1), 128});
+                taps.push_back({e, 2 * (e - 1) + 1, 128});
+            }
+            std::vector<int32_t> acc(size_t(count) * 4);
+            for (const std::vector<uint32_t>* row : {&upper, &lower}) {
+                std::vector<int32_t> sums((size_t(count) + 2) * 4, 0);
+                BlitRoutes::ApplyTapsPlain(sums.data(), row->data(), taps.data(), int(taps.size()));
+                BlitRoutes::AccumulateSumsPlain(acc.data(), sums.data() + 4, count * 4, 128, row == &lower);
+            }
+            const std::vector<uint32_t> dest = RandomDest(rng, count, rng() % 2 == 0);
+            std::vector<uint32_t> expected = dest, actual = dest, plain = dest;
+            BlitRoutes::StretchBlendRowPlain(expected.data(), acc.data(), count);
+            BlitRoutes::HalvingBlendRow(actual.data(), upper.data(), lower.data(), count);
+            BlitRoutes::HalvingBlendRowPlain(plain.data(), upper.data(), lower.data(), count);
+            ASSERT_EQ(expected, actual) << "case " << c << " kind " << kind << " "
+                                        << Describe(expected, actual, dest, dest);
+            ASSERT_EQ(expected, plain) << "straightforward, case " << c << " kind " << kind;
+        }
+    });
+}
+
 // The division the tinted route replaces: e / 255 as (e * 0x8081) >> 23 for every product of two channels.
 TEST(BlitRoutesTest, WeightDivisionIsExactForEveryAlphaProduct) {
     for (uint32_t a = 0; a < 256; ++a)
