@@ -81,8 +81,14 @@ void NativeImage::RunWalk(MemoryImage* src, int x, int y, const Rect& srcRect, c
         return;
     if (!UploadToSurface() || !Lock())
         return;
-    NativeRoutes::RunWalk(LockedSurface(*this, DisplayFormat()), NativeSourceOf(src, words, runs), area, x, y, srcRect,
-                          color, additive, mirror);
+    // Most draws (glyphs, sprites into a 32-bit display) are drawn whole-row by the span rows: they go there
+    // straight, without gathering the surface and the source for the general walk.
+    const NativePixelFormat& format = DisplayFormat();
+    if (additive || mirror || src->mPalette ||
+        !NativeRoutes::SpanWalk32(mPixels, mPitch, format, words, size_t(src->GetBufferWidth()), area, x, y, srcRect,
+                                  color))
+        NativeRoutes::RunWalk(LockedSurface(*this, format), NativeSourceOf(src, words, runs), area, x, y, srcRect,
+                              color, additive, mirror);
     Unlock();
 }
 

@@ -243,6 +243,11 @@ struct NativeSource {
 // whole runs of the source's run table skipped, copied or blended at once.
 void RunWalk(const NativeSurface& surface, const NativeSource& src, const BlitArea& area, int x, int y,
              const Rect& srcRect, const Color& color, bool additive, bool mirror);
+// RunWalk's forward normal blit of directly read words (no indices) into a 32-bit surface, where it draws every row
+// through the 256-bit span rows, without the set-up the other cases need: the same pixels. False, with nothing drawn,
+// where RunWalk would take another route.
+bool SpanWalk32(uint8_t* pixels, int pitch, const NativePixelFormat& format, const uint32_t* words, size_t wordPitch,
+                const BlitArea& area, int x, int y, const Rect& srcRect, const Color& color);
 // The untinted normal blit from a source's straight colours (its 32-bit pixels or palette), each channel blended
 // and rounded into the surface's field.
 void DirectBlend(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const BlitArea& area, int x, int y,

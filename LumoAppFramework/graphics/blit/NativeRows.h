@@ -104,43 +104,42 @@ template <typename T, bool kAdd> V Visible(const uint32_t* s) {
         return Draws<kAdd>(s);
 }
 
-// Draws n pixels of a row whose source words that do not draw leave the destination alone and whose others all take
-// the step; a step of none that draw is not written. The last pixels, fewer than a step, as in RunRow.
-template <bool kAdd, typename T, typename Step>
-int SpanRow(T* d, const uint32_t* s, int n, int low, int high, const Step& step) {
-    constexpr int kStep = int(32 / sizeof(T));
-    int k = 0;
-    for (; k + kStep <= n; k += kStep) {
-        const V seen = Visible<T, kAdd>(s + k);
-        const int bits = MoveMask8(seen);
-        if (bits == 0)
-            continue;
-        const V dv = Load(d + k);
-        const V out = step(s + k, dv);
-        Store(d + k, bits == kAllBytes ? out : Select(seen, out, dv));
-    }
-    if (k == n)
-        return n;
-    const int at = k + kStep <= high ? k : n - kStep;
-    if (at < low)
-        return k;
-    const V lanes = And(Visible<T, kAdd>(s + at), LanesBetween<T>(k - at, n - at));
-    if (MoveMask8(lanes) != 0) {
-        const V dv = Load(d + at);
-        Store(d + at, Select(lanes, step(s + at, dv), dv));
-    }
-    return n;
-}
-
-// SpanRow over a block of rows (each row's return the same: it depends on n and the reach alone), the step made
-// once for all of them.
+// Draws n pixels of each row of a block whose source words that do not draw leave the destination alone and whose
+// others all take the step; a step of none that draw is not written. The last pixels of a row, fewer than a step,
+// as in RunRow. Where that step goes and which of its lanes it may draw depend on n and the reach alone, so they are
+// worked out once for all the rows, as is the step itself. Returns what each row drew: n, or the whole steps alone
+// when the last step has no place.
 template <bool kAdd, typename T, typename Step>
 int SpanRows(const SpanBlock& b, int n, int low, int high, const Step& step) {
-    int k = n;
-    for (int64_t j = 0; j < b.rows; ++j)
-        k = SpanRow<kAdd>(reinterpret_cast<T*>(b.d + ptrdiff_t(j) * b.dPitch), b.s + size_t(j) * b.sPitch, n, low, high,
-                          step);
-    return k;
+    constexpr int kStep = int(32 / sizeof(T));
+    const int whole = n / kStep * kStep;
+    const int at = whole + kStep <= high ? whole : n - kStep;
+    const bool tail = whole != n && at >= low;
+    const V tailLanes = LanesBetween<T>(whole - at, n - at);
+    uint8_t* row = b.d;
+    const uint32_t* s = b.s;
+    const ptrdiff_t dPitch = b.dPitch;
+    const size_t sPitch = b.sPitch;
+    for (int64_t j = b.rows; j > 0; --j, row += dPitch, s += sPitch) {
+        T* d = reinterpret_cast<T*>(row);
+        for (int k = 0; k < whole; k += kStep) {
+            const V seen = Visible<T, kAdd>(s + k);
+            const int bits = MoveMask8(seen);
+            if (bits == 0)
+                continue;
+            const V dv = Load(d + k);
+            const V out = step(s + k, dv);
+            Store(d + k, bits == kAllBytes ? out : Select(seen, out, dv));
+        }
+        if (tail) {
+            const V lanes = And(Visible<T, kAdd>(s + at), tailLanes);
+            if (MoveMask8(lanes) != 0) {
+                const V dv = Load(d + at);
+                Store(d + at, Select(lanes, step(s + at, dv), dv));
+            }
+        }
+    }
+    return tail ? n : whole;
 }
 
 // The span rows of each case, which only the 256-bit lanes have, over a block of rows and over one row. Tinted
@@ -179,11 +178,11 @@ inline int TintSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, in
 }
 template <bool kTinted>
 int AddSpanRow32Lanes(uint32_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
-    return SpanRow<true>(d, s, n, low, high, AddStep32<kTinted>{TintLanes(t)});
+    return SpanRows<true, uint32_t>(OneRow(d, s), n, low, high, AddStep32<kTinted>{TintLanes(t)});
 }
 template <typename L, bool kTinted>
 inline int AddSpanRow16Lanes(uint16_t* d, const uint32_t* s, int n, int low, int high, const uint32_t t[3]) {
-    return SpanRow<true>(d, s, n, low, high, AddStep16<L, kTinted>{TintLanes(t)});
+    return SpanRows<true, uint16_t>(OneRow(d, s), n, low, high, AddStep16<L, kTinted>{TintLanes(t)});
 }
 
 // One source row's words in destination order, eight a step, each step's eight columns taken from a window of the

@@ -195,6 +195,31 @@ template <typename Layout> struct AddTinted {
     bool wideLanes = UseWideLanes();
 };
 
+// The run walk where each word's own alpha tells its run's class and the case's 256-bit span rows draw: all rows at
+// once without reading the runs, the pixels left at each row's end (where the last step had no room) one by one.
+// Built into each caller: a call would pass the case and the area through memory on every glyph's draw.
+template <typename T, typename Op>
+__attribute__((always_inline)) inline void SpanWalk(const Rows<T>& rows, const BlitArea& a, int x, int y,
+                                                    const Rect& srcRect, const DirectWords& src, const Op& op,
+                                                    bool opaqueRuns) {
+    const int n = int(a.i1 - a.i0);
+    const uint32_t* first = src.words + size_t(srcRect.y + a.j0) * src.pitch + size_t(srcRect.x + a.i0);
+    const SpanBlock block{reinterpret_cast<uint8_t*>(rows.Row(y + a.j0) + (x + a.i0)), rows.pitch, first, src.pitch,
+                          a.j1 - a.j0};
+    const int drawn = op.template SpanRows<T>(block, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0));
+    for (int64_t j = a.j0; j < a.j1 && drawn < n; ++j) {
+        T* d = rows.Row(y + j) + (x + a.i0);
+        const uint32_t* s = first + size_t(j - a.j0) * src.pitch;
+        for (int k = drawn; k < n; ++k) {
+            const uint32_t w = s[k], alpha = w >> 24;
+            if (alpha == 255 && opaqueRuns)
+                d[k] = T(op.Opaque(w));
+            else if (alpha != 0)
+                d[k] = T(op.Blend(w, alpha, d[k]));
+        }
+    }
+}
+
 // The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
 // run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
 // the surface's pixel size. With blendAlike, opaque runs are drawn by Blend as well (it gives Opaque's pixel for
@@ -216,23 +241,7 @@ void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, co
     const bool joinRuns = useRows && blendAlike;
     if constexpr (kRows) {
         if (useRows && byAlpha && op.wideLanes) {
-            // All rows at once; the pixels left at each row's end (where the last step had no room) one by one.
-            const int n = int(a.i1 - a.i0);
-            const uint32_t* first = src.words + size_t(srcRect.y + a.j0) * src.pitch + size_t(srcRect.x + a.i0);
-            const SpanBlock block{reinterpret_cast<uint8_t*>(rows.Row(y + a.j0) + (x + a.i0)), rows.pitch, first,
-                                  src.pitch, a.j1 - a.j0};
-            const int drawn = op.template SpanRows<T>(block, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0));
-            for (int64_t j = a.j0; j < a.j1 && drawn < n; ++j) {
-                T* d = rows.Row(y + j) + (x + a.i0);
-                const uint32_t* s = first + size_t(j - a.j0) * src.pitch;
-                for (int k = drawn; k < n; ++k) {
-                    const uint32_t w = s[k], alpha = w >> 24;
-                    if (alpha == 255 && opaqueRuns)
-                        d[k] = T(op.Opaque(w));
-                    else if (alpha != 0)
-                        d[k] = T(op.Blend(w, alpha, d[k]));
-                }
-            }
+            SpanWalk(rows, a, x, y, srcRect, src, op, opaqueRuns);
             return;
         }
     }
@@ -390,6 +399,30 @@ void RunWalk(const NativeSurface& surface, const NativeSource& src, const BlitAr
         else
             WalkCase(rows, layout, DirectWords{src.words, src.pitch}, job);
     });
+}
+
+bool SpanWalk32(uint8_t* pixels, int pitch, const NativePixelFormat& format, const uint32_t* words, size_t wordPitch,
+                const BlitArea& area, int x, int y, const Rect& srcRect, const Color& color) {
+    // The cases and the rows WalkCase and WalkNormal take for such a blit, picked the same way.
+    if (format.bitsPerPixel != 32 || !gNativeLayoutSpecialisations || !UseWideLanes())
+        return false;
+    const TintParts tint(color);
+    const Rows<uint32_t> rows{pixels, pitch};
+    const DirectWords src{words, wordPitch};
+    if (tint.white) {
+        SpanWalk(rows, area, x, y, srcRect, src, Untinted32{}, true);
+        return true;
+    }
+    const bool opaqueRuns = tint.a == 255;
+    if (tint.t[0] == tint.t[1] && tint.t[1] == tint.t[2]) {
+        SpanWalk(rows, area, x, y, srcRect, src, Grey32{tint.t[0], tint.a}, opaqueRuns);
+        return true;
+    }
+    // The general tint has 32-bit rows for the 8-8-8 layout alone.
+    if (ConstantLayoutOf(format) != 0x888)
+        return false;
+    SpanWalk(rows, area, x, y, srcRect, src, GeneralTint<FixedLayout<0x888>>{FixedLayout<0x888>(), tint}, opaqueRuns);
+    return true;
 }
 
 void DirectBlend(const NativeSurface& surface, const PixelBlend::SourcePixels& sp, const BlitArea& area, int x, int y,

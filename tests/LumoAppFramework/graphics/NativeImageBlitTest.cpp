@@ -29,7 +29,8 @@ struct NamedFormat {
 const NamedFormat kFormats[] = {{"32-bit", NativeRef::Format32()},
                                 {"5-6-5", NativeRef::Format565()},
                                 {"5-5-5", NativeRef::Format555()},
-                                {"5-6-5 red and blue swapped", NativeRef::FormatBgr565()}};
+                                {"5-6-5 red and blue swapped", NativeRef::FormatBgr565()},
+                                {"32-bit red and blue swapped", NativeRef::FormatBgr32()}};
 
 const Color kTints[] = {Color::White,        Color(255, 255, 255, 254), Color(128, 128, 128), Color(100, 100, 100, 200),
                         Color(200, 100, 50), Color(200, 100, 50, 128)};
@@ -234,7 +235,7 @@ TEST_F(NativeBlitTest, APalettisedSourceWalksThroughItsIndices) {
 // palettised one, untinted, tinted and additive: each draw gives the colours of its own display's layout, whichever
 // display the source was drawn into first.
 TEST_F(NativeBlitTest, OneSourceDrawnIntoDisplaysOfTwoLayoutsGivesEachItsOwnColours) {
-    const std::pair<int, int> orders[] = {{0, 1}, {1, 0}, {1, 2}, {0, 3}};
+    const std::pair<int, int> orders[] = {{0, 1}, {1, 0}, {1, 2}, {0, 3}, {0, 4}};
     const std::vector<uint32_t> runs = RunSource(rng);
     std::vector<uint8_t> indices;
     std::vector<uint32_t> palette;

@@ -70,6 +70,9 @@ Format Format555() {
 Format FormatBgr565() {
     return Format::Of(16, 0x1F, 0x7E0, 0xF800);
 }
+Format FormatBgr32() {
+    return Format::Of(32, 0xFF, 0xFF00, 0xFF0000);
+}
 Format FormatOdd16() {
     return Format::Of(16, 0x7C00, 0x3E0, 0x3E);
 }

@@ -20,13 +20,14 @@ struct Format {
     static Format Of(int bpp, uint32_t r, uint32_t g, uint32_t b);
 };
 
-// The layouts the tests run on: 32-bit, 5-6-5, 5-5-5, 5-6-5 with red and blue swapped (another 16-bit layout with
-// channels of their own), and the 16-bit layout with the blue mask moved up to 0x3E, whose blue and green masks
-// share a bit (only its format code and memory safety are tested).
+// The layouts the tests run on: 32-bit, 5-6-5, 5-5-5, 5-6-5 and 32-bit with red and blue swapped (layouts with
+// channels of their own, which no constant layout matches), and the 16-bit layout with the blue mask moved up to
+// 0x3E, whose blue and green masks share a bit (only its format code and memory safety are tested).
 Format Format32();
 Format Format565();
 Format Format555();
 Format FormatBgr565();
+Format FormatBgr32();
 Format FormatOdd16();
 
 // Makes the application's display a simulated one of the format (the application owns it).

@@ -1,8 +1,8 @@
 // The native rows against their scalar references: every row the run walk and the nearest stretch take, at both lane
 // widths, over rows of every length up to a few steps, with the reach before and after the row that the run rows may
-// read and write back, from premultiplied source words of every alpha class into 8-8-8, 5-6-5 and 5-5-5 pixels. The
-// row's own pixels, and what the scalar reference draws of the rest, must be the reference's over the whole row;
-// nothing outside the row may change.
+// read and write back, from premultiplied source words of every alpha class into 8-8-8, 5-6-5 and 5-5-5 pixels; and
+// the span rows over blocks of rows. The row's own pixels, and what the scalar reference draws of the rest, must be
+// the reference's over the whole row; nothing outside the row may change.
 #include "graphics/blit/NativeRows.h"
 #include "base/Avx2Region.h"
 
@@ -183,6 +183,70 @@ TEST(NativeRowsTest, RowsOf16BitPixelsMatchTheirScalarReferences) {
     Check16BitRows<FixedLayout<0x565>>();
     Check16BitRows<FixedLayout<0x555>>();
 }
+
+#if LUMO_VECTOR_LANES
+// The span rows over a block of rows, as the run walk calls them, and their scalar reference for one row.
+template <typename T> struct BlockCase {
+    std::string name;
+    std::function<int(const SpanBlock& block, int n, int low, int high)> rows;
+    std::function<int(T* d, const uint32_t* s, int n, int low, int high)> plain;
+};
+
+// Blocks of one to five rows of every length up to a few steps, rows apart by pitches of their own in the source and
+// the destination, with the reach before and after (the last step of each row is placed once for the block). Each
+// row must end as the reference draws it, and nothing between the rows may change.
+template <typename T, typename L> void CheckBlocks(const std::vector<BlockCase<T>>& cases) {
+    std::mt19937 rng(3703);
+    for (const BlockCase<T>& c : cases)
+        for (int trial = 0; trial < 600; ++trial) {
+            const int n = int(rng() % 40), rows = 1 + int(rng() % 5);
+            const int before = int(rng() % 3 == 0 ? 0 : rng() % kMargin);
+            const int after = int(rng() % 3 == 0 ? 0 : rng() % kMargin);
+            const size_t sPitch = size_t(n + 2 * kMargin) + rng() % 4, dPitch = size_t(n + 2 * kMargin) + rng() % 4;
+            std::vector<uint32_t> source(sPitch * size_t(rows));
+            for (uint32_t& w : source)
+                w = SourceWord<L>(rng, false);
+            std::vector<T> dest(dPitch * size_t(rows));
+            for (T& p : dest)
+                p = T(rng());
+            std::vector<T> expected = dest;
+            const auto d = [&](std::vector<T>& v, int r) { return v.data() + size_t(r) * dPitch + kMargin; };
+            const auto src = [&](int r) { return source.data() + size_t(r) * sPitch + kMargin; };
+            for (int r = 0; r < rows; ++r)
+                c.plain(d(expected, r), src(r), n, -before, n + after);
+            const SpanBlock block{reinterpret_cast<uint8_t*>(d(dest, 0)), ptrdiff_t(dPitch * sizeof(T)), src(0), sPitch,
+                                  rows};
+            const int drawn = c.rows(block, n, -before, n + after);
+            ASSERT_GE(drawn, 0);
+            ASSERT_LE(drawn, n);
+            for (int r = 0; r < rows; ++r)
+                c.plain(d(dest, r) + drawn, src(r) + drawn, n - drawn, -before - drawn, n + after - drawn);
+            for (size_t k = 0; k < dest.size(); ++k)
+                ASSERT_EQ(dest[k], expected[k])
+                    << c.name << ": pixel " << int(k % dPitch) - kMargin << " of row " << k / dPitch << " of " << rows
+                    << " rows of " << n << " (reach " << before << " before, " << after << " after)";
+        }
+}
+
+TEST(NativeRowsTest, SpanRowsOverBlocksMatchTheirScalarReferences) {
+    if (!WideLanesAvailable())
+        GTEST_SKIP() << "the span rows take the 256-bit lanes alone";
+    using L565 = FixedLayout<0x565>;
+    CheckBlocks<uint32_t, FixedLayout<0x888>>({
+        {"span blend", [](auto... a) { return avx2::BlendSpanRows32Lanes(a...); }, BlendSpanRow32Plain},
+        {"span tint", [](auto... a) { return avx2::TintSpanRows32Lanes(a..., kTint, kTintAlpha); },
+         [](auto... a) { return TintSpanRow32Plain(a..., kTint, kTintAlpha); }},
+        {"span tint at full alpha", [](auto... a) { return avx2::TintSpanRows32Lanes(a..., kTint, 255); },
+         [](auto... a) { return TintSpanRow32Plain(a..., kTint, 255); }},
+    });
+    CheckBlocks<uint16_t, L565>({
+        {"5-6-5 span blend", [](auto... a) { return avx2::BlendSpanRows16Lanes<L565>(a...); },
+         BlendSpanRow16Plain<L565>},
+        {"5-6-5 span tint at full alpha", [](auto... a) { return avx2::TintSpanRows16Lanes<L565>(a..., kTint, 255); },
+         [](auto... a) { return TintSpanRow16Plain<L565>(a..., kTint, 255); }},
+    });
+}
+#endif
 
 // The rows of whole-row copies: the low 16 bits of each word, every other word, and rows of words copied.
 TEST(NativeRowsTest, CopiesMatchTheirScalarReferences) {
