@@ -217,6 +217,10 @@ void NativeImage::DropSurface() {
 }
 
 void NativeImage::DropSoftwareCopy() {
+    // Most calls find nothing left to free (the first draw into the surface freed it): the frees are skipped then.
+    if (!mBits && !mNativeAlphaData && !mRunLengthAlpha && !mRunLengthAdditive && !mPalette && !mIndices &&
+        mOwnsIndices)
+        return;
     FreeBits();
     FreeNativeAlphaData();
     FreeRunLengthTables();
@@ -226,9 +230,7 @@ void NativeImage::DropSoftwareCopy() {
 void NativeImage::NativeDrawn() {
     if (!HasSurface())
         return;
-    // Most draws find nothing left to free (the first draw into the surface freed it): the frees are skipped then.
-    if (mBits || mNativeAlphaData || mRunLengthAlpha || mRunLengthAdditive || mPalette || mIndices || !mOwnsIndices)
-        DropSoftwareCopy();
+    DropSoftwareCopy();
     // The surface changed: textures made from the old pixels are stale, and the file no longer holds them.
     ++mChangeCount;
     mUseStamp = gFrameNumber;

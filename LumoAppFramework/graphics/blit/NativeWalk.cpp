@@ -226,7 +226,7 @@ __attribute__((always_inline)) inline void SpanWalk(const Rows<T>& rows, const B
 // them), so the rows draw the runs that follow one another up to the next transparent one as one span. When each
 // word's own alpha tells its run's class (byAlpha), the 256-bit rows draw each row whole without reading the runs:
 // the transparent words' pixels are left alone, and the words of alpha 255 are drawn as opaque runs draw them (the
-// case's SpanRow tells them apart where Blend does not give Opaque's pixel).
+// case's SpanRows tell them apart where Blend does not give Opaque's pixel).
 template <typename T, typename Words, typename Op>
 void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, const Op& op, bool opaqueRuns,
                 bool blendAlike, bool byAlpha) {

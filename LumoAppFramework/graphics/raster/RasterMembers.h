@@ -314,6 +314,15 @@ template <class Target, class Texels, bool kTinted, bool kAdditive> struct Smoot
     }
 };
 
+// Whether the members have wide routes (nearest and smooth alike): for 32-bit textures, with no tint into every
+// target (added into the display layouts only), tinted and drawn normally into ARGB words and 8-8-8 pixels.
+template <class Target, class Texels, bool kTinted, bool kAdditive>
+constexpr bool kHasWideRoute =
+    std::is_same_v<Texels, ArgbTexels> &&
+    !(kAdditive && std::is_same_v<Target, RasterBlocks::ArgbBlock>)&&!(
+        kTinted && (kAdditive || !(std::is_same_v<Target, RasterBlocks::ArgbBlock> ||
+                                   std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>)));
+
 // The wide route of the nearest runs that have one: texels of a 32-bit texture copied, or blended as their alpha
 // says, with no tint, into ARGB words and 8-8-8, 5-6-5 and 5-5-5 pixels; added into the display layouts; or tinted
 // and drawn normally into ARGB words and 8-8-8 pixels.
@@ -321,9 +330,7 @@ template <class Target, class Texels, bool kBlended, bool kTinted, bool kAdditiv
 RasterWideRuns::NearestRoute WideNearestRouteOf() {
     using RasterWideRuns::NearestWrite;
     constexpr bool kArgbTarget = std::is_same_v<Target, RasterBlocks::ArgbBlock>;
-    constexpr bool k888Target = std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>;
-    if constexpr (!std::is_same_v<Texels, ArgbTexels> || (kTinted && (kAdditive || !(kArgbTarget || k888Target))) ||
-                  (kAdditive && kArgbTarget)) {
+    if constexpr (!kHasWideRoute<Target, Texels, kTinted, kAdditive>) {
         return nullptr;
     } else if constexpr (kTinted) {
         return RasterWideRuns::WideNearestRoute(
@@ -364,9 +371,7 @@ bool DrawTexturedInBlocks(const RasterVertex* tri, void* dest, int32_t pitch, co
             using RasterWideRuns::SmoothWrite;
             constexpr bool kArgbTarget = std::is_same_v<Target, RasterBlocks::ArgbBlock>;
             constexpr bool k888Target = std::is_same_v<Target, RasterBlocks::DisplayBlock<0x888>>;
-            // The tinted samples have wide routes drawn normally into ARGB words and 8-8-8 pixels.
-            constexpr bool kWide = std::is_same_v<Texels, ArgbTexels> && !(kAdditive && kArgbTarget) &&
-                                   !(kTinted && (kAdditive || !(kArgbTarget || k888Target)));
+            constexpr bool kWide = kHasWideRoute<Target, Texels, kTinted, kAdditive>;
             constexpr SmoothWrite kWrite = kArgbTarget  ? (kTinted ? SmoothWrite::kArgbTinted : SmoothWrite::kArgb)
                                            : k888Target ? (kAdditive ? SmoothWrite::k888Add
                                                            : kTinted ? SmoothWrite::k888Tinted
