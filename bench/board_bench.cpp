@@ -44,6 +44,14 @@ std::string InDirectory(const char* path) {
     return chdir(path) == 0 ? std::string() : std::string("cannot enter ") + path;
 }
 
+// Names a failed set-up step (what, problem) as the benchmark's error; false when there is one.
+bool SetUpDone(benchmark::State& state, const char* what, const std::string& problem) {
+    if (problem.empty())
+        return true;
+    state.SkipWithError((std::string(what) + ": " + problem).c_str());
+    return false;
+}
+
 // The belt tracks are read through the application's file access; without an application, from the disk.
 class DiskAccess : public Lumo::AppFileAccess {
 public:
@@ -144,13 +152,7 @@ struct Counter {
         return !board->counterPlaces.empty();
     }
 
-    // Names the failed set-up step as the benchmark's error; false when there is one.
-    bool Ready(benchmark::State& state) const {
-        if (problem.empty())
-            return true;
-        state.SkipWithError(("busy counter: " + problem).c_str());
-        return false;
-    }
+    bool Ready(benchmark::State& state) const { return SetUpDone(state, "busy counter", problem); }
 
     std::string problem;
     LevelParser parser;
@@ -308,12 +310,7 @@ struct StageEight {
         parser.PruneCustomer(node);
     }
 
-    bool Ready(benchmark::State& state) const {
-        if (problem.empty())
-            return true;
-        state.SkipWithError(("last stage's customers: " + problem).c_str());
-        return false;
-    }
+    bool Ready(benchmark::State& state) const { return SetUpDone(state, "last stage's customers", problem); }
 
     std::string problem;
     LevelParser parser;
