@@ -369,12 +369,19 @@ def cursor(ctx, c):
 # The maker's logo -------------------------------------------------------------------------------------------------------
 
 
+# The logo ends with the word mark at (144, 186), the second picture at (394, Gh + 181) below its right half and the
+# figure standing at (Gw + 134, Gh + 180 - Ph), so the word mark's height Gh moves the two others: the blocks sit in
+# the word mark's bottom rows and the dots span the second picture so that the three together stand in the middle
+# of the 800 x 600 window (ink from x 150 to 650 and from y 226 to 374).
+MARK_TOP = 76
+
+
 @painter("IMAGE_LOADING_WEXAL_WEXAL")
 def maker_mark(ctx, c):
     colours = [rgb(0xE8413A), rgb(0xF28A24), rgb(0xF2C21A), rgb(0x4CB85A), rgb(0x3A8AD0)]
     for k, col in enumerate(colours):
         x = 6 + k * 48
-        y = 14 + (k % 2) * 8
+        y = MARK_TOP + (k % 2) * 8
         P.rounded_rect(ctx, x, y, 42, 60, 10)
         P.fill_outline(ctx, col, rgb(0x202020), 2.5)
         P.polygon(ctx, [(x + 10, y + 16), (x + 32, y + 16), (x + 21, y + 44)] if k % 2 == 0 else
@@ -384,8 +391,9 @@ def maker_mark(ctx, c):
 
 @painter("IMAGE_LOADING_WEXAL_GAMES")
 def maker_second(ctx, c):
+    # dots from x 14 to 256; the margin around them keeps the tilted picture whole
     for k in range(5):
-        x = 30 + k * 44
+        x = 30 + k * 52.5
         P.ellipse(ctx, x, c.h / 2, 16, 16)
         P.fill_outline(ctx, rgb(0x404850), rgb(0x101010), 2.0)
         P.ellipse(ctx, x, c.h / 2, 6, 6)
@@ -485,7 +493,8 @@ def view_circle(ctx, c):
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     ctx.rectangle(0, 0, w, h)
     P.ellipse(ctx, w / 2, h / 2, w / 2 - 24, h / 2 - 10)
-    P.set_colour(ctx, rgb(0x101010))
+    # black like the loading view around it, so that only the round window shows
+    P.set_colour(ctx, rgb(0x000000))
     ctx.fill()
     P.ellipse(ctx, w / 2, h / 2, w / 2 - 24, h / 2 - 10)
     P.stroke(ctx, rgb(0x8A8A9A), 6)
