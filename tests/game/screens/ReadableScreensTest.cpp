@@ -419,7 +419,9 @@ TEST_F(ReadableScreensTest, SheetAndDialogTextsButtonsAndSilhouettesStayInsideTh
                  200);
     CloseDialogs();
 
-    // The hall of fame's trophies of a new player: each cup's outline inside its cell.
+    // The hall of fame's trophies of a new player, on their first page as saved: each cup's outline inside its
+    // cell.
+    FameScreen::Kept() = FameScreen::Remembered();
     App().GoToFame();
     Steps(2);
     auto* fame = dynamic_cast<FameScreen*>(App().mFameScreen);
@@ -443,6 +445,7 @@ TEST_F(ReadableScreensTest, SheetAndDialogTextsButtonsAndSilhouettesStayInsideTh
                      PartBetween(with, without, Lumo::Rect(cell->x, cell->y - 40, cell->width, 140)), 120, 100);
     }
     EXPECT_GT(cells, 0);
+    FameScreen::Kept() = FameScreen::Remembered();
 
     // The menu of a player who finished the story: "Story Complete" on the ribbon's banner.
     App().QuitToMainMenu();
