@@ -19,6 +19,7 @@
 #include "game/screens/ModeScreen.h"
 #include "game/screens/StoryScreen.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,13 @@ public:
     // (the game then shows why, saves and ends).
     bool LoadLocalization();
     bool LoadStringTable();
+    // Reads a game data file until problem() gives no text, showing each text in a retry box of that title; a
+    // cancel ends the program with status 1.
+    void ReadUntilAccepted(const char* title, const std::function<Lumo::UniString()>& problem);
+    // Read "levels/Game.xml" / "levels/Coords.xml": "" when the game can play on it, else what is wrong (the
+    // reader's error with file and line, or the file and what it lacks).
+    Lumo::UniString GameFileProblem();
+    Lumo::UniString CoordFileProblem();
     // The nine music tracks, "music" and "stage1" to "stage8", as mp3 or ogg files.
     void RegisterMusicTracks();
     // The groups the loading thread loads and binds, in order.
