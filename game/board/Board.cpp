@@ -224,9 +224,9 @@ void Board::StartLevel() {
     if (profile != nullptr) {
         if (profile->GetFullMeterLevel() == levelIndex && levelRecord.Mode == MODE_STORY) {
             profile->SetFullMeterLevel(-1);
-            // The meter carried over full: the robot rises as the level starts.
+            // The meter carried over full: the robot stands up and ready from the level's first tick.
             if (tipMeter)
-                tipMeter->MakeReady(false);
+                tipMeter->MakeReady(true);
         }
         if (levelRecord.Mode == MODE_STORY)
             profile->ClearLevelResultFlags();
