@@ -87,6 +87,7 @@ bool Profile::LoadFromBuffer(const Buffer& buffer, const std::string& path) {
         }
         sync.SetVersion(stored);
         SyncData(sync);
+        SyncStoredName(sync);
         SyncDigest(sync);
         return true;
     } catch (const KivException& damage) {
@@ -102,6 +103,10 @@ void Profile::Save() {
     Buffer bytes;
     SaveToBuffer(bytes);
     saveFailed = !(gApp && gApp->WriteUserDataFile(GetFilePath(), bytes.Data(), bytes.ByteLength(), true));
+    // The settings (the chosen player among them) are written with every player save, so that a run that
+    // ends without its orderly save loses neither.
+    if (gApp)
+        gApp->SaveSettings();
 }
 
 void Profile::SaveToBuffer(Buffer& out) {
@@ -111,6 +116,7 @@ void Profile::SaveToBuffer(Buffer& out) {
     sync.SetVersion(version);
     sync.SyncLong(version);
     SyncData(sync);
+    SyncStoredName(sync);
     SyncDigest(sync);
     DataWriter* writer = sync.GetWriter();
     writer->FlushBits();
@@ -118,6 +124,21 @@ void Profile::SaveToBuffer(Buffer& out) {
 }
 
 void Profile::SyncData(DataSync&) {}
+
+void Profile::SyncStoredName(DataSync& sync) {
+    sync.FlushBits();
+    if (sync.IsWriting()) {
+        storedName = name;
+        if (!name.IsEmpty())
+            sync.SyncText(storedName);
+        return;
+    }
+    storedName = UniString();
+    // Files written before the name was kept, and nameless players, end with the data (and the signature).
+    const int32_t trailing = sync.GetReader()->BytesLeft() - (digest ? kSignatureBytes : 0);
+    if (trailing > 0)
+        sync.SyncText(storedName);
+}
 
 void Profile::SyncSummary(DataSync& sync) {
     sync.SyncLong(id);
