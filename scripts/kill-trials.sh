@@ -6,7 +6,7 @@
 # level ends at once), a quit (a close request, then the kill during the saves of the orderly end), a new player
 # made, and a player deleted. Each trial starts the program on the home its stream keeps from trial to trial, waits
 # for the main menu, acts through the window (xdotool on a private X server), and kills the program a random
-# 0-1.5 s after the act that saves. Then:
+# 0-0.25 s after the act that saves. Then:
 #   - a kill inside a write is one that left the atomic writer's temporary file (".<name>.tmp-<pid>-<n>");
 #   - the folder is checked by the test program's folder check (game_data_tests, SavedFolderCheck.*): the players
 #     list reads whole, every listed player's file is there and whole and carries the player's name, the settings
@@ -33,7 +33,16 @@ for tool in Xvfb xdotool import; do
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# KEEP_TRIALS=1 keeps the homes and the logs (their folder is printed).
+if [ -n "${KEEP_TRIALS:-}" ]; then
+  echo "trials in $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
+# The programs are copied, so that a build meanwhile does not change them under the trials.
+cp "$program" "$checker" "$work/"
+program=$work/$(basename "$program")
+checker=$work/$(basename "$checker")
 data=$work/data
 cp -r "$root/build/ci/game/data" "$data"
 rm -f "$data/Mervale.pak"
@@ -43,13 +52,28 @@ mv "$work/Mervale.pak" "$data/Mervale.pak"
 
 # One stream: its own display and home; trials first, first + streams, ... up to the number of kills.
 stream() {
-  local first=$1 display=$2
+  local first=$1
   local home=$work/home$first log=$work/stream$first.log
   local folder=$home/.local/share/Wexal/Mervale
   mkdir -p "$home"
-  Xvfb ":$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-  local xvfb=$!
-  export DISPLAY=":$display"
+  # A display number far above the ones servers pick for themselves (the lowest free), and free: no lock file.
+  local number=$((4500 + 10 * first + RANDOM % 10)) xvfb="" waited
+  while [ -z "$xvfb" ]; do
+    while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 100)); done
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    waited=0
+    while [ ! -e "/tmp/.X11-unix/X$number" ] && [ $waited -lt 100 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    if ! kill -0 "$xvfb" 2>/dev/null || [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" != "$xvfb" ]; then
+      kill "$xvfb" 2>/dev/null || true
+      xvfb=""
+      number=$((number + 100))
+    fi
+  done
+  export DISPLAY=":$number"
   RANDOM=$((seed * 1000 + first))
   local pid="" window=""
 
@@ -81,11 +105,11 @@ stream() {
     return 1
   }
   click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1.5}"; }
-  # A random pause of 0 to 1.5 s, then the kill.
+  # A random pause of 0 to 0.25 s (the saves follow the act at once), then the kill.
   kill_soon() {
-    local ms=$((RANDOM % 1500))
-    sleep "$(printf '0.%03d' $((ms % 1000)))"
-    [ $ms -ge 1000 ] && sleep 1
+    sleep "$(printf '0.%03d' $((RANDOM % 250)))"
+    # KEEP_TRIALS also keeps a picture of the screen at each kill.
+    [ -n "${KEEP_TRIALS:-}" ] && import -window root "$work/kill$trial.png" 2>/dev/null
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   }
@@ -98,7 +122,8 @@ stream() {
   wait "$pid" || true
   local trial kind left
   for ((trial = first; trial <= kills; trial += streams)); do
-    kind=$((trial % 4))
+    # Every stream goes through the four kinds in turn, each stream from another one.
+    kind=$((((trial - first) / streams + first) % 4))
     local before_tmp before_files
     before_tmp=$(temporaries)
     before_files=$(others)
@@ -138,7 +163,7 @@ stream() {
     if ! MERVALE_CHECK_FOLDER=$folder "$checker" --gtest_filter='SavedFolderCheck.*' >>"$log" 2>&1; then
       check=bad
     fi
-    echo "RESULT $trial $name $left $check restart=$restart" >>"$log"
+    echo "RESULT $trial $name $left $check restart=$restart players=$(find "$folder/users" -maxdepth 1 -name 'user[0-9]*.dat' | wc -l)" >>"$log"
   done
   # The last kill's leftovers go at one more start.
   local before_tmp
@@ -151,7 +176,7 @@ stream() {
 
 pids=()
 for ((s = 1; s <= streams; ++s)); do
-  stream "$s" $((450 + s)) &
+  stream "$s" &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || true; done
@@ -168,5 +193,5 @@ done
 echo "kills inside a write (a temporary file left): $inside"
 echo "folders inconsistent after a kill: $bad"
 echo "starts that left a temporary file or removed another file: $badrestart"
-grep -v 'restart=ok' "$work/results" | grep -v '^RESULT [0-9]* [a-z-]* [0-9]* ok' || true
+sed 's/^RESULT /  trial /' "$work/results"
 [ "$bad" -eq 0 ] && [ "$badrestart" -eq 0 ]

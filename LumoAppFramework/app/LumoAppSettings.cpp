@@ -301,7 +301,8 @@ void LumoAppBase::SetCustomCursors(bool enabled) {
 
 namespace {
 
-// The player's saved data lives in the application-data folder; the caches there are derived and rebuilt.
+// The player's saved data lives in the application-data folder; the caches there are derived and rebuilt, and
+// the debug dumps beside it are written without taking part in demos.
 bool IsSavedDataPath(const std::string& path) {
     const std::string& store = GetAppStorageFolder();
     const std::string& cache = GetCacheFolder();
@@ -320,8 +321,9 @@ bool LumoAppBase::WriteBytesToFile(const std::string& path, const void* bytes, i
     if (length >= 0 && (bytes || length == 0)) {
         PathWriteHook(path);
         written = AtomicWriteFile(path, bytes, size_t(length));
-        if (!written && IsSavedDataPath(path))
-            ReportSaveFailure(path, std::strerror(errno));
+        const int failure = errno;
+        if (!written && synchronise && IsSavedDataPath(path))
+            ReportSaveFailure(path, std::strerror(failure));
     }
     if (mRecording && synchronise) {
         demo.Begin(false, DEMO_FILE_WRITE);

@@ -148,22 +148,28 @@ void Profile::SyncSummary(DataSync& sync) {
 void Profile::SyncDigest(DataSync& sync) {
     if (!digest)
         return;
+    if (sync.IsWriting())
+        AppendDataSignature(*sync.GetWriter());
+    else
+        CheckDataSignature(*sync.GetReader(), "Profile");
+}
+
+void AppendDataSignature(DataWriter& writer) {
     uint8_t signature[kSignatureBytes];
-    if (sync.IsWriting()) {
-        DataWriter* writer = sync.GetWriter();
-        writer->FlushBits();
-        ComputeDataSignature(writer->GetData(), writer->GetLength(), signature);
-        writer->WriteBytes(signature, kSignatureBytes);
-        return;
-    }
+    writer.FlushBits();
+    ComputeDataSignature(writer.GetData(), writer.GetLength(), signature);
+    writer.WriteBytes(signature, kSignatureBytes);
+}
+
+void CheckDataSignature(const DataReader& reader, const std::string& what) {
     // The signature is always the last 16 bytes of the file, whatever the data part read.
-    const DataReader* reader = sync.GetReader();
-    const int32_t signedBytes = reader->GetSize() - kSignatureBytes;
+    const int32_t signedBytes = reader.GetSize() - kSignatureBytes;
     if (signedBytes <= 0)
-        throw KivException("Profile: the file is too short to carry its signature");
-    ComputeDataSignature(reader->GetData(), signedBytes, signature);
-    if (std::memcmp(signature, reader->GetData() + signedBytes, kSignatureBytes) != 0)
-        throw KivException("Profile: the signature does not match the file");
+        throw KivException(UniString(what + ": the file is too short to carry its signature"));
+    uint8_t signature[kSignatureBytes];
+    ComputeDataSignature(reader.GetData(), signedBytes, signature);
+    if (std::memcmp(signature, reader.GetData() + signedBytes, kSignatureBytes) != 0)
+        throw KivException(UniString(what + ": the signature does not match the file"));
 }
 
 std::string Profile::GetFilePath() {

@@ -10,7 +10,9 @@
 namespace Lumo {
 
 class Buffer;
+class DataReader;
 class DataSync;
+class DataWriter;
 
 // The folder of the players file and the player files, relative to the user-data store; it ends with '/' unless
 // it is empty. Setting it also creates it under the application-data folder, except during demo playback.
@@ -77,5 +79,11 @@ public:
 
 // The base factory of the profile manager: a plain Profile.
 Profile* CreateDefaultProfile();
+
+// The data signature (16 bytes) that ends a signed player file or players file: appended over everything the
+// writer holds, or checked against everything before the reader's last 16 bytes, whatever the data part read
+// (KivException, its text starting with what, when it is missing or does not match).
+void AppendDataSignature(DataWriter& writer);
+void CheckDataSignature(const DataReader& reader, const std::string& what);
 
 } // namespace Lumo

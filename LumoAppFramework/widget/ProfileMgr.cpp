@@ -9,7 +9,6 @@
 #include "base/FileUtils.h"
 #include "base/KivException.h"
 #include "base/Localizer.h"
-#include "base/Md5.h"
 #include "base/Paths.h"
 #include "widget/Dialog.h"
 #include "widget/EditWidget.h"
@@ -21,7 +20,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace Lumo {
 
@@ -50,8 +48,7 @@ std::vector<UniString>& ProfileStrings() {
 
 // The smallest entry of the players file: an id and an empty name's 16-bit length.
 constexpr int32_t kMinEntryBytes = 4 + 2;
-// The signature that ends a players file from format 3 on.
-constexpr int32_t kUserListSignatureBytes = 16;
+// The first format that ends with the data signature.
 constexpr int32_t kFirstSignedUserListFormat = 3;
 
 // What the player is told at start-up when players had to be found again or were lost.
@@ -195,8 +192,10 @@ void ProfileMgr::SyncUserList(DataSync& sync) {
     // No program wrote a format below 1: such a word is damage, not an old list to read unchecked.
     if (format < 1)
         throw KivException("ProfileMgr: the players file has no known format");
+    // The signature covers everything before it, so a damaged id or name, or a cut file, is found before any of
+    // it is used.
     if (sync.IsReading() && format >= kFirstSignedUserListFormat)
-        CheckUserListSignature(*sync.GetReader());
+        CheckDataSignature(*sync.GetReader(), "ProfileMgr");
     sync.SyncLong(lastId);
     if (sync.IsReading()) {
         int32_t count = 0;
@@ -219,25 +218,8 @@ void ProfileMgr::SyncUserList(DataSync& sync) {
         return;
     sync.SyncVersion(GetDataVersion(), -1, -1);
     SyncExtra(sync);
-    if (sync.IsWriting() && format >= kFirstSignedUserListFormat) {
-        DataWriter* writer = sync.GetWriter();
-        writer->FlushBits();
-        uint8_t signature[kUserListSignatureBytes];
-        ComputeDataSignature(writer->GetData(), writer->GetLength(), signature);
-        writer->WriteBytes(signature, kUserListSignatureBytes);
-    }
-}
-
-void ProfileMgr::CheckUserListSignature(const DataReader& reader) {
-    // The signature is the last 16 bytes and covers everything before them, so a damaged id or name, or a cut
-    // file, is found before any of it is used.
-    const int32_t signedBytes = reader.GetSize() - kUserListSignatureBytes;
-    if (signedBytes <= 0)
-        throw KivException("ProfileMgr: the players file is too short to carry its signature");
-    uint8_t signature[kUserListSignatureBytes];
-    ComputeDataSignature(reader.GetData(), signedBytes, signature);
-    if (std::memcmp(signature, reader.GetData() + signedBytes, kUserListSignatureBytes) != 0)
-        throw KivException("ProfileMgr: the signature does not match the players file");
+    if (sync.IsWriting() && format >= kFirstSignedUserListFormat)
+        AppendDataSignature(*sync.GetWriter());
 }
 
 void ProfileMgr::Save() {

@@ -12,7 +12,6 @@
 
 namespace Lumo {
 
-class DataReader;
 class DataSync;
 class Dialog;
 class Localizer;
@@ -148,8 +147,6 @@ private:
     bool mUserListNewer = false;
     // Raises the last id above the id of every player file in the profile folder.
     void RaiseLastIdAbovePlayerFiles();
-    // Throws KivException when the signature at the end of a signed players file does not match it.
-    static void CheckUserListSignature(const DataReader& reader);
     // The players file now; false (logged) when it could not be written. True without a profile folder.
     bool WriteUserList();
     // The current player's id and name in the settings, and the settings file written.
