@@ -334,7 +334,10 @@ TEST_F(KilledPlayerSaveTest, ADeletedPlayerIsGoneOrWhollyThere) {
     const int inWrite = KillAndRestart(
         40, 20240618u,
         [this](int round) {
-            Lumo::Profile* made = manager->AddProfile(Lumo::UniString("Cid"), true);
+            // A kill between the two writes of the last round may have left Cid wholly there.
+            Lumo::Profile* made = manager->FindProfile(Lumo::UniString("Cid"), false);
+            if (made == nullptr)
+                made = manager->AddProfile(Lumo::UniString("Cid"), true);
             if (made == nullptr)
                 return false;
             if (round % 2 == 1)
