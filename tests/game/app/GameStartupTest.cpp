@@ -14,11 +14,14 @@
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/ResourceIds.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "imagelib/ImageLib.h"
 #include "imagelib/ImageLoadRequest.h"
 #include "widget/DialogSkin.h"
 #include "widget/ProfileMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +98,53 @@ TEST(GameStartupTest, FromInitThroughTheLoadingScreenToTheMainMenu) {
     EXPECT_TRUE(run.Platform().mMessageBoxes.empty()) << Alerts(run);
     run.Finish();
     EXPECT_EQ(run.mExitCode, -1);
+}
+
+// The loading screen on the built data, drawn in software: the maker's logo at rest stands in the middle of the
+// window, and the loading view shows its round window on the black page with nothing dark around it.
+TEST(GameStartupTest, TheLogoStandsInTheMiddleAndTheLoadingViewShowsOnlyItsRoundWindow) {
+    REQUIRE_DATA_SET();
+    GameRun run;
+    ASSERT_TRUE(run.Start()) << Alerts(run);
+    LoadingScreen* screen = run.App().GetLoadingScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->makerLogo);
+    auto draw = [&] {
+        Lumo::MemoryImage picture;
+        picture.Create(800, 600);
+        Lumo::Graphics g(&picture);
+        screen->Draw(&g);
+        return std::vector<uint32_t>(picture.GetBits(), picture.GetBits() + 800 * 600);
+    };
+    // Every picture of the logo has come to rest by update 80 (the figure's bounce ends at 76).
+    screen->splashCount = 100;
+    const std::vector<uint32_t> logo = draw();
+    int left = 800, top = 600, right = -1, bottom = -1;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if ((logo[size_t(y) * 800 + size_t(x)] & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "the logo is drawn";
+    EXPECT_NEAR((left + right) / 2.0, 400.0, 3.0) << left << " to " << right;
+    EXPECT_NEAR((top + bottom) / 2.0, 300.0, 3.0) << top << " to " << bottom;
+
+    // The loading view: the corners of the window's picture (424 x 200 at 188, 199) are the page's black.
+    screen->splashDuration = 0;
+    const std::vector<uint32_t> view = draw();
+    for (const auto& corner :
+         {std::make_pair(188, 199), std::make_pair(600, 199), std::make_pair(188, 387), std::make_pair(600, 387)}) {
+        for (int y = corner.second; y < corner.second + 12; ++y) {
+            for (int x = corner.first; x < corner.first + 12; ++x)
+                ASSERT_EQ(view[size_t(y) * 800 + size_t(x)] & 0xFFFFFFu, 0u) << x << ", " << y;
+        }
+    }
+    run.Finish();
 }
 
 TEST(GameStartupTest, WithoutTheArchiveOrWithADamagedOneTheLooseFilesServe) {

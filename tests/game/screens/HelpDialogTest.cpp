@@ -31,24 +31,30 @@ protected:
     }
 };
 
-TEST_F(HelpDialogTest, PageButtonsTurnWithWrapAroundAndTheTextCountsFromOne) {
+// Past either end of the picture pages the text pages follow (and back), so a player reaches both forms.
+TEST_F(HelpDialogTest, PageButtonsTurnOnIntoTheOtherFormAndTheTextCountsFromOne) {
     struct Step {
         int button;
+        bool textPages;
         int page;
         const char* text;
     };
     const Step steps[] = {
-        {HelpDialog::kPreviousPageId, 6, "Page 7 of 7"},
-        {HelpDialog::kNextPageId, 0, "Page 1 of 7"},
-        {HelpDialog::kNextPageId, 1, "Page 2 of 7"},
-        {HelpDialog::kPreviousPageId, 0, "Page 1 of 7"},
-        {1000, 0, "Page 1 of 7"},
+        {HelpDialog::kPreviousPageId, true, 6, "Page 7 of 7"},
+        {HelpDialog::kPreviousPageId, true, 5, "Page 6 of 7"},
+        {HelpDialog::kNextPageId, true, 6, "Page 7 of 7"},
+        {HelpDialog::kNextPageId, false, 0, "Page 1 of 7"},
+        {HelpDialog::kNextPageId, false, 1, "Page 2 of 7"},
+        {HelpDialog::kPreviousPageId, false, 0, "Page 1 of 7"},
+        {1000, false, 0, "Page 1 of 7"},
     };
     HelpDialog dialog;
     ASSERT_EQ(dialog.CurrentPage(), 0);
+    ASSERT_FALSE(dialog.textPages);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text);
         dialog.OnClick(step.button);
+        EXPECT_EQ(dialog.textPages, step.textPages);
         EXPECT_EQ(dialog.CurrentPage(), step.page);
         const TestSupport::FontDraw* text = PageText(dialog);
         ASSERT_NE(text, nullptr);
