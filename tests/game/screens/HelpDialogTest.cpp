@@ -4,7 +4,9 @@
 #include "game/screens/HelpDialog.h"
 
 #include "ScreenTestSupport.h"
+#include "game/model/ResourceLookups.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "resources/ResourceManager.h"
 #include "widget/Dialog.h"
 #include "widget/TouchScrollHelper.h"
@@ -156,6 +158,7 @@ TEST_F(HelpDialogTest, TheKeyNSwitchesToTextPagesCountedFromTheirPageEntries) {
         }
         EXPECT_EQ(dialog.CurrentPage(), c.pageAfterSwitch);
         dialog.OnClick(HelpDialog::kNextPageId);
+        EXPECT_EQ(dialog.CurrentPage(), c.textPages > 0 ? (c.pageAfterSwitch + 1) % c.textPages : -1) << "one on";
         dialog.OnClick(HelpDialog::kPreviousPageId);
         EXPECT_EQ(dialog.CurrentPage(), c.pageAfterSwitch) << "there and back";
         const TestSupport::FontDraw* text = PageText(dialog);
@@ -194,8 +197,14 @@ TEST_F(HelpDialogTest, ClosingReleasesTheHelpPicturesAndReopeningStartsOnPageOne
     dialog->OnClick(HelpDialog::kNextPageId);
     dialog->OnClick(HelpDialog::kNextPageId);
     EXPECT_TRUE(resources->IsGroupLoaded("Help"));
+    // Pictures the dialog loaded on demand, the first and the last of its range.
+    Lumo::MemoryImage shown;
+    for (ResourceId id : {ResourceId(IMAGE_HELP_PAGE1_ID), ResourceId(IMAGE_HELP_MENU_ID)})
+        *FetchImageSlotById(id) = &shown;
     App().KillDialog(HelpDialog::kDialogId);
     EXPECT_FALSE(resources->IsGroupLoaded("Help"));
+    for (ResourceId id : {ResourceId(IMAGE_HELP_PAGE1_ID), ResourceId(IMAGE_HELP_MENU_ID)})
+        EXPECT_EQ(*FetchImageSlotById(id), nullptr) << "freed with the group, no longer pointed at";
 
     auto* again = new HelpDialog();
     App().AddDialog(HelpDialog::kDialogId, again);
