@@ -189,7 +189,7 @@ void BM_TickEmpty(benchmark::State& state) {
         return;
     for (auto _ : state) {
         // Nobody is seated before the first place's delay: the level start is played again now and then.
-        if (counter.board->tick >= 50) {
+        if (counter.board->tally.tick >= 50) {
             state.PauseTiming();
             counter.board->StartLevel();
             state.ResumeTiming();

@@ -82,8 +82,8 @@ struct StoryLevel {
         app->KillDialog(1);
         player->selectedLevel = 0;
         board->StartLevel();
-        board->money = board->displayedMoney = board->earningGoal + 500 + ++wins;
-        board->starsTotal = 4 * board->customersTotal;
+        board->tally.money = board->displayedMoney = board->earningGoal + 500 + ++wins;
+        board->tally.starsTotal = 4 * board->tally.customersTotal;
         board->ClearCustomerSlots();
     }
     void Finish() {

@@ -25,11 +25,12 @@ namespace {
 
 // What a read may change.
 std::vector<int> Fields(Mervale::Board& board, Mervale::MervaleProfile& player) {
-    std::vector<int> fields = {player.selectedLevel,  board.roundCount,      board.money,        board.tick,
-                               board.customersLost,   board.customersServed, board.starsTotal,   board.tipsTotal,
-                               board.baseEarnings,    board.powerUpMoney,    board.speedTimer,   board.happyTimer,
-                               board.savedTreatCount, board.displayedMoney,  Mervale::GlobalTick};
-    for (int last : board.powerUpLastTick)
+    std::vector<int> fields = {player.selectedLevel,     board.tally.roundCount,    board.tally.money,
+                               board.tally.tick,         board.tally.customersLost, board.tally.customersServed,
+                               board.tally.starsTotal,   board.tally.tipsTotal,     board.tally.baseEarnings,
+                               board.tally.powerUpMoney, board.speedTimer,          board.happyTimer,
+                               board.savedTreatCount,    board.displayedMoney,      Mervale::GlobalTick};
+    for (int last : board.tally.powerUpLastTick)
         fields.push_back(last);
     uint32_t charge;
     std::memcpy(&charge, &board.savedTipMeterCharge, 4);
@@ -43,18 +44,18 @@ bool InRange(int value, int low, int high) {
 
 void CheckTaken(Mervale::Board& board, Mervale::MervaleProfile& player) {
     // Every count and timer, money and the level within their ranges; the charge a number.
-    for (int count : {board.roundCount, board.tick, board.customersLost, board.customersServed, board.starsTotal,
-                      board.speedTimer, board.happyTimer, board.savedTreatCount}) {
+    for (int count : {board.tally.roundCount, board.tally.tick, board.tally.customersLost, board.tally.customersServed,
+                      board.tally.starsTotal, board.speedTimer, board.happyTimer, board.savedTreatCount}) {
         if (!InRange(count, 0, 10000000))
             std::abort();
     }
-    for (int amount : {board.money, board.tipsTotal, board.baseEarnings, board.powerUpMoney}) {
+    for (int amount : {board.tally.money, board.tally.tipsTotal, board.tally.baseEarnings, board.tally.powerUpMoney}) {
         if (!InRange(amount, -100000000, 100000000))
             std::abort();
     }
     if (!InRange(player.selectedLevel, 0, 999) || !std::isfinite(board.savedTipMeterCharge))
         std::abort();
-    if (board.displayedMoney != board.money || Mervale::GlobalTick != board.tick)
+    if (board.displayedMoney != board.tally.money || Mervale::GlobalTick != board.tally.tick)
         std::abort();
 }
 

@@ -134,8 +134,8 @@ void Board::StartLevel() {
     levelWon = false;
     pickStamp = -1;
 
-    customersLost = customersServed = starsTotal = tick = powerUpMoney = tipsTotal = baseEarnings = 0;
-    customersSeated = customersActive = moneyPowerUpsSpawned = perfectBonus = speedTimer = happyTimer = 0;
+    tally = {};
+    speedTimer = happyTimer = 0;
     moneyTextTimer = goalBannerTimer = 0;
     savedTipMeterCharge = 0;
     savedTreatCount = 0;
@@ -146,9 +146,7 @@ void Board::StartLevel() {
     hoverStation = nullptr;
     lastServedCustomer = nullptr;
     keepFromBelt = false;
-    money = displayedMoney = roundMoney = roundServed = roundTicks = levelGain = 0;
-    for (int& last : powerUpLastTick)
-        last = -100000;
+    displayedMoney = 0;
 
     stations.clear();
     overlayStations.clear();
@@ -158,7 +156,7 @@ void Board::StartLevel() {
     itemFlights->Clear();
 
     settings = levelParser != nullptr ? levelParser->GetGameSettings() : GameSettings();
-    levelIndex = roundCount = challengeTimeLeft = endDelay = levelNumberOffset = 0;
+    levelIndex = challengeTimeLeft = endDelay = levelNumberOffset = 0;
     challengeSpeed = 1.0f;
     profile = GetProfile();
 
@@ -202,7 +200,7 @@ void Board::StartLevel() {
         levelSlot = levelRecord.NumberInStage;
         borrowLook(levelSlot);
         if (levelRecord.Mode == MODE_RELAX) {
-            roundCount = profile != nullptr ? profile->GetRelaxSessions(levelSlot) : 0;
+            tally.roundCount = profile != nullptr ? profile->GetRelaxSessions(levelSlot) : 0;
             displayedMoney = profile != nullptr ? profile->GetRelaxMoney(levelSlot) : 0;
         } else {
             challengeTimeLeft = 6000;
@@ -217,7 +215,7 @@ void Board::StartLevel() {
         Lumo::gApp->AddDemoMarker(Lumo::FormatStd("%2d. %d-%02d - %s", levelIndex + 1, levelRecord.Stage,
                                                   levelRecord.NumberInStage, levelRecord.Id.c_str()));
 
-    customersTotal = static_cast<int>(waitingQueue.size());
+    tally.customersTotal = static_cast<int>(waitingQueue.size());
     trashCan = belt ? belt->trashCan : nullptr;
 
     ComputeEarningGoal();
@@ -328,7 +326,7 @@ void Board::ApplyChallengeSettings() {
         if (settingsText.empty())
             continue;
         // The first group always applies; group k + 1 from round k on.
-        if (group > 0 && roundCount < group)
+        if (group > 0 && tally.roundCount < group)
             break;
         ++group;
         size_t at = 0;
@@ -398,7 +396,7 @@ MervaleProfile* Board::GetProfile() {
 int Board::GetMoney() {
     if (levelRecord.Mode == MODE_RELAX && profile != nullptr)
         return profile->GetRelaxMoney(levelSlot);
-    return money;
+    return tally.money;
 }
 
 float Board::GetPatienceFactor() {
@@ -411,7 +409,7 @@ float Board::GetPatienceFactor() {
 
 bool Board::IsRoundOpen() {
     if (levelRecord.Mode == MODE_RELAX)
-        return customersSeated + roundServed < 20;
+        return tally.customersSeated + tally.roundServed < 20;
     if (levelRecord.Mode == MODE_CHALLENGE)
         return challengeTimeLeft > 0;
     return !tutorial->IsActive();
@@ -470,8 +468,8 @@ void Board::AddCustomer(Customer* customer) {
     stations.push_back(customer);
     customer->board = this;
     customer->OnSeated();
-    ++customersSeated;
-    ++customersActive;
+    ++tally.customersSeated;
+    ++tally.customersActive;
 }
 
 void Board::RemoveCustomer(Customer* customer) {
@@ -479,7 +477,7 @@ void Board::RemoveCustomer(Customer* customer) {
     auto found = std::find(stations.begin(), stations.end(), Lumo::RefCountPtr<Station>(customer));
     if (found != stations.end()) {
         stations.erase(found);
-        --customersSeated;
+        --tally.customersSeated;
     }
     customer->Dispose();
     if (IsTutorialActive())
@@ -597,8 +595,8 @@ void Board::ApplyLevelToTipMeter(const LevelRecord& level) {
 void Board::ClearCustomerSlots() {
     for (CustomerSlot& place : counterPlaces)
         place.Clear();
-    customersSeated = 0;
-    customersActive = 0;
+    tally.customersSeated = 0;
+    tally.customersActive = 0;
 }
 
 void Board::ClearBeltAndRobot() {
@@ -642,7 +640,7 @@ void Board::AddToWaitingQueue(const CustomerList& customers) {
     for (auto& customer : customers) {
         if (auto* c = dynamic_cast<Customer*>(customer.Get())) {
             waitingQueue.push_back(c);
-            ++customersTotal;
+            ++tally.customersTotal;
         }
     }
 }

@@ -87,6 +87,35 @@ public:
     Board* board;
 };
 
+// The level's tally: its money, customers, rounds and power-up counts. Cleared at every level start; the money
+// is written by BoardMoney.cpp, the clock by BoardTick.cpp, the seated counts by Board.cpp and the counter places,
+// the round and end-of-level figures by BoardLevelEnd.cpp; the saved challenge restores part of it.
+struct LevelTally {
+    int money = 0;                // money of the level, in whole dollars; AddMoney
+    int baseEarnings = 0;         // sum of the orders' base payments; OnCustomerPaid
+    int tipsTotal = 0;            // sum of the tips; OnCustomerPaid
+    int powerUpMoney = 0;         // money from money power-ups and the perfect bonus; ApplyPowerUp, CheckLevelEnd
+    int perfectBonus = 0;         // paid for a perfect story level, else 0; CheckLevelEnd
+    int levelGain = 0;            // campaign score gained by the last story level won; RecordStoryWin
+    int starsTotal = 0;           // service stars summed over the customers, 0..5 each; OnCustomerPaid
+    int customersServed = 0;      // customers who paid; OnItemServed
+    int customersLost = 0;        // customers who left unserved; CustomerSlot
+    int customersSeated = 0;      // customers at counter places until they leave; AddCustomer, RemoveCustomer
+    int customersActive = 0;      // seated customers still waiting for their order; recounted every tick
+    int customersTotal = 0;       // the queue after set-up plus those spawned in play; StartLevel, AddToWaitingQueue
+    int roundCount = 0;           // challenge rounds or relax sessions played before this one; ContinueAfterLevel
+    int roundServed = 0;          // customers served this round; OnItemServed, cleared after a won round
+    int roundTicks = 0;           // ticks played this round; Tick, cleared after a won round
+    int roundMoney = 0;           // money earned this round; AddMoney, cleared after a won round
+    int tick = 0;                 // ticks since the level started; Tick
+    int moneyPowerUpsSpawned = 0; // money power-ups put on the belt this level; SpawnPowerUps
+    // Per power-up kind (cookie, happy, money, speed): the tick a new one of the kind is reckoned from (a spawn's
+    // tick plus its time on the belt, or the tick it was collected); far below 0 while none came; SpawnPowerUps,
+    // ApplyPowerUp.
+    int powerUpLastTick[kPowerUpKindCount] = {-100000, -100000, -100000, -100000};
+    int powerUpsCollected[kPowerUpKindCount] = {0, 0, 0, 0}; // power-ups collected per kind; ApplyPowerUp
+};
+
 class Board : public Lumo::Widget,
               public Lumo::DialogListener,
               public Lumo::ButtonListener,
@@ -283,6 +312,7 @@ public:
     LevelResults MakeLevelResults() const;
 
     // Fields, in the board's declared order.
+    LevelTally tally;
     int moneyTextTimer = 0;
     Lumo::Vector2 moneyTextPos;
     Lumo::UniString moneyText;
@@ -293,11 +323,8 @@ public:
     Lumo::RefCountPtr<AssemblyRobot> assemblyRobot;
     float savedTipMeterCharge = 0;
     int savedTreatCount = 0;
-    int powerUpMoney = 0;
     std::vector<CustomerSlot> counterPlaces;
     std::list<Lumo::RefCountPtr<Customer>> waitingQueue;
-    int customersLost = 0;
-    int customersServed = 0;
     bool keepFromBelt = false;
     Lumo::RefCountPtr<Item> heldItem;
     int grabOffsetX = 0;
@@ -306,7 +333,6 @@ public:
     int earningGoal = 0;
     int goalBannerTimer = 0;
     std::unique_ptr<FloatingTextMgr> floatingTexts;
-    int baseEarnings = 0;
     GameSettings settings;
     Lumo::RefCountPtr<Item> hoverItem;
     Lumo::RefCountPtr<Station> hoverStation;
@@ -315,41 +341,27 @@ public:
     Lumo::RefCountPtr<Item> lastServedItem;
     int pointerX = 0;
     int pointerY = 0;
-    int powerUpLastTick[kPowerUpKindCount] = {-100000, -100000, -100000, -100000};
     int levelNumberOffset = 0;
-    int levelGain = 0;
     int levelIndex = 0;
     LevelParser* levelParser = nullptr;
     LevelRecord levelRecord;
     bool levelWon = false;
     Lumo::ButtonWidget* menuButton = nullptr;
-    int moneyPowerUpsSpawned = 0;
     int pickStamp = -1;
     bool reopenPauseMenu = false;
-    int customersSeated = 0;
-    int customersActive = 0;
     std::vector<Station*> overlayStations;
     float challengeSpeed = 1.0f;
     bool paused = false;
-    int perfectBonus = 0;
     int levelSlot = 0;
     bool running = false;
     MervaleProfile* profile = nullptr;
-    int roundCount = 0;
     int endDelay = 0;
     int challengeTimeLeft = 0;
-    int money = 0;
     int displayedMoney = 0;
     std::unique_ptr<SoundMgr> sounds;
     int speedTimer = 0;
     std::vector<Lumo::RefCountPtr<Station>> stations;
-    int roundServed = 0;
-    int roundTicks = 0;
-    int roundMoney = 0;
     Lumo::RefCountPtr<TipMeter> tipMeter;
-    int tipsTotal = 0;
-    int starsTotal = 0;
-    int customersTotal = 0;
     int touchStartStamp = 0;
     int touchStartX = 0;
     int touchStartY = 0;
@@ -359,8 +371,6 @@ public:
     // The results sheet's view of the board.
     BoardEndHost endHost{this};
     std::unique_ptr<TutorialMgr2> tutorial;
-    int tick = 0;
-    int powerUpsCollected[kPowerUpKindCount] = {0, 0, 0, 0};
 
 private:
     void CreateMenuButton();

@@ -11,7 +11,6 @@
 #include "game/board/Board.h"
 #include "game/data/MervaleProfile.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Mervale {
@@ -30,45 +29,39 @@ bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
 }
 
-// The fields after the player's id, in file order.
-struct ChallengeFields {
+// What the file holds after the player's id, staged apart from the board: a read fills a copy of the board's tally
+// and timers, and only a copy whose every value is in range is taken over.
+struct ChallengeStage {
     int32_t selectedLevel = 0;
-    int32_t roundCount = 0;
-    int32_t money = 0;
-    int32_t tick = 0;
-    int32_t customersLost = 0;
-    int32_t customersServed = 0;
-    int32_t starsTotal = 0;
-    int32_t tipsTotal = 0;
-    int32_t baseEarnings = 0;
-    int32_t powerUpMoney = 0;
+    LevelTally tally;
     int32_t speedTimer = 0;
     int32_t happyTimer = 0;
-    int32_t powerUpLastTick[kPowerUpKindCount] = {};
     int32_t treatCount = 0;
     float tipMeterCharge = 0;
 
+    // The file's order.
     void Sync(Lumo::DataSync& sync) {
-        for (int32_t* field : {&selectedLevel, &roundCount, &money, &tick, &customersLost, &customersServed,
-                               &starsTotal, &tipsTotal, &baseEarnings, &powerUpMoney, &speedTimer, &happyTimer})
+        for (int32_t* field : {&selectedLevel, &tally.roundCount, &tally.money, &tally.tick, &tally.customersLost,
+                               &tally.customersServed, &tally.starsTotal, &tally.tipsTotal, &tally.baseEarnings,
+                               &tally.powerUpMoney, &speedTimer, &happyTimer})
             sync.SyncLong(*field);
-        for (int32_t& last : powerUpLastTick)
+        for (int32_t& last : tally.powerUpLastTick)
             sync.SyncLong(last);
         sync.SyncLong(treatCount);
         sync.SyncFloat(tipMeterCharge);
     }
 
     bool IsValid() const {
-        for (int32_t count :
-             {roundCount, tick, customersLost, customersServed, starsTotal, speedTimer, happyTimer, treatCount}) {
+        for (int32_t count : {tally.roundCount, tally.tick, tally.customersLost, tally.customersServed,
+                              tally.starsTotal, speedTimer, happyTimer, treatCount}) {
             if (!InRange(count, 0, kMaxCount))
                 return false;
         }
-        for (int32_t last : powerUpLastTick) {
+        for (int32_t last : tally.powerUpLastTick) {
             if (!InRange(last, -kMaxCount, kMaxCount))
                 return false;
         }
-        for (int32_t amount : {money, tipsTotal, baseEarnings, powerUpMoney}) {
+        for (int32_t amount : {tally.money, tally.tipsTotal, tally.baseEarnings, tally.powerUpMoney}) {
             if (!InRange(amount, -kMaxMoney, kMaxMoney))
                 return false;
         }
@@ -94,52 +87,27 @@ bool Board::SyncChallenge(Lumo::DataSync& sync) {
     if (playerId != profile->id)
         return false;
 
-    ChallengeFields fields;
     if (sync.IsWriting()) {
         if (treatStation)
             savedTreatCount = treatStation->GetTreatCount();
         if (tipMeter)
             savedTipMeterCharge = tipMeter->charge;
-        fields = {profile->selectedLevel,
-                  roundCount,
-                  money,
-                  tick,
-                  customersLost,
-                  customersServed,
-                  starsTotal,
-                  tipsTotal,
-                  baseEarnings,
-                  powerUpMoney,
-                  speedTimer,
-                  happyTimer,
-                  {},
-                  savedTreatCount,
-                  savedTipMeterCharge};
-        std::copy(std::begin(powerUpLastTick), std::end(powerUpLastTick), fields.powerUpLastTick);
     }
-    fields.Sync(sync);
+    ChallengeStage staged{profile->selectedLevel, tally, speedTimer, happyTimer, savedTreatCount, savedTipMeterCharge};
+    staged.Sync(sync);
     if (sync.IsReading()) {
         // Nothing of a damaged file reaches the board or the profile.
-        if (!fields.IsValid())
+        if (!staged.IsValid())
             return false;
-        profile->selectedLevel = fields.selectedLevel;
-        roundCount = fields.roundCount;
-        money = fields.money;
-        tick = fields.tick;
-        customersLost = fields.customersLost;
-        customersServed = fields.customersServed;
-        starsTotal = fields.starsTotal;
-        tipsTotal = fields.tipsTotal;
-        baseEarnings = fields.baseEarnings;
-        powerUpMoney = fields.powerUpMoney;
-        speedTimer = fields.speedTimer;
-        happyTimer = fields.happyTimer;
-        std::copy(std::begin(fields.powerUpLastTick), std::end(fields.powerUpLastTick), powerUpLastTick);
-        savedTreatCount = fields.treatCount;
-        savedTipMeterCharge = fields.tipMeterCharge;
+        profile->selectedLevel = staged.selectedLevel;
+        tally = staged.tally;
+        speedTimer = staged.speedTimer;
+        happyTimer = staged.happyTimer;
+        savedTreatCount = staged.treatCount;
+        savedTipMeterCharge = staged.tipMeterCharge;
     }
-    GlobalTick = tick;
-    displayedMoney = money;
+    GlobalTick = tally.tick;
+    displayedMoney = tally.money;
     return true;
 }
 

@@ -114,10 +114,10 @@ bool Board::DebugKeyChar(int character) {
         displayedMoney = GetMoney();
         return true;
     case ',':
-        --roundCount;
+        --tally.roundCount;
         return true;
     case '.':
-        ++roundCount;
+        ++tally.roundCount;
         return true;
     case '`':
         Lumo::PurgeMemory(1000000);
@@ -161,19 +161,19 @@ void Board::ForceResult(int key) {
     if (levelRecord.Mode == MODE_STORY) {
         // Whole-number arithmetic, so that 2.3 n and 0.4 g are the exact figures rounded down.
         const int64_t g = earningGoal;
-        const int64_t n = customersTotal;
+        const int64_t n = tally.customersTotal;
         if (key == 'U') {
-            baseEarnings = static_cast<int>(g / 3);
-            tipsTotal = static_cast<int>(g * 4 / 10);
-            powerUpMoney = static_cast<int>(g / 10);
-            starsTotal = static_cast<int>(n * 23 / 10);
-            money = displayedMoney = baseEarnings + tipsTotal + powerUpMoney;
-        } else if (money < earningGoal) {
-            baseEarnings = earningGoal;
-            tipsTotal = static_cast<int>(g * 4 / 10);
-            powerUpMoney = 120;
-            starsTotal = static_cast<int>(n * (key == 'u' ? 4 : 5));
-            money = displayedMoney = baseEarnings + tipsTotal + powerUpMoney;
+            tally.baseEarnings = static_cast<int>(g / 3);
+            tally.tipsTotal = static_cast<int>(g * 4 / 10);
+            tally.powerUpMoney = static_cast<int>(g / 10);
+            tally.starsTotal = static_cast<int>(n * 23 / 10);
+            tally.money = displayedMoney = tally.baseEarnings + tally.tipsTotal + tally.powerUpMoney;
+        } else if (tally.money < earningGoal) {
+            tally.baseEarnings = earningGoal;
+            tally.tipsTotal = static_cast<int>(g * 4 / 10);
+            tally.powerUpMoney = 120;
+            tally.starsTotal = static_cast<int>(n * (key == 'u' ? 4 : 5));
+            tally.money = displayedMoney = tally.baseEarnings + tally.tipsTotal + tally.powerUpMoney;
         }
     }
     CloseAllDialogs();

@@ -175,18 +175,18 @@ void Board::DrawHud(Lumo::Graphics& g) {
         int seconds = challengeTimeLeft / 100 - minutes * 60;
         text(Lumo::UniString(Lumo::FormatStd("%d:%02d", minutes, seconds)), 70, 38);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_ID, true, 800);
-        text(Number(roundCount + 1), 728, 18);
+        text(Number(tally.roundCount + 1), 728, 18);
     } else if (levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_ID, false, width);
         text(shownMoney, 135, 17);
         int served = profile != nullptr ? profile->GetRelaxCustomersServed(levelSlot) : 0;
         text(Lumo::GroupThousands(served), 135, 38);
         DrawPanel(g, IMAGE_INTERFACE_RELAX_RIGHT_ID, true, 800);
-        text(Lumo::GroupThousands(roundCount + 1), 728, 18);
+        text(Lumo::GroupThousands(tally.roundCount + 1), 728, 18);
     } else {
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_LEFT_ID, false, width);
         text(shownMoney, 77, 17);
-        text(Number(customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
+        text(Number(tally.customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString label;
@@ -246,7 +246,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         centred(GetGameString(27), 9, 17);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_BLANK_ID, true, 800);
         clamped(GetGameString(22), 700, 18, 48, 5);
-        text(font, Number(roundCount + 1), 728, 18);
+        text(font, Number(tally.roundCount + 1), 728, 18);
     } else if (levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 135, 17);
@@ -259,12 +259,12 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
             g.DrawString(GetGameString(25), HudTextX, 37);
         }
         DrawPanel(g, IMAGE_INTERFACE_RELAX_RIGHT_BLANK_ID, true, 800);
-        text(font, Lumo::GroupThousands(roundCount + 1), 728, 18);
+        text(font, Lumo::GroupThousands(tally.roundCount + 1), 728, 18);
         clamped(GetGameString(22), 670, 18, 46, 2);
     } else {
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 77, 17);
-        text(font, Number(customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
+        text(font, Number(tally.customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString goalLabel;

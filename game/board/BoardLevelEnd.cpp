@@ -58,10 +58,10 @@ void Board::CheckLevelEnd() {
     if (goalBannerTimer > 0)
         return;
     if (levelRecord.Mode == MODE_RELAX) {
-        if (customersSeated > 0 || IsRoundOpen())
+        if (tally.customersSeated > 0 || IsRoundOpen())
             return;
     } else if (levelRecord.Mode == MODE_CHALLENGE) {
-        if (customersLost > 0) {
+        if (tally.customersLost > 0) {
             FinishLevel();
             return;
         }
@@ -72,10 +72,10 @@ void Board::CheckLevelEnd() {
             --challengeTimeLeft;
             return;
         }
-        if (customersSeated > 0)
+        if (tally.customersSeated > 0)
             return;
     } else {
-        if (customersLost + customersServed >= customersTotal && customersSeated == 0)
+        if (tally.customersLost + tally.customersServed >= tally.customersTotal && tally.customersSeated == 0)
             FinishLevel();
         return;
     }
@@ -102,29 +102,29 @@ void Board::FinishLevel() {
         levelWon = true;
         if (profile != nullptr) {
             profile->SetFlags(kFlagRelaxPlayed);
-            profile->AddRelaxSession(levelSlot, roundTicks);
+            profile->AddRelaxSession(levelSlot, tally.roundTicks);
             profile->NoteLevelEnd();
         }
         if (scores != nullptr)
             scores->SubmitRelax(profile);
     } else if (levelRecord.Mode == MODE_CHALLENGE) {
-        if (customersLost == 0) {
+        if (tally.customersLost == 0) {
             levelWon = true;
         } else if (profile != nullptr) {
             profile->SetFlags(kFlagChallengePlayed);
             if (scores != nullptr)
-                scores->SubmitChallenge(profile, levelSlot, money, roundCount, customersServed);
-            if (profile->SetChallengeBest(levelSlot, money))
+                scores->SubmitChallenge(profile, levelSlot, tally.money, tally.roundCount, tally.customersServed);
+            if (profile->SetChallengeBest(levelSlot, tally.money))
                 profile->Save();
             profile->NoteLevelEnd();
         }
-    } else if (money >= earningGoal) {
+    } else if (tally.money >= earningGoal) {
         levelWon = true;
-        if (starsTotal >= 5 * customersTotal) {
+        if (tally.starsTotal >= 5 * tally.customersTotal) {
             const int stage = levelRecord.Stage % 10;
-            perfectBonus = stage == 8 ? 1000 : stage * 50 + 50;
-            AddMoney(perfectBonus);
-            powerUpMoney += perfectBonus;
+            tally.perfectBonus = stage == 8 ? 1000 : stage * 50 + 50;
+            AddMoney(tally.perfectBonus);
+            tally.powerUpMoney += tally.perfectBonus;
         }
         if (profile != nullptr)
             RecordStoryWin();
@@ -142,23 +142,23 @@ void Board::FinishLevel() {
 LevelResults Board::MakeLevelResults() const {
     LevelResults results;
     results.level = &levelRecord;
-    results.levelMoney = money;
-    results.baseEarnings = baseEarnings;
-    results.tipsTotal = tipsTotal;
+    results.levelMoney = tally.money;
+    results.baseEarnings = tally.baseEarnings;
+    results.tipsTotal = tally.tipsTotal;
     // The perfect bonus is counted with the power-ups' money; the sheet shows it on its own line.
-    results.bonusMoney = powerUpMoney - perfectBonus;
-    results.perfectBonus = perfectBonus;
+    results.bonusMoney = tally.powerUpMoney - tally.perfectBonus;
+    results.perfectBonus = tally.perfectBonus;
     results.earningGoal = earningGoal;
-    results.ratingPoints = starsTotal;
-    results.customersServed = customersServed;
-    results.customersLost = customersLost;
-    results.levelCustomers = customersTotal;
+    results.ratingPoints = tally.starsTotal;
+    results.customersServed = tally.customersServed;
+    results.customersLost = tally.customersLost;
+    results.levelCustomers = tally.customersTotal;
     results.campaignLevelOffset = levelNumberOffset;
-    results.roundCounter = roundCount;
-    results.roundMoney = roundMoney;
-    results.roundCustomersServed = roundServed;
+    results.roundCounter = tally.roundCount;
+    results.roundMoney = tally.roundMoney;
+    results.roundCustomersServed = tally.roundServed;
     results.relaxSlot = levelSlot;
-    results.money = money;
+    results.money = tally.money;
     return results;
 }
 
@@ -180,8 +180,8 @@ SoundMgr* BoardEndHost::GetSoundMgr() {
 
 void Board::RecordStoryWin() {
     const int level = profile->selectedLevel;
-    profile->SetLevelRatingMax(level, ComputeStarRating(starsTotal, customersTotal));
-    levelGain = profile->SetLevelBestScore(level, money);
+    profile->SetLevelRatingMax(level, ComputeStarRating(tally.starsTotal, tally.customersTotal));
+    tally.levelGain = profile->SetLevelBestScore(level, tally.money);
     ++profile->selectedLevel;
     if (profile->selectedLevel > profile->GetCurrentLevel()) {
         profile->SetNewLevelReached(true);
@@ -215,14 +215,14 @@ void Board::ContinueAfterLevel(bool ok) {
     if (!trophiesOpen && ShowTrophyDialog())
         return;
     if (levelWon)
-        roundMoney = roundServed = roundTicks = 0;
+        tally.roundMoney = tally.roundServed = tally.roundTicks = 0;
     if (levelRecord.Mode == MODE_RELAX) {
         if (!ok) {
             if (app != nullptr)
                 app->GoToModeScreen(false);
             return;
         }
-        ++roundCount;
+        ++tally.roundCount;
         endDelay = 0;
         CreateCustomerSlots(static_cast<int>(counterPlaces.size()));
         running = true;
@@ -233,7 +233,7 @@ void Board::ContinueAfterLevel(bool ok) {
             return;
         }
         challengeTimeLeft = kChallengeRoundTicks;
-        ++roundCount;
+        ++tally.roundCount;
         endDelay = 0;
         ApplyChallengeSettings();
         running = true;
@@ -255,7 +255,7 @@ bool Board::ShowTrophyDialog() {
         const int score = profile->GetCampaignScore();
         GetMoneyTitle(profile->activeCampaign, score, nullptr, nullptr, nullptr, &threshold);
         // This level's gain reached a new title.
-        if (int64_t(score) - levelGain < threshold)
+        if (int64_t(score) - tally.levelGain < threshold)
             title = score;
     }
     TrophyMgr* trophies = app != nullptr ? app->GetTrophyMgr() : nullptr;
@@ -416,23 +416,23 @@ void Board::TrackLevelEvent(const char* action, int value) {
     if (levelRecord.Mode == MODE_RELAX) {
         category = "Relax";
         label = Lumo::FormatStd("Relax %d", levelSlot);
-        detail = Lumo::FormatStd("Relax Round %04d", roundCount + 1);
+        detail = Lumo::FormatStd("Relax Round %04d", tally.roundCount + 1);
     } else if (levelRecord.Mode == MODE_CHALLENGE) {
         category = "Challenge";
         label = Lumo::FormatStd("Challenge %d", levelSlot);
-        detail = Lumo::FormatStd("Challenge Round %d", roundCount + 1);
+        detail = Lumo::FormatStd("Challenge Round %d", tally.roundCount + 1);
     } else {
         category = profile != nullptr && profile->activeCampaign == 1 ? "Expert" : "Story";
         label = category + Lumo::FormatStd(" %d-%d", levelSlot, levelRecord.NumberInStage);
         if (what == "Win")
-            detail = money < earningGoal || starsTotal < 5 * customersTotal ? "Goal" : "Perfect";
+            detail = tally.money < earningGoal || tally.starsTotal < 5 * tally.customersTotal ? "Goal" : "Perfect";
         else if (what == "Play" && profile != nullptr && profile->selectedLevel < profile->GetHighestLevel())
             detail = "Replay";
     }
     if (what == "Play")
         LogAnalytics(kAnalyticsScreen, category, std::string(), std::string(), std::string(), 0);
     if (what == "Win" || what == "Lose" || what == "Quit")
-        value = roundTicks / 100;
+        value = tally.roundTicks / 100;
     LogAnalytics(kAnalyticsEvent, category, label, what, detail, value);
 }
 

@@ -16,8 +16,8 @@ namespace Mervale {
 void Board::AddMoney(int amount) {
     if (IsTutorialActive())
         return;
-    money += amount;
-    roundMoney += amount;
+    tally.money += amount;
+    tally.roundMoney += amount;
     if (levelRecord.Mode == MODE_RELAX && profile != nullptr)
         profile->AddRelaxMoney(levelSlot, amount);
 }
@@ -37,8 +37,8 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
         shown->age = -delay;
     }
     int stars = customer->GetServiceStars();
-    ++customersServed;
-    if (++roundServed == 5 && app != nullptr)
+    ++tally.customersServed;
+    if (++tally.roundServed == 5 && app != nullptr)
         app->CountPlay();
     if (profile != nullptr) {
         if (levelRecord.Mode == MODE_RELAX) {
@@ -49,12 +49,12 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
         profile->AddCustomerServed();
     }
     AddMoney(tip);
-    tipsTotal += tip;
+    tally.tipsTotal += tip;
     if (tipMeter)
         ChargeTipMeter(tip);
-    starsTotal += stars;
+    tally.starsTotal += stars;
     AddMoney(base);
-    baseEarnings += base;
+    tally.baseEarnings += base;
 }
 
 void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
@@ -66,7 +66,7 @@ void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
         if (item->powerUpTimers[kind] <= 0)
             continue;
-        ++powerUpsCollected[kind];
+        ++tally.powerUpsCollected[kind];
         ApplyPowerUp(kind, item);
         sounds->Request(SOUND_POWERUP, 5);
     }
@@ -79,7 +79,7 @@ void Board::ApplyPowerUp(int kind, Item* item) {
         return;
     int amount = levelRecord.PowerupLevel[kind];
     if (item != nullptr)
-        powerUpLastTick[kind] = tick;
+        tally.powerUpLastTick[kind] = tally.tick;
     Lumo::Vector2 from = item != nullptr ? Lumo::Vector2(item->x, item->y) : Lumo::Vector2(0, 0);
     switch (kind) {
     case POWERUP_COOKIE:
@@ -94,7 +94,7 @@ void Board::ApplyPowerUp(int kind, Item* item) {
         }
         break;
     case POWERUP_MONEY:
-        powerUpMoney += amount;
+        tally.powerUpMoney += amount;
         AddMoney(amount);
         if (item != nullptr) {
             moneyTextPos = from;

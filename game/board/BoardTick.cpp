@@ -59,8 +59,8 @@ void Board::Tick() {
     if (goalBannerTimer > 0 && ++goalBannerTimer >= 100)
         goalBannerTimer = 0;
     itemFlights->Update();
-    ++tick;
-    ++roundTicks;
+    ++tally.tick;
+    ++tally.roundTicks;
     if (app != nullptr)
         app->NoteFirstPlay();
     tutorial->Update();
@@ -84,7 +84,7 @@ void Board::Tick() {
                 break;
         }
     }
-    GlobalTick = tick;
+    GlobalTick = tally.tick;
     SpawnPowerUps();
     floatingTexts->Update();
     sounds->Update();
@@ -94,7 +94,7 @@ void Board::Tick() {
         station->Update();
     }
     UpdateHeldItem();
-    customersActive = 0;
+    tally.customersActive = 0;
     for (CustomerSlot& place : counterPlaces)
         place.Update();
     CheckLevelEnd();
@@ -103,11 +103,12 @@ void Board::Tick() {
 }
 
 void Board::SpawnPowerUps() {
-    if (tick < 500 || IsTutorialActive() || (waitingQueue.empty() && customersSeated < 3) || !belt)
+    if (tally.tick < 500 || IsTutorialActive() || (waitingQueue.empty() && tally.customersSeated < 3) || !belt)
         return;
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
         int frequency = levelRecord.PowerupFreq[kind];
-        if (frequency <= 0 || Lumo::RandomNext() % frequency != 0 || tick - powerUpLastTick[kind] < frequency)
+        if (frequency <= 0 || Lumo::RandomNext() % frequency != 0 ||
+            tally.tick - tally.powerUpLastTick[kind] < frequency)
             continue;
         if (settings.ChooseItems && gItemChooser.AppliedCodes.count(kPowerUpCodes[kind]) == 0)
             continue;
@@ -115,9 +116,9 @@ void Board::SpawnPowerUps() {
             continue;
         int duration = levelRecord.PowerupDuration * 100;
         if (belt->AddPowerUp(kind, duration)) {
-            powerUpLastTick[kind] = tick + duration;
+            tally.powerUpLastTick[kind] = tally.tick + duration;
             if (kind == POWERUP_MONEY)
-                ++moneyPowerUpsSpawned;
+                ++tally.moneyPowerUpsSpawned;
         }
     }
 }

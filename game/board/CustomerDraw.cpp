@@ -338,7 +338,7 @@ void Customer::DrawPatienceMeter(Lumo::Graphics& g, int px, int py) {
     if (icon == nullptr)
         return;
     int cels = std::max(icon->GetCelCount(), 1);
-    int cel = (board->tick / 8) % cels;
+    int cel = (board->tally.tick / 8) % cels;
     int ix = boxX + (boxW - icon->GetCelWidth()) / 2;
     int iy = boxY + boxH + 4;
     if (happyEffect > 0) {

@@ -104,7 +104,7 @@ void CustomerSlot::Update() {
         Lumo::RefCountPtr<Customer> leaving = customer;
         if (!leaving->IsOrderComplete()) {
             board->RobotReact(200);
-            ++board->customersLost;
+            ++board->tally.customersLost;
             board->ChargeLossPenalty(leaving);
             PlaySound(SOUND_CUSTOMER_LOST);
         }
@@ -114,7 +114,7 @@ void CustomerSlot::Update() {
         delay = std::max(SeatDelayExtra == 0 ? SeatDelayBase : SeatDelayBase + SeatDelayExtra, 1);
         board->HurryNextCustomer();
     } else if (!customer->IsOrderComplete()) {
-        ++board->customersActive;
+        ++board->tally.customersActive;
     }
 }
 

@@ -83,7 +83,7 @@ public:
         board->StartLevel();
         for (int dialog : {13, 14})
             app.KillDialog(dialog);
-        board->displayedMoney = board->money = board->earningGoal / 2;
+        board->displayedMoney = board->tally.money = board->earningGoal / 2;
         if (mode == MODE_RELAX)
             player->relaxCustomers[board->levelSlot - 1] = 12345;
     }

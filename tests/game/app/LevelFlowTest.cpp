@@ -57,7 +57,7 @@ TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
     EXPECT_TRUE(board.levelWon);
     EXPECT_EQ(player->selectedLevel, 1);
     EXPECT_EQ(player->GetCurrentLevel(), 1);
-    EXPECT_EQ(player->GetLevelBestScore(0), board.money);
+    EXPECT_EQ(player->GetLevelBestScore(0), board.tally.money);
     EXPECT_EQ(app.mMaxLevelReached, 1);
     HighScoreList* campaign = app.GetHighScoreMgr()->GetList(0);
     ASSERT_NE(campaign, nullptr);
@@ -71,9 +71,9 @@ TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->won);
     EXPECT_EQ(sheet->results.level, &board.levelRecord);
-    EXPECT_EQ(sheet->results.levelMoney, board.money);
-    EXPECT_EQ(sheet->results.customersServed, board.customersServed);
-    EXPECT_EQ(sheet->results.levelCustomers, board.customersTotal);
+    EXPECT_EQ(sheet->results.levelMoney, board.tally.money);
+    EXPECT_EQ(sheet->results.customersServed, board.tally.customersServed);
+    EXPECT_EQ(sheet->results.levelCustomers, board.tally.customersTotal);
     EXPECT_EQ(sheet->host, &board.endHost);
     EXPECT_EQ(sheet->listener, static_cast<Lumo::DialogListener*>(&board));
     EXPECT_EQ(sheet->x, (board.width - sheet->width) / 2);
@@ -94,7 +94,7 @@ TEST_F(LevelFlowTest, AStoryLevelLostIsPlayedAgain) {
     CloseResults();
     EXPECT_EQ(app.GetBoard(), &board);
     EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.money, 0);
+    EXPECT_EQ(board.tally.money, 0);
     EXPECT_EQ(player->selectedLevel, 0);
     EXPECT_EQ(app.GetDialog(1), nullptr);
 }
@@ -110,11 +110,11 @@ TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
     EXPECT_TRUE(board.levelWon);
     CloseResults();
     EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.roundCount, 1);
+    EXPECT_EQ(board.tally.roundCount, 1);
     EXPECT_EQ(board.challengeTimeLeft, 6000);
 
-    board.money = 640;
-    board.customersLost = 1;
+    board.tally.money = 640;
+    board.tally.customersLost = 1;
     Updates(1);
     ASSERT_FALSE(board.running);
     EXPECT_FALSE(board.levelWon);
@@ -129,15 +129,15 @@ TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
 TEST_F(LevelFlowTest, ARelaxSessionOfTwentyIsFollowedByTheNext) {
     Board& board = Play(CALM);
     ASSERT_EQ(board.levelRecord.Mode, MODE_RELAX);
-    board.roundServed = 20;
+    board.tally.roundServed = 20;
     board.ClearCustomerSlots();
     Updates(1);
     ASSERT_FALSE(board.running);
     EXPECT_EQ(player->GetRelaxSessions(1), 1);
     CloseResults();
     EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.roundCount, 1);
-    EXPECT_EQ(board.roundServed, 0);
+    EXPECT_EQ(board.tally.roundCount, 1);
+    EXPECT_EQ(board.tally.roundServed, 0);
     EXPECT_EQ(app.GetBoard(), &board);
 }
 
@@ -152,7 +152,7 @@ TEST_F(LevelFlowTest, TheFirstTickOfPlayInTheRunSetsTheFirstPlayTimeOnce) {
     fixture.mClock.Advance(250);
     const uint32_t firstTick = Lumo::GetTicksMs();
     Updates(1);
-    ASSERT_EQ(first.tick, 1);
+    ASSERT_EQ(first.tally.tick, 1);
     ASSERT_TRUE(app.mFirstPlayTime);
     EXPECT_EQ(*app.mFirstPlayTime, firstTick);
     fixture.mClock.Advance(1000);
@@ -164,7 +164,7 @@ TEST_F(LevelFlowTest, TheFirstTickOfPlayInTheRunSetsTheFirstPlayTimeOnce) {
         Board& later = Play(level);
         fixture.mClock.Advance(60000);
         Updates(3);
-        EXPECT_GT(later.tick, 0);
+        EXPECT_GT(later.tally.tick, 0);
         EXPECT_EQ(*app.mFirstPlayTime, firstTick);
     }
 }

@@ -543,7 +543,7 @@ public:
         }
         auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
         ASSERT_NE(sheet, nullptr) << trace;
-        EXPECT_TRUE(sheet->won) << "level " << b->levelIndex << " played by hand: " << b->money << " of "
+        EXPECT_TRUE(sheet->won) << "level " << b->levelIndex << " played by hand: " << b->tally.money << " of "
                                 << b->earningGoal << "\n"
                                 << trace;
     }

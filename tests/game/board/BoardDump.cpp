@@ -86,12 +86,12 @@ std::string DumpBoard(Board& board) {
     for (auto& entry : ranks)
         entry.second = rank++;
     std::ostringstream out;
-    out << "tick " << board.tick << " running " << board.running << " money " << board.money << " displayed "
-        << board.displayedMoney << " base " << board.baseEarnings << " tips " << board.tipsTotal << " stars "
-        << board.starsTotal << "\n";
-    out << "served " << board.customersServed << " lost " << board.customersLost << " total " << board.customersTotal
-        << " seated " << board.customersSeated << " active " << board.customersActive << " goal " << board.earningGoal
-        << "\n";
+    out << "tick " << board.tally.tick << " running " << board.running << " money " << board.tally.money
+        << " displayed " << board.displayedMoney << " base " << board.tally.baseEarnings << " tips "
+        << board.tally.tipsTotal << " stars " << board.tally.starsTotal << "\n";
+    out << "served " << board.tally.customersServed << " lost " << board.tally.customersLost << " total "
+        << board.tally.customersTotal << " seated " << board.tally.customersSeated << " active "
+        << board.tally.customersActive << " goal " << board.earningGoal << "\n";
     out << "hand ";
     DumpItem(out, board.heldItem);
     out << " offset " << board.grabOffsetX << "," << board.grabOffsetY << " keep " << board.keepFromBelt << "\n";

@@ -87,7 +87,7 @@ protected:
 
 TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
     fx.Start(0);
-    EXPECT_EQ(B().customersTotal, 1);
+    EXPECT_EQ(B().tally.customersTotal, 1);
     ASSERT_EQ(B().waitingQueue.size(), 1u);
     EXPECT_EQ(B().waitingQueue.front()->GetOrderValue(), 17);
 
@@ -119,11 +119,11 @@ TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
     fx.TakeSounds();
     DropAt(static_cast<float>(customer->x), static_cast<float>(customer->y));
     EXPECT_FALSE(B().heldItem);
-    EXPECT_EQ(B().money, 26);
-    EXPECT_EQ(B().baseEarnings, 17);
-    EXPECT_EQ(B().tipsTotal, 9);
-    EXPECT_EQ(B().starsTotal, 5);
-    EXPECT_EQ(B().customersServed, 1);
+    EXPECT_EQ(B().tally.money, 26);
+    EXPECT_EQ(B().tally.baseEarnings, 17);
+    EXPECT_EQ(B().tally.tipsTotal, 9);
+    EXPECT_EQ(B().tally.starsTotal, 5);
+    EXPECT_EQ(B().tally.customersServed, 1);
     EXPECT_EQ(customer->GetServiceStars(), 5);
     std::vector<int> played = fx.TakeSounds();
     EXPECT_NE(std::find(played.begin(), played.end(), SOUND_CUSTOMER_FINISHED_HIGH_ID), played.end());

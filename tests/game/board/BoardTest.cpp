@@ -99,7 +99,7 @@ TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
     EXPECT_FLOAT_EQ(B().challengeSpeed, 1.5f);
     EXPECT_EQ(B().challengeTimeLeft, 6000);
     EXPECT_TRUE(B().spawnDuringPlay);
-    B().roundCount = 1;
+    B().tally.roundCount = 1;
     B().ApplyChallengeSettings();
     EXPECT_EQ(B().counterPlaces.size(), 3u);
     EXPECT_EQ(SeatDelayBase, 500);
@@ -169,7 +169,7 @@ TEST_F(BoardTest, AFailedStartOffersRetryThatReadsTheFilesAgain) {
     EXPECT_EQ(Platform().mMessageBoxes[0].title, "Game.xml error");
     EXPECT_EQ(Platform().mMessageBoxes[0].text, "Need customers");
     EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().customersTotal, 6);
+    EXPECT_EQ(B().tally.customersTotal, 6);
 }
 
 TEST_F(BoardTest, QuittingAFailedStartSavesAndEndsWithStatusOne) {
@@ -199,13 +199,13 @@ TEST_F(BoardTest, QuittingAFailedStartSavesAndEndsWithStatusOne) {
 TEST_F(BoardTest, APowerUpOfFrequencyOneComesAtTick500AndAgainAfterItsTimeOnTheBelt) {
     fx.Start(POWERS);
     std::vector<int> spawned;
-    int last = B().powerUpLastTick[POWERUP_ALLHAPPY];
-    while (B().tick < 1200) {
+    int last = B().tally.powerUpLastTick[POWERUP_ALLHAPPY];
+    while (B().tally.tick < 1200) {
         fx.Ticks(1);
-        if (B().powerUpLastTick[POWERUP_ALLHAPPY] != last) {
-            last = B().powerUpLastTick[POWERUP_ALLHAPPY];
-            spawned.push_back(B().tick);
-            EXPECT_EQ(last, B().tick + 200);
+        if (B().tally.powerUpLastTick[POWERUP_ALLHAPPY] != last) {
+            last = B().tally.powerUpLastTick[POWERUP_ALLHAPPY];
+            spawned.push_back(B().tally.tick);
+            EXPECT_EQ(last, B().tally.tick + 200);
         }
     }
     ASSERT_GE(spawned.size(), 2u);
@@ -216,11 +216,11 @@ TEST_F(BoardTest, APowerUpOfFrequencyOneComesAtTick500AndAgainAfterItsTimeOnTheB
 TEST_F(BoardTest, TheStoryQueueIsNeverRefilledAndTheChallengeQueueAlways) {
     fx.Start(BUSY);
     fx.Ticks(1000);
-    EXPECT_EQ(B().customersTotal, 6);
+    EXPECT_EQ(B().tally.customersTotal, 6);
     fx.Start(ROUNDS);
     fx.Ticks(2);
     EXPECT_GE(B().waitingQueue.size(), 10u);
-    EXPECT_EQ(B().customersTotal, static_cast<int>(B().waitingQueue.size()) + B().customersSeated);
+    EXPECT_EQ(B().tally.customersTotal, static_cast<int>(B().waitingQueue.size()) + B().tally.customersSeated);
 }
 
 // The game deletes the previous screen after the next board was made: the older board leaves the process-wide
@@ -251,11 +251,11 @@ TEST_F(BoardTest, ABoardDeletedAfterTheNextWasMadeLeavesItsHooksToIt) {
 TEST_F(BoardTest, ARefillThatQueuesNobodyEnds) {
     fx.Start(ROUNDS);
     SetCustomerMaker(nullptr);
-    const int before = B().customersTotal;
+    const int before = B().tally.customersTotal;
     B().waitingQueue.clear();
     fx.Ticks(3);
     EXPECT_TRUE(B().waitingQueue.empty());
-    EXPECT_EQ(B().customersTotal, before);
+    EXPECT_EQ(B().tally.customersTotal, before);
 }
 
 // An inactive recycler is still the belt's; the board keeps it through the belt.
@@ -269,7 +269,7 @@ TEST_F(BoardTest, AnInactiveRecyclerServesTheBeltAndLives) {
     // Nothing drops into a can that is not on the counter, but the belt's can may be asked to take an item.
     Lumo::RefCountPtr<Item> item = new Item(ITEM_BEEFPATTY);
     B().trashCan->Discard(item);
-    EXPECT_EQ(B().money, -item->GetValue());
+    EXPECT_EQ(B().tally.money, -item->GetValue());
     fx.Ticks(1000);
     EXPECT_EQ(B().trashCan->fallingItems.size(), 1u);
 }
@@ -279,16 +279,16 @@ TEST_F(BoardTest, PlacesThatNeverWaitStillSeatEveryCustomer) {
     fx.Start(NOWAIT);
     int seatedAt = -1;
     int leftAt = -1;
-    while (B().tick < 20000 && B().customersLost + B().customersServed < B().customersTotal) {
-        int seated = B().customersSeated;
+    while (B().tally.tick < 20000 && B().tally.customersLost + B().tally.customersServed < B().tally.customersTotal) {
+        int seated = B().tally.customersSeated;
         fx.Ticks(1);
-        if (B().customersSeated < seated && leftAt < 0)
-            leftAt = B().tick;
-        else if (leftAt >= 0 && seatedAt < 0 && B().customersSeated > seated)
-            seatedAt = B().tick;
+        if (B().tally.customersSeated < seated && leftAt < 0)
+            leftAt = B().tally.tick;
+        else if (leftAt >= 0 && seatedAt < 0 && B().tally.customersSeated > seated)
+            seatedAt = B().tally.tick;
     }
-    EXPECT_EQ(B().customersLost, 6);
-    EXPECT_EQ(B().customersSeated, 0);
+    EXPECT_EQ(B().tally.customersLost, 6);
+    EXPECT_EQ(B().tally.customersSeated, 0);
     EXPECT_EQ(seatedAt, leftAt + 1);
 }
 
@@ -379,10 +379,10 @@ TEST_F(BoardTest, APaymentAddsBaseAndTipAndShowsTheirSum) {
     customer->base = 40;
     customer->tip = 14;
     B().OnCustomerPaid(customer, 10);
-    EXPECT_EQ(B().money, 54);
-    EXPECT_EQ(B().tipsTotal, 14);
-    EXPECT_EQ(B().baseEarnings, 40);
-    EXPECT_EQ(B().customersServed, 1);
+    EXPECT_EQ(B().tally.money, 54);
+    EXPECT_EQ(B().tally.tipsTotal, 14);
+    EXPECT_EQ(B().tally.baseEarnings, 40);
+    EXPECT_EQ(B().tally.customersServed, 1);
     ASSERT_EQ(B().floatingTexts->texts.size(), 1u);
     EXPECT_EQ(B().floatingTexts->texts[0]->color, 0xFFFFFF);
     EXPECT_EQ(B().floatingTexts->texts[0]->age, -10);
@@ -390,14 +390,14 @@ TEST_F(BoardTest, APaymentAddsBaseAndTipAndShowsTheirSum) {
     customer->tip = 0;
     B().OnCustomerPaid(customer, 0);
     EXPECT_EQ(B().floatingTexts->texts.size(), 1u);
-    EXPECT_EQ(B().customersServed, 2);
-    EXPECT_EQ(B().starsTotal, 2 * customer->GetServiceStars());
+    EXPECT_EQ(B().tally.customersServed, 2);
+    EXPECT_EQ(B().tally.starsTotal, 2 * customer->GetServiceStars());
 }
 
 TEST_F(BoardTest, TheShownMoneyRollsTowardTheMoney) {
     fx.Start(BUSY);
     B().earningGoal = 600;
-    B().money = 1000;
+    B().tally.money = 1000;
     std::vector<int> steps;
     int banner = -1;
     while (B().displayedMoney != 1000) {
@@ -416,7 +416,7 @@ TEST_F(BoardTest, TheShownMoneyRollsTowardTheMoney) {
 TEST_F(BoardTest, AHappyPowerUpWithoutAnItemCalmsEverySeatedCustomer) {
     fx.Start(POWERS);
     fx.Ticks(400);
-    ASSERT_GT(B().customersSeated, 0);
+    ASSERT_GT(B().tally.customersSeated, 0);
     B().ApplyPowerUp(POWERUP_ALLHAPPY, nullptr);
     EXPECT_EQ(B().happyTimer, 100);
     for (CustomerSlot& place : B().counterPlaces) {

@@ -42,17 +42,17 @@ protected:
     void WriteFile(const Bytes& bytes) { TestUtil::WriteFileBytes(File(), bytes); }
     // A challenge in round 3 with 2140 money and every other field its own value.
     void PlayToRoundThree() {
-        B().roundCount = 3;
-        B().money = 2140;
-        B().tick = 5000;
-        B().customersServed = 31;
-        B().starsTotal = 140;
-        B().tipsTotal = 600;
-        B().baseEarnings = 1400;
-        B().powerUpMoney = 140;
+        B().tally.roundCount = 3;
+        B().tally.money = 2140;
+        B().tally.tick = 5000;
+        B().tally.customersServed = 31;
+        B().tally.starsTotal = 140;
+        B().tally.tipsTotal = 600;
+        B().tally.baseEarnings = 1400;
+        B().tally.powerUpMoney = 140;
         B().speedTimer = 250;
         B().happyTimer = 0;
-        B().powerUpLastTick[POWERUP_SPEED] = 4750;
+        B().tally.powerUpLastTick[POWERUP_SPEED] = 4750;
         fx.profile->selectedLevel = ROUNDS;
     }
     // The little-endian word at a byte offset of the file.
@@ -64,10 +64,11 @@ protected:
     std::string Fields() {
         Board& b = B();
         std::string text;
-        for (int v : {fx.profile->selectedLevel, b.roundCount, b.money, b.tick, b.customersLost, b.customersServed,
-                      b.starsTotal, b.tipsTotal, b.baseEarnings, b.powerUpMoney, b.speedTimer, b.happyTimer,
-                      b.powerUpLastTick[0], b.powerUpLastTick[1], b.powerUpLastTick[2], b.powerUpLastTick[3],
-                      b.savedTreatCount, b.displayedMoney})
+        for (int v :
+             {fx.profile->selectedLevel, b.tally.roundCount, b.tally.money, b.tally.tick, b.tally.customersLost,
+              b.tally.customersServed, b.tally.starsTotal, b.tally.tipsTotal, b.tally.baseEarnings,
+              b.tally.powerUpMoney, b.speedTimer, b.happyTimer, b.tally.powerUpLastTick[0], b.tally.powerUpLastTick[1],
+              b.tally.powerUpLastTick[2], b.tally.powerUpLastTick[3], b.savedTreatCount, b.displayedMoney})
             text += std::to_string(v) + " ";
         uint32_t charge;
         std::memcpy(&charge, &b.savedTipMeterCharge, 4);
@@ -92,12 +93,12 @@ TEST_F(ChallengeSaveTest, ASavedRoundReadsBackAsItWas) {
     EXPECT_EQ(B().displayedMoney, 2140);
     const std::string saved = Fields();
 
-    B().roundCount = B().money = B().tick = B().speedTimer = B().displayedMoney = 0;
+    B().tally.roundCount = B().tally.money = B().tally.tick = B().speedTimer = B().displayedMoney = 0;
     fx.profile->selectedLevel = 2;
     GlobalTick = 0;
     ASSERT_TRUE(B().LoadChallenge());
-    EXPECT_EQ(B().roundCount, 3);
-    EXPECT_EQ(B().money, 2140);
+    EXPECT_EQ(B().tally.roundCount, 3);
+    EXPECT_EQ(B().tally.money, 2140);
     EXPECT_EQ(B().displayedMoney, 2140);
     EXPECT_EQ(GlobalTick, 5000);
     EXPECT_EQ(Fields(), saved);
@@ -131,8 +132,8 @@ TEST_F(ChallengeSaveTest, AFileThatCannotBeRestoredIsRemovedAndChangesNothing) {
         Bytes bytes = good;
         c.damage(bytes);
         WriteFile(bytes);
-        B().roundCount = 9;
-        B().money = 11;
+        B().tally.roundCount = 9;
+        B().tally.money = 11;
         fx.profile->selectedLevel = 2;
         const std::string before = Fields();
         EXPECT_FALSE(B().LoadChallenge());
@@ -156,11 +157,11 @@ TEST_F(ChallengeSaveTest, APowerUpsLastTickLiesWithinTenMillionEitherWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
-        B().powerUpLastTick[POWERUP_ALLHAPPY] = c.last;
+        B().tally.powerUpLastTick[POWERUP_ALLHAPPY] = c.last;
         B().SaveChallenge();
-        B().powerUpLastTick[POWERUP_ALLHAPPY] = 0;
+        B().tally.powerUpLastTick[POWERUP_ALLHAPPY] = 0;
         EXPECT_EQ(B().LoadChallenge(), c.loads);
-        EXPECT_EQ(B().powerUpLastTick[POWERUP_ALLHAPPY], c.loads ? c.last : 0);
+        EXPECT_EQ(B().tally.powerUpLastTick[POWERUP_ALLHAPPY], c.loads ? c.last : 0);
         EXPECT_EQ(FileExists(), c.loads);
     }
 }
@@ -204,8 +205,8 @@ TEST_F(ChallengeSaveTest, ALevelStartRestoresTheChallengeWithThreeSecondsMore) {
     EXPECT_FALSE(RestoreSavedChallenge);
     EXPECT_FALSE(FileExists()) << "a restored challenge is removed";
     EXPECT_FALSE(ChallengeSavePending);
-    EXPECT_EQ(B().roundCount, 3);
-    EXPECT_EQ(B().money, 2140);
+    EXPECT_EQ(B().tally.roundCount, 3);
+    EXPECT_EQ(B().tally.money, 2140);
     EXPECT_EQ(B().challengeTimeLeft, 6000 + 300) << "a new round of the restored challenge";
     EXPECT_EQ(B().speedTimer, 250 + 300);
     EXPECT_EQ(B().happyTimer, 40 + 300);

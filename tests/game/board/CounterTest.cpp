@@ -266,7 +266,7 @@ TEST_F(CounterTest, ADiscardedItemRisesToTheRimFallsInAndTheLidPlays) {
     // Each costs nothing here but makes the robot react and feeds the hint counter.
     EXPECT_EQ(robot().eyeTarget, 0);
     EXPECT_EQ(fx.profile->trashHintCount, 100);
-    EXPECT_EQ(board().money, 0);
+    EXPECT_EQ(board().tally.money, 0);
     bool rose = false;
     int lidStarts = 0;
     for (int i = 0; i < 300 && !can.fallingItems.empty(); ++i) {

@@ -96,12 +96,12 @@ TEST_F(CustomerTest, TheTipFallsWithTheTicksWaited) {
         // Past the sound's minimum repeat interval.
         fx.harness.App().mUpdateCount += 10;
         fx.TakeSounds();
-        int money = board().money;
+        int money = board().tally.money;
         customer->Pay(0);
         EXPECT_EQ(customer->base, 17);
         EXPECT_EQ(customer->tip, c.tip);
         EXPECT_EQ(customer->GetServiceStars(), c.stars);
-        EXPECT_EQ(board().money - money, 17 + c.tip);
+        EXPECT_EQ(board().tally.money - money, 17 + c.tip);
         EXPECT_EQ(fx.TakeSounds(), std::vector<int>{c.sound});
         EXPECT_EQ(customer->hearts.size(), c.stars == 5 ? 4u : 0u);
         board().RemoveCustomer(customer);
@@ -128,7 +128,7 @@ TEST_F(CustomerTest, EqualItemsShareALineServedOneByOne) {
     EXPECT_FALSE(customer->orderComplete);
     ASSERT_TRUE(customer->DropItem(new Item(ITEM_LARGEFRIES), false, nullptr));
     EXPECT_TRUE(customer->orderComplete);
-    EXPECT_EQ(board().customersServed, 1);
+    EXPECT_EQ(board().tally.customersServed, 1);
     EXPECT_EQ(customer->leaveCounter, 1);
 }
 
@@ -251,13 +251,13 @@ TEST_F(CustomerTest, APlaceRemovesWhoHasGoneAndWaitsForTheNext) {
         if (c.paid)
             customer->Pay(0);
         customer->gone = true;
-        int lost = board().customersLost;
-        int money = board().money;
+        int lost = board().tally.customersLost;
+        int money = board().tally.money;
         fx.TakeSounds();
         board().counterPlaces[0].Update();
         EXPECT_FALSE(board().counterPlaces[0].customer);
-        EXPECT_EQ(board().customersLost - lost, c.paid ? 0 : 1);
-        EXPECT_EQ(board().money - money, c.paid ? 0 : -25);
+        EXPECT_EQ(board().tally.customersLost - lost, c.paid ? 0 : 1);
+        EXPECT_EQ(board().tally.money - money, c.paid ? 0 : -25);
         std::vector<int> sounds = fx.TakeSounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SOUND_CUSTOMER_LOST_ID), c.paid ? 0 : 1);
         // The only place, now empty, waits at least a tick; being the soonest, it is cut to 50 at most.

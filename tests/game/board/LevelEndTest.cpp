@@ -56,10 +56,10 @@ protected:
     }
     // Every customer of the story level served with the money and stars given; then the end test.
     void EndStory(int money, int stars) {
-        B().customersServed = B().customersTotal;
-        B().customersLost = 0;
-        B().money = money;
-        B().starsTotal = stars;
+        B().tally.customersServed = B().tally.customersTotal;
+        B().tally.customersLost = 0;
+        B().tally.money = money;
+        B().tally.starsTotal = stars;
         B().CheckLevelEnd();
     }
     // The first button of the dialog, as the player presses it.
@@ -98,20 +98,20 @@ TEST_F(LevelEndTest, AStoryLevelEndsWhenEveryCustomerHasGoneAndIsWonAtTheGoal) {
         SCOPED_TRACE(c.name);
         fx.Start(THREE);
         B().levelRecord.Stage = c.stage;
-        B().customersTotal = c.customers;
+        B().tally.customersTotal = c.customers;
         const int goal = B().earningGoal;
         Analytics().clear();
         // One customer still seated keeps the level going.
-        B().customersSeated = 1;
+        B().tally.customersSeated = 1;
         EndStory(goal + c.moneyOverGoal, c.stars);
         EXPECT_TRUE(B().running);
-        B().customersSeated = 0;
+        B().tally.customersSeated = 0;
         B().CheckLevelEnd();
         EXPECT_FALSE(B().running);
         EXPECT_EQ(B().levelWon, c.won);
-        EXPECT_EQ(B().perfectBonus, c.bonus);
-        EXPECT_EQ(B().money, goal + c.moneyOverGoal + c.bonus);
-        EXPECT_EQ(B().powerUpMoney, c.bonus);
+        EXPECT_EQ(B().tally.perfectBonus, c.bonus);
+        EXPECT_EQ(B().tally.money, goal + c.moneyOverGoal + c.bonus);
+        EXPECT_EQ(B().tally.powerUpMoney, c.bonus);
         EXPECT_EQ(LevelEvents(), std::vector<std::string>{std::string(c.won ? "Win " : "Lose ") + c.detail});
         EXPECT_NE(App().GetDialog(1), nullptr);
         App().KillDialog(1);
@@ -146,11 +146,11 @@ TEST_F(LevelEndTest, AStoryWinIsRecordedInTheProfileAndTheHighScores) {
         fx.Start(c.level);
         if (B().tipMeter)
             B().tipMeter->charge = c.meterCharge;
-        const int n = B().customersTotal;
+        const int n = B().tally.customersTotal;
         EndStory(B().earningGoal + 30, 4 * n);
         ASSERT_TRUE(B().levelWon);
-        EXPECT_EQ(player.GetLevelBestScore(c.level), B().money);
-        EXPECT_EQ(B().levelGain, B().money);
+        EXPECT_EQ(player.GetLevelBestScore(c.level), B().tally.money);
+        EXPECT_EQ(B().tally.levelGain, B().tally.money);
         EXPECT_FLOAT_EQ(player.GetLevelRating(c.level), ComputeStarRating(4 * n, n));
         EXPECT_EQ(player.selectedLevel, c.level + 1);
         EXPECT_EQ(player.GetCurrentLevel(), c.nextCurrent);
@@ -181,7 +181,7 @@ TEST_F(LevelEndTest, AStoryBelowTheGoalRecordsNothingAndIsPlayedAgain) {
 
     Press(1);
     EXPECT_TRUE(B().running) << "replayed in place";
-    EXPECT_EQ(B().money, 0);
+    EXPECT_EQ(B().tally.money, 0);
     EXPECT_EQ(App().GetDialog(1), nullptr);
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"Lose ", "Play ", "Play "})) << "the replay reports Play twice";
 }
@@ -264,17 +264,17 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
     fx.Start(ROUNDS);
     ASSERT_EQ(B().levelRecord.Mode, MODE_CHALLENGE);
     B().challengeTimeLeft = 1;
-    B().customersSeated = 2;
+    B().tally.customersSeated = 2;
     B().CheckLevelEnd();
     EXPECT_EQ(B().challengeTimeLeft, 0);
     // Two customers still seated when time is up.
     for (int i = 0; i < 50; ++i)
         B().CheckLevelEnd();
     EXPECT_TRUE(B().running);
-    B().customersSeated = 1;
+    B().tally.customersSeated = 1;
     B().CheckLevelEnd();
     EXPECT_TRUE(B().running);
-    B().customersSeated = 0;
+    B().tally.customersSeated = 0;
     // Up to 301 ticks to put the item down.
     B().heldItem = new Item(ITEM_BOTTOMBUN);
     for (int i = 0; i < 301; ++i)
@@ -288,13 +288,13 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
     EXPECT_EQ(LevelEvents().back(), "Win Challenge Round 1");
 
     // The next round starts in place with a full minute.
-    const int rounds = B().roundCount;
-    B().roundTicks = 4000;
+    const int rounds = B().tally.roundCount;
+    B().tally.roundTicks = 4000;
     Press(1);
     EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().roundCount, rounds + 1);
+    EXPECT_EQ(B().tally.roundCount, rounds + 1);
     EXPECT_EQ(B().challengeTimeLeft, 6000);
-    EXPECT_EQ(B().roundTicks, 0);
+    EXPECT_EQ(B().tally.roundTicks, 0);
     EXPECT_EQ(B().endDelay, 0);
     EXPECT_EQ(LevelEvents().back(), "Play Challenge Round 2");
     EXPECT_EQ(App().GetDialog(1), nullptr);
@@ -303,11 +303,11 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
 TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
     fx.Start(ROUNDS);
     B().challengeTimeLeft = 2500;
-    B().money = 2140;
-    B().roundCount = 3;
-    B().customersServed = 17;
-    B().customersLost = 1;
-    B().customersSeated = 2;
+    B().tally.money = 2140;
+    B().tally.roundCount = 3;
+    B().tally.customersServed = 17;
+    B().tally.customersLost = 1;
+    B().tally.customersSeated = 2;
     B().CheckLevelEnd();
     EXPECT_FALSE(B().running);
     EXPECT_FALSE(B().levelWon);
@@ -332,13 +332,13 @@ TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
 TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     fx.Start(CALM);
     ASSERT_EQ(B().levelRecord.Mode, MODE_RELAX);
-    B().roundServed = 19;
-    B().customersSeated = 1;
+    B().tally.roundServed = 19;
+    B().tally.customersSeated = 1;
     B().CheckLevelEnd();
     EXPECT_TRUE(B().running) << "the last customer is still at the counter";
-    B().roundServed = 20;
-    B().customersSeated = 0;
-    B().roundTicks = 4321;
+    B().tally.roundServed = 20;
+    B().tally.customersSeated = 0;
+    B().tally.roundTicks = 4321;
     B().CheckLevelEnd();
     EXPECT_FALSE(B().running);
     EXPECT_TRUE(B().levelWon);
@@ -350,15 +350,15 @@ TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     EXPECT_EQ(LevelEvents().back(), "Win Relax Round 0001");
 
     // Ok: the next session on the same counter, with fresh places.
-    const int round = B().roundCount;
+    const int round = B().tally.roundCount;
     Press(1);
     EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().roundCount, round + 1);
-    EXPECT_EQ(B().roundServed, 0);
+    EXPECT_EQ(B().tally.roundCount, round + 1);
+    EXPECT_EQ(B().tally.roundServed, 0);
     EXPECT_EQ(B().counterPlaces.size(), 3u);
 
     // The dialog closed another way: back to the relax levels.
-    B().roundServed = 20;
+    B().tally.roundServed = 20;
     B().CheckLevelEnd();
     ASSERT_FALSE(B().running);
     Calls().clear();
@@ -373,21 +373,21 @@ TEST_F(LevelEndTest, EveryChallengeAndRelaxRoundWaitsTheWholeEndDelayForTheHeldI
         fx.Start(level);
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(round);
-            B().customersSeated = 0;
+            B().tally.customersSeated = 0;
             if (level == ROUNDS)
                 B().challengeTimeLeft = 0;
             else
-                B().roundServed = 20;
+                B().tally.roundServed = 20;
             B().heldItem = new Item(ITEM_BOTTOMBUN);
             for (int i = 0; i < 301; ++i)
                 B().CheckLevelEnd();
             EXPECT_TRUE(B().running);
             B().CheckLevelEnd();
             ASSERT_FALSE(B().running);
-            const int rounds = B().roundCount;
+            const int rounds = B().tally.roundCount;
             Press(1);
             ASSERT_TRUE(B().running) << "the next round";
-            EXPECT_EQ(B().roundCount, rounds + 1);
+            EXPECT_EQ(B().tally.roundCount, rounds + 1);
             EXPECT_EQ(B().endDelay, 0);
         }
     }
@@ -403,10 +403,10 @@ TEST_F(LevelEndTest, WithoutAPlayerNothingIsRecordedButTheLevelStillEnds) {
         ASSERT_EQ(B().profile, nullptr);
         B().levelRecord.Mode = mode;
         B().levelSlot = 1;
-        B().customersServed = B().customersTotal;
-        B().customersLost = mode == MODE_CHALLENGE ? 1 : 0;
-        B().roundServed = 20;
-        B().money = B().earningGoal;
+        B().tally.customersServed = B().tally.customersTotal;
+        B().tally.customersLost = mode == MODE_CHALLENGE ? 1 : 0;
+        B().tally.roundServed = 20;
+        B().tally.money = B().earningGoal;
         B().CheckLevelEnd();
         EXPECT_FALSE(B().running);
         EXPECT_NE(App().GetDialog(1), nullptr);

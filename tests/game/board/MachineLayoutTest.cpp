@@ -182,7 +182,7 @@ TEST_F(MachineLayoutTest, AFaultyLayoutKeepsTheLevelFromStarting) {
         // Nothing of the half-built counter plays.
         EXPECT_FALSE(fx.board->running);
         fx.Ticks(300);
-        EXPECT_EQ(fx.board->tick, 0);
+        EXPECT_EQ(fx.board->tally.tick, 0);
         if (fx.board->belt) {
             EXPECT_TRUE(fx.board->belt->items.empty());
         }

@@ -135,8 +135,8 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     EXPECT_FALSE(B().heldItem);
     BuildBurger();
     DropAt(static_cast<float>(first->x), static_cast<float>(first->y));
-    ASSERT_EQ(B().customersServed, 1);
-    ASSERT_GT(B().tipsTotal, 0);
+    ASSERT_EQ(B().tally.customersServed, 1);
+    ASSERT_GT(B().tally.tipsTotal, 0);
 
     // The tip fills the meter; its robot activates 20 ticks after the display is full.
     EXPECT_FLOAT_EQ(Meter().charge, 1.0f);
@@ -145,9 +145,9 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     for (int i = 0; i < 300 && activated < 0; ++i) {
         fx.Ticks(1);
         if (shown < 0 && Meter().displayedCharge >= 1.0f)
-            shown = B().tick;
+            shown = B().tally.tick;
         if (activated < 0 && Meter().robot->ready)
-            activated = B().tick;
+            activated = B().tally.tick;
     }
     ASSERT_GT(shown, 0);
     EXPECT_EQ(activated, shown + 20);
@@ -163,7 +163,7 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     fx.Ticks(60);
     ASSERT_TRUE(cola->IsFinished());
     ClearBelt();
-    int money = B().money;
+    int money = B().tally.money;
     SendRobot(second);
     EXPECT_TRUE(second->robotServed);
     EXPECT_LE(second->waited, second->thresholds[Customer::T5]);
@@ -181,8 +181,8 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     EXPECT_FALSE(Meter().robotOut);
     EXPECT_FALSE(cola->item);
     EXPECT_FALSE(plate->item);
-    EXPECT_EQ(B().customersServed, 2);
-    EXPECT_GT(B().money, money);
+    EXPECT_EQ(B().tally.customersServed, 2);
+    EXPECT_GT(B().tally.money, money);
     // Home again, not ready, the meter restarts from what was earned while it was out (the tip: at most 0.9).
     ASSERT_TRUE(Meter().robot);
     EXPECT_FALSE(Meter().robot->ready);
@@ -225,14 +225,14 @@ TEST_F(MachinePlayTest, WhatTheRobotGathersLeavesMachineAndHandAndIsPaidOnce) {
     ASSERT_EQ(Meter().gatherList.size(), 2u);
     // The player takes the burger before the robot gets to it.
     PickUp(burger);
-    int money = B().money;
-    while (Meter().robotOut && B().tick < 5000)
+    int money = B().tally.money;
+    while (Meter().robotOut && B().tally.tick < 5000)
         fx.Ticks(1);
     EXPECT_FALSE(cola->item);
     EXPECT_FALSE(B().heldItem);
-    EXPECT_EQ(B().customersServed, 1);
-    EXPECT_EQ(B().baseEarnings, customer->GetOrderValue());
-    EXPECT_EQ(B().money - money, customer->GetOrderValue() + B().tipsTotal);
+    EXPECT_EQ(B().tally.customersServed, 1);
+    EXPECT_EQ(B().tally.baseEarnings, customer->GetOrderValue());
+    EXPECT_EQ(B().tally.money - money, customer->GetOrderValue() + B().tally.tipsTotal);
 }
 
 TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {

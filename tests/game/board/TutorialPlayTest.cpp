@@ -252,8 +252,8 @@ TEST_F(TutorialPlayTest, TheFirstLevelTeachesTheBurgerServingAndTheTrashCan) {
     // A finished burger: taken from the belt, served by right click.
     RunTo(6);
     // A lesson's customers pay nothing and are not counted.
-    EXPECT_EQ(B().customersServed, 0);
-    EXPECT_EQ(B().money, 0);
+    EXPECT_EQ(B().tally.customersServed, 0);
+    EXPECT_EQ(B().tally.money, 0);
     Item* burger = ItemOn(B().belt, ITEM_SANDWICH);
     ASSERT_TRUE(Take(B().belt, burger));
     EXPECT_EQ(T().currentStep, 7);

@@ -142,8 +142,8 @@ protected:
         file.name = "challenge.sav";
         file.path = Board::GetChallengeSavePath();
         file.save = [this](int variant) {
-            board->roundCount = 3 + variant;
-            board->money = 2140 + 500 * variant;
+            board->tally.roundCount = 3 + variant;
+            board->tally.money = 2140 + 500 * variant;
             board->SaveChallenge();
             return true;
         };
