@@ -28,7 +28,7 @@ std::vector<int> Fields(Mervale::Board& board, Mervale::MervaleProfile& player) 
     std::vector<int> fields = {player.selectedLevel,     board.tally.roundCount,    board.tally.money,
                                board.tally.tick,         board.tally.customersLost, board.tally.customersServed,
                                board.tally.starsTotal,   board.tally.tipsTotal,     board.tally.baseEarnings,
-                               board.tally.powerUpMoney, board.speedTimer,          board.happyTimer,
+                               board.tally.powerUpMoney, board.timers.speedTimer,   board.timers.happyTimer,
                                board.savedTreatCount,    board.displayedMoney,      Mervale::GlobalTick};
     for (int last : board.tally.powerUpLastTick)
         fields.push_back(last);
@@ -44,8 +44,9 @@ bool InRange(int value, int low, int high) {
 
 void CheckTaken(Mervale::Board& board, Mervale::MervaleProfile& player) {
     // Every count and timer, money and the level within their ranges; the charge a number.
-    for (int count : {board.tally.roundCount, board.tally.tick, board.tally.customersLost, board.tally.customersServed,
-                      board.tally.starsTotal, board.speedTimer, board.happyTimer, board.savedTreatCount}) {
+    for (int count :
+         {board.tally.roundCount, board.tally.tick, board.tally.customersLost, board.tally.customersServed,
+          board.tally.starsTotal, board.timers.speedTimer, board.timers.happyTimer, board.savedTreatCount}) {
         if (!InRange(count, 0, 10000000))
             std::abort();
     }

@@ -135,8 +135,7 @@ void Board::StartLevel() {
     pickStamp = -1;
 
     tally = {};
-    speedTimer = happyTimer = 0;
-    moneyTextTimer = goalBannerTimer = 0;
+    timers = {};
     savedTipMeterCharge = 0;
     savedTreatCount = 0;
     grabOffsetX = grabOffsetY = 0;
@@ -156,7 +155,7 @@ void Board::StartLevel() {
     itemFlights->Clear();
 
     settings = levelParser != nullptr ? levelParser->GetGameSettings() : GameSettings();
-    levelIndex = challengeTimeLeft = endDelay = levelNumberOffset = 0;
+    levelIndex = levelNumberOffset = 0;
     challengeSpeed = 1.0f;
     profile = GetProfile();
 
@@ -203,7 +202,7 @@ void Board::StartLevel() {
             tally.roundCount = profile != nullptr ? profile->GetRelaxSessions(levelSlot) : 0;
             displayedMoney = profile != nullptr ? profile->GetRelaxMoney(levelSlot) : 0;
         } else {
-            challengeTimeLeft = 6000;
+            timers.challengeTimeLeft = 6000;
         }
     } else if (levelRecord.Stage >= 9) {
         levelSlot = levelRecord.Stage % 10;
@@ -243,11 +242,11 @@ void Board::StartLevel() {
         RestoreAfterLoad();
         for (CustomerSlot& place : counterPlaces)
             place.AddDelay(300);
-        challengeTimeLeft += 300;
-        if (speedTimer > 0)
-            speedTimer += 300;
-        if (happyTimer > 0)
-            happyTimer += 300;
+        timers.challengeTimeLeft += 300;
+        if (timers.speedTimer > 0)
+            timers.speedTimer += 300;
+        if (timers.happyTimer > 0)
+            timers.happyTimer += 300;
     }
     if (app != nullptr) {
         app->SetLevelMusic(levelSlot);
@@ -411,7 +410,7 @@ bool Board::IsRoundOpen() {
     if (levelRecord.Mode == MODE_RELAX)
         return tally.customersSeated + tally.roundServed < 20;
     if (levelRecord.Mode == MODE_CHALLENGE)
-        return challengeTimeLeft > 0;
+        return timers.challengeTimeLeft > 0;
     return !tutorial->IsActive();
 }
 

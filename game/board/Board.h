@@ -116,6 +116,16 @@ struct LevelTally {
     int powerUpsCollected[kPowerUpKindCount] = {0, 0, 0, 0}; // power-ups collected per kind; ApplyPowerUp
 };
 
+// The level's clocks, counted down once a tick by BoardTick.cpp; cleared at every level start.
+struct BoardTimers {
+    int speedTimer = 0;      // ticks left of the speed power-up; ApplyPowerUp sets it, the saved challenge restores it
+    int happyTimer = 0;      // ticks left of the happy power-up; no customer loses patience while above 0
+    int goalBannerTimer = 0; // 0, or 1..99 while the goal banner shows; set at a story level's start
+    int moneyTextTimer = 0;  // ticks left of the money power-up's display; ApplyPowerUp
+    int endDelay = 0;        // ticks waited at a round's end for the held item to be put down; CheckLevelEnd
+    int challengeTimeLeft = 0; // ticks left in the challenge round; StartLevel, ContinueAfterLevel
+};
+
 class Board : public Lumo::Widget,
               public Lumo::DialogListener,
               public Lumo::ButtonListener,
@@ -313,10 +323,8 @@ public:
 
     // Fields, in the board's declared order.
     LevelTally tally;
-    int moneyTextTimer = 0;
     Lumo::Vector2 moneyTextPos;
     Lumo::UniString moneyText;
-    int happyTimer = 0;
     GameApp* app;
     std::unique_ptr<Lumo::MemoryImage> backdrop;
     Lumo::RefCountPtr<ConveyorBelt> belt;
@@ -331,7 +339,6 @@ public:
     int grabOffsetY = 0;
     bool spawnDuringPlay = false;
     int earningGoal = 0;
-    int goalBannerTimer = 0;
     std::unique_ptr<FloatingTextMgr> floatingTexts;
     GameSettings settings;
     Lumo::RefCountPtr<Item> hoverItem;
@@ -355,11 +362,8 @@ public:
     int levelSlot = 0;
     bool running = false;
     MervaleProfile* profile = nullptr;
-    int endDelay = 0;
-    int challengeTimeLeft = 0;
     int displayedMoney = 0;
     std::unique_ptr<SoundMgr> sounds;
-    int speedTimer = 0;
     std::vector<Lumo::RefCountPtr<Station>> stations;
     Lumo::RefCountPtr<TipMeter> tipMeter;
     int touchStartStamp = 0;
@@ -371,6 +375,7 @@ public:
     // The results sheet's view of the board.
     BoardEndHost endHost{this};
     std::unique_ptr<TutorialMgr2> tutorial;
+    BoardTimers timers;
 
 private:
     void CreateMenuButton();

@@ -34,8 +34,7 @@ bool InRange(int32_t value, int32_t low, int32_t high) {
 struct ChallengeStage {
     int32_t selectedLevel = 0;
     LevelTally tally;
-    int32_t speedTimer = 0;
-    int32_t happyTimer = 0;
+    BoardTimers timers;
     int32_t treatCount = 0;
     float tipMeterCharge = 0;
 
@@ -43,7 +42,7 @@ struct ChallengeStage {
     void Sync(Lumo::DataSync& sync) {
         for (int32_t* field : {&selectedLevel, &tally.roundCount, &tally.money, &tally.tick, &tally.customersLost,
                                &tally.customersServed, &tally.starsTotal, &tally.tipsTotal, &tally.baseEarnings,
-                               &tally.powerUpMoney, &speedTimer, &happyTimer})
+                               &tally.powerUpMoney, &timers.speedTimer, &timers.happyTimer})
             sync.SyncLong(*field);
         for (int32_t& last : tally.powerUpLastTick)
             sync.SyncLong(last);
@@ -53,7 +52,7 @@ struct ChallengeStage {
 
     bool IsValid() const {
         for (int32_t count : {tally.roundCount, tally.tick, tally.customersLost, tally.customersServed,
-                              tally.starsTotal, speedTimer, happyTimer, treatCount}) {
+                              tally.starsTotal, timers.speedTimer, timers.happyTimer, treatCount}) {
             if (!InRange(count, 0, kMaxCount))
                 return false;
         }
@@ -93,7 +92,7 @@ bool Board::SyncChallenge(Lumo::DataSync& sync) {
         if (tipMeter)
             savedTipMeterCharge = tipMeter->charge;
     }
-    ChallengeStage staged{profile->selectedLevel, tally, speedTimer, happyTimer, savedTreatCount, savedTipMeterCharge};
+    ChallengeStage staged{profile->selectedLevel, tally, timers, savedTreatCount, savedTipMeterCharge};
     staged.Sync(sync);
     if (sync.IsReading()) {
         // Nothing of a damaged file reaches the board or the profile.
@@ -101,8 +100,7 @@ bool Board::SyncChallenge(Lumo::DataSync& sync) {
             return false;
         profile->selectedLevel = staged.selectedLevel;
         tally = staged.tally;
-        speedTimer = staged.speedTimer;
-        happyTimer = staged.happyTimer;
+        timers = staged.timers;
         savedTreatCount = staged.treatCount;
         savedTipMeterCharge = staged.tipMeterCharge;
     }
@@ -154,7 +152,7 @@ void Board::RestoreAfterLoad() {
         else if (savedTipMeterCharge > 0.0f)
             tipMeter->SetCharge(savedTipMeterCharge);
     }
-    if (speedTimer > 0)
+    if (timers.speedTimer > 0)
         SetMachinesSpeedUp(true, nullptr);
 }
 

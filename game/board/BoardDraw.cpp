@@ -133,9 +133,9 @@ void Board::Draw(Lumo::Graphics* graphics) {
                 g.DrawImage(pausedImage, (width - pausedImage->GetWidth()) / 2, 180);
             return;
         }
-        if (goalBannerTimer > 0) {
+        if (timers.goalBannerTimer > 0) {
             if (Lumo::Image* goal = FetchImageById(IMAGE_GOAL_ID)) {
-                float scale = GoalBannerScale(goalBannerTimer);
+                float scale = GoalBannerScale(timers.goalBannerTimer);
                 Lumo::LazyTransform transform;
                 transform.Scale(scale, scale);
                 g.DrawImageTransform(goal, transform, 400.0f, 200.0f);
@@ -171,8 +171,8 @@ void Board::DrawHud(Lumo::Graphics& g) {
     if (levelRecord.Mode == MODE_CHALLENGE) {
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_LEFT_ID, false, width);
         text(shownMoney, 80, 17);
-        int minutes = challengeTimeLeft / 6000;
-        int seconds = challengeTimeLeft / 100 - minutes * 60;
+        int minutes = timers.challengeTimeLeft / 6000;
+        int seconds = timers.challengeTimeLeft / 100 - minutes * 60;
         text(Lumo::UniString(Lumo::FormatStd("%d:%02d", minutes, seconds)), 70, 38);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_ID, true, 800);
         text(Number(tally.roundCount + 1), 728, 18);
@@ -199,7 +199,7 @@ void Board::DrawHud(Lumo::Graphics& g) {
         } else {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
-            if (!(goalBannerTimer > 0 && (goalBannerTimer / 20) % 2 == 1))
+            if (!(timers.goalBannerTimer > 0 && (timers.goalBannerTimer / 20) % 2 == 1))
                 label = GetGameString(20);
         }
         g.SetColor(Lumo::Color(0xA94D0Eu));
@@ -240,8 +240,8 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
     if (levelRecord.Mode == MODE_CHALLENGE) {
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 80, 17);
-        int minutes = challengeTimeLeft / 6000;
-        int seconds = challengeTimeLeft / 100 - minutes * 60;
+        int minutes = timers.challengeTimeLeft / 6000;
+        int seconds = timers.challengeTimeLeft / 100 - minutes * 60;
         text(font, Lumo::UniString(Lumo::FormatStd("%d:%02d", minutes, seconds)), 70, 38);
         centred(GetGameString(27), 9, 17);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_BLANK_ID, true, 800);
@@ -277,7 +277,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         } else {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
-            if (!(goalBannerTimer > 0 && (goalBannerTimer / 20) % 2 == 1))
+            if (!(timers.goalBannerTimer > 0 && (timers.goalBannerTimer / 20) % 2 == 1))
                 goalLabel = GetGameString(20);
         }
         g.SetFont(font);
@@ -292,7 +292,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
 }
 
 void Board::DrawMoneyPowerUp(Lumo::Graphics& g) {
-    int t = moneyTextTimer;
+    int t = timers.moneyTextTimer;
     if (t <= 0)
         return;
     Lumo::Image* coin = FetchImageById(IMAGE_POWERUP_MONEY_ID);

@@ -55,7 +55,7 @@ void LogAnalytics(int kind, const std::string& category, const std::string& labe
 // The end test and the end of a level
 
 void Board::CheckLevelEnd() {
-    if (goalBannerTimer > 0)
+    if (timers.goalBannerTimer > 0)
         return;
     if (levelRecord.Mode == MODE_RELAX) {
         if (tally.customersSeated > 0 || IsRoundOpen())
@@ -65,11 +65,11 @@ void Board::CheckLevelEnd() {
             FinishLevel();
             return;
         }
-        if (challengeTimeLeft > 0) {
+        if (timers.challengeTimeLeft > 0) {
             // Play goes on: a challenge saved between rounds is no longer the one being played.
             if (ChallengeSavePending)
                 DeleteChallengeSave();
-            --challengeTimeLeft;
+            --timers.challengeTimeLeft;
             return;
         }
         if (tally.customersSeated > 0)
@@ -80,8 +80,8 @@ void Board::CheckLevelEnd() {
         return;
     }
     // The player gets a moment to put down the item in the hand.
-    if (heldItem && endDelay <= kEndDelayLimit) {
-        ++endDelay;
+    if (heldItem && timers.endDelay <= kEndDelayLimit) {
+        ++timers.endDelay;
         return;
     }
     FinishLevel();
@@ -223,7 +223,7 @@ void Board::ContinueAfterLevel(bool ok) {
             return;
         }
         ++tally.roundCount;
-        endDelay = 0;
+        timers.endDelay = 0;
         CreateCustomerSlots(static_cast<int>(counterPlaces.size()));
         running = true;
     } else if (levelRecord.Mode == MODE_CHALLENGE) {
@@ -232,9 +232,9 @@ void Board::ContinueAfterLevel(bool ok) {
                 app->GoToModeScreen(true);
             return;
         }
-        challengeTimeLeft = kChallengeRoundTicks;
+        timers.challengeTimeLeft = kChallengeRoundTicks;
         ++tally.roundCount;
-        endDelay = 0;
+        timers.endDelay = 0;
         ApplyChallengeSettings();
         running = true;
     } else {

@@ -87,7 +87,7 @@ void Board::ApplyPowerUp(int kind, Item* item) {
             AddTreatsToTray(item, amount);
         break;
     case POWERUP_ALLHAPPY:
-        happyTimer = amount;
+        timers.happyTimer = amount;
         for (CustomerSlot& place : counterPlaces) {
             if (place.customer)
                 place.customer->MakeHappy(from.x, from.y);
@@ -98,13 +98,13 @@ void Board::ApplyPowerUp(int kind, Item* item) {
         AddMoney(amount);
         if (item != nullptr) {
             moneyTextPos = from;
-            moneyTextTimer = 300;
+            timers.moneyTextTimer = 300;
             moneyText = Lumo::UniString("+");
             moneyText += FormatMoney(amount, true);
         }
         break;
     case POWERUP_SPEED:
-        speedTimer = amount;
+        timers.speedTimer = amount;
         SetMachinesSpeedUp(true, item != nullptr ? &from : nullptr);
         break;
     default:
@@ -144,7 +144,7 @@ void Board::UpdateDisplayedMoney() {
     int before = displayedMoney;
     displayedMoney = static_cast<int>(displayedMoney + step);
     if (running && levelRecord.Mode == MODE_STORY && displayedMoney >= earningGoal && earningGoal > before) {
-        goalBannerTimer = 1;
+        timers.goalBannerTimer = 1;
         sounds->Request(SOUND_GOAL, 5);
     }
     MarkDirty();

@@ -56,8 +56,8 @@ void Board::Tick() {
         else if ((GlobalTick + 20) % 40 == 0)
             PlaySound(SOUND_NEW_MACHINE);
     }
-    if (goalBannerTimer > 0 && ++goalBannerTimer >= 100)
-        goalBannerTimer = 0;
+    if (timers.goalBannerTimer > 0 && ++timers.goalBannerTimer >= 100)
+        timers.goalBannerTimer = 0;
     itemFlights->Update();
     ++tally.tick;
     ++tally.roundTicks;
@@ -65,12 +65,12 @@ void Board::Tick() {
         app->NoteFirstPlay();
     tutorial->Update();
     UpdateDisplayedMoney();
-    if (happyTimer > 0)
-        --happyTimer;
-    if (moneyTextTimer != 0)
-        --moneyTextTimer;
-    if (speedTimer > 0) {
-        int before = speedTimer--;
+    if (timers.happyTimer > 0)
+        --timers.happyTimer;
+    if (timers.moneyTextTimer != 0)
+        --timers.moneyTextTimer;
+    if (timers.speedTimer > 0) {
+        int before = timers.speedTimer--;
         if (before == 301)
             StartSpeedUpWarning(301);
         else if (before == 1)

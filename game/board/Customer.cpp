@@ -151,7 +151,7 @@ void Customer::Update() {
     if (paidTicks > 0)
         ++paidTicks;
 
-    bool happy = board != nullptr && board->happyTimer > 0;
+    bool happy = board != nullptr && board->timers.happyTimer > 0;
     if (impatienceCounter > 0) {
         if (happy) {
             impatienceCounter = 1;

@@ -103,7 +103,7 @@ TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
     Board& board = Play(ROUNDS);
     ASSERT_EQ(board.levelRecord.Mode, MODE_CHALLENGE);
     // The round's minute is up with nobody at the counter.
-    board.challengeTimeLeft = 1;
+    board.timers.challengeTimeLeft = 1;
     board.ClearCustomerSlots();
     Updates(2);
     ASSERT_FALSE(board.running);
@@ -111,7 +111,7 @@ TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
     CloseResults();
     EXPECT_TRUE(board.running);
     EXPECT_EQ(board.tally.roundCount, 1);
-    EXPECT_EQ(board.challengeTimeLeft, 6000);
+    EXPECT_EQ(board.timers.challengeTimeLeft, 6000);
 
     board.tally.money = 640;
     board.tally.customersLost = 1;

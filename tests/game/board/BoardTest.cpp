@@ -97,7 +97,7 @@ TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
     fx.Start(ROUNDS);
     EXPECT_EQ(B().counterPlaces.size(), 2u);
     EXPECT_FLOAT_EQ(B().challengeSpeed, 1.5f);
-    EXPECT_EQ(B().challengeTimeLeft, 6000);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 6000);
     EXPECT_TRUE(B().spawnDuringPlay);
     B().tally.roundCount = 1;
     B().ApplyChallengeSettings();
@@ -404,7 +404,7 @@ TEST_F(BoardTest, TheShownMoneyRollsTowardTheMoney) {
         int before = B().displayedMoney;
         B().UpdateDisplayedMoney();
         steps.push_back(B().displayedMoney - before);
-        if (B().goalBannerTimer == 1 && banner < 0)
+        if (B().timers.goalBannerTimer == 1 && banner < 0)
             banner = B().displayedMoney;
     }
     EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 3), (std::vector<int>{20, 19, 19}));
@@ -418,7 +418,7 @@ TEST_F(BoardTest, AHappyPowerUpWithoutAnItemCalmsEverySeatedCustomer) {
     fx.Ticks(400);
     ASSERT_GT(B().tally.customersSeated, 0);
     B().ApplyPowerUp(POWERUP_ALLHAPPY, nullptr);
-    EXPECT_EQ(B().happyTimer, 100);
+    EXPECT_EQ(B().timers.happyTimer, 100);
     for (CustomerSlot& place : B().counterPlaces) {
         if (place.customer) {
             EXPECT_EQ(place.customer->happyEffect, 20);

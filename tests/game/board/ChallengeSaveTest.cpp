@@ -50,8 +50,8 @@ protected:
         B().tally.tipsTotal = 600;
         B().tally.baseEarnings = 1400;
         B().tally.powerUpMoney = 140;
-        B().speedTimer = 250;
-        B().happyTimer = 0;
+        B().timers.speedTimer = 250;
+        B().timers.happyTimer = 0;
         B().tally.powerUpLastTick[POWERUP_SPEED] = 4750;
         fx.profile->selectedLevel = ROUNDS;
     }
@@ -64,11 +64,11 @@ protected:
     std::string Fields() {
         Board& b = B();
         std::string text;
-        for (int v :
-             {fx.profile->selectedLevel, b.tally.roundCount, b.tally.money, b.tally.tick, b.tally.customersLost,
-              b.tally.customersServed, b.tally.starsTotal, b.tally.tipsTotal, b.tally.baseEarnings,
-              b.tally.powerUpMoney, b.speedTimer, b.happyTimer, b.tally.powerUpLastTick[0], b.tally.powerUpLastTick[1],
-              b.tally.powerUpLastTick[2], b.tally.powerUpLastTick[3], b.savedTreatCount, b.displayedMoney})
+        for (int v : {fx.profile->selectedLevel, b.tally.roundCount, b.tally.money, b.tally.tick, b.tally.customersLost,
+                      b.tally.customersServed, b.tally.starsTotal, b.tally.tipsTotal, b.tally.baseEarnings,
+                      b.tally.powerUpMoney, b.timers.speedTimer, b.timers.happyTimer, b.tally.powerUpLastTick[0],
+                      b.tally.powerUpLastTick[1], b.tally.powerUpLastTick[2], b.tally.powerUpLastTick[3],
+                      b.savedTreatCount, b.displayedMoney})
             text += std::to_string(v) + " ";
         uint32_t charge;
         std::memcpy(&charge, &b.savedTipMeterCharge, 4);
@@ -93,7 +93,7 @@ TEST_F(ChallengeSaveTest, ASavedRoundReadsBackAsItWas) {
     EXPECT_EQ(B().displayedMoney, 2140);
     const std::string saved = Fields();
 
-    B().tally.roundCount = B().tally.money = B().tally.tick = B().speedTimer = B().displayedMoney = 0;
+    B().tally.roundCount = B().tally.money = B().tally.tick = B().timers.speedTimer = B().displayedMoney = 0;
     fx.profile->selectedLevel = 2;
     GlobalTick = 0;
     ASSERT_TRUE(B().LoadChallenge());
@@ -195,8 +195,8 @@ TEST_F(ChallengeSaveTest, EveryCutOrChangedByteIsRestoredWholeOrRemoved) {
 
 TEST_F(ChallengeSaveTest, ALevelStartRestoresTheChallengeWithThreeSecondsMore) {
     PlayToRoundThree();
-    B().challengeTimeLeft = 1200;
-    B().happyTimer = 40;
+    B().timers.challengeTimeLeft = 1200;
+    B().timers.happyTimer = 40;
     B().SaveChallenge();
     ASSERT_TRUE(FileExists());
     fx.game.calls.clear();
@@ -207,9 +207,9 @@ TEST_F(ChallengeSaveTest, ALevelStartRestoresTheChallengeWithThreeSecondsMore) {
     EXPECT_FALSE(ChallengeSavePending);
     EXPECT_EQ(B().tally.roundCount, 3);
     EXPECT_EQ(B().tally.money, 2140);
-    EXPECT_EQ(B().challengeTimeLeft, 6000 + 300) << "a new round of the restored challenge";
-    EXPECT_EQ(B().speedTimer, 250 + 300);
-    EXPECT_EQ(B().happyTimer, 40 + 300);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 6000 + 300) << "a new round of the restored challenge";
+    EXPECT_EQ(B().timers.speedTimer, 250 + 300);
+    EXPECT_EQ(B().timers.happyTimer, 40 + 300);
     // The places of round 3 (three of them), each waiting 300 ticks longer than a fresh start's 100, 100 + 200 to
     // 399 more, and so on.
     ASSERT_EQ(B().counterPlaces.size(), 3u);

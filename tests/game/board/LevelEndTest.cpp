@@ -263,10 +263,10 @@ TEST_F(LevelEndTest, AGainThatReachesANewMoneyTitleOpensTheTrophyDialogWithTheSc
 TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown) {
     fx.Start(ROUNDS);
     ASSERT_EQ(B().levelRecord.Mode, MODE_CHALLENGE);
-    B().challengeTimeLeft = 1;
+    B().timers.challengeTimeLeft = 1;
     B().tally.customersSeated = 2;
     B().CheckLevelEnd();
-    EXPECT_EQ(B().challengeTimeLeft, 0);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 0);
     // Two customers still seated when time is up.
     for (int i = 0; i < 50; ++i)
         B().CheckLevelEnd();
@@ -280,7 +280,7 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
     for (int i = 0; i < 301; ++i)
         B().CheckLevelEnd();
     EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().endDelay, 301);
+    EXPECT_EQ(B().timers.endDelay, 301);
     B().CheckLevelEnd();
     EXPECT_FALSE(B().running);
     EXPECT_TRUE(B().levelWon) << "no customer was lost";
@@ -293,16 +293,16 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
     Press(1);
     EXPECT_TRUE(B().running);
     EXPECT_EQ(B().tally.roundCount, rounds + 1);
-    EXPECT_EQ(B().challengeTimeLeft, 6000);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 6000);
     EXPECT_EQ(B().tally.roundTicks, 0);
-    EXPECT_EQ(B().endDelay, 0);
+    EXPECT_EQ(B().timers.endDelay, 0);
     EXPECT_EQ(LevelEvents().back(), "Play Challenge Round 2");
     EXPECT_EQ(App().GetDialog(1), nullptr);
 }
 
 TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
     fx.Start(ROUNDS);
-    B().challengeTimeLeft = 2500;
+    B().timers.challengeTimeLeft = 2500;
     B().tally.money = 2140;
     B().tally.roundCount = 3;
     B().tally.customersServed = 17;
@@ -375,7 +375,7 @@ TEST_F(LevelEndTest, EveryChallengeAndRelaxRoundWaitsTheWholeEndDelayForTheHeldI
             SCOPED_TRACE(round);
             B().tally.customersSeated = 0;
             if (level == ROUNDS)
-                B().challengeTimeLeft = 0;
+                B().timers.challengeTimeLeft = 0;
             else
                 B().tally.roundServed = 20;
             B().heldItem = new Item(ITEM_BOTTOMBUN);
@@ -388,7 +388,7 @@ TEST_F(LevelEndTest, EveryChallengeAndRelaxRoundWaitsTheWholeEndDelayForTheHeldI
             Press(1);
             ASSERT_TRUE(B().running) << "the next round";
             EXPECT_EQ(B().tally.roundCount, rounds + 1);
-            EXPECT_EQ(B().endDelay, 0);
+            EXPECT_EQ(B().timers.endDelay, 0);
         }
     }
 }
@@ -485,7 +485,7 @@ TEST_F(LevelEndTest, AnInterruptionBetweenChallengeRoundsSavesTheChallengeAndPla
     EXPECT_FALSE(Lumo::PathExists(file));
 
     // Between rounds the challenge is saved.
-    B().challengeTimeLeft = 0;
+    B().timers.challengeTimeLeft = 0;
     B().CheckLevelEnd();
     ASSERT_TRUE(B().levelWon);
     B().reopenPauseMenu = false;

@@ -262,16 +262,16 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     EXPECT_EQ(cola->speedFlyTicks, 20);
     EXPECT_EQ(std::make_pair(cola->speedFlyFromX, cola->speedFlyFromY), std::make_pair(300, 440));
     fx.Ticks(199);
-    EXPECT_EQ(B().speedTimer, 301);
+    EXPECT_EQ(B().timers.speedTimer, 301);
     EXPECT_EQ(cola->speedGlowTicks, 0);
     fx.Ticks(1);
-    EXPECT_EQ(B().speedTimer, 300);
+    EXPECT_EQ(B().timers.speedTimer, 300);
     // Set to 301 in the board's tick, then counted down in the machine's own.
     EXPECT_EQ(cola->speedGlowTicks, 300);
     fx.Ticks(299);
     EXPECT_TRUE(cola->speedOn);
     fx.Ticks(1);
-    EXPECT_EQ(B().speedTimer, 0);
+    EXPECT_EQ(B().timers.speedTimer, 0);
     EXPECT_FALSE(cola->speedOn);
 
     // Pausing the game pauses the fill sound; the first tick after the pause resumes it.
