@@ -138,9 +138,9 @@ struct Counter {
             board->AddToWaitingQueue(more);
         }
         board->assemblyRobot->FillBelt();
-        board->heldItem = new Item(ITEM_LARGECOLA);
-        board->pointerX = 400;
-        board->pointerY = 300;
+        board->hand.heldItem = new Item(ITEM_LARGECOLA);
+        board->hand.pointerX = 400;
+        board->hand.pointerY = 300;
         board->MoveHeldItem(400, 300);
     }
 
@@ -238,12 +238,12 @@ struct HoverBoard {
         BuildWindingTrack(curve, length);
         board.AddBeltAndRobot(curve);
         board.running = true;
-        board.heldItem = new Item(ITEM_LARGECOLA);
+        board.hand.heldItem = new Item(ITEM_LARGECOLA);
         const Lumo::SplinePath& path = board.belt->GetPath();
         point = path.GetPoint(path.GetPointCount() * 9 / 10);
-        board.pointerX = static_cast<int>(point.x);
-        board.pointerY = static_cast<int>(point.y);
-        board.MoveHeldItem(board.pointerX, board.pointerY);
+        board.hand.pointerX = static_cast<int>(point.x);
+        board.hand.pointerY = static_cast<int>(point.y);
+        board.MoveHeldItem(board.hand.pointerX, board.hand.pointerY);
     }
 
     Board board;
@@ -254,7 +254,7 @@ void BM_HoverHeldOverBelt(benchmark::State& state) {
     HoverBoard hover(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         hover.board.UpdateHover();
-        benchmark::DoNotOptimize(hover.board.hoverStation.Get());
+        benchmark::DoNotOptimize(hover.board.hand.hoverStation.Get());
     }
     state.counters["points"] = hover.board.belt->GetPointCount();
 }

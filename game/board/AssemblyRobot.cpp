@@ -122,7 +122,7 @@ bool AssemblyRobot::PrepareNextItem() {
 
 void AssemblyRobot::ChooseNextItem() {
     AvailableItems inventory(board);
-    inventory.handItem = board->heldItem;
+    inventory.handItem = board->hand.heldItem;
     std::vector<Customer*> seated;
     board->GetCustomersByWait(seated);
     board->ReportItems(inventory, true);

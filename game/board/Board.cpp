@@ -84,8 +84,8 @@ Board::~Board() {
     counterPlaces.clear();
     waitingQueue.clear();
     stations.clear();
-    heldItem = hoverItem = lastServedItem = nullptr;
-    hoverStation = nullptr;
+    hand.Empty();
+    lastServedItem = nullptr;
     lastServedCustomer = nullptr;
     belt = nullptr;
     assemblyRobot = nullptr;
@@ -132,19 +132,16 @@ void Board::StartLevel() {
     NewStationSpotlight = false;
     FastForward = false;
     levelWon = false;
-    pickStamp = -1;
 
     tally = {};
     timers = {};
     savedTipMeterCharge = 0;
     savedTreatCount = 0;
-    grabOffsetX = grabOffsetY = 0;
     GlobalTick = 0;
 
-    heldItem = hoverItem = lastServedItem = nullptr;
-    hoverStation = nullptr;
+    hand.Empty();
+    lastServedItem = nullptr;
     lastServedCustomer = nullptr;
-    keepFromBelt = false;
     displayedMoney = 0;
 
     stations.clear();
@@ -437,15 +434,15 @@ int Board::UpdateStamp() const {
 void Board::CollectItems(std::vector<Item*>& items, bool includeHeld) {
     for (auto& station : stations)
         station->GetItems(items);
-    if (includeHeld && heldItem)
-        items.push_back(heldItem);
+    if (includeHeld && hand.heldItem)
+        items.push_back(hand.heldItem);
 }
 
 void Board::ReportItems(AvailableItems& inventory, bool includeHeld) {
     for (auto& station : stations)
         station->ReportItems(inventory);
-    if (includeHeld && heldItem)
-        inventory.AddItem(heldItem, ITEM_NONE, 0);
+    if (includeHeld && hand.heldItem)
+        inventory.AddItem(hand.heldItem, ITEM_NONE, 0);
 }
 
 void Board::GetCustomersByWait(std::vector<Customer*>& customers) {
@@ -488,8 +485,8 @@ bool Board::RemoveItem(Item* item, bool flag) {
         if (station->RemoveItem(item, flag))
             return true;
     }
-    if (item != nullptr && item == heldItem.Get()) {
-        heldItem = nullptr;
+    if (item != nullptr && item == hand.heldItem.Get()) {
+        hand.heldItem = nullptr;
         return true;
     }
     return false;
@@ -608,8 +605,8 @@ void Board::ClearBeltAndRobot() {
 void Board::RefreshAfterReload() {
     for (auto& station : stations)
         station->Refresh();
-    if (heldItem)
-        heldItem->Relayout();
+    if (hand.heldItem)
+        hand.heldItem->Relayout();
     tutorial->Redisplay();
 }
 

@@ -126,6 +126,33 @@ struct BoardTimers {
     int challengeTimeLeft = 0; // ticks left in the challenge round; StartLevel, ContinueAfterLevel
 };
 
+// The player's hand and pointer, written by BoardInput.cpp. A level start empties the hand; the pointer and the
+// tracked touch stay where they are.
+struct BoardHand {
+    Lumo::RefCountPtr<Item> heldItem;        // the item in the hand, or none; PickUpItem, DropHeldItem, RemoveItem
+    bool keepFromBelt = false;               // the held item came from the belt and has no flair; PickUpItem
+    Lumo::RefCountPtr<Item> hoverItem;       // the item under the pointer, or none; UpdateHover
+    Lumo::RefCountPtr<Station> hoverStation; // the station under the pointer, or none; UpdateHover
+    int grabOffsetX = 0;                     // held item's x minus the pointer's, -75..75; TakeGrabOffset
+    int grabOffsetY = 0;                     // held item's y minus the pointer's, -75..75; TakeGrabOffset
+    int pickStamp = -1;                      // the widget update count at the last pick, -1 before one; PickAt
+    int pointerX = 0;                        // last pointer position in board pixels, 0..799; MouseMove, MouseDrag
+    int pointerY = 0;                        // the same, 0..599
+    int touchStartStamp = 0;                 // the widget update count when the tracked touch began; TouchBegan
+    int touchStartX = 0;                     // where the tracked touch began, board pixels; TouchBegan
+    int touchStartY = 0;                     // the same
+    int touchId = -1;                        // id of the tracked touch, -1 when none; TouchBegan, TouchEnded
+
+    // Empties the hand and forgets what was under the pointer and the last pick.
+    void Empty() {
+        heldItem = hoverItem = nullptr;
+        hoverStation = nullptr;
+        keepFromBelt = false;
+        grabOffsetX = grabOffsetY = 0;
+        pickStamp = -1;
+    }
+};
+
 class Board : public Lumo::Widget,
               public Lumo::DialogListener,
               public Lumo::ButtonListener,
@@ -186,7 +213,7 @@ public:
     // LevelBoard: the tutorial's steps (BoardTutorial.cpp).
     int GetStationCount() override { return static_cast<int>(stations.size()); }
     Station* GetStationAt(int index) override;
-    Item* GetHeldItem() override { return heldItem.Get(); }
+    Item* GetHeldItem() override { return hand.heldItem.Get(); }
     int GetCustomerSlotCount() override { return static_cast<int>(counterPlaces.size()); }
     bool SeatInFreePlace(CustomerBase* customer) override;
     void QueueRobotItem(Item* item) override;
@@ -208,7 +235,7 @@ public:
     float GetPatienceFactor();
     // Whether a counter place may seat a new customer.
     bool IsRoundOpen();
-    bool IsHeldItem(Item* item) const { return item != nullptr && item == heldItem.Get(); }
+    bool IsHeldItem(Item* item) const { return item != nullptr && item == hand.heldItem.Get(); }
     void CollectItems(std::vector<Item*>& items, bool includeHeld);
     void ReportItems(AvailableItems& inventory, bool includeHeld);
     // The seated customers, longest seated first (ties by creation).
@@ -333,28 +360,19 @@ public:
     int savedTreatCount = 0;
     std::vector<CustomerSlot> counterPlaces;
     std::list<Lumo::RefCountPtr<Customer>> waitingQueue;
-    bool keepFromBelt = false;
-    Lumo::RefCountPtr<Item> heldItem;
-    int grabOffsetX = 0;
-    int grabOffsetY = 0;
     bool spawnDuringPlay = false;
     int earningGoal = 0;
     std::unique_ptr<FloatingTextMgr> floatingTexts;
     GameSettings settings;
-    Lumo::RefCountPtr<Item> hoverItem;
-    Lumo::RefCountPtr<Station> hoverStation;
     std::unique_ptr<ItemFlyMgr> itemFlights;
     Lumo::RefCountPtr<Customer> lastServedCustomer;
     Lumo::RefCountPtr<Item> lastServedItem;
-    int pointerX = 0;
-    int pointerY = 0;
     int levelNumberOffset = 0;
     int levelIndex = 0;
     LevelParser* levelParser = nullptr;
     LevelRecord levelRecord;
     bool levelWon = false;
     Lumo::ButtonWidget* menuButton = nullptr;
-    int pickStamp = -1;
     bool reopenPauseMenu = false;
     std::vector<Station*> overlayStations;
     float challengeSpeed = 1.0f;
@@ -366,16 +384,13 @@ public:
     std::unique_ptr<SoundMgr> sounds;
     std::vector<Lumo::RefCountPtr<Station>> stations;
     Lumo::RefCountPtr<TipMeter> tipMeter;
-    int touchStartStamp = 0;
-    int touchStartX = 0;
-    int touchStartY = 0;
-    int touchId = -1;
     Lumo::RefCountPtr<TreatStation> treatStation;
     Lumo::RefCountPtr<TrashCan> trashCan;
     // The results sheet's view of the board.
     BoardEndHost endHost{this};
     std::unique_ptr<TutorialMgr2> tutorial;
     BoardTimers timers;
+    BoardHand hand;
 
 private:
     void CreateMenuButton();

@@ -111,12 +111,12 @@ void Board::Draw(Lumo::Graphics* graphics) {
         menuButton->Draw(&g);
         menuButton->noDraw = true;
         g.Translate(-menuButton->x, -menuButton->y);
-        overMenu = pointerX >= menuButton->x && pointerX < menuButton->x + menuButton->width &&
-                   pointerY >= menuButton->y && pointerY < menuButton->y + menuButton->height;
+        overMenu = hand.pointerX >= menuButton->x && hand.pointerX < menuButton->x + menuButton->width &&
+                   hand.pointerY >= menuButton->y && hand.pointerY < menuButton->y + menuButton->height;
     }
     tutorial->Draw(g);
-    if (heldItem && !overMenu)
-        heldItem->Draw(g);
+    if (hand.heldItem && !overMenu)
+        hand.heldItem->Draw(g);
     tutorial->DrawTop(g);
 
     Lumo::LumoAppBase* application = Lumo::gApp;

@@ -80,7 +80,7 @@ void Board::CheckLevelEnd() {
         return;
     }
     // The player gets a moment to put down the item in the hand.
-    if (heldItem && timers.endDelay <= kEndDelayLimit) {
+    if (hand.heldItem && timers.endDelay <= kEndDelayLimit) {
         ++timers.endDelay;
         return;
     }

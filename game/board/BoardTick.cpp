@@ -131,8 +131,8 @@ void Board::StartSpeedUpWarning(int ticks) {
 }
 
 void Board::UpdateHeldItem() {
-    if (heldItem)
-        heldItem->Update();
+    if (hand.heldItem)
+        hand.heldItem->Update();
 }
 
 } // namespace Mervale

@@ -152,9 +152,9 @@ protected:
 
     // The player holds the item by the point it stands at (no grab offset), moves it to the point and presses.
     void DropAt(Item* item, const DropPoint& p) {
-        board->heldItem = item;
-        board->grabOffsetX = 0;
-        board->grabOffsetY = 0;
+        board->hand.heldItem = item;
+        board->hand.grabOffsetX = 0;
+        board->hand.grabOffsetY = 0;
         board->MouseMove(p.x, p.y);
         board->MouseDown(p.x, p.y, 1);
     }
@@ -200,7 +200,7 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnADrawnCustomerOrItsBubbleServesIt
                 Lumo::RefCountPtr<Item> carried = wanted->Clone();
                 DropAt(carried.Get(), p);
                 EXPECT_FALSE(customer.order[0].IsOpen()) << Named(p) << " does not serve";
-                EXPECT_FALSE(board->heldItem) << Named(p);
+                EXPECT_FALSE(board->hand.heldItem) << Named(p);
             }
         }
     }
@@ -209,7 +209,7 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnADrawnCustomerOrItsBubbleServesIt
     Customer& customer = Seat(0, *cola);
     DropAt(cola.Get(), {homeX + 130, 580, "the counter right of the customer"});
     EXPECT_TRUE(customer.order[0].IsOpen());
-    EXPECT_EQ(board->heldItem.Get(), cola.Get());
+    EXPECT_EQ(board->hand.heldItem.Get(), cola.Get());
     Finish();
 }
 
@@ -271,7 +271,7 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnTheDrawnCanGoesInWhileTheBeltsQue
             can.Reset();
             Lumo::RefCountPtr<Item> item = new Item(type);
             DropAt(item.Get(), p);
-            EXPECT_FALSE(b.heldItem) << Named(p) << " keeps the item in the hand";
+            EXPECT_FALSE(b.hand.heldItem) << Named(p) << " keeps the item in the hand";
             EXPECT_EQ(can.fallingItems.size(), 1u) << Named(p) << " does not put it in the can";
         }
     }

@@ -169,7 +169,7 @@ public:
         for (const auto& nudge : kNudge) {
             const auto c = Centre(item->GetBounds());
             MoveOnBoard(b, c.first + nudge[0], c.second + nudge[1]);
-            if (b.hoverItem.Get() == item)
+            if (b.hand.hoverItem.Get() == item)
                 return true;
         }
         return false;
@@ -177,22 +177,22 @@ public:
     // Carries the held item over a point (its position there) until the board would drop it on the station.
     bool CarryTo(Board& b, float x, float y, Station* target) {
         for (const auto& nudge : kNudge) {
-            if (!b.heldItem)
+            if (!b.hand.heldItem)
                 return false;
-            MoveOnBoard(b, static_cast<float>(b.pointerX) + x + nudge[0] - b.heldItem->x,
-                        static_cast<float>(b.pointerY) + y + nudge[1] - b.heldItem->y);
-            if (b.hoverStation.Get() == target)
+            MoveOnBoard(b, static_cast<float>(b.hand.pointerX) + x + nudge[0] - b.hand.heldItem->x,
+                        static_cast<float>(b.hand.pointerY) + y + nudge[1] - b.hand.heldItem->y);
+            if (b.hand.hoverStation.Get() == target)
                 return true;
         }
         return false;
     }
     void ClickHere(Board& b) {
         const Lumo::Rect r = b.GetAbsRect();
-        driver.Click(r.x + b.pointerX, r.y + b.pointerY);
+        driver.Click(r.x + b.hand.pointerX, r.y + b.hand.pointerY);
     }
     void RightClickHere(Board& b) {
         const Lumo::Rect r = b.GetAbsRect();
-        driver.RightClick(r.x + b.pointerX, r.y + b.pointerY);
+        driver.RightClick(r.x + b.hand.pointerX, r.y + b.hand.pointerY);
     }
 
     // The items the waiting customers want, open lines only.
@@ -250,7 +250,7 @@ public:
 
     // One move of the player on the board; false when there was nothing to do.
     bool MoveOnce(Board& b) {
-        if (Item* held = b.heldItem.Get()) {
+        if (Item* held = b.hand.heldItem.Get()) {
             if (WhoWants(b, held) != nullptr) {
                 if (b.AutoServe(nullptr, true)) {
                     Log("serve held by right click");
@@ -374,7 +374,7 @@ public:
     void TakeFromBelt(Board& b, int type, Station* station = nullptr) {
         if (station == nullptr)
             station = b.belt.Get();
-        for (int attempt = 0; attempt < 20 && !b.heldItem; ++attempt) {
+        for (int attempt = 0; attempt < 20 && !b.hand.heldItem; ++attempt) {
             Item* item = nullptr;
             BoardUntil(b, "an item " + std::to_string(type) + " on " + station->name,
                        [&] { return (item = On(station, type)) != nullptr; });
@@ -385,14 +385,16 @@ public:
                 driver.RunUpdates(5);
             }
         }
-        ASSERT_TRUE(b.heldItem && b.heldItem->type == type) << "took " << (b.heldItem ? b.heldItem->type : -1) << "\n"
-                                                            << trace;
+        ASSERT_TRUE(b.hand.heldItem && b.hand.heldItem->type == type)
+            << "took " << (b.hand.heldItem ? b.hand.heldItem->type : -1) << "\n"
+            << trace;
     }
     // Carries the held item onto an item of the type on the belt: the two combine in the hand.
     void CombineWith(Board& b, int type) {
-        ASSERT_TRUE(b.heldItem);
-        const size_t before = PartTypes(b.heldItem.Get()).size();
-        for (int attempt = 0; attempt < 20 && b.heldItem && PartTypes(b.heldItem.Get()).size() == before; ++attempt) {
+        ASSERT_TRUE(b.hand.heldItem);
+        const size_t before = PartTypes(b.hand.heldItem.Get()).size();
+        for (int attempt = 0; attempt < 20 && b.hand.heldItem && PartTypes(b.hand.heldItem.Get()).size() == before;
+             ++attempt) {
             Item* part = nullptr;
             BoardUntil(b, "a part " + std::to_string(type) + " on the belt",
                        [&] { return (part = OnBelt(b, type)) != nullptr; });
@@ -402,7 +404,7 @@ public:
                 ClickHere(b);
             }
         }
-        ASSERT_TRUE(b.heldItem && PartTypes(b.heldItem.Get()).size() == before + 1) << trace;
+        ASSERT_TRUE(b.hand.heldItem && PartTypes(b.hand.heldItem.Get()).size() == before + 1) << trace;
     }
     Customer* Seated(Board& b) {
         for (CustomerSlot& place : b.counterPlaces) {
@@ -414,30 +416,30 @@ public:
     void DropOnCustomer(Board& b) {
         Customer* c = nullptr;
         BoardUntil(b, "a seated customer", [&] { return (c = Seated(b)) != nullptr; });
-        for (int attempt = 0; attempt < 5 && b.heldItem; ++attempt) {
+        for (int attempt = 0; attempt < 5 && b.hand.heldItem; ++attempt) {
             const std::pair<float, float> at(static_cast<float>(c->x), static_cast<float>(c->y));
             if (CarryTo(b, at.first, at.second, c)) {
                 Log("drop on the customer");
                 ClickHere(b);
             }
         }
-        ASSERT_FALSE(b.heldItem) << trace;
+        ASSERT_FALSE(b.hand.heldItem) << trace;
     }
     void RightClickServe(Board& b) {
         BoardUntil(b, "a customer who takes it by right click", [&] { return b.AutoServe(nullptr, true); });
         Log("serve by right click");
         RightClickHere(b);
-        ASSERT_FALSE(b.heldItem) << trace;
+        ASSERT_FALSE(b.hand.heldItem) << trace;
     }
     void TrashHeld(Board& b) {
-        for (int attempt = 0; attempt < 5 && b.heldItem; ++attempt) {
+        for (int attempt = 0; attempt < 5 && b.hand.heldItem; ++attempt) {
             if (CarryTo(b, static_cast<float>(b.trashCan->x), static_cast<float>(b.trashCan->y) - 15,
                         b.trashCan.Get())) {
                 Log("trash");
                 ClickHere(b);
             }
         }
-        ASSERT_FALSE(b.heldItem) << trace;
+        ASSERT_FALSE(b.hand.heldItem) << trace;
     }
 
     // The first level's lesson: a burger built on the belt and served, a finished one served by right click, the
@@ -463,12 +465,12 @@ public:
 
     // Drops the held item on a station; false when the board would not take it there.
     bool DropOn(Board& b, Station* station) {
-        for (int attempt = 0; attempt < 3 && b.heldItem; ++attempt) {
+        for (int attempt = 0; attempt < 3 && b.hand.heldItem; ++attempt) {
             if (CarryTo(b, static_cast<float>(station->x), static_cast<float>(station->y), station)) {
                 Log("drop on " + station->name);
-                Lumo::RefCountPtr<Item> before = b.heldItem;
+                Lumo::RefCountPtr<Item> before = b.hand.heldItem;
                 ClickHere(b);
-                return b.heldItem.Get() != before.Get();
+                return b.hand.heldItem.Get() != before.Get();
             }
         }
         return false;
@@ -507,7 +509,7 @@ public:
         ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, container));
         BoardUntil(b, "the product in the machine", [&] { return On(machine, product) != nullptr; });
         ASSERT_TRUE(DropOn(b, machine)) << trace;
-        ASSERT_TRUE(b.heldItem && b.heldItem->type == product) << trace;
+        ASSERT_TRUE(b.hand.heldItem && b.hand.heldItem->type == product) << trace;
         ASSERT_NO_FATAL_FAILURE(RightClickServe(b));
         LessonStep(b, 19);
         ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, product, machine));

@@ -111,7 +111,7 @@ protected:
         EXPECT_GE(game.mUpdateCount, kSessionUpdates);
         dump = GameTest::DumpBoard(*game.board);
         if (lastPick != nullptr)
-            *lastPick = game.board->pickStamp;
+            *lastPick = game.board->hand.pickStamp;
         game.Shutdown();
         return dump;
     }

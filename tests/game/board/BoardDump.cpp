@@ -93,8 +93,9 @@ std::string DumpBoard(Board& board) {
         << board.tally.customersTotal << " seated " << board.tally.customersSeated << " active "
         << board.tally.customersActive << " goal " << board.earningGoal << "\n";
     out << "hand ";
-    DumpItem(out, board.heldItem);
-    out << " offset " << board.grabOffsetX << "," << board.grabOffsetY << " keep " << board.keepFromBelt << "\n";
+    DumpItem(out, board.hand.heldItem);
+    out << " offset " << board.hand.grabOffsetX << "," << board.hand.grabOffsetY << " keep " << board.hand.keepFromBelt
+        << "\n";
     for (size_t i = 0; i < board.stations.size(); ++i) {
         Station& station = *board.stations[i];
         out << "station " << i << " " << station.name << " at " << station.x << "," << station.y << "\n";

@@ -307,9 +307,9 @@ TEST_F(BoardTest, AGrabFarFromTheItemKeepsItWithin75Pixels) {
     fx.MoveTo(plate.x - 120, plate.y);
     fx.Ticks(1);
     fx.Click(plate.x - 120, plate.y);
-    ASSERT_EQ(B().heldItem.Get(), bun.Get());
-    EXPECT_EQ(B().grabOffsetX, 75);
-    EXPECT_EQ(B().grabOffsetY, 0);
+    ASSERT_EQ(B().hand.heldItem.Get(), bun.Get());
+    EXPECT_EQ(B().hand.grabOffsetX, 75);
+    EXPECT_EQ(B().hand.grabOffsetY, 0);
     EXPECT_EQ(bun->x, before - 45);
 }
 
@@ -325,7 +325,7 @@ TEST_F(BoardTest, APressWhilePausedOnlyResumesAndKeysActLikePresses) {
     EXPECT_TRUE(B().paused);
     fx.Click(Plate().x, Plate().y);
     EXPECT_FALSE(B().paused);
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     // The space bar is a right press: nobody wants the cola, so it is refused and stays.
     fx.TakeSounds();
     B().KeyChar(' ');
@@ -357,7 +357,7 @@ TEST_F(BoardTest, ARightPressServesWhoWaitedLongestAndTiesGoRight) {
     fx.MoveTo(Plate().x, Plate().y);
     fx.Ticks(1);
     fx.Click(Plate().x, Plate().y, true);
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     EXPECT_FALSE(Plate().item);
     EXPECT_FALSE(seated[2]->order[0].IsOpen());
     EXPECT_TRUE(seated[0]->order[0].IsOpen());

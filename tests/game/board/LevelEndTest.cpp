@@ -276,7 +276,7 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
     EXPECT_TRUE(B().running);
     B().tally.customersSeated = 0;
     // Up to 301 ticks to put the item down.
-    B().heldItem = new Item(ITEM_BOTTOMBUN);
+    B().hand.heldItem = new Item(ITEM_BOTTOMBUN);
     for (int i = 0; i < 301; ++i)
         B().CheckLevelEnd();
     EXPECT_TRUE(B().running);
@@ -378,7 +378,7 @@ TEST_F(LevelEndTest, EveryChallengeAndRelaxRoundWaitsTheWholeEndDelayForTheHeldI
                 B().timers.challengeTimeLeft = 0;
             else
                 B().tally.roundServed = 20;
-            B().heldItem = new Item(ITEM_BOTTOMBUN);
+            B().hand.heldItem = new Item(ITEM_BOTTOMBUN);
             for (int i = 0; i < 301; ++i)
                 B().CheckLevelEnd();
             EXPECT_TRUE(B().running);

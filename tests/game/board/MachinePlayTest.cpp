@@ -59,18 +59,18 @@ protected:
         fx.Ticks(1);
         r = item->GetBounds();
         fx.Click(r.x + r.width / 2, r.y + r.height / 2);
-        ASSERT_EQ(B().heldItem.Get(), item);
+        ASSERT_EQ(B().hand.heldItem.Get(), item);
     }
     void TakeOffBelt(int type) { PickUp(WaitFor(type)); }
     void DropAt(float x, float y, bool right = false) {
-        fx.Click(static_cast<int>(x) - B().grabOffsetX, static_cast<int>(y) - B().grabOffsetY, right);
+        fx.Click(static_cast<int>(x) - B().hand.grabOffsetX, static_cast<int>(y) - B().hand.grabOffsetY, right);
     }
     void AddFromBelt(int type) {
         Item* part = WaitFor(type);
         ASSERT_NE(part, nullptr);
         DropAt(part->x, part->y);
-        ASSERT_TRUE(B().heldItem);
-        ASSERT_EQ(B().heldItem->type, ITEM_SANDWICH);
+        ASSERT_TRUE(B().hand.heldItem);
+        ASSERT_EQ(B().hand.heldItem->type, ITEM_SANDWICH);
     }
     // A burger from the belt, in the hand.
     void BuildBurger() {
@@ -82,7 +82,7 @@ protected:
     void StartCola() {
         TakeOffBelt(ITEM_SMALLDRINKCONT);
         DropAt(static_cast<float>(cola->x), static_cast<float>(cola->y));
-        ASSERT_FALSE(B().heldItem);
+        ASSERT_FALSE(B().hand.heldItem);
         ASSERT_TRUE(cola->IsFilling());
     }
     // The seated customer, other than those given, with an open order; ticks until one sits.
@@ -111,7 +111,7 @@ protected:
         ASSERT_TRUE(robot->ready);
         PickUp(robot);
         DropAt(static_cast<float>(customer->x), static_cast<float>(customer->y));
-        ASSERT_FALSE(B().heldItem);
+        ASSERT_FALSE(B().hand.heldItem);
         ASSERT_EQ(Meter().robotOut.Get(), robot.Get());
     }
 
@@ -132,7 +132,7 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     EXPECT_EQ(drink->type, ITEM_SMALLCOLA);
     PickUp(drink);
     DropAt(static_cast<float>(first->x), static_cast<float>(first->y));
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     BuildBurger();
     DropAt(static_cast<float>(first->x), static_cast<float>(first->y));
     ASSERT_EQ(B().tally.customersServed, 1);
@@ -202,10 +202,10 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     DropAt(static_cast<float>(third->x), static_cast<float>(third->y));
     EXPECT_EQ(third->waited, std::max(before - 500, -800));
     EXPECT_EQ(sampler->sampleCount, 3);
-    ASSERT_EQ(B().heldItem.Get(), sampler.Get());
+    ASSERT_EQ(B().hand.heldItem.Get(), sampler.Get());
     fx.TakeSounds();
     fx.Click(100, 300, true);
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     EXPECT_EQ(tray.sampler.Get(), sampler.Get());
     EXPECT_EQ(fx.TakeSounds(), std::vector<int>{SOUND_RIGHTCLICK_COMPLETE_ID});
 }
@@ -229,7 +229,7 @@ TEST_F(MachinePlayTest, WhatTheRobotGathersLeavesMachineAndHandAndIsPaidOnce) {
     while (Meter().robotOut && B().tally.tick < 5000)
         fx.Ticks(1);
     EXPECT_FALSE(cola->item);
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     EXPECT_EQ(B().tally.customersServed, 1);
     EXPECT_EQ(B().tally.baseEarnings, customer->GetOrderValue());
     EXPECT_EQ(B().tally.money - money, customer->GetOrderValue() + B().tally.tipsTotal);
@@ -276,7 +276,7 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
 
     // Pausing the game pauses the fill sound; the first tick after the pause resumes it.
     ASSERT_TRUE(cola->TakeItem(cola->item));
-    B().heldItem = nullptr;
+    B().hand.heldItem = nullptr;
     StartCola();
     std::string id = std::to_string(SOUND_DRINK_FILL_ID);
     fx.sounds->mCalls.clear();

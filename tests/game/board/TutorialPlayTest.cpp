@@ -136,7 +136,7 @@ protected:
     bool Take(Station* station, Item* item) {
         if (station == nullptr || item == nullptr)
             return false;
-        return B().PickUpItem(station, item) && B().heldItem;
+        return B().PickUpItem(station, item) && B().hand.heldItem;
     }
     bool Take(const char* name, int type = -1) {
         Station* station = Named(name);
@@ -144,7 +144,7 @@ protected:
     }
     // Moves the held item to where the board would choose the target among the stations that accept it.
     bool PlaceHeldFor(Station* target) {
-        Item* held = B().heldItem;
+        Item* held = B().hand.heldItem;
         for (int y = 0; y < 600; y += 6) {
             for (int x = 0; x < 800; x += 6) {
                 held->SetPosition(static_cast<float>(x), static_cast<float>(y));
@@ -165,12 +165,12 @@ protected:
     }
     // Drops the held item on the station as the player's left click there would; false when refused.
     bool DropOn(Station* target) {
-        if (target == nullptr || !B().heldItem)
+        if (target == nullptr || !B().hand.heldItem)
             return false;
         EXPECT_TRUE(PlaceHeldFor(target)) << target->name;
         // The pointer off the stations, so that no station takes the click instead.
-        B().pointerX = -1000;
-        B().pointerY = -1000;
+        B().hand.pointerX = -1000;
+        B().hand.pointerY = -1000;
         return B().DropHeldItem(1, false);
     }
     bool DropOn(const char* name) { return DropOn(Named(name)); }
@@ -179,9 +179,9 @@ protected:
         Item* part = ItemOn(B().belt, type);
         if (part == nullptr)
             return false;
-        B().heldItem->SetPosition(part->x, part->y);
-        B().pointerX = -1000;
-        B().pointerY = -1000;
+        B().hand.heldItem->SetPosition(part->x, part->y);
+        B().hand.pointerX = -1000;
+        B().hand.pointerY = -1000;
         return B().DropHeldItem(1, false);
     }
     // Ticks until a seated customer wants the held item (or the given one) served by right click, then serves it.
@@ -314,8 +314,8 @@ TEST_F(TutorialPlayTest, TheSecondLevelTeachesTheDrinksOrSidesItsCounterHas) {
     ASSERT_NE(ItemOn(Named(m), product), nullptr);
     ASSERT_TRUE(DropOn(m));
     EXPECT_EQ(T().currentStep, 18);
-    ASSERT_TRUE(B().heldItem);
-    EXPECT_EQ(B().heldItem->type, product);
+    ASSERT_TRUE(B().hand.heldItem);
+    EXPECT_EQ(B().hand.heldItem->type, product);
     ASSERT_TRUE(RightClickServe());
     EXPECT_EQ(T().currentStep, 19);
     ASSERT_TRUE(Take(m, product));
@@ -453,12 +453,12 @@ TEST_F(TutorialPlayTest, TheSampleTrayKeepsARestlessCustomerAndIsRefilledAtTheEn
     EXPECT_EQ(T().currentStep, 63);
     ASSERT_TRUE(DropOn(customer));
     EXPECT_EQ(T().currentStep, 64);
-    ASSERT_TRUE(B().heldItem);
+    ASSERT_TRUE(B().hand.heldItem);
     ASSERT_TRUE(DropOn("samples"));
     EXPECT_EQ(T().currentStep, 65);
     // Given treats until at most one is left on the tray in the hand.
     for (int i = 0; i < 8 && T().currentStep == 65; ++i) {
-        if (!B().heldItem)
+        if (!B().hand.heldItem)
             ASSERT_TRUE(Take(B().treatStation, B().treatStation->homeSampler));
         ASSERT_TRUE(DropOn(customer));
     }
