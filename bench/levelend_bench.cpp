@@ -82,13 +82,13 @@ struct StoryLevel {
         app->KillDialog(1);
         player->selectedLevel = 0;
         board->StartLevel();
-        board->tally.money = board->displayedMoney = board->earningGoal + 500 + ++wins;
+        board->tally.money = board->displayedMoney = board->setUp.earningGoal + 500 + ++wins;
         board->tally.starsTotal = 4 * board->tally.customersTotal;
         board->ClearCustomerSlots();
     }
     void Finish() {
         board->FinishLevel();
-        app->GetTrophyMgr()->CheckTrophies(player, board->levelRecord.Mode);
+        app->GetTrophyMgr()->CheckTrophies(player, board->setUp.levelRecord.Mode);
         // Trophies the test recorded are saved as a failed save would be.
         player->RetrySaveIfFailed();
     }

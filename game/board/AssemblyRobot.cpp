@@ -126,7 +126,7 @@ void AssemblyRobot::ChooseNextItem() {
     std::vector<Customer*> seated;
     board->GetCustomersByWait(seated);
     board->ReportItems(inventory, true);
-    int lookAhead = board->levelRecord.MaxLookAhead;
+    int lookAhead = board->setUp.levelRecord.MaxLookAhead;
     int missing = 0;
     for (Customer* customer : seated) {
         if (!customer->CanBeSupplied(inventory))

@@ -101,7 +101,7 @@ Board::~Board() {
         SetCustomerMaker(nullptr);
         RemoveBoardStationBuilders();
     }
-    if (CurrentLevelRecord == &levelRecord)
+    if (CurrentLevelRecord == &setUp.levelRecord)
         CurrentLevelRecord = nullptr;
 }
 
@@ -151,9 +151,9 @@ void Board::StartLevel() {
     sounds->Clear();
     itemFlights->Clear();
 
-    settings = levelParser != nullptr ? levelParser->GetGameSettings() : GameSettings();
-    levelIndex = levelNumberOffset = 0;
-    challengeSpeed = 1.0f;
+    setUp.settings = levelParser != nullptr ? levelParser->GetGameSettings() : GameSettings();
+    setUp.levelIndex = setUp.levelNumberOffset = 0;
+    setUp.challengeSpeed = 1.0f;
     profile = GetProfile();
 
     bool restoring = false;
@@ -168,48 +168,48 @@ void Board::StartLevel() {
     if (profile != nullptr) {
         if (profile->selectedLevel == -1)
             profile->selectedLevel = profile->GetCurrentLevel();
-        levelIndex = profile->selectedLevel;
-        int stage = levelParser != nullptr ? levelParser->GetStageOfLevel(levelIndex) : 0;
+        setUp.levelIndex = profile->selectedLevel;
+        int stage = levelParser != nullptr ? levelParser->GetStageOfLevel(setUp.levelIndex) : 0;
         if (stage >= 1 && stage <= 8 && profile->activeCampaign == 1) {
             // Without expert stages there is no expert offset: the story level is played.
             int first = levelParser->GetFirstLevelOfStage(profile->activeCampaign * 10 + 11);
             if (first >= 0) {
-                levelIndex += first;
-                levelNumberOffset = -first;
+                setUp.levelIndex += first;
+                setUp.levelNumberOffset = -first;
             }
         }
     }
 
     SetUpLevelOrQuit();
-    levelRecord = *levelParser->currentLevel;
-    CurrentLevelRecord = &levelRecord;
+    setUp.levelRecord = *levelParser->currentLevel;
+    CurrentLevelRecord = &setUp.levelRecord;
 
-    spawnDuringPlay = false;
-    levelSlot = levelRecord.Stage;
+    setUp.spawnDuringPlay = false;
+    setUp.levelSlot = setUp.levelRecord.Stage;
     auto borrowLook = [this](int stage) {
         int first = levelParser->GetFirstLevelOfStage(stage);
         if (first >= 0)
-            levelParser->GetLevel(first)->CopyLookTo(levelRecord);
+            levelParser->GetLevel(first)->CopyLookTo(setUp.levelRecord);
     };
-    if (levelRecord.Mode == MODE_CHALLENGE || levelRecord.Mode == MODE_RELAX) {
-        spawnDuringPlay = true;
-        levelSlot = levelRecord.NumberInStage;
-        borrowLook(levelSlot);
-        if (levelRecord.Mode == MODE_RELAX) {
-            tally.roundCount = profile != nullptr ? profile->GetRelaxSessions(levelSlot) : 0;
-            displayedMoney = profile != nullptr ? profile->GetRelaxMoney(levelSlot) : 0;
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE || setUp.levelRecord.Mode == MODE_RELAX) {
+        setUp.spawnDuringPlay = true;
+        setUp.levelSlot = setUp.levelRecord.NumberInStage;
+        borrowLook(setUp.levelSlot);
+        if (setUp.levelRecord.Mode == MODE_RELAX) {
+            tally.roundCount = profile != nullptr ? profile->GetRelaxSessions(setUp.levelSlot) : 0;
+            displayedMoney = profile != nullptr ? profile->GetRelaxMoney(setUp.levelSlot) : 0;
         } else {
             timers.challengeTimeLeft = 6000;
         }
-    } else if (levelRecord.Stage >= 9) {
-        levelSlot = levelRecord.Stage % 10;
-        borrowLook(levelSlot);
+    } else if (setUp.levelRecord.Stage >= 9) {
+        setUp.levelSlot = setUp.levelRecord.Stage % 10;
+        borrowLook(setUp.levelSlot);
     }
 
     TrackLevelStart();
     if (Lumo::gApp != nullptr)
-        Lumo::gApp->AddDemoMarker(Lumo::FormatStd("%2d. %d-%02d - %s", levelIndex + 1, levelRecord.Stage,
-                                                  levelRecord.NumberInStage, levelRecord.Id.c_str()));
+        Lumo::gApp->AddDemoMarker(Lumo::FormatStd("%2d. %d-%02d - %s", setUp.levelIndex + 1, setUp.levelRecord.Stage,
+                                                  setUp.levelRecord.NumberInStage, setUp.levelRecord.Id.c_str()));
 
     tally.customersTotal = static_cast<int>(waitingQueue.size());
     trashCan = belt ? belt->trashCan : nullptr;
@@ -221,13 +221,13 @@ void Board::StartLevel() {
         Lumo::gApp->ResetUpdateTimer(false);
 
     if (profile != nullptr) {
-        if (profile->GetFullMeterLevel() == levelIndex && levelRecord.Mode == MODE_STORY) {
+        if (profile->GetFullMeterLevel() == setUp.levelIndex && setUp.levelRecord.Mode == MODE_STORY) {
             profile->SetFullMeterLevel(-1);
             // The meter carried over full: the robot stands up and ready from the level's first tick.
             if (tipMeter)
                 tipMeter->MakeReady(true);
         }
-        if (levelRecord.Mode == MODE_STORY)
+        if (setUp.levelRecord.Mode == MODE_STORY)
             profile->ClearLevelResultFlags();
     }
     if (NewStationSpotlight && assemblyRobot) {
@@ -235,7 +235,7 @@ void Board::StartLevel() {
         for (CustomerSlot& place : counterPlaces)
             place.AddDelay(150);
     }
-    if (restoring && levelRecord.Mode == MODE_CHALLENGE) {
+    if (restoring && setUp.levelRecord.Mode == MODE_CHALLENGE) {
         RestoreAfterLoad();
         for (CustomerSlot& place : counterPlaces)
             place.AddDelay(300);
@@ -246,8 +246,8 @@ void Board::StartLevel() {
             timers.happyTimer += 300;
     }
     if (app != nullptr) {
-        app->SetLevelMusic(levelSlot);
-        if (levelRecord.Mode == MODE_STORY && levelRecord.NumberInStage == 1 && profile != nullptr &&
+        app->SetLevelMusic(setUp.levelSlot);
+        if (setUp.levelRecord.Mode == MODE_STORY && setUp.levelRecord.NumberInStage == 1 && profile != nullptr &&
             profile->HasStoryProgress())
             app->PlayLevelMusic();
     }
@@ -262,7 +262,7 @@ void Board::StartLevel() {
     } else {
         tutorial->StartForLevel();
     }
-    if (levelRecord.Mode == MODE_STORY && profile != nullptr)
+    if (setUp.levelRecord.Mode == MODE_STORY && profile != nullptr)
         profile->autoServeHintCount = 0;
     running = true;
     if (restoring) {
@@ -270,7 +270,7 @@ void Board::StartLevel() {
             assemblyRobot->FillBelt();
         if (app != nullptr)
             app->OpenOptionsDialog(false);
-    } else if (levelRecord.Mode == MODE_STORY) {
+    } else if (setUp.levelRecord.Mode == MODE_STORY) {
         MaybeShowCustomerIntro(false);
     } else {
         ShowModeIntro();
@@ -278,7 +278,7 @@ void Board::StartLevel() {
 }
 
 void Board::SetUpLevelOrQuit() {
-    while (!levelParser->SetupLevel(levelIndex)) {
+    while (!levelParser->SetupLevel(setUp.levelIndex)) {
         int answer = Lumo::gApp != nullptr
                          ? Lumo::gApp->MsgBox(levelParser->GetErrorText(), Lumo::UniString("Game.xml error"), 5)
                          : 2;
@@ -297,19 +297,19 @@ void Board::ComputeEarningGoal() {
     int64_t sum = 0;
     for (auto& customer : waitingQueue)
         sum += customer->GetOrderValue();
-    if (levelRecord.EarningGoal >= 0) {
-        earningGoal = levelRecord.EarningGoal;
+    if (setUp.levelRecord.EarningGoal >= 0) {
+        setUp.earningGoal = setUp.levelRecord.EarningGoal;
         return;
     }
-    int64_t p = -int64_t(levelRecord.EarningGoal);
-    earningGoal = static_cast<int>(std::clamp<int64_t>((p * sum) / 500 * 5, INT_MIN, INT_MAX));
+    int64_t p = -int64_t(setUp.levelRecord.EarningGoal);
+    setUp.earningGoal = static_cast<int>(std::clamp<int64_t>((p * sum) / 500 * 5, INT_MIN, INT_MAX));
 }
 
 void Board::ApplyChallengeSettings() {
-    if (levelRecord.Mode != MODE_CHALLENGE)
+    if (setUp.levelRecord.Mode != MODE_CHALLENGE)
         return;
-    int places = levelRecord.CustomerSlots;
-    const std::string& text = levelRecord.LevelBalance;
+    int places = setUp.levelRecord.CustomerSlots;
+    const std::string& text = setUp.levelRecord.LevelBalance;
     size_t pos = 0;
     int group = 0;
     bool stopped = false;
@@ -349,7 +349,7 @@ void Board::ApplyChallengeSettings() {
                     // A factor that is not a finite number up to 100 would make patience meaningless.
                     valid = std::isfinite(p) && p > 0.0f && p <= 100.0f;
                     if (valid)
-                        challengeSpeed = p;
+                        setUp.challengeSpeed = p;
                 }
             }
             if (!valid) {
@@ -390,23 +390,23 @@ MervaleProfile* Board::GetProfile() {
 }
 
 int Board::GetMoney() {
-    if (levelRecord.Mode == MODE_RELAX && profile != nullptr)
-        return profile->GetRelaxMoney(levelSlot);
+    if (setUp.levelRecord.Mode == MODE_RELAX && profile != nullptr)
+        return profile->GetRelaxMoney(setUp.levelSlot);
     return tally.money;
 }
 
 float Board::GetPatienceFactor() {
-    if (levelRecord.Mode == MODE_RELAX)
+    if (setUp.levelRecord.Mode == MODE_RELAX)
         return 2.5f;
-    if (levelRecord.Mode == MODE_CHALLENGE)
-        return challengeSpeed;
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE)
+        return setUp.challengeSpeed;
     return 1.0f;
 }
 
 bool Board::IsRoundOpen() {
-    if (levelRecord.Mode == MODE_RELAX)
+    if (setUp.levelRecord.Mode == MODE_RELAX)
         return tally.customersSeated + tally.roundServed < 20;
-    if (levelRecord.Mode == MODE_CHALLENGE)
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE)
         return timers.challengeTimeLeft > 0;
     return !tutorial->IsActive();
 }

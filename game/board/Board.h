@@ -153,6 +153,18 @@ struct BoardHand {
     }
 };
 
+// The level being played, taken at its start by Board.cpp.
+struct LevelSetUp {
+    LevelRecord levelRecord;      // the board's own copy of the level; CurrentLevelRecord points at it during play
+    int levelIndex = 0;           // catalogue index of the level, 0..999; StartLevel
+    int levelSlot = 0;            // story: the stage (expert stages modulo 10); challenge and relax: the level 1..8
+    int levelNumberOffset = 0;    // minus the first expert level's index while one is played, else 0; StartLevel
+    GameSettings settings;        // copy of the game-wide settings, taken at the start; ApplyChallengeSettings edits it
+    int earningGoal = 0;          // money needed to pass a story level; ComputeEarningGoal
+    float challengeSpeed = 1.0f;  // patience factor of challenge rounds, 1.0 at the start; ApplyChallengeSettings
+    bool spawnDuringPlay = false; // the waiting queue is refilled during play (challenge and relax); StartLevel
+};
+
 class Board : public Lumo::Widget,
               public Lumo::DialogListener,
               public Lumo::ButtonListener,
@@ -360,24 +372,16 @@ public:
     int savedTreatCount = 0;
     std::vector<CustomerSlot> counterPlaces;
     std::list<Lumo::RefCountPtr<Customer>> waitingQueue;
-    bool spawnDuringPlay = false;
-    int earningGoal = 0;
     std::unique_ptr<FloatingTextMgr> floatingTexts;
-    GameSettings settings;
     std::unique_ptr<ItemFlyMgr> itemFlights;
     Lumo::RefCountPtr<Customer> lastServedCustomer;
     Lumo::RefCountPtr<Item> lastServedItem;
-    int levelNumberOffset = 0;
-    int levelIndex = 0;
     LevelParser* levelParser = nullptr;
-    LevelRecord levelRecord;
     bool levelWon = false;
     Lumo::ButtonWidget* menuButton = nullptr;
     bool reopenPauseMenu = false;
     std::vector<Station*> overlayStations;
-    float challengeSpeed = 1.0f;
     bool paused = false;
-    int levelSlot = 0;
     bool running = false;
     MervaleProfile* profile = nullptr;
     int displayedMoney = 0;
@@ -391,6 +395,7 @@ public:
     std::unique_ptr<TutorialMgr2> tutorial;
     BoardTimers timers;
     BoardHand hand;
+    LevelSetUp setUp;
 
 private:
     void CreateMenuButton();

@@ -158,9 +158,9 @@ bool Board::DebugKeyChar(int character) {
 }
 
 void Board::ForceResult(int key) {
-    if (levelRecord.Mode == MODE_STORY) {
+    if (setUp.levelRecord.Mode == MODE_STORY) {
         // Whole-number arithmetic, so that 2.3 n and 0.4 g are the exact figures rounded down.
-        const int64_t g = earningGoal;
+        const int64_t g = setUp.earningGoal;
         const int64_t n = tally.customersTotal;
         if (key == 'U') {
             tally.baseEarnings = static_cast<int>(g / 3);
@@ -168,8 +168,8 @@ void Board::ForceResult(int key) {
             tally.powerUpMoney = static_cast<int>(g / 10);
             tally.starsTotal = static_cast<int>(n * 23 / 10);
             tally.money = displayedMoney = tally.baseEarnings + tally.tipsTotal + tally.powerUpMoney;
-        } else if (tally.money < earningGoal) {
-            tally.baseEarnings = earningGoal;
+        } else if (tally.money < setUp.earningGoal) {
+            tally.baseEarnings = setUp.earningGoal;
             tally.tipsTotal = static_cast<int>(g * 4 / 10);
             tally.powerUpMoney = 120;
             tally.starsTotal = static_cast<int>(n * (key == 'u' ? 4 : 5));
@@ -194,7 +194,7 @@ void Board::ToggleDebugOption(const char* label, bool& flag) {
 void Board::ShowLevelList() {
     if (levelParser == nullptr || Lumo::gApp == nullptr)
         return;
-    settings = levelParser->GetGameSettings();
+    setUp.settings = levelParser->GetGameSettings();
     if (app != nullptr)
         app->SetDefaultCursor();
     auto* dialog = new Lumo::ListDialog(kLevelListDialogId, true, Lumo::UniString("Select Level"), Lumo::UniString(),
@@ -210,7 +210,7 @@ void Board::ShowLevelList() {
                               false);
     }
     dialog->Resize((width - kLevelListWidth) / 2, 100, kLevelListWidth, kLevelListHeight);
-    dialog->SelectIndex(levelIndex);
+    dialog->SelectIndex(setUp.levelIndex);
     AddBoardDialog(kLevelListDialogId, dialog);
 }
 
@@ -223,7 +223,7 @@ void Board::OnLevelListClosed(bool ok) {
     }
     // Nothing selected is nothing to start.
     if (ok && levelParser != nullptr && index >= 0 && index < levelParser->GetLevelCount()) {
-        levelIndex = index;
+        setUp.levelIndex = index;
         const LevelRecord* level = levelParser->GetLevel(index);
         // The level start takes the player's selected level: an expert level is selected by its place in the
         // expert campaign, any other (challenge and relax levels too, as their level choice does) by its index in

@@ -45,9 +45,9 @@ Lumo::Font* Board::SmallLabelFont() {
 
 void Board::RenderBackdrop() {
     Lumo::Graphics g(backdrop.get());
-    LevelShadowColor = Lumo::Color(static_cast<uint32_t>(levelRecord.ShadowColor));
-    LoadDinerImage(RoomImage, levelRecord.RoomImage);
-    LoadDinerImage(CounterImage, levelRecord.CounterImage);
+    LevelShadowColor = Lumo::Color(static_cast<uint32_t>(setUp.levelRecord.ShadowColor));
+    LoadDinerImage(RoomImage, setUp.levelRecord.RoomImage);
+    LoadDinerImage(CounterImage, setUp.levelRecord.CounterImage);
     DrawRoom(g, false);
     g.EndRenderToTexture();
     if (Lumo::gApp != nullptr)
@@ -168,7 +168,7 @@ void Board::DrawHud(Lumo::Graphics& g) {
         g.SetColor(Lumo::Color(kHudColor));
         DrawStringRightAligned(g, s, right, ty);
     };
-    if (levelRecord.Mode == MODE_CHALLENGE) {
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_LEFT_ID, false, width);
         text(shownMoney, 80, 17);
         int minutes = timers.challengeTimeLeft / 6000;
@@ -176,10 +176,10 @@ void Board::DrawHud(Lumo::Graphics& g) {
         text(Lumo::UniString(Lumo::FormatStd("%d:%02d", minutes, seconds)), 70, 38);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_ID, true, 800);
         text(Number(tally.roundCount + 1), 728, 18);
-    } else if (levelRecord.Mode == MODE_RELAX) {
+    } else if (setUp.levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_ID, false, width);
         text(shownMoney, 135, 17);
-        int served = profile != nullptr ? profile->GetRelaxCustomersServed(levelSlot) : 0;
+        int served = profile != nullptr ? profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
         text(Lumo::GroupThousands(served), 135, 38);
         DrawPanel(g, IMAGE_INTERFACE_RELAX_RIGHT_ID, true, 800);
         text(Lumo::GroupThousands(tally.roundCount + 1), 728, 18);
@@ -190,12 +190,12 @@ void Board::DrawHud(Lumo::Graphics& g) {
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString label;
-        if (displayedMoney < earningGoal) {
+        if (displayedMoney < setUp.earningGoal) {
             if (bar != nullptr && displayedMoney > 0)
                 g.DrawImage(bar, 30, 25,
-                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / earningGoal),
+                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / setUp.earningGoal),
                                        bar->GetHeight()));
-            label = FormatMoney(earningGoal, true);
+            label = FormatMoney(setUp.earningGoal, true);
         } else {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
@@ -205,7 +205,7 @@ void Board::DrawHud(Lumo::Graphics& g) {
         g.SetColor(Lumo::Color(0xA94D0Eu));
         g.DrawString(label, (barWidth - g.StringWidth(label)) / 2 + 30, 37);
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_RIGHT_ID, true, width);
-        text(Number(levelIndex + levelNumberOffset + 1), 727, 18);
+        text(Number(setUp.levelIndex + setUp.levelNumberOffset + 1), 727, 18);
     }
 }
 
@@ -237,7 +237,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         g.SetColor(Lumo::Color(kHudColor));
         g.DrawString(s, centreX - g.StringWidth(s) / 2, ty);
     };
-    if (levelRecord.Mode == MODE_CHALLENGE) {
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 80, 17);
         int minutes = timers.challengeTimeLeft / 6000;
@@ -247,10 +247,10 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_BLANK_ID, true, 800);
         clamped(GetGameString(22), 700, 18, 48, 5);
         text(font, Number(tally.roundCount + 1), 728, 18);
-    } else if (levelRecord.Mode == MODE_RELAX) {
+    } else if (setUp.levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 135, 17);
-        int served = profile != nullptr ? profile->GetRelaxCustomersServed(levelSlot) : 0;
+        int served = profile != nullptr ? profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
         text(font, Lumo::GroupThousands(served), 135, 38);
         clamped(GetGameString(26), 49, 17, 49, 3);
         if (label != nullptr) {
@@ -268,12 +268,12 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString goalLabel;
-        if (displayedMoney < earningGoal) {
+        if (displayedMoney < setUp.earningGoal) {
             if (bar != nullptr && displayedMoney > 0)
                 g.DrawImage(bar, 30, 25,
-                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / earningGoal),
+                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / setUp.earningGoal),
                                        bar->GetHeight()));
-            goalLabel = FormatMoney(earningGoal, true);
+            goalLabel = FormatMoney(setUp.earningGoal, true);
         } else {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
@@ -286,7 +286,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         clamped(GetGameString(23), 27, 36, 26, 2);
         centred(GetGameString(27), 9, 17);
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_RIGHT_BLANK_ID, true, width);
-        text(font, Number(levelIndex + levelNumberOffset + 1), 727, 18);
+        text(font, Number(setUp.levelIndex + setUp.levelNumberOffset + 1), 727, 18);
         text(font, GetGameString(24), 691, 17);
     }
 }

@@ -57,10 +57,10 @@ void LogAnalytics(int kind, const std::string& category, const std::string& labe
 void Board::CheckLevelEnd() {
     if (timers.goalBannerTimer > 0)
         return;
-    if (levelRecord.Mode == MODE_RELAX) {
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
         if (tally.customersSeated > 0 || IsRoundOpen())
             return;
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         if (tally.customersLost > 0) {
             FinishLevel();
             return;
@@ -98,30 +98,30 @@ void Board::FinishLevel() {
         trophies->NewAwards().clear();
     HighScoreMgr* scores = app != nullptr ? app->GetHighScoreMgr() : nullptr;
 
-    if (levelRecord.Mode == MODE_RELAX) {
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
         levelWon = true;
         if (profile != nullptr) {
             profile->SetFlags(kFlagRelaxPlayed);
-            profile->AddRelaxSession(levelSlot, tally.roundTicks);
+            profile->AddRelaxSession(setUp.levelSlot, tally.roundTicks);
             profile->NoteLevelEnd();
         }
         if (scores != nullptr)
             scores->SubmitRelax(profile);
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         if (tally.customersLost == 0) {
             levelWon = true;
         } else if (profile != nullptr) {
             profile->SetFlags(kFlagChallengePlayed);
             if (scores != nullptr)
-                scores->SubmitChallenge(profile, levelSlot, tally.money, tally.roundCount, tally.customersServed);
-            if (profile->SetChallengeBest(levelSlot, tally.money))
+                scores->SubmitChallenge(profile, setUp.levelSlot, tally.money, tally.roundCount, tally.customersServed);
+            if (profile->SetChallengeBest(setUp.levelSlot, tally.money))
                 profile->Save();
             profile->NoteLevelEnd();
         }
-    } else if (tally.money >= earningGoal) {
+    } else if (tally.money >= setUp.earningGoal) {
         levelWon = true;
         if (tally.starsTotal >= 5 * tally.customersTotal) {
-            const int stage = levelRecord.Stage % 10;
+            const int stage = setUp.levelRecord.Stage % 10;
             tally.perfectBonus = stage == 8 ? 1000 : stage * 50 + 50;
             AddMoney(tally.perfectBonus);
             tally.powerUpMoney += tally.perfectBonus;
@@ -141,23 +141,23 @@ void Board::FinishLevel() {
 
 LevelResults Board::MakeLevelResults() const {
     LevelResults results;
-    results.level = &levelRecord;
+    results.level = &setUp.levelRecord;
     results.levelMoney = tally.money;
     results.baseEarnings = tally.baseEarnings;
     results.tipsTotal = tally.tipsTotal;
     // The perfect bonus is counted with the power-ups' money; the sheet shows it on its own line.
     results.bonusMoney = tally.powerUpMoney - tally.perfectBonus;
     results.perfectBonus = tally.perfectBonus;
-    results.earningGoal = earningGoal;
+    results.earningGoal = setUp.earningGoal;
     results.ratingPoints = tally.starsTotal;
     results.customersServed = tally.customersServed;
     results.customersLost = tally.customersLost;
     results.levelCustomers = tally.customersTotal;
-    results.campaignLevelOffset = levelNumberOffset;
+    results.campaignLevelOffset = setUp.levelNumberOffset;
     results.roundCounter = tally.roundCount;
     results.roundMoney = tally.roundMoney;
     results.roundCustomersServed = tally.roundServed;
-    results.relaxSlot = levelSlot;
+    results.relaxSlot = setUp.levelSlot;
     results.money = tally.money;
     return results;
 }
@@ -216,7 +216,7 @@ void Board::ContinueAfterLevel(bool ok) {
         return;
     if (levelWon)
         tally.roundMoney = tally.roundServed = tally.roundTicks = 0;
-    if (levelRecord.Mode == MODE_RELAX) {
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
         if (!ok) {
             if (app != nullptr)
                 app->GoToModeScreen(false);
@@ -226,7 +226,7 @@ void Board::ContinueAfterLevel(bool ok) {
         timers.endDelay = 0;
         CreateCustomerSlots(static_cast<int>(counterPlaces.size()));
         running = true;
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         if (!levelWon) {
             if (app != nullptr)
                 app->GoToModeScreen(true);
@@ -250,7 +250,7 @@ void Board::ContinueAfterLevel(bool ok) {
 
 bool Board::ShowTrophyDialog() {
     int title = 0;
-    if (levelRecord.Mode == MODE_STORY && profile != nullptr) {
+    if (setUp.levelRecord.Mode == MODE_STORY && profile != nullptr) {
         int threshold = 0;
         const int score = profile->GetCampaignScore();
         GetMoneyTitle(profile->activeCampaign, score, nullptr, nullptr, nullptr, &threshold);
@@ -260,7 +260,7 @@ bool Board::ShowTrophyDialog() {
     }
     TrophyMgr* trophies = app != nullptr ? app->GetTrophyMgr() : nullptr;
     if (trophies != nullptr)
-        trophies->CheckTrophies(profile, levelRecord.Mode);
+        trophies->CheckTrophies(profile, setUp.levelRecord.Mode);
     const bool newAwards = trophies != nullptr && !trophies->GetNewAwards().empty();
     if (!newAwards && title == 0)
         return false;
@@ -300,7 +300,7 @@ void Board::CloseAllDialogs() {
 // Introductions at the level start
 
 void Board::MaybeShowCustomerIntro(bool force) {
-    const int type = levelRecord.CustomerIntro;
+    const int type = setUp.levelRecord.CustomerIntro;
     if (type < 0 || (!force && IsTutorialActive()))
         return;
     if (profile == nullptr || profile->activeCampaign == 1)
@@ -323,7 +323,7 @@ void Board::ShowCustomerIntro(int customerType) {
 void Board::ShowModeIntro() {
     if (app == nullptr)
         return;
-    Lumo::SimpleDialog* dialog = app->NewModeIntroDialog(&levelRecord, 0);
+    Lumo::SimpleDialog* dialog = app->NewModeIntroDialog(&setUp.levelRecord, 0);
     if (dialog == nullptr)
         return;
     dialog->Resize((width - dialog->width) / 2, std::clamp((height - dialog->height) / 2, 0, 20), dialog->width,
@@ -387,12 +387,12 @@ void Board::OnAppDeactivated() {
 void Board::AppMessage(int type, Lumo::AppEventData& data) {
     Widget::AppMessage(type, data);
     if (type == 1) {
-        if (levelRecord.Mode == MODE_CHALLENGE) {
+        if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
             // Between rounds the challenge is kept in "challenge.sav" until the player comes back.
             if (levelWon)
                 SaveChallenge();
             reopenPauseMenu = true;
-        } else if (levelRecord.Mode == MODE_STORY) {
+        } else if (setUp.levelRecord.Mode == MODE_STORY) {
             reopenPauseMenu = true;
         }
     } else if (type == 24) {
@@ -413,19 +413,20 @@ void Board::TrackLevelEvent(const char* action, int value) {
     std::string label;
     std::string detail;
     std::string what = action;
-    if (levelRecord.Mode == MODE_RELAX) {
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
         category = "Relax";
-        label = Lumo::FormatStd("Relax %d", levelSlot);
+        label = Lumo::FormatStd("Relax %d", setUp.levelSlot);
         detail = Lumo::FormatStd("Relax Round %04d", tally.roundCount + 1);
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         category = "Challenge";
-        label = Lumo::FormatStd("Challenge %d", levelSlot);
+        label = Lumo::FormatStd("Challenge %d", setUp.levelSlot);
         detail = Lumo::FormatStd("Challenge Round %d", tally.roundCount + 1);
     } else {
         category = profile != nullptr && profile->activeCampaign == 1 ? "Expert" : "Story";
-        label = category + Lumo::FormatStd(" %d-%d", levelSlot, levelRecord.NumberInStage);
+        label = category + Lumo::FormatStd(" %d-%d", setUp.levelSlot, setUp.levelRecord.NumberInStage);
         if (what == "Win")
-            detail = tally.money < earningGoal || tally.starsTotal < 5 * tally.customersTotal ? "Goal" : "Perfect";
+            detail =
+                tally.money < setUp.earningGoal || tally.starsTotal < 5 * tally.customersTotal ? "Goal" : "Perfect";
         else if (what == "Play" && profile != nullptr && profile->selectedLevel < profile->GetHighestLevel())
             detail = "Replay";
     }

@@ -18,8 +18,8 @@ void Board::AddMoney(int amount) {
         return;
     tally.money += amount;
     tally.roundMoney += amount;
-    if (levelRecord.Mode == MODE_RELAX && profile != nullptr)
-        profile->AddRelaxMoney(levelSlot, amount);
+    if (setUp.levelRecord.Mode == MODE_RELAX && profile != nullptr)
+        profile->AddRelaxMoney(setUp.levelSlot, amount);
 }
 
 void Board::OnCustomerPaid(Customer* customer, int delay) {
@@ -41,8 +41,8 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
     if (++tally.roundServed == 5 && app != nullptr)
         app->CountPlay();
     if (profile != nullptr) {
-        if (levelRecord.Mode == MODE_RELAX) {
-            profile->AddRelaxCustomerServed(levelSlot);
+        if (setUp.levelRecord.Mode == MODE_RELAX) {
+            profile->AddRelaxCustomerServed(setUp.levelSlot);
         } else if (stars == 5) {
             profile->AddTopService(customer->customerType, true);
         }
@@ -77,7 +77,7 @@ void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
 void Board::ApplyPowerUp(int kind, Item* item) {
     if (kind < 0 || kind >= kPowerUpKindCount)
         return;
-    int amount = levelRecord.PowerupLevel[kind];
+    int amount = setUp.levelRecord.PowerupLevel[kind];
     if (item != nullptr)
         tally.powerUpLastTick[kind] = tally.tick;
     Lumo::Vector2 from = item != nullptr ? Lumo::Vector2(item->x, item->y) : Lumo::Vector2(0, 0);
@@ -113,7 +113,7 @@ void Board::ApplyPowerUp(int kind, Item* item) {
 }
 
 void Board::ChargeLossPenalty(Customer* customer) {
-    int penalty = levelRecord.CustomerLossPenalty;
+    int penalty = setUp.levelRecord.CustomerLossPenalty;
     if (penalty <= 0)
         return;
     FloatingText* shown =
@@ -124,7 +124,7 @@ void Board::ChargeLossPenalty(Customer* customer) {
 }
 
 void Board::ChargeTrashDeduct(Item* item, int px, int py) {
-    if (!levelRecord.TrashDeduct)
+    if (!setUp.levelRecord.TrashDeduct)
         return;
     int value = item->GetValue();
     if (value <= 0)
@@ -143,7 +143,8 @@ void Board::UpdateDisplayedMoney() {
     int64_t step = std::llabs(diff) >= 50 ? diff / 50 : (diff > 0 ? 1 : -1);
     int before = displayedMoney;
     displayedMoney = static_cast<int>(displayedMoney + step);
-    if (running && levelRecord.Mode == MODE_STORY && displayedMoney >= earningGoal && earningGoal > before) {
+    if (running && setUp.levelRecord.Mode == MODE_STORY && displayedMoney >= setUp.earningGoal &&
+        setUp.earningGoal > before) {
         timers.goalBannerTimer = 1;
         sounds->Request(SOUND_GOAL, 5);
     }

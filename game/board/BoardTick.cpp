@@ -76,7 +76,7 @@ void Board::Tick() {
         else if (before == 1)
             SetMachinesSpeedUp(false, nullptr);
     }
-    if (spawnDuringPlay && levelParser != nullptr) {
+    if (setUp.spawnDuringPlay && levelParser != nullptr) {
         // A spawn that queued nobody (customers the board cannot take) ends the refill, or it would never end.
         while (waitingQueue.size() < 10) {
             const size_t queued = waitingQueue.size();
@@ -106,15 +106,15 @@ void Board::SpawnPowerUps() {
     if (tally.tick < 500 || IsTutorialActive() || (waitingQueue.empty() && tally.customersSeated < 3) || !belt)
         return;
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
-        int frequency = levelRecord.PowerupFreq[kind];
+        int frequency = setUp.levelRecord.PowerupFreq[kind];
         if (frequency <= 0 || Lumo::RandomNext() % frequency != 0 ||
             tally.tick - tally.powerUpLastTick[kind] < frequency)
             continue;
-        if (settings.ChooseItems && gItemChooser.AppliedCodes.count(kPowerUpCodes[kind]) == 0)
+        if (setUp.settings.ChooseItems && gItemChooser.AppliedCodes.count(kPowerUpCodes[kind]) == 0)
             continue;
         if (kind == POWERUP_COOKIE && !TreatTrayTakesCookies())
             continue;
-        int duration = levelRecord.PowerupDuration * 100;
+        int duration = setUp.levelRecord.PowerupDuration * 100;
         if (belt->AddPowerUp(kind, duration)) {
             tally.powerUpLastTick[kind] = tally.tick + duration;
             if (kind == POWERUP_MONEY)

@@ -80,7 +80,7 @@ void Customer::LayoutOrder() {
 void Customer::OnSeated() {
     LayoutOrder();
     LoadAnimations();
-    neverLeaves = board->levelRecord.Mode == MODE_RELAX;
+    neverLeaves = board->setUp.levelRecord.Mode == MODE_RELAX;
     if (board->IsTutorialActive()) {
         patienceRuns = false;
         neverLeaves = true;
@@ -422,7 +422,7 @@ bool Customer::SampleDrop(Item* tray, bool testOnly, Lumo::RefCountPtr<Item>* ou
     auto* sampler = static_cast<SamplerItem*>(tray);
     if (sampler->sampleType == ITEM_NONE)
         return false;
-    int bonus = sampler->sampleType == ITEM_TREAT ? board->levelRecord.SampleTray_Level : 0;
+    int bonus = sampler->sampleType == ITEM_TREAT ? board->setUp.levelRecord.SampleTray_Level : 0;
     if (!sampler->TakeSample())
         return false;
     AddPatience(bonus);
@@ -471,7 +471,7 @@ bool Customer::ServeFromAfar(Item* item, bool testOnly) {
 }
 
 Lumo::RefCountPtr<Item> Customer::PickItemAt(int px, int py, bool peekOnly) {
-    if (board == nullptr || !board->levelRecord.ClickToCompleteItems || !peekOnly)
+    if (board == nullptr || !board->setUp.levelRecord.ClickToCompleteItems || !peekOnly)
         return nullptr;
     for (OrderLine& line : order) {
         if (line.IsOpen() && line.item->HitTestBounds(px - x, py - y))
@@ -481,7 +481,7 @@ Lumo::RefCountPtr<Item> Customer::PickItemAt(int px, int py, bool peekOnly) {
 }
 
 bool Customer::ClickAt(int px, int py) {
-    if (board == nullptr || !board->levelRecord.ClickToCompleteItems)
+    if (board == nullptr || !board->setUp.levelRecord.ClickToCompleteItems)
         return false;
     for (size_t i = order.size(); i-- > 0;) {
         OrderLine& line = order[i];

@@ -37,7 +37,7 @@ void CustomerSlot::SeatCustomer(Customer* given) {
     if (given == nullptr && (board->waitingQueue.empty() || !board->IsRoundOpen()))
         return;
     delay = 0;
-    if (board->levelRecord.SlideCustomersRight && index != 0) {
+    if (board->setUp.levelRecord.SlideCustomersRight && index != 0) {
         SlideRight();
         // A given customer (the tutorial's) takes the freed leftmost place; the queue's next one otherwise.
         board->counterPlaces[0].SeatCustomer(given);

@@ -190,8 +190,8 @@ TEST_F(BoardDebugDialogsTest, OkOnTheLevelListStartsTheSelectedLevel) {
         EXPECT_TRUE(player->GetNeedsSave()) << "marked for saving";
         EXPECT_EQ(app.GetBoard(), &board);
         EXPECT_EQ(Focus(), &board);
-        EXPECT_EQ(board.levelIndex, c.line);
-        EXPECT_EQ(board.levelRecord.Id, c.played);
+        EXPECT_EQ(board.setUp.levelIndex, c.line);
+        EXPECT_EQ(board.setUp.levelRecord.Id, c.played);
         EXPECT_TRUE(board.running);
     }
 }

@@ -70,7 +70,7 @@ TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
     auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(1));
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->won);
-    EXPECT_EQ(sheet->results.level, &board.levelRecord);
+    EXPECT_EQ(sheet->results.level, &board.setUp.levelRecord);
     EXPECT_EQ(sheet->results.levelMoney, board.tally.money);
     EXPECT_EQ(sheet->results.customersServed, board.tally.customersServed);
     EXPECT_EQ(sheet->results.levelCustomers, board.tally.customersTotal);
@@ -101,7 +101,7 @@ TEST_F(LevelFlowTest, AStoryLevelLostIsPlayedAgain) {
 
 TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
     Board& board = Play(ROUNDS);
-    ASSERT_EQ(board.levelRecord.Mode, MODE_CHALLENGE);
+    ASSERT_EQ(board.setUp.levelRecord.Mode, MODE_CHALLENGE);
     // The round's minute is up with nobody at the counter.
     board.timers.challengeTimeLeft = 1;
     board.ClearCustomerSlots();
@@ -128,7 +128,7 @@ TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
 
 TEST_F(LevelFlowTest, ARelaxSessionOfTwentyIsFollowedByTheNext) {
     Board& board = Play(CALM);
-    ASSERT_EQ(board.levelRecord.Mode, MODE_RELAX);
+    ASSERT_EQ(board.setUp.levelRecord.Mode, MODE_RELAX);
     board.tally.roundServed = 20;
     board.ClearCustomerSlots();
     Updates(1);

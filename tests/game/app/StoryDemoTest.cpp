@@ -524,9 +524,9 @@ public:
     void PlayByHand() {
         auto* b = dynamic_cast<Board*>(app.mBoard);
         ASSERT_NE(b, nullptr);
-        if (b->levelIndex == 0)
+        if (b->setUp.levelIndex == 0)
             ASSERT_NO_FATAL_FAILURE(TheFirstLesson(*b));
-        if (b->levelIndex == 1)
+        if (b->setUp.levelIndex == 1)
             ASSERT_NO_FATAL_FAILURE(TheSecondLesson(*b));
         for (int guard = 0; b->running; ++guard) {
             ASSERT_LT(guard, 4000) << "the level never ended; lesson step "
@@ -545,8 +545,8 @@ public:
         }
         auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
         ASSERT_NE(sheet, nullptr) << trace;
-        EXPECT_TRUE(sheet->won) << "level " << b->levelIndex << " played by hand: " << b->tally.money << " of "
-                                << b->earningGoal << "\n"
+        EXPECT_TRUE(sheet->won) << "level " << b->setUp.levelIndex << " played by hand: " << b->tally.money << " of "
+                                << b->setUp.earningGoal << "\n"
                                 << trace;
     }
 
@@ -578,7 +578,7 @@ public:
     // pages turned, the credits to the cast, and back on the main menu.
     void ToTheEndOfTheStory() { Advance(-1); }
     // From the results sheet to the next level's board, ready for play.
-    void ToTheNextLevel() { Advance(dynamic_cast<Board*>(app.mBoard)->levelIndex + 1); }
+    void ToTheNextLevel() { Advance(dynamic_cast<Board*>(app.mBoard)->setUp.levelIndex + 1); }
 
     // Answers screens and dialogs until the board of the level stands ready (-1: until the menu of a finished
     // story).
@@ -596,7 +596,7 @@ public:
                     presses = 0;
                     auto* board = dynamic_cast<Board*>(app.mBoard);
                     ASSERT_NE(board, nullptr) << trace;
-                    const int level = board->levelIndex;
+                    const int level = board->setUp.levelIndex;
                     if (level != lastResults && Pictured(level)) {
                         // The sheet counts up its lines and stars first.
                         driver.RunUpdates(300);
@@ -646,7 +646,7 @@ public:
                 continue;
             }
             if (auto* board = dynamic_cast<Board*>(app.mBoard)) {
-                if (board->running && board->levelIndex == stopAtLevel)
+                if (board->running && board->setUp.levelIndex == stopAtLevel)
                     return;
                 if (board->running) {
                     ASSERT_LT(++presses, 5) << "the win key does nothing\n" << trace;

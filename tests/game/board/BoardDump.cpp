@@ -91,7 +91,7 @@ std::string DumpBoard(Board& board) {
         << board.tally.tipsTotal << " stars " << board.tally.starsTotal << "\n";
     out << "served " << board.tally.customersServed << " lost " << board.tally.customersLost << " total "
         << board.tally.customersTotal << " seated " << board.tally.customersSeated << " active "
-        << board.tally.customersActive << " goal " << board.earningGoal << "\n";
+        << board.tally.customersActive << " goal " << board.setUp.earningGoal << "\n";
     out << "hand ";
     DumpItem(out, board.hand.heldItem);
     out << " offset " << board.hand.grabOffsetX << "," << board.hand.grabOffsetY << " keep " << board.hand.keepFromBelt

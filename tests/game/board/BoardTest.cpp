@@ -61,9 +61,9 @@ TEST_F(BoardTest, TheGoalIsAPercentageOfTheFirstCustomersRoundedDownToFive) {
         B().waitingQueue.clear();
         B().waitingQueue.push_back(Ordering(1000));
         B().waitingQueue.push_back(Ordering(234));
-        B().levelRecord.EarningGoal = c.goal;
+        B().setUp.levelRecord.EarningGoal = c.goal;
         B().ComputeEarningGoal();
-        EXPECT_EQ(B().earningGoal, c.expected) << c.goal;
+        EXPECT_EQ(B().setUp.earningGoal, c.expected) << c.goal;
     }
 }
 
@@ -96,14 +96,14 @@ TEST_F(BoardTest, CounterPlacesStandAtTheirSeatsWithRisingFirstDelays) {
 TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
     fx.Start(ROUNDS);
     EXPECT_EQ(B().counterPlaces.size(), 2u);
-    EXPECT_FLOAT_EQ(B().challengeSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, 1.5f);
     EXPECT_EQ(B().timers.challengeTimeLeft, 6000);
-    EXPECT_TRUE(B().spawnDuringPlay);
+    EXPECT_TRUE(B().setUp.spawnDuringPlay);
     B().tally.roundCount = 1;
     B().ApplyChallengeSettings();
     EXPECT_EQ(B().counterPlaces.size(), 3u);
     EXPECT_EQ(SeatDelayBase, 500);
-    EXPECT_FLOAT_EQ(B().challengeSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, 1.5f);
     EXPECT_TRUE(Platform().mMessageBoxes.empty());
 
     struct Case {
@@ -123,11 +123,11 @@ TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.balance);
         Platform().mMessageBoxes.clear();
-        B().levelRecord.LevelBalance = c.balance;
-        B().challengeSpeed = 1.0f;
+        B().setUp.levelRecord.LevelBalance = c.balance;
+        B().setUp.challengeSpeed = 1.0f;
         B().ApplyChallengeSettings();
         EXPECT_EQ(B().counterPlaces.size(), c.places);
-        EXPECT_FLOAT_EQ(B().challengeSpeed, c.speed);
+        EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, c.speed);
         ASSERT_EQ(Platform().mMessageBoxes.size(), 1u);
         EXPECT_EQ(Platform().mMessageBoxes[0].text, std::string("Warning: Invalid challenge settings: ") + c.warned);
     }
@@ -135,12 +135,12 @@ TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
 
 TEST_F(BoardTest, ExpertAndModeLevelsBorrowTheLookOfAStory) {
     fx.Start(EXPERT);
-    EXPECT_EQ(B().levelSlot, 3);
-    EXPECT_EQ(B().levelRecord.RoomImage, "room_three");
-    EXPECT_EQ(B().levelRecord.CounterImage, "counter_three");
-    EXPECT_EQ(B().levelRecord.ShadowColor, 0x70302010);
+    EXPECT_EQ(B().setUp.levelSlot, 3);
+    EXPECT_EQ(B().setUp.levelRecord.RoomImage, "room_three");
+    EXPECT_EQ(B().setUp.levelRecord.CounterImage, "counter_three");
+    EXPECT_EQ(B().setUp.levelRecord.ShadowColor, 0x70302010);
     EXPECT_EQ(LevelShadowColor.alpha, 0x70);
-    EXPECT_EQ(CurrentLevelRecord, &B().levelRecord);
+    EXPECT_EQ(CurrentLevelRecord, &B().setUp.levelRecord);
     EXPECT_NE(std::find(fx.game.calls.begin(), fx.game.calls.end(), "SetLevelMusic 3"), fx.game.calls.end());
 }
 
@@ -149,12 +149,12 @@ TEST_F(BoardTest, WithoutExpertStagesOrAPlayerTheLevelStillStarts) {
     fx.profile->activeCampaign = 1;
     fx.Start(BUSY);
     EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().levelIndex, BUSY);
-    EXPECT_EQ(B().levelNumberOffset, 0);
+    EXPECT_EQ(B().setUp.levelIndex, BUSY);
+    EXPECT_EQ(B().setUp.levelNumberOffset, 0);
     fx.game.profile = nullptr;
     B().StartLevel();
     EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().levelIndex, BURGER);
+    EXPECT_EQ(B().setUp.levelIndex, BURGER);
     EXPECT_EQ(B().profile, nullptr);
 }
 
@@ -340,7 +340,7 @@ TEST_F(BoardTest, ARightPressServesWhoWaitedLongestAndTiesGoRight) {
     B().waitingQueue.clear();
     B().ClearCustomerSlots();
     B().CreateCustomerSlots(3);
-    B().levelRecord.SlideCustomersRight = false;
+    B().setUp.levelRecord.SlideCustomersRight = false;
     std::vector<Lumo::RefCountPtr<Customer>> seated;
     for (int i = 0; i < 3; ++i) {
         Lumo::RefCountPtr<Customer> c = new Customer();
@@ -396,7 +396,7 @@ TEST_F(BoardTest, APaymentAddsBaseAndTipAndShowsTheirSum) {
 
 TEST_F(BoardTest, TheShownMoneyRollsTowardTheMoney) {
     fx.Start(BUSY);
-    B().earningGoal = 600;
+    B().setUp.earningGoal = 600;
     B().tally.money = 1000;
     std::vector<int> steps;
     int banner = -1;

@@ -63,8 +63,8 @@ TEST_F(CustomerTest, PatienceIsScaledWhenTheCustomerSitsDown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        board().levelRecord.Mode = c.mode;
-        board().challengeSpeed = c.speed;
+        board().setUp.levelRecord.Mode = c.mode;
+        board().setUp.challengeSpeed = c.speed;
         Lumo::RefCountPtr<Customer> customer = Make({Cola()});
         EXPECT_EQ(T(*customer), (std::vector<int>{600, 1200, 1800, 2400, 3000}));
         customer->initialWaited = c.initialWaited;
@@ -136,7 +136,7 @@ TEST_F(CustomerTest, PatienceGivenBackStopsAtEightHundredTicksAhead) {
     Lumo::RefCountPtr<Customer> customer = Seat(Make({Cola(), new Item(ITEM_LARGEFRIES)}));
     customer->AddPatience(5000);
     EXPECT_EQ(customer->waited, -800);
-    board().levelRecord.Mode = MODE_RELAX;
+    board().setUp.levelRecord.Mode = MODE_RELAX;
     customer->AddPatience(5000);
     EXPECT_EQ(customer->waited, -2000);
 }
@@ -157,7 +157,7 @@ TEST_F(CustomerTest, ASampleOfAnyKindCallsALeavingCustomerBack) {
     EXPECT_EQ(tray->sampleCount, 1);
     tray->sampleType = ITEM_TREAT;
     ASSERT_TRUE(customer->DropItem(tray, false, &out));
-    EXPECT_EQ(customer->waited, 2000 - board().levelRecord.SampleTray_Level);
+    EXPECT_EQ(customer->waited, 2000 - board().setUp.levelRecord.SampleTray_Level);
 }
 
 TEST_F(CustomerTest, OnlyARelaxCustomerWaitsBeyondItsPatience) {
@@ -166,7 +166,7 @@ TEST_F(CustomerTest, OnlyARelaxCustomerWaitsBeyondItsPatience) {
         bool leaves;
     };
     for (Case c : {Case{MODE_STORY, true}, Case{MODE_RELAX, false}}) {
-        board().levelRecord.Mode = c.mode;
+        board().setUp.levelRecord.Mode = c.mode;
         Lumo::RefCountPtr<Customer> customer = Seat(Make({Cola()}, 100));
         for (int i = 0; i < 3000; ++i)
             customer->Update();
@@ -207,7 +207,7 @@ TEST_F(CustomerTest, NewCustomersSitAtTheLeftAndTheSeatedSlideRight) {
 // The tutorial seats its own customers together: on a level that slides customers right, the second one finds
 // place 1 free, slides the first one over and takes the leftmost place; none is dropped for the queue's next.
 TEST_F(CustomerTest, ScriptedCustomersSeatedTogetherOnASlidingLevelAllSitDown) {
-    ASSERT_TRUE(board().levelRecord.SlideCustomersRight);
+    ASSERT_TRUE(board().setUp.levelRecord.SlideCustomersRight);
     board().CreateCustomerSlots(3);
     for (CustomerSlot& place : board().counterPlaces)
         place.delay = 0;
@@ -239,7 +239,7 @@ TEST_F(CustomerTest, APlaceRemovesWhoHasGoneAndWaitsForTheNext) {
         int delay;
     };
     const Case cases[] = {{true, 100, 0, 100}, {false, 120, 30, 150}, {false, 0, 0, 1}};
-    board().levelRecord.CustomerLossPenalty = 25;
+    board().setUp.levelRecord.CustomerLossPenalty = 25;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delay);
         SeatDelayBase = c.slotWaitMin;

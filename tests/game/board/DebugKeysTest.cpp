@@ -53,7 +53,7 @@ TEST_F(DebugKeysTest, ForcedResultsSetTheLevelsFiguresThenFinish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fx.Start(BUSY);
-        const int g = B().earningGoal;
+        const int g = B().setUp.earningGoal;
         const int n = B().tally.customersTotal;
         ASSERT_GT(g, 0);
         ASSERT_GT(n, 0);

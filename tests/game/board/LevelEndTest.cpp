@@ -97,9 +97,9 @@ TEST_F(LevelEndTest, AStoryLevelEndsWhenEveryCustomerHasGoneAndIsWonAtTheGoal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fx.Start(THREE);
-        B().levelRecord.Stage = c.stage;
+        B().setUp.levelRecord.Stage = c.stage;
         B().tally.customersTotal = c.customers;
-        const int goal = B().earningGoal;
+        const int goal = B().setUp.earningGoal;
         Analytics().clear();
         // One customer still seated keeps the level going.
         B().tally.customersSeated = 1;
@@ -147,7 +147,7 @@ TEST_F(LevelEndTest, AStoryWinIsRecordedInTheProfileAndTheHighScores) {
         if (B().tipMeter)
             B().tipMeter->charge = c.meterCharge;
         const int n = B().tally.customersTotal;
-        EndStory(B().earningGoal + 30, 4 * n);
+        EndStory(B().setUp.earningGoal + 30, 4 * n);
         ASSERT_TRUE(B().levelWon);
         EXPECT_EQ(player.GetLevelBestScore(c.level), B().tally.money);
         EXPECT_EQ(B().tally.levelGain, B().tally.money);
@@ -169,7 +169,7 @@ TEST_F(LevelEndTest, AStoryBelowTheGoalRecordsNothingAndIsPlayedAgain) {
     fx.Start(BURGER);
     MervaleProfile& player = *fx.profile;
     Analytics().clear();
-    EndStory(B().earningGoal - 1, 5);
+    EndStory(B().setUp.earningGoal - 1, 5);
     EXPECT_FALSE(B().levelWon);
     EXPECT_EQ(player.selectedLevel, 0);
     EXPECT_EQ(player.GetLevelBestScore(0), 0);
@@ -194,7 +194,7 @@ TEST_F(LevelEndTest, AWonStoryGoesToTheMapAndClosesTheResultsNotTheMapsDialog) {
             new Lumo::SimpleDialog(7, false, Lumo::UniString("Level"), Lumo::UniString(), Lumo::UniString("Play"), 3);
         App().AddDialog(7, mapDialog);
     };
-    EndStory(B().earningGoal, 0);
+    EndStory(B().setUp.earningGoal, 0);
     ASSERT_TRUE(B().levelWon);
     Calls().clear();
     Press(1);
@@ -210,7 +210,7 @@ TEST_F(LevelEndTest, ANewTrophyReplacesTheResultsAndItsClosingContinuesAsOk) {
     trophies.AddTrophy(40, 0, 1, 0, 0);
     fx.profile->customersServed = 5;
     fx.Start(BURGER);
-    EndStory(B().earningGoal, 5);
+    EndStory(B().setUp.earningGoal, 5);
     ASSERT_NE(App().GetDialog(1), nullptr);
     EXPECT_TRUE(trophies.GetNewAwards().empty()) << "tested when the results close";
     fx.TakeSounds();
@@ -247,7 +247,7 @@ TEST_F(LevelEndTest, AGainThatReachesANewMoneyTitleOpensTheTrophyDialogWithTheSc
         fx.profile->ResetFields();
         fx.profile->campaigns[0].totalScore = c.scoreBefore;
         fx.Start(BURGER);
-        EndStory(B().earningGoal + 10, 0);
+        EndStory(B().setUp.earningGoal + 10, 0);
         Calls().clear();
         Press(1);
         const int score = fx.profile->GetCampaignScore();
@@ -262,7 +262,7 @@ TEST_F(LevelEndTest, AGainThatReachesANewMoneyTitleOpensTheTrophyDialogWithTheSc
 
 TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown) {
     fx.Start(ROUNDS);
-    ASSERT_EQ(B().levelRecord.Mode, MODE_CHALLENGE);
+    ASSERT_EQ(B().setUp.levelRecord.Mode, MODE_CHALLENGE);
     B().timers.challengeTimeLeft = 1;
     B().tally.customersSeated = 2;
     B().CheckLevelEnd();
@@ -331,7 +331,7 @@ TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
 
 TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     fx.Start(CALM);
-    ASSERT_EQ(B().levelRecord.Mode, MODE_RELAX);
+    ASSERT_EQ(B().setUp.levelRecord.Mode, MODE_RELAX);
     B().tally.roundServed = 19;
     B().tally.customersSeated = 1;
     B().CheckLevelEnd();
@@ -401,12 +401,12 @@ TEST_F(LevelEndTest, WithoutAPlayerNothingIsRecordedButTheLevelStillEnds) {
         scores.Clear();
         fx.Start(BURGER);
         ASSERT_EQ(B().profile, nullptr);
-        B().levelRecord.Mode = mode;
-        B().levelSlot = 1;
+        B().setUp.levelRecord.Mode = mode;
+        B().setUp.levelSlot = 1;
         B().tally.customersServed = B().tally.customersTotal;
         B().tally.customersLost = mode == MODE_CHALLENGE ? 1 : 0;
         B().tally.roundServed = 20;
-        B().tally.money = B().earningGoal;
+        B().tally.money = B().setUp.earningGoal;
         B().CheckLevelEnd();
         EXPECT_FALSE(B().running);
         EXPECT_NE(App().GetDialog(1), nullptr);
@@ -439,7 +439,7 @@ TEST_F(LevelEndTest, TheCustomerIntroductionShowsOnlyOnTheNewestStoryLevel) {
         fx.profile->activeCampaign = c.campaign;
         fx.profile->selectedLevel = 0;
         fx.profile->ActiveCampaign().currentLevel = c.currentLevel;
-        B().levelRecord.CustomerIntro = c.type;
+        B().setUp.levelRecord.CustomerIntro = c.type;
         B().MaybeShowCustomerIntro(c.force);
         Lumo::Dialog* intro = App().GetDialog(14);
         EXPECT_EQ(intro != nullptr, c.shown);

@@ -245,7 +245,7 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     EXPECT_FALSE(B().TreatTrayTakesCookies());
     tray.SetTreatCount(5);
     EXPECT_TRUE(B().TreatTrayTakesCookies());
-    B().levelRecord.PowerupLevel[POWERUP_COOKIE] = 2;
+    B().setUp.levelRecord.PowerupLevel[POWERUP_COOKIE] = 2;
     Lumo::RefCountPtr<Item> served(new Item(ITEM_SMALLCOLA));
     served->SetPosition(300, 440);
     B().ApplyPowerUp(POWERUP_COOKIE, served);
@@ -255,7 +255,7 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     // A speed power-up of 500 ticks finishes the fill under way, warns the machines at 301 ticks left and ends on
     // the tick at which its counter goes from 1 to 0.
     StartCola();
-    B().levelRecord.PowerupLevel[POWERUP_SPEED] = 500;
+    B().setUp.levelRecord.PowerupLevel[POWERUP_SPEED] = 500;
     B().ApplyPowerUp(POWERUP_SPEED, served);
     EXPECT_TRUE(cola->speedOn);
     EXPECT_TRUE(cola->IsFinished());
