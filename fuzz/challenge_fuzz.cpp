@@ -25,15 +25,15 @@ namespace {
 
 // What a read may change.
 std::vector<int> Fields(Mervale::Board& board, Mervale::MervaleProfile& player) {
-    std::vector<int> fields = {player.selectedLevel,     board.tally.roundCount,    board.tally.money,
-                               board.tally.tick,         board.tally.customersLost, board.tally.customersServed,
-                               board.tally.starsTotal,   board.tally.tipsTotal,     board.tally.baseEarnings,
-                               board.tally.powerUpMoney, board.timers.speedTimer,   board.timers.happyTimer,
-                               board.savedTreatCount,    board.displayedMoney,      Mervale::GlobalTick};
+    std::vector<int> fields = {
+        player.selectedLevel,          board.tally.roundCount,      board.tally.money,       board.tally.tick,
+        board.tally.customersLost,     board.tally.customersServed, board.tally.starsTotal,  board.tally.tipsTotal,
+        board.tally.baseEarnings,      board.tally.powerUpMoney,    board.timers.speedTimer, board.timers.happyTimer,
+        board.counter.savedTreatCount, board.displayedMoney,        Mervale::GlobalTick};
     for (int last : board.tally.powerUpLastTick)
         fields.push_back(last);
     uint32_t charge;
-    std::memcpy(&charge, &board.savedTipMeterCharge, 4);
+    std::memcpy(&charge, &board.counter.savedTipMeterCharge, 4);
     fields.push_back(static_cast<int>(charge));
     return fields;
 }
@@ -46,7 +46,7 @@ void CheckTaken(Mervale::Board& board, Mervale::MervaleProfile& player) {
     // Every count and timer, money and the level within their ranges; the charge a number.
     for (int count :
          {board.tally.roundCount, board.tally.tick, board.tally.customersLost, board.tally.customersServed,
-          board.tally.starsTotal, board.timers.speedTimer, board.timers.happyTimer, board.savedTreatCount}) {
+          board.tally.starsTotal, board.timers.speedTimer, board.timers.happyTimer, board.counter.savedTreatCount}) {
         if (!InRange(count, 0, 10000000))
             std::abort();
     }
@@ -54,7 +54,7 @@ void CheckTaken(Mervale::Board& board, Mervale::MervaleProfile& player) {
         if (!InRange(amount, -100000000, 100000000))
             std::abort();
     }
-    if (!InRange(player.selectedLevel, 0, 999) || !std::isfinite(board.savedTipMeterCharge))
+    if (!InRange(player.selectedLevel, 0, 999) || !std::isfinite(board.counter.savedTipMeterCharge))
         std::abort();
     if (board.displayedMoney != board.tally.money || Mervale::GlobalTick != board.tally.tick)
         std::abort();
@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player->selectedLevel = 3;
     Mervale::Board board(&game);
     board.profile = player;
-    board.tipMeter = new Mervale::TipMeter(&board);
-    board.treatStation = new Mervale::TreatStation(&board, nullptr);
+    board.counter.tipMeter = new Mervale::TipMeter(&board);
+    board.counter.treatStation = new Mervale::TreatStation(&board, nullptr);
     Mervale::GlobalTick = 0;
     const std::vector<int> before = Fields(board, *player);
 
@@ -93,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The tray holds at most its capacity and the meter's charge stays a fraction, whatever the file said.
     board.RestoreAfterLoad();
-    const int treats = board.treatStation->GetTreatCount();
+    const int treats = board.counter.treatStation->GetTreatCount();
     if (!InRange(treats, 0, Mervale::SamplerItem::kCapacity))
         std::abort();
-    const float charge = board.tipMeter->charge;
+    const float charge = board.counter.tipMeter->charge;
     if (!std::isfinite(charge) || charge < 0.0f || charge > 1.0f)
         std::abort();
 
@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     Mervale::Board again(&game);
     again.profile = player;
-    if (!again.LoadChallenge() || again.savedTreatCount != treats || again.savedTipMeterCharge != charge)
+    if (!again.LoadChallenge() || again.counter.savedTreatCount != treats ||
+        again.counter.savedTipMeterCharge != charge)
         std::abort();
     board.DeleteChallengeSave();
     return 0;

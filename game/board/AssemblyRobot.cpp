@@ -134,7 +134,7 @@ void AssemblyRobot::ChooseNextItem() {
     }
     if (missing > 0 && Lumo::RandomNext() % 100 < 65)
         missing = lookAhead;
-    for (auto& customer : board->waitingQueue) {
+    for (auto& customer : board->counter.waitingQueue) {
         if (missing >= lookAhead)
             break;
         if (!customer->CanBeSupplied(inventory))

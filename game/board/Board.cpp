@@ -81,17 +81,17 @@ Board::~Board() {
         menuButton = nullptr;
     }
     // The customers and stations go before the board's parts they may reach.
-    counterPlaces.clear();
-    waitingQueue.clear();
-    stations.clear();
+    counter.counterPlaces.clear();
+    counter.waitingQueue.clear();
+    counter.stations.clear();
     hand.Empty();
-    lastServedItem = nullptr;
-    lastServedCustomer = nullptr;
-    belt = nullptr;
-    assemblyRobot = nullptr;
-    tipMeter = nullptr;
-    treatStation = nullptr;
-    trashCan = nullptr;
+    counter.lastServedItem = nullptr;
+    counter.lastServedCustomer = nullptr;
+    counter.belt = nullptr;
+    counter.assemblyRobot = nullptr;
+    counter.tipMeter = nullptr;
+    counter.treatStation = nullptr;
+    counter.trashCan = nullptr;
     if (levelParser != nullptr && levelParser->board == this)
         levelParser->board = nullptr;
     // The game deletes the previous screen after the next board was made: the process-wide hooks are then that
@@ -135,18 +135,18 @@ void Board::StartLevel() {
 
     tally = {};
     timers = {};
-    savedTipMeterCharge = 0;
-    savedTreatCount = 0;
+    counter.savedTipMeterCharge = 0;
+    counter.savedTreatCount = 0;
     GlobalTick = 0;
 
     hand.Empty();
-    lastServedItem = nullptr;
-    lastServedCustomer = nullptr;
+    counter.lastServedItem = nullptr;
+    counter.lastServedCustomer = nullptr;
     displayedMoney = 0;
 
-    stations.clear();
+    counter.stations.clear();
     overlayStations.clear();
-    waitingQueue.clear();
+    counter.waitingQueue.clear();
     floatingTexts->Clear();
     sounds->Clear();
     itemFlights->Clear();
@@ -211,8 +211,8 @@ void Board::StartLevel() {
         Lumo::gApp->AddDemoMarker(Lumo::FormatStd("%2d. %d-%02d - %s", setUp.levelIndex + 1, setUp.levelRecord.Stage,
                                                   setUp.levelRecord.NumberInStage, setUp.levelRecord.Id.c_str()));
 
-    tally.customersTotal = static_cast<int>(waitingQueue.size());
-    trashCan = belt ? belt->trashCan : nullptr;
+    tally.customersTotal = static_cast<int>(counter.waitingQueue.size());
+    counter.trashCan = counter.belt ? counter.belt->trashCan : nullptr;
 
     ComputeEarningGoal();
     ApplyChallengeSettings();
@@ -224,20 +224,20 @@ void Board::StartLevel() {
         if (profile->GetFullMeterLevel() == setUp.levelIndex && setUp.levelRecord.Mode == MODE_STORY) {
             profile->SetFullMeterLevel(-1);
             // The meter carried over full: the robot stands up and ready from the level's first tick.
-            if (tipMeter)
-                tipMeter->MakeReady(true);
+            if (counter.tipMeter)
+                counter.tipMeter->MakeReady(true);
         }
         if (setUp.levelRecord.Mode == MODE_STORY)
             profile->ClearLevelResultFlags();
     }
-    if (NewStationSpotlight && assemblyRobot) {
-        assemblyRobot->SetDelay(150);
-        for (CustomerSlot& place : counterPlaces)
+    if (NewStationSpotlight && counter.assemblyRobot) {
+        counter.assemblyRobot->SetDelay(150);
+        for (CustomerSlot& place : counter.counterPlaces)
             place.AddDelay(150);
     }
     if (restoring && setUp.levelRecord.Mode == MODE_CHALLENGE) {
         RestoreAfterLoad();
-        for (CustomerSlot& place : counterPlaces)
+        for (CustomerSlot& place : counter.counterPlaces)
             place.AddDelay(300);
         timers.challengeTimeLeft += 300;
         if (timers.speedTimer > 0)
@@ -266,8 +266,8 @@ void Board::StartLevel() {
         profile->autoServeHintCount = 0;
     running = true;
     if (restoring) {
-        if (assemblyRobot)
-            assemblyRobot->FillBelt();
+        if (counter.assemblyRobot)
+            counter.assemblyRobot->FillBelt();
         if (app != nullptr)
             app->OpenOptionsDialog(false);
     } else if (setUp.levelRecord.Mode == MODE_STORY) {
@@ -295,7 +295,7 @@ void Board::SetUpLevelOrQuit() {
 
 void Board::ComputeEarningGoal() {
     int64_t sum = 0;
-    for (auto& customer : waitingQueue)
+    for (auto& customer : counter.waitingQueue)
         sum += customer->GetOrderValue();
     if (setUp.levelRecord.EarningGoal >= 0) {
         setUp.earningGoal = setUp.levelRecord.EarningGoal;
@@ -365,15 +365,15 @@ void Board::ApplyChallengeSettings() {
 }
 
 int Board::CreateCustomerSlots(int count) {
-    counterPlaces.resize(static_cast<size_t>(std::max(count, 0)));
+    counter.counterPlaces.resize(static_cast<size_t>(std::max(count, 0)));
     int delay = 100;
-    for (int i = 0; i < static_cast<int>(counterPlaces.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(counter.counterPlaces.size()); ++i) {
         int seatX = 120 + 200 * i;
         if (count == 2)
             seatX = i == 0 ? 200 : 450;
         else if (count == 3)
             seatX = 180 + 250 * i;
-        CustomerSlot& place = counterPlaces[static_cast<size_t>(i)];
+        CustomerSlot& place = counter.counterPlaces[static_cast<size_t>(i)];
         place.Init(this, i, seatX, 460);
         if (i > 0)
             delay += 200 + Lumo::RandomNext() % 200;
@@ -432,14 +432,14 @@ int Board::UpdateStamp() const {
 }
 
 void Board::CollectItems(std::vector<Item*>& items, bool includeHeld) {
-    for (auto& station : stations)
+    for (auto& station : counter.stations)
         station->GetItems(items);
     if (includeHeld && hand.heldItem)
         items.push_back(hand.heldItem);
 }
 
 void Board::ReportItems(AvailableItems& inventory, bool includeHeld) {
-    for (auto& station : stations)
+    for (auto& station : counter.stations)
         station->ReportItems(inventory);
     if (includeHeld && hand.heldItem)
         inventory.AddItem(hand.heldItem, ITEM_NONE, 0);
@@ -448,7 +448,7 @@ void Board::ReportItems(AvailableItems& inventory, bool includeHeld) {
 void Board::GetCustomersByWait(std::vector<Customer*>& customers) {
     customers.clear();
     customers.reserve(4);
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer)
             customers.push_back(place.customer);
     }
@@ -461,7 +461,7 @@ void Board::GetCustomersByWait(std::vector<Customer*>& customers) {
 }
 
 void Board::AddCustomer(Customer* customer) {
-    stations.push_back(customer);
+    counter.stations.push_back(customer);
     customer->board = this;
     customer->OnSeated();
     ++tally.customersSeated;
@@ -470,9 +470,9 @@ void Board::AddCustomer(Customer* customer) {
 
 void Board::RemoveCustomer(Customer* customer) {
     Lumo::RefCountPtr<Customer> keep = customer;
-    auto found = std::find(stations.begin(), stations.end(), Lumo::RefCountPtr<Station>(customer));
-    if (found != stations.end()) {
-        stations.erase(found);
+    auto found = std::find(counter.stations.begin(), counter.stations.end(), Lumo::RefCountPtr<Station>(customer));
+    if (found != counter.stations.end()) {
+        counter.stations.erase(found);
         --tally.customersSeated;
     }
     customer->Dispose();
@@ -481,7 +481,7 @@ void Board::RemoveCustomer(Customer* customer) {
 }
 
 bool Board::RemoveItem(Item* item, bool flag) {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (station->RemoveItem(item, flag))
             return true;
     }
@@ -493,13 +493,13 @@ bool Board::RemoveItem(Item* item, bool flag) {
 }
 
 void Board::RobotReact(int ticks) {
-    if (assemblyRobot)
-        assemblyRobot->React(ticks);
+    if (counter.assemblyRobot)
+        counter.assemblyRobot->React(ticks);
 }
 
 void Board::HurryNextCustomer() {
     CustomerSlot* soonest = nullptr;
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer)
             return;
         if (place.delay > 0 && (soonest == nullptr || place.delay < soonest->delay))
@@ -536,21 +536,21 @@ void Board::SetPaused(bool on) {
 // The machines, tip meter and treat tray, as far as the board reaches them
 
 void Board::PauseMachineSounds() {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
             machine->PauseFillSound();
     }
 }
 
 void Board::ForgetMachineSounds() {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
             machine->ForgetFillSound();
     }
 }
 
 void Board::SetMachinesSpeedUp(bool on, const Lumo::Vector2* point) {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         auto* machine = dynamic_cast<FillingStation*>(station.Get());
         if (machine == nullptr)
             continue;
@@ -562,48 +562,48 @@ void Board::SetMachinesSpeedUp(bool on, const Lumo::Vector2* point) {
 
 bool Board::SendTipMeterRobot(Customer* customer, Item* robot) {
     auto* sent = dynamic_cast<RobotItem*>(robot);
-    return tipMeter && sent != nullptr && tipMeter->SendRobot(customer, sent);
+    return counter.tipMeter && sent != nullptr && counter.tipMeter->SendRobot(customer, sent);
 }
 
 void Board::ChargeTipMeter(int tip) {
-    if (tipMeter)
-        tipMeter->Charge(static_cast<float>(tip));
+    if (counter.tipMeter)
+        counter.tipMeter->Charge(static_cast<float>(tip));
 }
 
 bool Board::TreatTrayTakesCookies() {
-    return treatStation && !treatStation->IsFull();
+    return counter.treatStation && !counter.treatStation->IsFull();
 }
 
 void Board::AddTreatsToTray(Item* item, int amount) {
-    if (treatStation)
-        treatStation->AddTreats(item, amount);
+    if (counter.treatStation)
+        counter.treatStation->AddTreats(item, amount);
 }
 
 bool Board::TakeBackSamples(Item* tray) {
-    return treatStation && treatStation->TakeBackSamples(tray);
+    return counter.treatStation && counter.treatStation->TakeBackSamples(tray);
 }
 
 void Board::ApplyLevelToTipMeter(const LevelRecord& level) {
-    if (tipMeter)
-        tipMeter->ApplyLevel(level);
+    if (counter.tipMeter)
+        counter.tipMeter->ApplyLevel(level);
 }
 
 void Board::ClearCustomerSlots() {
-    for (CustomerSlot& place : counterPlaces)
+    for (CustomerSlot& place : counter.counterPlaces)
         place.Clear();
     tally.customersSeated = 0;
     tally.customersActive = 0;
 }
 
 void Board::ClearBeltAndRobot() {
-    if (belt)
-        belt->Clear();
-    if (assemblyRobot)
-        assemblyRobot->Clear(0);
+    if (counter.belt)
+        counter.belt->Clear();
+    if (counter.assemblyRobot)
+        counter.assemblyRobot->Clear(0);
 }
 
 void Board::RefreshAfterReload() {
-    for (auto& station : stations)
+    for (auto& station : counter.stations)
         station->Refresh();
     if (hand.heldItem)
         hand.heldItem->Relayout();
@@ -611,8 +611,8 @@ void Board::RefreshAfterReload() {
 }
 
 void Board::OnAppSuspend() {
-    if (belt)
-        belt->OnAppSuspend();
+    if (counter.belt)
+        counter.belt->OnAppSuspend();
 }
 
 void Board::DetachFromManager(Lumo::WidgetManager* widgetManager) {
@@ -625,55 +625,56 @@ void Board::DetachFromManager(Lumo::WidgetManager* widgetManager) {
 // Level set-up and the layout reader
 
 void Board::SetWaitingQueue(const CustomerList& customers) {
-    waitingQueue.clear();
+    counter.waitingQueue.clear();
     for (auto& customer : customers) {
         if (auto* c = dynamic_cast<Customer*>(customer.Get()))
-            waitingQueue.push_back(c);
+            counter.waitingQueue.push_back(c);
     }
 }
 
 void Board::AddToWaitingQueue(const CustomerList& customers) {
     for (auto& customer : customers) {
         if (auto* c = dynamic_cast<Customer*>(customer.Get())) {
-            waitingQueue.push_back(c);
+            counter.waitingQueue.push_back(c);
             ++tally.customersTotal;
         }
     }
 }
 
 void Board::ClearLayout() {
-    belt = nullptr;
-    assemblyRobot = nullptr;
-    tipMeter = nullptr;
-    treatStation = nullptr;
-    trashCan = nullptr;
-    stations.clear();
+    counter.belt = nullptr;
+    counter.assemblyRobot = nullptr;
+    counter.tipMeter = nullptr;
+    counter.treatStation = nullptr;
+    counter.trashCan = nullptr;
+    counter.stations.clear();
 }
 
 void Board::AppendStation(Station* station) {
-    stations.push_back(station);
+    counter.stations.push_back(station);
 }
 
 void Board::InsertStationAfterBelt(Station* station) {
-    auto found = std::find(stations.begin(), stations.end(), Lumo::RefCountPtr<Station>(belt.Get()));
-    if (found == stations.end())
-        stations.push_back(station);
+    auto found =
+        std::find(counter.stations.begin(), counter.stations.end(), Lumo::RefCountPtr<Station>(counter.belt.Get()));
+    if (found == counter.stations.end())
+        counter.stations.push_back(station);
     else
-        stations.insert(std::next(found), station);
+        counter.stations.insert(std::next(found), station);
 }
 
 void Board::AddBeltAndRobot(Lumo::SplineCurve& fittedCurve) {
-    assemblyRobot = new AssemblyRobot(this);
-    belt = new ConveyorBelt();
-    stations.push_back(assemblyRobot.Get());
-    belt->GetPath().BuildFromCurve(fittedCurve);
-    stations.push_back(belt.Get());
-    assemblyRobot->AttachBelt(belt);
+    counter.assemblyRobot = new AssemblyRobot(this);
+    counter.belt = new ConveyorBelt();
+    counter.stations.push_back(counter.assemblyRobot.Get());
+    counter.belt->GetPath().BuildFromCurve(fittedCurve);
+    counter.stations.push_back(counter.belt.Get());
+    counter.assemblyRobot->AttachBelt(counter.belt);
 }
 
 void Board::AttachTrashCan(Station* can, bool place) {
-    if (belt)
-        belt->AttachTrashCan(dynamic_cast<TrashCan*>(can), place);
+    if (counter.belt)
+        counter.belt->AttachTrashCan(dynamic_cast<TrashCan*>(can), place);
 }
 
 } // namespace Mervale

@@ -165,6 +165,24 @@ struct LevelSetUp {
     bool spawnDuringPlay = false; // the waiting queue is refilled during play (challenge and relax); StartLevel
 };
 
+// What stands on the counter: set by the layout reader through Board.cpp's LevelBoard hooks and the counter
+// places; the customers join and leave the stations as they sit down and go.
+struct BoardCounter {
+    // The layout's stations in layout order, then the seated customers in the order they sat down.
+    std::vector<Lumo::RefCountPtr<Station>> stations;
+    Lumo::RefCountPtr<ConveyorBelt> belt;                // the level's belt, or none; AddBeltAndRobot
+    Lumo::RefCountPtr<AssemblyRobot> assemblyRobot;      // the level's robot, or none; stands right before the belt
+    Lumo::RefCountPtr<TipMeter> tipMeter;                // the tip meter when the layout makes it active, or none
+    Lumo::RefCountPtr<TreatStation> treatStation;        // the treat tray when the layout makes it active, or none
+    Lumo::RefCountPtr<TrashCan> trashCan;                // the belt's trash can, taken again at every level start
+    std::vector<CustomerSlot> counterPlaces;             // the counter places, left to right; CreateCustomerSlots
+    std::list<Lumo::RefCountPtr<Customer>> waitingQueue; // customers waiting for a place, front first
+    Lumo::RefCountPtr<Customer> lastServedCustomer;      // the customer served last, or none; OnItemServed
+    Lumo::RefCountPtr<Item> lastServedItem;              // the item served last, or none; OnItemServed
+    float savedTipMeterCharge = 0;                       // tip-meter charge 0..1 carried through the saved challenge
+    int savedTreatCount = 0;                             // treats carried through the saved challenge, 0 or more
+};
+
 class Board : public Lumo::Widget,
               public Lumo::DialogListener,
               public Lumo::ButtonListener,
@@ -214,19 +232,19 @@ public:
     void AppendStation(Station* station) override;
     void InsertStationAfterBelt(Station* station) override;
     void AddBeltAndRobot(Lumo::SplineCurve& fittedCurve) override;
-    Station* GetBelt() override { return belt.Get(); }
-    Station* GetRobot() override { return assemblyRobot.Get(); }
+    Station* GetBelt() override { return counter.belt.Get(); }
+    Station* GetRobot() override { return counter.assemblyRobot.Get(); }
     void AttachTrashCan(Station* can, bool place) override;
-    Station* GetTipMeterStation() override { return tipMeter.Get(); }
-    void SetTipMeterStation(Station* station) override { tipMeter = dynamic_cast<TipMeter*>(station); }
-    Station* GetTreatStation() override { return treatStation.Get(); }
-    void SetTreatStation(Station* station) override { treatStation = dynamic_cast<TreatStation*>(station); }
+    Station* GetTipMeterStation() override { return counter.tipMeter.Get(); }
+    void SetTipMeterStation(Station* station) override { counter.tipMeter = dynamic_cast<TipMeter*>(station); }
+    Station* GetTreatStation() override { return counter.treatStation.Get(); }
+    void SetTreatStation(Station* station) override { counter.treatStation = dynamic_cast<TreatStation*>(station); }
 
     // LevelBoard: the tutorial's steps (BoardTutorial.cpp).
-    int GetStationCount() override { return static_cast<int>(stations.size()); }
+    int GetStationCount() override { return static_cast<int>(counter.stations.size()); }
     Station* GetStationAt(int index) override;
     Item* GetHeldItem() override { return hand.heldItem.Get(); }
-    int GetCustomerSlotCount() override { return static_cast<int>(counterPlaces.size()); }
+    int GetCustomerSlotCount() override { return static_cast<int>(counter.counterPlaces.size()); }
     bool SeatInFreePlace(CustomerBase* customer) override;
     void QueueRobotItem(Item* item) override;
     void SetRobotDelay(int ticks) override;
@@ -366,16 +384,8 @@ public:
     Lumo::UniString moneyText;
     GameApp* app;
     std::unique_ptr<Lumo::MemoryImage> backdrop;
-    Lumo::RefCountPtr<ConveyorBelt> belt;
-    Lumo::RefCountPtr<AssemblyRobot> assemblyRobot;
-    float savedTipMeterCharge = 0;
-    int savedTreatCount = 0;
-    std::vector<CustomerSlot> counterPlaces;
-    std::list<Lumo::RefCountPtr<Customer>> waitingQueue;
     std::unique_ptr<FloatingTextMgr> floatingTexts;
     std::unique_ptr<ItemFlyMgr> itemFlights;
-    Lumo::RefCountPtr<Customer> lastServedCustomer;
-    Lumo::RefCountPtr<Item> lastServedItem;
     LevelParser* levelParser = nullptr;
     bool levelWon = false;
     Lumo::ButtonWidget* menuButton = nullptr;
@@ -386,16 +396,13 @@ public:
     MervaleProfile* profile = nullptr;
     int displayedMoney = 0;
     std::unique_ptr<SoundMgr> sounds;
-    std::vector<Lumo::RefCountPtr<Station>> stations;
-    Lumo::RefCountPtr<TipMeter> tipMeter;
-    Lumo::RefCountPtr<TreatStation> treatStation;
-    Lumo::RefCountPtr<TrashCan> trashCan;
     // The results sheet's view of the board.
     BoardEndHost endHost{this};
     std::unique_ptr<TutorialMgr2> tutorial;
     BoardTimers timers;
     BoardHand hand;
     LevelSetUp setUp;
+    BoardCounter counter;
 
 private:
     void CreateMenuButton();

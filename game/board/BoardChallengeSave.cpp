@@ -87,12 +87,12 @@ bool Board::SyncChallenge(Lumo::DataSync& sync) {
         return false;
 
     if (sync.IsWriting()) {
-        if (treatStation)
-            savedTreatCount = treatStation->GetTreatCount();
-        if (tipMeter)
-            savedTipMeterCharge = tipMeter->charge;
+        if (counter.treatStation)
+            counter.savedTreatCount = counter.treatStation->GetTreatCount();
+        if (counter.tipMeter)
+            counter.savedTipMeterCharge = counter.tipMeter->charge;
     }
-    ChallengeStage staged{profile->selectedLevel, tally, timers, savedTreatCount, savedTipMeterCharge};
+    ChallengeStage staged{profile->selectedLevel, tally, timers, counter.savedTreatCount, counter.savedTipMeterCharge};
     staged.Sync(sync);
     if (sync.IsReading()) {
         // Nothing of a damaged file reaches the board or the profile.
@@ -101,8 +101,8 @@ bool Board::SyncChallenge(Lumo::DataSync& sync) {
         profile->selectedLevel = staged.selectedLevel;
         tally = staged.tally;
         timers = staged.timers;
-        savedTreatCount = staged.treatCount;
-        savedTipMeterCharge = staged.tipMeterCharge;
+        counter.savedTreatCount = staged.treatCount;
+        counter.savedTipMeterCharge = staged.tipMeterCharge;
     }
     GlobalTick = tally.tick;
     displayedMoney = tally.money;
@@ -144,13 +144,13 @@ bool Board::LoadChallenge() {
 }
 
 void Board::RestoreAfterLoad() {
-    if (treatStation)
-        treatStation->SetTreatCount(savedTreatCount);
-    if (tipMeter) {
-        if (savedTipMeterCharge >= 1.0f)
-            tipMeter->MakeReady(true);
-        else if (savedTipMeterCharge > 0.0f)
-            tipMeter->SetCharge(savedTipMeterCharge);
+    if (counter.treatStation)
+        counter.treatStation->SetTreatCount(counter.savedTreatCount);
+    if (counter.tipMeter) {
+        if (counter.savedTipMeterCharge >= 1.0f)
+            counter.tipMeter->MakeReady(true);
+        else if (counter.savedTipMeterCharge > 0.0f)
+            counter.tipMeter->SetCharge(counter.savedTipMeterCharge);
     }
     if (timers.speedTimer > 0)
         SetMachinesSpeedUp(true, nullptr);

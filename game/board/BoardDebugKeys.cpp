@@ -45,8 +45,8 @@ bool Board::DebugKeyChar(int character) {
             profile->optionCheckbox8 = !profile->optionCheckbox8;
             profile->SetNeedsSave(true);
         }
-        if (belt)
-            belt->OnAppSuspend();
+        if (counter.belt)
+            counter.belt->OnAppSuspend();
         return true;
     case Ctrl('C'):
         ShowCustomerIntro(0);
@@ -98,8 +98,8 @@ bool Board::DebugKeyChar(int character) {
             return true;
         }
         if (digit >= 1 && digit <= 4) {
-            if (belt)
-                belt->AddPowerUp(digit - 1, 3000);
+            if (counter.belt)
+                counter.belt->AddPowerUp(digit - 1, 3000);
             return true;
         }
         return false;
@@ -136,8 +136,8 @@ bool Board::DebugKeyChar(int character) {
         ShowLevelList();
         return true;
     case 'm':
-        if (tipMeter)
-            tipMeter->ToggleFull();
+        if (counter.tipMeter)
+            counter.tipMeter->ToggleFull();
         return true;
     case 'o':
         ShowItemChooseDialog(true);

@@ -69,7 +69,7 @@ void Board::DrawRoom(Lumo::Graphics& g, bool blinkPhase) {
     }
     if (CounterImage != nullptr)
         g.DrawImage(CounterImage, 0, 600 - CounterImage->GetHeight());
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (blinkPhase && station->isNew)
             continue;
         station->DrawBackground(g);
@@ -83,19 +83,19 @@ void Board::Draw(Lumo::Graphics* graphics) {
     else
         g.DrawImage(backdrop.get(), 0, 0);
     overlayStations.clear();
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         station->Draw(g);
         if (station->HasOverlay())
             overlayStations.push_back(station);
     }
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer)
             place.customer->DrawOrder(g);
     }
     for (Station* station : overlayStations)
         station->DrawOverlay(g);
     if (DebugDrawStations) {
-        for (auto& station : stations)
+        for (auto& station : counter.stations)
             station->DrawDebug(g);
     }
     floatingTexts->Draw(g);
@@ -186,7 +186,7 @@ void Board::DrawHud(Lumo::Graphics& g) {
     } else {
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_LEFT_ID, false, width);
         text(shownMoney, 77, 17);
-        text(Number(tally.customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
+        text(Number(tally.customersActive + static_cast<int>(counter.waitingQueue.size())), 123, 17);
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString label;
@@ -264,7 +264,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
     } else {
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 77, 17);
-        text(font, Number(tally.customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
+        text(font, Number(tally.customersActive + static_cast<int>(counter.waitingQueue.size())), 123, 17);
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString goalLabel;

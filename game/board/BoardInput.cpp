@@ -180,8 +180,8 @@ bool Board::PickAt(int px, int py) {
     Lumo::RefCountPtr<Item> best;
     Lumo::RefCountPtr<Station> from;
     bool bestOpaque = false;
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Item> offered = stations[i]->PickItemAt(px, py, true);
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Item> offered = counter.stations[i]->PickItemAt(px, py, true);
         if (!offered)
             continue;
         bool opaque = offered->HitTestPixel(px, py);
@@ -189,7 +189,7 @@ bool Board::PickAt(int px, int py) {
         if (wins) {
             best = offered;
             bestOpaque = opaque;
-            from = stations[i];
+            from = counter.stations[i];
         }
     }
     if (best) {
@@ -197,7 +197,7 @@ bool Board::PickAt(int px, int py) {
         hand.hoverStation = from;
         return true;
     }
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (station->HitTest()) {
             hand.hoverStation = station;
             return true;
@@ -225,13 +225,13 @@ bool Board::PickUpItem(Station* station, Item* item) {
     hand.heldItem = station->TakeItem(item);
     tutorial->OnItemMoved();
     if (hand.heldItem)
-        hand.keepFromBelt = station == belt.Get() && !hand.heldItem->HasFlair();
+        hand.keepFromBelt = station == counter.belt.Get() && !hand.heldItem->HasFlair();
     return true;
 }
 
 void Board::ClickStations() {
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Station> station = stations[i];
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Station> station = counter.stations[i];
         if (station->ClickAt(hand.pointerX, hand.pointerY))
             return;
     }
@@ -242,8 +242,8 @@ bool Board::DropHeldItem(int clickCode, bool preview) {
         return false;
     Lumo::RefCountPtr<Station> best;
     float bestDistance = 10000000.0f;
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Station> station = stations[i];
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Station> station = counter.stations[i];
         float d = 0;
         if (station->CanDrop(hand.heldItem, &d) && d < bestDistance) {
             bestDistance = d;
@@ -280,7 +280,7 @@ bool Board::DropHeldItem(int clickCode, bool preview) {
         Refuse();
         return false;
     }
-    if (hand.keepFromBelt && best.Get() == belt.Get() && handedBack && belt->tookNextInLine)
+    if (hand.keepFromBelt && best.Get() == counter.belt.Get() && handedBack && counter.belt->tookNextInLine)
         handedBack->SetKeptFromBelt(true);
     else
         hand.keepFromBelt = false;
@@ -303,7 +303,7 @@ bool Board::AutoServe(Item* given, bool testOnly) {
         return false;
     Customer* chosen = nullptr;
     int longest = -1000000;
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         Customer* customer = place.customer;
         if (customer == nullptr || customer->robotServed || !customer->Wants(item) || !customer->ShowsOrder())
             continue;
@@ -337,7 +337,7 @@ void Board::ReturnSamples(bool withSound) {
         Refuse();
         return;
     }
-    if (treatStation && TakeBackSamples(hand.heldItem)) {
+    if (counter.treatStation && TakeBackSamples(hand.heldItem)) {
         hand.heldItem = nullptr;
         tutorial->OnItemMoved();
         if (withSound)

@@ -190,7 +190,7 @@ void Board::RecordStoryWin() {
             app->UpdateMaxLevel(profile, true);
     }
     // A full meter carries over into the next level.
-    if (tipMeter && tipMeter->charge >= 1.0f)
+    if (counter.tipMeter && counter.tipMeter->charge >= 1.0f)
         profile->SetFullMeterLevel(profile->selectedLevel);
     profile->SetLevelWon(true);
     if (HighScoreMgr* scores = app != nullptr ? app->GetHighScoreMgr() : nullptr)
@@ -224,7 +224,7 @@ void Board::ContinueAfterLevel(bool ok) {
         }
         ++tally.roundCount;
         timers.endDelay = 0;
-        CreateCustomerSlots(static_cast<int>(counterPlaces.size()));
+        CreateCustomerSlots(static_cast<int>(counter.counterPlaces.size()));
         running = true;
     } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         if (!levelWon) {

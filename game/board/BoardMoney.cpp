@@ -50,7 +50,7 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
     }
     AddMoney(tip);
     tally.tipsTotal += tip;
-    if (tipMeter)
+    if (counter.tipMeter)
         ChargeTipMeter(tip);
     tally.starsTotal += stars;
     AddMoney(base);
@@ -59,7 +59,7 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
 
 void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
     tutorial->OnItemServed(item, fromAfar);
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer && !place.customer->IsOrderComplete())
             break;
     }
@@ -70,8 +70,8 @@ void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
         ApplyPowerUp(kind, item);
         sounds->Request(SOUND_POWERUP, 5);
     }
-    lastServedCustomer = customer;
-    lastServedItem = item;
+    counter.lastServedCustomer = customer;
+    counter.lastServedItem = item;
 }
 
 void Board::ApplyPowerUp(int kind, Item* item) {
@@ -83,12 +83,12 @@ void Board::ApplyPowerUp(int kind, Item* item) {
     Lumo::Vector2 from = item != nullptr ? Lumo::Vector2(item->x, item->y) : Lumo::Vector2(0, 0);
     switch (kind) {
     case POWERUP_COOKIE:
-        if (treatStation)
+        if (counter.treatStation)
             AddTreatsToTray(item, amount);
         break;
     case POWERUP_ALLHAPPY:
         timers.happyTimer = amount;
-        for (CustomerSlot& place : counterPlaces) {
+        for (CustomerSlot& place : counter.counterPlaces) {
             if (place.customer)
                 place.customer->MakeHappy(from.x, from.y);
         }

@@ -78,9 +78,9 @@ void Board::Tick() {
     }
     if (setUp.spawnDuringPlay && levelParser != nullptr) {
         // A spawn that queued nobody (customers the board cannot take) ends the refill, or it would never end.
-        while (waitingQueue.size() < 10) {
-            const size_t queued = waitingQueue.size();
-            if (!levelParser->SpawnCustomers() || waitingQueue.size() == queued)
+        while (counter.waitingQueue.size() < 10) {
+            const size_t queued = counter.waitingQueue.size();
+            if (!levelParser->SpawnCustomers() || counter.waitingQueue.size() == queued)
                 break;
         }
     }
@@ -89,13 +89,13 @@ void Board::Tick() {
     floatingTexts->Update();
     sounds->Update();
     // A station may leave the list while it is walked; each is held while it runs.
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Station> station = stations[i];
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Station> station = counter.stations[i];
         station->Update();
     }
     UpdateHeldItem();
     tally.customersActive = 0;
-    for (CustomerSlot& place : counterPlaces)
+    for (CustomerSlot& place : counter.counterPlaces)
         place.Update();
     CheckLevelEnd();
     if (manager != nullptr)
@@ -103,7 +103,8 @@ void Board::Tick() {
 }
 
 void Board::SpawnPowerUps() {
-    if (tally.tick < 500 || IsTutorialActive() || (waitingQueue.empty() && tally.customersSeated < 3) || !belt)
+    if (tally.tick < 500 || IsTutorialActive() || (counter.waitingQueue.empty() && tally.customersSeated < 3) ||
+        !counter.belt)
         return;
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
         int frequency = setUp.levelRecord.PowerupFreq[kind];
@@ -115,7 +116,7 @@ void Board::SpawnPowerUps() {
         if (kind == POWERUP_COOKIE && !TreatTrayTakesCookies())
             continue;
         int duration = setUp.levelRecord.PowerupDuration * 100;
-        if (belt->AddPowerUp(kind, duration)) {
+        if (counter.belt->AddPowerUp(kind, duration)) {
             tally.powerUpLastTick[kind] = tally.tick + duration;
             if (kind == POWERUP_MONEY)
                 ++tally.moneyPowerUpsSpawned;
@@ -124,7 +125,7 @@ void Board::SpawnPowerUps() {
 }
 
 void Board::StartSpeedUpWarning(int ticks) {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
             machine->SetSpeedUpEndCountdown(ticks);
     }

@@ -222,11 +222,11 @@ void TipMeter::DropItemsOthersNeed(Customer* customer) {
     if (!any)
         return;
     std::vector<Customer*> others;
-    for (CustomerSlot& place : board->counterPlaces) {
+    for (CustomerSlot& place : board->counter.counterPlaces) {
         if (place.customer && place.customer.Get() != customer && others.size() < 8)
             others.push_back(place.customer);
     }
-    for (auto& queued : board->waitingQueue) {
+    for (auto& queued : board->counter.waitingQueue) {
         if (others.size() >= 8)
             break;
         if (queued.Get() != customer)

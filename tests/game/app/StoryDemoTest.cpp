@@ -198,7 +198,7 @@ public:
     // The items the waiting customers want, open lines only.
     std::vector<Item*> Wanted(Board& b) {
         std::vector<Item*> wanted;
-        for (CustomerSlot& place : b.counterPlaces) {
+        for (CustomerSlot& place : b.counter.counterPlaces) {
             Customer* c = place.customer;
             if (c == nullptr || !c->IsSeatedAndWaiting() || !c->ShowsOrder() || c->robotServed)
                 continue;
@@ -210,7 +210,7 @@ public:
         return wanted;
     }
     Customer* WhoWants(Board& b, Item* item) {
-        for (CustomerSlot& place : b.counterPlaces) {
+        for (CustomerSlot& place : b.counter.counterPlaces) {
             Customer* c = place.customer;
             if (c != nullptr && c->IsSeatedAndWaiting() && c->ShowsOrder() && !c->robotServed && c->Wants(item))
                 return c;
@@ -244,7 +244,7 @@ public:
     }
     std::vector<Item*> BeltItems(Board& b) {
         std::vector<Item*> items;
-        b.belt->GetItems(items);
+        b.counter.belt->GetItems(items);
         return items;
     }
 
@@ -275,15 +275,15 @@ public:
                 if (next < 0 || part->type != next || part->IsComplex())
                     continue;
                 Lumo::RefCountPtr<Item> keep(part);
-                if (CarryTo(b, part->x, part->y, b.belt.Get())) {
+                if (CarryTo(b, part->x, part->y, b.counter.belt.Get())) {
                     Log("combine with " + std::to_string(part->type));
                     ClickHere(b);
                     return true;
                 }
             }
             if (next < 0 && ++idleHeld > 3) {
-                if (CarryTo(b, static_cast<float>(b.trashCan->x), static_cast<float>(b.trashCan->y) - 15,
-                            b.trashCan.Get())) {
+                if (CarryTo(b, static_cast<float>(b.counter.trashCan->x),
+                            static_cast<float>(b.counter.trashCan->y) - 15, b.counter.trashCan.Get())) {
                     Log("trash");
                     ClickHere(b);
                     idleHeld = 0;
@@ -295,7 +295,7 @@ public:
         idleHeld = 0;
         // A wanted item on the belt: served by right click, or taken.
         for (Item* item : BeltItems(b)) {
-            if (WhoWants(b, item) == nullptr || !Pickable(b, b.belt.Get(), item))
+            if (WhoWants(b, item) == nullptr || !Pickable(b, b.counter.belt.Get(), item))
                 continue;
             if (!PointAt(b, item))
                 continue;
@@ -330,8 +330,8 @@ public:
             firsts.push_back(PartTypes(dish).front());
         for (Item* item : BeltItems(b)) {
             const bool first = std::find(firsts.begin(), firsts.end(), item->type) != firsts.end();
-            const bool lesson = b.IsTutorialActive() && Pickable(b, b.belt.Get(), item);
-            if ((!first && !lesson) || !Pickable(b, b.belt.Get(), item) || !PointAt(b, item))
+            const bool lesson = b.IsTutorialActive() && Pickable(b, b.counter.belt.Get(), item);
+            if ((!first && !lesson) || !Pickable(b, b.counter.belt.Get(), item) || !PointAt(b, item))
                 continue;
             Log("take " + std::to_string(item->type));
             ClickHere(b);
@@ -369,11 +369,11 @@ public:
         }
         return nullptr;
     }
-    Item* OnBelt(Board& b, int type) { return On(b.belt.Get(), type); }
+    Item* OnBelt(Board& b, int type) { return On(b.counter.belt.Get(), type); }
     // Takes an item of the type from the station (the belt by default) into the hand.
     void TakeFromBelt(Board& b, int type, Station* station = nullptr) {
         if (station == nullptr)
-            station = b.belt.Get();
+            station = b.counter.belt.Get();
         for (int attempt = 0; attempt < 20 && !b.hand.heldItem; ++attempt) {
             Item* item = nullptr;
             BoardUntil(b, "an item " + std::to_string(type) + " on " + station->name,
@@ -399,7 +399,7 @@ public:
             BoardUntil(b, "a part " + std::to_string(type) + " on the belt",
                        [&] { return (part = OnBelt(b, type)) != nullptr; });
             Lumo::RefCountPtr<Item> keep(part);
-            if (CarryTo(b, part->x, part->y, b.belt.Get())) {
+            if (CarryTo(b, part->x, part->y, b.counter.belt.Get())) {
                 Log("combine with " + std::to_string(type));
                 ClickHere(b);
             }
@@ -407,7 +407,7 @@ public:
         ASSERT_TRUE(b.hand.heldItem && PartTypes(b.hand.heldItem.Get()).size() == before + 1) << trace;
     }
     Customer* Seated(Board& b) {
-        for (CustomerSlot& place : b.counterPlaces) {
+        for (CustomerSlot& place : b.counter.counterPlaces) {
             if (place.customer && place.customer->IsSeatedAndWaiting())
                 return place.customer;
         }
@@ -433,8 +433,8 @@ public:
     }
     void TrashHeld(Board& b) {
         for (int attempt = 0; attempt < 5 && b.hand.heldItem; ++attempt) {
-            if (CarryTo(b, static_cast<float>(b.trashCan->x), static_cast<float>(b.trashCan->y) - 15,
-                        b.trashCan.Get())) {
+            if (CarryTo(b, static_cast<float>(b.counter.trashCan->x), static_cast<float>(b.counter.trashCan->y) - 15,
+                        b.counter.trashCan.Get())) {
                 Log("trash");
                 ClickHere(b);
             }

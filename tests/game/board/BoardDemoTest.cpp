@@ -225,7 +225,7 @@ TEST_F(BoardDemoTest, ASessionAtTheMachinesReplaysToTheSameBoard) {
 TEST(BeltDrawOrderTest, ItemsOfEqualHeightDrawInListOrder) {
     GameTest::BoardFixture fx;
     fx.Start(0);
-    ConveyorBelt& belt = *fx.board->belt;
+    ConveyorBelt& belt = *fx.board->counter.belt;
     fx.board->ClearBeltAndRobot();
     std::vector<Lumo::RefCountPtr<Item>> items;
     for (int i = 0; i < 12; ++i) {

@@ -76,11 +76,11 @@ std::string GeneratorState(const Lumo::MersenneTwister& random) {
 
 std::string DumpBoard(Board& board) {
     Ranks ranks;
-    for (auto& station : board.stations) {
+    for (auto& station : board.counter.stations) {
         if (auto* customer = dynamic_cast<Customer*>(station.Get()))
             ranks[customer->creationNumber] = 0;
     }
-    for (auto& customer : board.waitingQueue)
+    for (auto& customer : board.counter.waitingQueue)
         ranks[customer->creationNumber] = 0;
     int rank = 0;
     for (auto& entry : ranks)
@@ -96,8 +96,8 @@ std::string DumpBoard(Board& board) {
     DumpItem(out, board.hand.heldItem);
     out << " offset " << board.hand.grabOffsetX << "," << board.hand.grabOffsetY << " keep " << board.hand.keepFromBelt
         << "\n";
-    for (size_t i = 0; i < board.stations.size(); ++i) {
-        Station& station = *board.stations[i];
+    for (size_t i = 0; i < board.counter.stations.size(); ++i) {
+        Station& station = *board.counter.stations[i];
         out << "station " << i << " " << station.name << " at " << station.x << "," << station.y << "\n";
         if (auto* customer = dynamic_cast<Customer*>(&station)) {
             DumpCustomer(out, *customer, ranks);
@@ -123,20 +123,20 @@ std::string DumpBoard(Board& board) {
             out << "\n";
         }
     }
-    if (board.assemblyRobot) {
-        AssemblyRobot& robot = *board.assemblyRobot;
+    if (board.counter.assemblyRobot) {
+        AssemblyRobot& robot = *board.counter.assemblyRobot;
         out << "robot progress " << Bits(robot.progress) << " delay " << robot.delay << " eyes " << robot.eyeFrame
             << " current ";
         DumpItem(out, robot.currentItem);
         out << "\n";
     }
-    for (size_t i = 0; i < board.counterPlaces.size(); ++i) {
-        const CustomerSlot& place = board.counterPlaces[i];
+    for (size_t i = 0; i < board.counter.counterPlaces.size(); ++i) {
+        const CustomerSlot& place = board.counter.counterPlaces[i];
         out << "place " << i << " seat " << place.seatX << "," << place.seatY << " delay " << place.delay
             << " customer " << (place.customer ? std::to_string(ranks.at(place.customer->creationNumber)) : "none")
             << "\n";
     }
-    for (auto& customer : board.waitingQueue) {
+    for (auto& customer : board.counter.waitingQueue) {
         out << "queued ";
         DumpCustomer(out, *customer, ranks);
     }

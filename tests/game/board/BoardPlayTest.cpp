@@ -21,7 +21,7 @@ protected:
 
     // The front-most belt item of the type, or null.
     Item* OnBelt(int type) {
-        for (auto it = B().belt->items.rbegin(); it != B().belt->items.rend(); ++it) {
+        for (auto it = B().counter.belt->items.rbegin(); it != B().counter.belt->items.rend(); ++it) {
             if ((*it)->type == type)
                 return *it;
         }
@@ -69,7 +69,7 @@ protected:
         TestUtil::ExpectGoldenPicture(picture.GetBits(), 800, 600, name);
     }
     Customer* Seated() {
-        for (CustomerSlot& place : B().counterPlaces) {
+        for (CustomerSlot& place : B().counter.counterPlaces) {
             if (place.customer)
                 return place.customer;
         }
@@ -88,8 +88,8 @@ protected:
 TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
     fx.Start(0);
     EXPECT_EQ(B().tally.customersTotal, 1);
-    ASSERT_EQ(B().waitingQueue.size(), 1u);
-    EXPECT_EQ(B().waitingQueue.front()->GetOrderValue(), 17);
+    ASSERT_EQ(B().counter.waitingQueue.size(), 1u);
+    EXPECT_EQ(B().counter.waitingQueue.front()->GetOrderValue(), 17);
 
     TakeOffBelt(ITEM_BOTTOMBUN);
     EXPECT_TRUE(fx.Played(SOUND_PICKUP_ID));

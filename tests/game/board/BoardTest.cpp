@@ -38,7 +38,7 @@ protected:
         return c;
     }
     SandwichStation& Plate() {
-        for (auto& station : B().stations) {
+        for (auto& station : B().counter.stations) {
             if (auto* plate = dynamic_cast<SandwichStation*>(station.Get()))
                 return *plate;
         }
@@ -58,9 +58,9 @@ TEST_F(BoardTest, TheGoalIsAPercentageOfTheFirstCustomersRoundedDownToFive) {
         int expected;
     };
     for (Case c : {Case{-80, 985}, Case{-100, 1230}, Case{350, 350}}) {
-        B().waitingQueue.clear();
-        B().waitingQueue.push_back(Ordering(1000));
-        B().waitingQueue.push_back(Ordering(234));
+        B().counter.waitingQueue.clear();
+        B().counter.waitingQueue.push_back(Ordering(1000));
+        B().counter.waitingQueue.push_back(Ordering(234));
         B().setUp.levelRecord.EarningGoal = c.goal;
         B().ComputeEarningGoal();
         EXPECT_EQ(B().setUp.earningGoal, c.expected) << c.goal;
@@ -78,7 +78,7 @@ TEST_F(BoardTest, CounterPlacesStandAtTheirSeatsWithRisingFirstDelays) {
         EXPECT_EQ(B().CreateCustomerSlots(c.count), c.count > 0 ? c.count : 200);
         std::vector<int> xs;
         int previous = 0;
-        for (CustomerSlot& place : B().counterPlaces) {
+        for (CustomerSlot& place : B().counter.counterPlaces) {
             xs.push_back(place.seatX);
             EXPECT_EQ(place.seatY, 460);
             if (place.index == 0) {
@@ -95,13 +95,13 @@ TEST_F(BoardTest, CounterPlacesStandAtTheirSeatsWithRisingFirstDelays) {
 
 TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
     fx.Start(ROUNDS);
-    EXPECT_EQ(B().counterPlaces.size(), 2u);
+    EXPECT_EQ(B().counter.counterPlaces.size(), 2u);
     EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, 1.5f);
     EXPECT_EQ(B().timers.challengeTimeLeft, 6000);
     EXPECT_TRUE(B().setUp.spawnDuringPlay);
     B().tally.roundCount = 1;
     B().ApplyChallengeSettings();
-    EXPECT_EQ(B().counterPlaces.size(), 3u);
+    EXPECT_EQ(B().counter.counterPlaces.size(), 3u);
     EXPECT_EQ(SeatDelayBase, 500);
     EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, 1.5f);
     EXPECT_TRUE(Platform().mMessageBoxes.empty());
@@ -126,7 +126,7 @@ TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
         B().setUp.levelRecord.LevelBalance = c.balance;
         B().setUp.challengeSpeed = 1.0f;
         B().ApplyChallengeSettings();
-        EXPECT_EQ(B().counterPlaces.size(), c.places);
+        EXPECT_EQ(B().counter.counterPlaces.size(), c.places);
         EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, c.speed);
         ASSERT_EQ(Platform().mMessageBoxes.size(), 1u);
         EXPECT_EQ(Platform().mMessageBoxes[0].text, std::string("Warning: Invalid challenge settings: ") + c.warned);
@@ -190,7 +190,7 @@ TEST_F(BoardTest, QuittingAFailedStartSavesAndEndsWithStatusOne) {
     EXPECT_LT(saved, quit);
     // Nothing of the failed level plays.
     EXPECT_FALSE(B().running);
-    EXPECT_TRUE(B().waitingQueue.empty());
+    EXPECT_TRUE(B().counter.waitingQueue.empty());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -219,8 +219,8 @@ TEST_F(BoardTest, TheStoryQueueIsNeverRefilledAndTheChallengeQueueAlways) {
     EXPECT_EQ(B().tally.customersTotal, 6);
     fx.Start(ROUNDS);
     fx.Ticks(2);
-    EXPECT_GE(B().waitingQueue.size(), 10u);
-    EXPECT_EQ(B().tally.customersTotal, static_cast<int>(B().waitingQueue.size()) + B().tally.customersSeated);
+    EXPECT_GE(B().counter.waitingQueue.size(), 10u);
+    EXPECT_EQ(B().tally.customersTotal, static_cast<int>(B().counter.waitingQueue.size()) + B().tally.customersSeated);
 }
 
 // The game deletes the previous screen after the next board was made: the older board leaves the process-wide
@@ -237,7 +237,7 @@ TEST_F(BoardTest, ABoardDeletedAfterTheNextWasMadeLeavesItsHooksToIt) {
     EXPECT_NE(GetStationBuilder(LAYOUT_WORKSTATION), nullptr);
     fx.Start(ROUNDS);
     fx.Ticks(2);
-    EXPECT_GE(B().waitingQueue.size(), 10u);
+    EXPECT_GE(B().counter.waitingQueue.size(), 10u);
 
     // The last board to go takes them with it.
     fx.harness.App().mWidgetManager->RemoveWidget(fx.board.get());
@@ -252,26 +252,26 @@ TEST_F(BoardTest, ARefillThatQueuesNobodyEnds) {
     fx.Start(ROUNDS);
     SetCustomerMaker(nullptr);
     const int before = B().tally.customersTotal;
-    B().waitingQueue.clear();
+    B().counter.waitingQueue.clear();
     fx.Ticks(3);
-    EXPECT_TRUE(B().waitingQueue.empty());
+    EXPECT_TRUE(B().counter.waitingQueue.empty());
     EXPECT_EQ(B().tally.customersTotal, before);
 }
 
 // An inactive recycler is still the belt's; the board keeps it through the belt.
 TEST_F(BoardTest, AnInactiveRecyclerServesTheBeltAndLives) {
     fx.Start(BINOFF);
-    ASSERT_TRUE(B().trashCan);
-    EXPECT_EQ(B().trashCan->name, "bin");
-    EXPECT_EQ(B().trashCan.Get(), B().belt->trashCan.Get());
-    for (auto& station : B().stations)
-        EXPECT_NE(station.Get(), B().trashCan.Get());
+    ASSERT_TRUE(B().counter.trashCan);
+    EXPECT_EQ(B().counter.trashCan->name, "bin");
+    EXPECT_EQ(B().counter.trashCan.Get(), B().counter.belt->trashCan.Get());
+    for (auto& station : B().counter.stations)
+        EXPECT_NE(station.Get(), B().counter.trashCan.Get());
     // Nothing drops into a can that is not on the counter, but the belt's can may be asked to take an item.
     Lumo::RefCountPtr<Item> item = new Item(ITEM_BEEFPATTY);
-    B().trashCan->Discard(item);
+    B().counter.trashCan->Discard(item);
     EXPECT_EQ(B().tally.money, -item->GetValue());
     fx.Ticks(1000);
-    EXPECT_EQ(B().trashCan->fallingItems.size(), 1u);
+    EXPECT_EQ(B().counter.trashCan->fallingItems.size(), 1u);
 }
 
 // Places that wait 0 ticks wait one: the next customer sits a tick after the last one left.
@@ -298,7 +298,7 @@ TEST_F(BoardTest, PlacesThatNeverWaitStillSeatEveryCustomer) {
 TEST_F(BoardTest, AGrabFarFromTheItemKeepsItWithin75Pixels) {
     fx.Start(BUSY);
     B().ClearBeltAndRobot();
-    B().assemblyRobot->SetDelay(1000000);
+    B().counter.assemblyRobot->SetDelay(1000000);
     SandwichStation& plate = Plate();
     Lumo::RefCountPtr<Item> bun = new Item(ITEM_BOTTOMBUN);
     plate.DropItem(bun, false, nullptr);
@@ -316,7 +316,7 @@ TEST_F(BoardTest, AGrabFarFromTheItemKeepsItWithin75Pixels) {
 TEST_F(BoardTest, APressWhilePausedOnlyResumesAndKeysActLikePresses) {
     fx.Start(BUSY);
     B().ClearBeltAndRobot();
-    B().assemblyRobot->SetDelay(1000000);
+    B().counter.assemblyRobot->SetDelay(1000000);
     Lumo::RefCountPtr<Item> cola = new Item(ITEM_LARGECOLA);
     Plate().DropItem(cola, false, nullptr);
     fx.MoveTo(Plate().x, Plate().y);
@@ -336,8 +336,8 @@ TEST_F(BoardTest, APressWhilePausedOnlyResumesAndKeysActLikePresses) {
 TEST_F(BoardTest, ARightPressServesWhoWaitedLongestAndTiesGoRight) {
     fx.Start(BUSY);
     B().ClearBeltAndRobot();
-    B().assemblyRobot->SetDelay(1000000);
-    B().waitingQueue.clear();
+    B().counter.assemblyRobot->SetDelay(1000000);
+    B().counter.waitingQueue.clear();
     B().ClearCustomerSlots();
     B().CreateCustomerSlots(3);
     B().setUp.levelRecord.SlideCustomersRight = false;
@@ -346,8 +346,8 @@ TEST_F(BoardTest, ARightPressServesWhoWaitedLongestAndTiesGoRight) {
         Lumo::RefCountPtr<Customer> c = new Customer();
         c->AddOrderItem(new Item(i == 1 ? ITEM_LARGEFRIES : ITEM_LARGECOLA));
         c->SetWaitTime(3000, 800);
-        B().counterPlaces[static_cast<size_t>(i)].delay = 0;
-        B().counterPlaces[static_cast<size_t>(i)].SeatCustomer(c);
+        B().counter.counterPlaces[static_cast<size_t>(i)].delay = 0;
+        B().counter.counterPlaces[static_cast<size_t>(i)].SeatCustomer(c);
         c->seatedTicks = 500;
         c->walk = 0;
         seated.push_back(c);
@@ -419,7 +419,7 @@ TEST_F(BoardTest, AHappyPowerUpWithoutAnItemCalmsEverySeatedCustomer) {
     ASSERT_GT(B().tally.customersSeated, 0);
     B().ApplyPowerUp(POWERUP_ALLHAPPY, nullptr);
     EXPECT_EQ(B().timers.happyTimer, 100);
-    for (CustomerSlot& place : B().counterPlaces) {
+    for (CustomerSlot& place : B().counter.counterPlaces) {
         if (place.customer) {
             EXPECT_EQ(place.customer->happyEffect, 20);
             EXPECT_EQ(place.customer->happyEffectX, 0.0f);

@@ -68,10 +68,10 @@ protected:
                       b.tally.customersServed, b.tally.starsTotal, b.tally.tipsTotal, b.tally.baseEarnings,
                       b.tally.powerUpMoney, b.timers.speedTimer, b.timers.happyTimer, b.tally.powerUpLastTick[0],
                       b.tally.powerUpLastTick[1], b.tally.powerUpLastTick[2], b.tally.powerUpLastTick[3],
-                      b.savedTreatCount, b.displayedMoney})
+                      b.counter.savedTreatCount, b.displayedMoney})
             text += std::to_string(v) + " ";
         uint32_t charge;
-        std::memcpy(&charge, &b.savedTipMeterCharge, 4);
+        std::memcpy(&charge, &b.counter.savedTipMeterCharge, 4);
         return text + std::to_string(charge);
     }
 
@@ -212,10 +212,10 @@ TEST_F(ChallengeSaveTest, ALevelStartRestoresTheChallengeWithThreeSecondsMore) {
     EXPECT_EQ(B().timers.happyTimer, 40 + 300);
     // The places of round 3 (three of them), each waiting 300 ticks longer than a fresh start's 100, 100 + 200 to
     // 399 more, and so on.
-    ASSERT_EQ(B().counterPlaces.size(), 3u);
-    EXPECT_EQ(B().counterPlaces[0].delay, 100 + 300);
-    for (size_t i = 1; i < B().counterPlaces.size(); ++i) {
-        const int step = B().counterPlaces[i].delay - B().counterPlaces[i - 1].delay;
+    ASSERT_EQ(B().counter.counterPlaces.size(), 3u);
+    EXPECT_EQ(B().counter.counterPlaces[0].delay, 100 + 300);
+    for (size_t i = 1; i < B().counter.counterPlaces.size(); ++i) {
+        const int step = B().counter.counterPlaces[i].delay - B().counter.counterPlaces[i - 1].delay;
         EXPECT_GE(step, 200) << i;
         EXPECT_LT(step, 400) << i;
     }
@@ -233,10 +233,10 @@ TEST_F(ChallengeSaveTest, RestoringRefillsTheTipMeter) {
     for (const Case& c : {Case{1.0f, 1.0f}, Case{1.5f, 1.0f}, Case{0.5f, 0.5f}, Case{0.0f, 0.0f}}) {
         SCOPED_TRACE(c.saved);
         fx.Start(9);
-        ASSERT_TRUE(B().tipMeter);
-        B().savedTipMeterCharge = c.saved;
+        ASSERT_TRUE(B().counter.tipMeter);
+        B().counter.savedTipMeterCharge = c.saved;
         B().RestoreAfterLoad();
-        EXPECT_FLOAT_EQ(B().tipMeter->charge, c.charge);
+        EXPECT_FLOAT_EQ(B().counter.tipMeter->charge, c.charge);
     }
 }
 

@@ -19,10 +19,10 @@ class CustomerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fx.Start(1);
-        board().waitingQueue.clear();
+        board().counter.waitingQueue.clear();
         board().ClearCustomerSlots();
         board().ClearBeltAndRobot();
-        board().assemblyRobot->SetDelay(1000000);
+        board().counter.assemblyRobot->SetDelay(1000000);
     }
     Board& board() { return *fx.board; }
     // A customer of the type with the order items, its wait set as generation sets it.
@@ -180,24 +180,24 @@ TEST_F(CustomerTest, OnlyARelaxCustomerWaitsBeyondItsPatience) {
 
 TEST_F(CustomerTest, NewCustomersSitAtTheLeftAndTheSeatedSlideRight) {
     board().CreateCustomerSlots(3);
-    for (CustomerSlot& place : board().counterPlaces)
+    for (CustomerSlot& place : board().counter.counterPlaces)
         place.delay = 0;
     Lumo::RefCountPtr<Customer> a = Make({Cola()});
-    board().counterPlaces[0].SeatCustomer(a);
-    board().counterPlaces[1].delay = 77;
+    board().counter.counterPlaces[0].SeatCustomer(a);
+    board().counter.counterPlaces[1].delay = 77;
     Lumo::RefCountPtr<Customer> b = Make({Cola()});
-    board().waitingQueue.push_back(b);
+    board().counter.waitingQueue.push_back(b);
     // A seat call on an occupied place changes nothing, its delay included.
-    board().counterPlaces[0].SeatCustomer(nullptr);
-    EXPECT_EQ(board().counterPlaces[0].customer.Get(), a.Get());
+    board().counter.counterPlaces[0].SeatCustomer(nullptr);
+    EXPECT_EQ(board().counter.counterPlaces[0].customer.Get(), a.Get());
     // Place 2's delay ends.
-    board().counterPlaces[2].delay = 1;
-    board().counterPlaces[2].Update();
-    EXPECT_EQ(board().counterPlaces[0].customer.Get(), b.Get());
-    EXPECT_EQ(board().counterPlaces[1].customer.Get(), a.Get());
-    EXPECT_FALSE(board().counterPlaces[2].customer);
-    EXPECT_EQ(board().counterPlaces[2].delay, 77);
-    EXPECT_EQ(board().counterPlaces[1].delay, 0);
+    board().counter.counterPlaces[2].delay = 1;
+    board().counter.counterPlaces[2].Update();
+    EXPECT_EQ(board().counter.counterPlaces[0].customer.Get(), b.Get());
+    EXPECT_EQ(board().counter.counterPlaces[1].customer.Get(), a.Get());
+    EXPECT_FALSE(board().counter.counterPlaces[2].customer);
+    EXPECT_EQ(board().counter.counterPlaces[2].delay, 77);
+    EXPECT_EQ(board().counter.counterPlaces[1].delay, 0);
     EXPECT_EQ(a->slideTicks, 40);
     for (int i = 0; i < 40; ++i)
         a->Update();
@@ -209,23 +209,23 @@ TEST_F(CustomerTest, NewCustomersSitAtTheLeftAndTheSeatedSlideRight) {
 TEST_F(CustomerTest, ScriptedCustomersSeatedTogetherOnASlidingLevelAllSitDown) {
     ASSERT_TRUE(board().setUp.levelRecord.SlideCustomersRight);
     board().CreateCustomerSlots(3);
-    for (CustomerSlot& place : board().counterPlaces)
+    for (CustomerSlot& place : board().counter.counterPlaces)
         place.delay = 0;
     Lumo::RefCountPtr<Customer> queued = Make({Cola()});
-    board().waitingQueue.push_back(queued);
+    board().counter.waitingQueue.push_back(queued);
     Lumo::RefCountPtr<Customer> first = Make({Cola()});
     Lumo::RefCountPtr<Customer> second = Make({Burger()});
     EXPECT_TRUE(board().SeatInFreePlace(first));
     EXPECT_TRUE(board().SeatInFreePlace(second));
-    EXPECT_EQ(board().counterPlaces[0].customer.Get(), second.Get());
-    EXPECT_EQ(board().counterPlaces[1].customer.Get(), first.Get());
-    EXPECT_FALSE(board().counterPlaces[2].customer);
+    EXPECT_EQ(board().counter.counterPlaces[0].customer.Get(), second.Get());
+    EXPECT_EQ(board().counter.counterPlaces[1].customer.Get(), first.Get());
+    EXPECT_FALSE(board().counter.counterPlaces[2].customer);
     EXPECT_EQ(first->slideTicks, 40);
-    ASSERT_EQ(board().waitingQueue.size(), 1u);
-    EXPECT_EQ(board().waitingQueue.front().Get(), queued.Get());
+    ASSERT_EQ(board().counter.waitingQueue.size(), 1u);
+    EXPECT_EQ(board().counter.waitingQueue.front().Get(), queued.Get());
     for (Customer* seated : {first.Get(), second.Get()}) {
         bool onTheCounter = false;
-        for (auto& station : board().stations)
+        for (auto& station : board().counter.stations)
             onTheCounter = onTheCounter || station.Get() == seated;
         EXPECT_TRUE(onTheCounter);
     }
@@ -245,23 +245,23 @@ TEST_F(CustomerTest, APlaceRemovesWhoHasGoneAndWaitsForTheNext) {
         SeatDelayBase = c.slotWaitMin;
         SeatDelayExtra = c.slotWaitRand;
         board().CreateCustomerSlots(1);
-        board().counterPlaces[0].delay = 0;
+        board().counter.counterPlaces[0].delay = 0;
         Lumo::RefCountPtr<Customer> customer = Make({Cola()});
-        board().counterPlaces[0].SeatCustomer(customer);
+        board().counter.counterPlaces[0].SeatCustomer(customer);
         if (c.paid)
             customer->Pay(0);
         customer->gone = true;
         int lost = board().tally.customersLost;
         int money = board().tally.money;
         fx.TakeSounds();
-        board().counterPlaces[0].Update();
-        EXPECT_FALSE(board().counterPlaces[0].customer);
+        board().counter.counterPlaces[0].Update();
+        EXPECT_FALSE(board().counter.counterPlaces[0].customer);
         EXPECT_EQ(board().tally.customersLost - lost, c.paid ? 0 : 1);
         EXPECT_EQ(board().tally.money - money, c.paid ? 0 : -25);
         std::vector<int> sounds = fx.TakeSounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SOUND_CUSTOMER_LOST_ID), c.paid ? 0 : 1);
         // The only place, now empty, waits at least a tick; being the soonest, it is cut to 50 at most.
-        EXPECT_EQ(board().counterPlaces[0].delay, std::min(c.delay, 50));
+        EXPECT_EQ(board().counter.counterPlaces[0].delay, std::min(c.delay, 50));
     }
 }
 

@@ -125,14 +125,14 @@ TEST_F(DebugKeysTest, DigitsPutPowerUpsOnTheBeltOutsideATutorial) {
     fx.Start(BUSY);
     // The robot fills the belt first.
     fx.Ticks(400);
-    ASSERT_TRUE(B().belt);
+    ASSERT_TRUE(B().counter.belt);
     auto carrying = [this](int kind) {
         int count = 0;
-        for (auto& item : B().belt->items)
+        for (auto& item : B().counter.belt->items)
             count += item->powerUpTimers[kind] > 0 ? 1 : 0;
         return count;
     };
-    ASSERT_FALSE(B().belt->items.empty());
+    ASSERT_FALSE(B().counter.belt->items.empty());
     for (int kind : {POWERUP_COOKIE, POWERUP_ALLHAPPY, POWERUP_SPEED}) {
         const int before = carrying(kind);
         B().KeyChar('1' + kind);

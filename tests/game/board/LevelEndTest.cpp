@@ -144,8 +144,8 @@ TEST_F(LevelEndTest, AStoryWinIsRecordedInTheProfileAndTheHighScores) {
         scores.Clear();
         Calls().clear();
         fx.Start(c.level);
-        if (B().tipMeter)
-            B().tipMeter->charge = c.meterCharge;
+        if (B().counter.tipMeter)
+            B().counter.tipMeter->charge = c.meterCharge;
         const int n = B().tally.customersTotal;
         EndStory(B().setUp.earningGoal + 30, 4 * n);
         ASSERT_TRUE(B().levelWon);
@@ -355,7 +355,7 @@ TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     EXPECT_TRUE(B().running);
     EXPECT_EQ(B().tally.roundCount, round + 1);
     EXPECT_EQ(B().tally.roundServed, 0);
-    EXPECT_EQ(B().counterPlaces.size(), 3u);
+    EXPECT_EQ(B().counter.counterPlaces.size(), 3u);
 
     // The dialog closed another way: back to the relax levels.
     B().tally.roundServed = 20;

@@ -21,9 +21,9 @@ class MachinePlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fx.Start(COUNTER);
-        ASSERT_TRUE(B().tipMeter);
-        ASSERT_TRUE(B().treatStation);
-        for (auto& station : B().stations) {
+        ASSERT_TRUE(B().counter.tipMeter);
+        ASSERT_TRUE(B().counter.treatStation);
+        for (auto& station : B().counter.stations) {
             if (station->name == "cola")
                 cola = dynamic_cast<FillingStation*>(station.Get());
             if (station->name == "workstation")
@@ -33,10 +33,10 @@ protected:
         ASSERT_NE(plate, nullptr);
     }
     Board& B() { return *fx.board; }
-    TipMeter& Meter() { return *B().tipMeter; }
+    TipMeter& Meter() { return *B().counter.tipMeter; }
 
     Item* OnBelt(int type) {
-        for (auto it = B().belt->items.rbegin(); it != B().belt->items.rend(); ++it) {
+        for (auto it = B().counter.belt->items.rbegin(); it != B().counter.belt->items.rend(); ++it) {
             if ((*it)->type == type)
                 return *it;
         }
@@ -88,7 +88,7 @@ protected:
     // The seated customer, other than those given, with an open order; ticks until one sits.
     Customer* NextCustomer(std::vector<Customer*> others = {}) {
         for (int i = 0; i < 2000; ++i) {
-            for (CustomerSlot& place : B().counterPlaces) {
+            for (CustomerSlot& place : B().counter.counterPlaces) {
                 Customer* c = place.customer;
                 if (c != nullptr && c->walk == 0 && !c->orderComplete &&
                     std::find(others.begin(), others.end(), c) == others.end())
@@ -102,7 +102,7 @@ protected:
     // The belt emptied and the assembly robot held back, so that the counter holds only what the test put there.
     void ClearBelt() {
         B().ClearBeltAndRobot();
-        B().assemblyRobot->SetDelay(100000);
+        B().counter.assemblyRobot->SetDelay(100000);
     }
     // Takes the robot out of the full meter and drops it on the customer.
     void SendRobot(Customer* customer) {
@@ -194,7 +194,7 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     Customer* third = NextCustomer({first, second});
     ASSERT_NE(third, nullptr);
     fx.Ticks(50);
-    TreatStation& tray = *B().treatStation;
+    TreatStation& tray = *B().counter.treatStation;
     Lumo::RefCountPtr<SamplerItem> sampler = tray.sampler;
     PickUp(sampler);
     EXPECT_FALSE(tray.sampler);
@@ -240,7 +240,7 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     EXPECT_FLOAT_EQ(Meter().fullValue, 1.0f);
     EXPECT_FLOAT_EQ(Meter().drain, 1.0f / 500.0f);
     // The cookie power-up is offered only while the tray can take more; it brings the level's treats.
-    TreatStation& tray = *B().treatStation;
+    TreatStation& tray = *B().counter.treatStation;
     tray.SetTreatCount(8);
     EXPECT_FALSE(B().TreatTrayTakesCookies());
     tray.SetTreatCount(5);
@@ -311,9 +311,9 @@ TEST(MachineLevelStartTest, AFullMeterCarriedOverOrRestoredStartsWithItsRobotUpA
         if (!c.restored)
             fx.profile->SetFullMeterLevel(COUNTER);
         fx.Start(COUNTER);
-        TipMeter& meter = *fx.board->tipMeter;
+        TipMeter& meter = *fx.board->counter.tipMeter;
         if (c.restored) {
-            fx.board->savedTipMeterCharge = 1.0f;
+            fx.board->counter.savedTipMeterCharge = 1.0f;
             fx.board->RestoreAfterLoad();
         }
         EXPECT_EQ(fx.profile->GetFullMeterLevel(), -1);

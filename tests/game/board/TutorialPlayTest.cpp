@@ -150,7 +150,7 @@ protected:
                 held->SetPosition(static_cast<float>(x), static_cast<float>(y));
                 Station* best = nullptr;
                 float bestDistance = 10000000.0f;
-                for (auto& station : B().stations) {
+                for (auto& station : B().counter.stations) {
                     float d = 0;
                     if (station->CanDrop(held, &d) && d < bestDistance) {
                         bestDistance = d;
@@ -176,7 +176,7 @@ protected:
     bool DropOn(const char* name) { return DropOn(Named(name)); }
     // Drops the held item onto an item on the belt: the two combine in the hand.
     bool CombineWith(int type) {
-        Item* part = ItemOn(B().belt, type);
+        Item* part = ItemOn(B().counter.belt, type);
         if (part == nullptr)
             return false;
         B().hand.heldItem->SetPosition(part->x, part->y);
@@ -192,7 +192,7 @@ protected:
     }
     Customer* SeatedCustomer(int limit = 400) {
         for (int i = 0; i < limit; ++i) {
-            for (CustomerSlot& place : B().counterPlaces) {
+            for (CustomerSlot& place : B().counter.counterPlaces) {
                 if (place.customer)
                     return place.customer;
             }
@@ -203,7 +203,7 @@ protected:
     }
     int SeatedCount() {
         int n = 0;
-        for (CustomerSlot& place : B().counterPlaces)
+        for (CustomerSlot& place : B().counter.counterPlaces)
             n += place.customer ? 1 : 0;
         return n;
     }
@@ -212,7 +212,7 @@ protected:
         EXPECT_FALSE(T().IsActive());
         EXPECT_TRUE(profile->HasFlag(flag));
         EXPECT_EQ(SeatedCount(), 0);
-        EXPECT_TRUE(B().belt->items.empty());
+        EXPECT_TRUE(B().counter.belt->items.empty());
         EXPECT_FALSE(T().currentBubble);
         EXPECT_EQ(fx.harness.App().GetDialog(TutorialMgr2::kDialogId), nullptr);
     }
@@ -254,10 +254,10 @@ TEST_F(TutorialPlayTest, TheFirstLevelTeachesTheBurgerServingAndTheTrashCan) {
     // A lesson's customers pay nothing and are not counted.
     EXPECT_EQ(B().tally.customersServed, 0);
     EXPECT_EQ(B().tally.money, 0);
-    Item* burger = ItemOn(B().belt, ITEM_SANDWICH);
-    ASSERT_TRUE(Take(B().belt, burger));
+    Item* burger = ItemOn(B().counter.belt, ITEM_SANDWICH);
+    ASSERT_TRUE(Take(B().counter.belt, burger));
     EXPECT_EQ(T().currentStep, 7);
-    EXPECT_FALSE(DropOn(B().belt)) << "nothing is dropped in step 7";
+    EXPECT_FALSE(DropOn(B().counter.belt)) << "nothing is dropped in step 7";
     ASSERT_TRUE(RightClickServe());
     EXPECT_EQ(T().pendingStep, 8);
     // The wait after a serve shuts every gate.
@@ -266,17 +266,17 @@ TEST_F(TutorialPlayTest, TheFirstLevelTeachesTheBurgerServingAndTheTrashCan) {
     // The robot's mistake goes into the trash can.
     RunTo(8);
     EXPECT_EQ(dialogsClosed, 2);
-    Item* wrong = ItemOn(B().belt, ITEM_SANDWICH);
+    Item* wrong = ItemOn(B().counter.belt, ITEM_SANDWICH);
     ASSERT_NE(wrong, nullptr);
     EXPECT_EQ(wrong->GetPartCount(), 3);
-    ASSERT_TRUE(Take(B().belt, wrong));
+    ASSERT_TRUE(Take(B().counter.belt, wrong));
     EXPECT_EQ(T().currentStep, 9);
-    ASSERT_TRUE(DropOn(B().trashCan));
+    ASSERT_TRUE(DropOn(B().counter.trashCan));
     EXPECT_EQ(T().pendingStep, 10);
     RunToEnd();
     EXPECT_EQ(dialogsClosed, 3);
     ExpectHandedBack(TUTORIAL_SANDWICH);
-    EXPECT_EQ(B().counterPlaces.size(), static_cast<size_t>(parser.levels[0].CustomerSlots));
+    EXPECT_EQ(B().counter.counterPlaces.size(), static_cast<size_t>(parser.levels[0].CustomerSlots));
 }
 
 // Takes an item of the type (any for -1) from the named station and drops it on the other one.
@@ -431,10 +431,10 @@ TEST_F(TutorialPlayTest, TheTipMetersRobotServesAWholeOrder) {
     StartStory(3, {{3, OfferOfCode(CODE_TIPMETER)}});
     ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_TIPMETER);
     RunTo(58);
-    for (int i = 0; i < 100 && !(B().tipMeter->robot && B().tipMeter->robot->ready); ++i)
+    for (int i = 0; i < 100 && !(B().counter.tipMeter->robot && B().counter.tipMeter->robot->ready); ++i)
         fx.Ticks(1);
-    ASSERT_TRUE(B().tipMeter->robot);
-    ASSERT_TRUE(Take(B().tipMeter, B().tipMeter->robot));
+    ASSERT_TRUE(B().counter.tipMeter->robot);
+    ASSERT_TRUE(Take(B().counter.tipMeter, B().counter.tipMeter->robot));
     EXPECT_EQ(T().currentStep, 59);
     ASSERT_TRUE(DropOn("customer"));
     EXPECT_NE(T().currentBubble->endTick, 0);
@@ -449,7 +449,7 @@ TEST_F(TutorialPlayTest, TheSampleTrayKeepsARestlessCustomerAndIsRefilledAtTheEn
     Customer* customer = SeatedCustomer();
     ASSERT_NE(customer, nullptr);
     EXPECT_GE(customer->waited, 2500);
-    ASSERT_TRUE(Take(B().treatStation, B().treatStation->homeSampler));
+    ASSERT_TRUE(Take(B().counter.treatStation, B().counter.treatStation->homeSampler));
     EXPECT_EQ(T().currentStep, 63);
     ASSERT_TRUE(DropOn(customer));
     EXPECT_EQ(T().currentStep, 64);
@@ -459,17 +459,17 @@ TEST_F(TutorialPlayTest, TheSampleTrayKeepsARestlessCustomerAndIsRefilledAtTheEn
     // Given treats until at most one is left on the tray in the hand.
     for (int i = 0; i < 8 && T().currentStep == 65; ++i) {
         if (!B().hand.heldItem)
-            ASSERT_TRUE(Take(B().treatStation, B().treatStation->homeSampler));
+            ASSERT_TRUE(Take(B().counter.treatStation, B().counter.treatStation->homeSampler));
         ASSERT_TRUE(DropOn(customer));
     }
     ASSERT_EQ(T().currentStep, 66);
     B().ReturnSamples(false);
     EXPECT_EQ(T().currentStep, 67);
     MOVE("belt", ITEM_SANDWICH, "customer");
-    int before = B().treatStation->GetTreatCount();
+    int before = B().counter.treatStation->GetTreatCount();
     RunToEnd();
     ExpectHandedBack(TUTORIAL_SAMPLES);
-    EXPECT_EQ(B().treatStation->GetTreatCount(), before + 3);
+    EXPECT_EQ(B().counter.treatStation->GetTreatCount(), before + 3);
 }
 
 #undef MOVE

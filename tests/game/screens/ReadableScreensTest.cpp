@@ -286,7 +286,7 @@ TEST_F(ReadableScreensTest, NamedLabelsStandOutFromWhatLiesBehindThemAtLeastThre
         auto* lesson = dynamic_cast<Lumo::SimpleDialog*>(App().GetDialog(15));
         if (lesson != nullptr && !lesson->IsSliding() && lesson->firstButton != nullptr)
             Click(lesson->firstButton);
-        for (CustomerSlot& place : board->counterPlaces)
+        for (CustomerSlot& place : board->counter.counterPlaces)
             if (place.customer && place.customer->IsSeatedAndWaiting())
                 return true;
         return false;
@@ -297,7 +297,7 @@ TEST_F(ReadableScreensTest, NamedLabelsStandOutFromWhatLiesBehindThemAtLeastThre
     measure("the goal on the empty goal bar", with, without, Lumo::Rect(30, 24, 102, 17));
 
     Customer* customer = nullptr;
-    for (CustomerSlot& place : board->counterPlaces)
+    for (CustomerSlot& place : board->counter.counterPlaces)
         if (place.customer && place.customer->IsSeatedAndWaiting())
             customer = place.customer.Get();
     ASSERT_NE(customer, nullptr);
