@@ -118,7 +118,7 @@ struct Counter {
         game.parser = &parser;
         board = std::make_unique<Board>(&game);
         board->StartLevel();
-        if (!board->running || !board->counter.belt) {
+        if (!board->play.running || !board->counter.belt) {
             problem = "the level did not start with a belt";
             return;
         }
@@ -237,7 +237,7 @@ struct HoverBoard {
         Lumo::SplineCurve curve;
         BuildWindingTrack(curve, length);
         board.AddBeltAndRobot(curve);
-        board.running = true;
+        board.play.running = true;
         board.hand.heldItem = new Item(ITEM_LARGECOLA);
         const Lumo::SplinePath& path = board.counter.belt->GetPath();
         point = path.GetPoint(path.GetPointCount() * 9 / 10);

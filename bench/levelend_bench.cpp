@@ -82,7 +82,7 @@ struct StoryLevel {
         app->KillDialog(1);
         player->selectedLevel = 0;
         board->StartLevel();
-        board->tally.money = board->displayedMoney = board->setUp.earningGoal + 500 + ++wins;
+        board->tally.money = board->display.displayedMoney = board->setUp.earningGoal + 500 + ++wins;
         board->tally.starsTotal = 4 * board->tally.customersTotal;
         board->ClearCustomerSlots();
     }
@@ -114,7 +114,7 @@ void BM_StoryLevelEnd(benchmark::State& state) {
         state.ResumeTiming();
         level.Finish();
     }
-    if (!level.board->levelWon || level.player->GetNeedsSave())
+    if (!level.board->play.levelWon || level.player->GetNeedsSave())
         state.SkipWithError("the level was not won and saved");
 }
 BENCHMARK(BM_StoryLevelEnd)->Unit(benchmark::kMicrosecond)->UseRealTime();

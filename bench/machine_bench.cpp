@@ -132,7 +132,7 @@ struct MachineCounter {
         game.parser = &parser;
         board = std::make_unique<Board>(&game);
         board->StartLevel();
-        if (!board->running || !board->counter.tipMeter)
+        if (!board->play.running || !board->counter.tipMeter)
             std::abort();
         for (int i = 0; i < 5000 && !AllSeated(); ++i)
             board->Tick();

@@ -26,10 +26,10 @@ namespace {
 // What a read may change.
 std::vector<int> Fields(Mervale::Board& board, Mervale::MervaleProfile& player) {
     std::vector<int> fields = {
-        player.selectedLevel,          board.tally.roundCount,      board.tally.money,       board.tally.tick,
-        board.tally.customersLost,     board.tally.customersServed, board.tally.starsTotal,  board.tally.tipsTotal,
-        board.tally.baseEarnings,      board.tally.powerUpMoney,    board.timers.speedTimer, board.timers.happyTimer,
-        board.counter.savedTreatCount, board.displayedMoney,        Mervale::GlobalTick};
+        player.selectedLevel,          board.tally.roundCount,       board.tally.money,       board.tally.tick,
+        board.tally.customersLost,     board.tally.customersServed,  board.tally.starsTotal,  board.tally.tipsTotal,
+        board.tally.baseEarnings,      board.tally.powerUpMoney,     board.timers.speedTimer, board.timers.happyTimer,
+        board.counter.savedTreatCount, board.display.displayedMoney, Mervale::GlobalTick};
     for (int last : board.tally.powerUpLastTick)
         fields.push_back(last);
     uint32_t charge;
@@ -56,7 +56,7 @@ void CheckTaken(Mervale::Board& board, Mervale::MervaleProfile& player) {
     }
     if (!InRange(player.selectedLevel, 0, 999) || !std::isfinite(board.counter.savedTipMeterCharge))
         std::abort();
-    if (board.displayedMoney != board.tally.money || Mervale::GlobalTick != board.tally.tick)
+    if (board.display.displayedMoney != board.tally.money || Mervale::GlobalTick != board.tally.tick)
         std::abort();
 }
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player->id = 7;
     player->selectedLevel = 3;
     Mervale::Board board(&game);
-    board.profile = player;
+    board.services.profile = player;
     board.counter.tipMeter = new Mervale::TipMeter(&board);
     board.counter.treatStation = new Mervale::TreatStation(&board, nullptr);
     Mervale::GlobalTick = 0;
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 80 || written.ByteLength() != 80 || std::memcmp(written.Data(), data, 72) != 0)
         std::abort();
     Mervale::Board again(&game);
-    again.profile = player;
+    again.services.profile = player;
     if (!again.LoadChallenge() || again.counter.savedTreatCount != treats ||
         again.counter.savedTipMeterCharge != charge)
         std::abort();

@@ -54,32 +54,34 @@ CustomerBase* MakeBoardCustomer() {
 
 } // namespace
 
-Board::Board(GameApp* owner) : app(owner) {
-    levelParser = app != nullptr ? app->GetLevelParser() : nullptr;
-    if (levelParser != nullptr)
-        levelParser->board = this;
+Board::Board(GameApp* owner) {
+    services.app = owner;
+    services.endHost.board = this;
+    services.levelParser = services.app != nullptr ? services.app->GetLevelParser() : nullptr;
+    if (services.levelParser != nullptr)
+        services.levelParser->board = this;
     SetCurrentBoard(this);
     SetCustomerMaker(&MakeBoardCustomer);
     InstallBoardStationBuilders();
-    tutorial = std::make_unique<TutorialMgr2>(this);
-    floatingTexts = std::make_unique<FloatingTextMgr>();
-    sounds = std::make_unique<SoundMgr>();
-    itemFlights = std::make_unique<ItemFlyMgr>();
+    services.tutorial = std::make_unique<TutorialMgr2>(this);
+    display.floatingTexts = std::make_unique<FloatingTextMgr>();
+    services.sounds = std::make_unique<SoundMgr>();
+    display.itemFlights = std::make_unique<ItemFlyMgr>();
     CreateMenuButton();
     Resize(0, 0, 800, 600);
     if (Lumo::gApp != nullptr)
-        backdrop.reset(Lumo::gApp->NewNativeImage());
-    if (!backdrop)
-        backdrop = std::make_unique<Lumo::MemoryImage>();
-    backdrop->Create(800, 600);
-    backdrop->PresetAlphaFlags(false, false);
+        display.backdrop.reset(Lumo::gApp->NewNativeImage());
+    if (!display.backdrop)
+        display.backdrop = std::make_unique<Lumo::MemoryImage>();
+    display.backdrop->Create(800, 600);
+    display.backdrop->PresetAlphaFlags(false, false);
 }
 
 Board::~Board() {
-    if (menuButton != nullptr) {
-        RemoveWidget(menuButton);
-        delete menuButton;
-        menuButton = nullptr;
+    if (display.menuButton != nullptr) {
+        RemoveWidget(display.menuButton);
+        delete display.menuButton;
+        display.menuButton = nullptr;
     }
     // The customers and stations go before the board's parts they may reach.
     counter.counterPlaces.clear();
@@ -93,8 +95,8 @@ Board::~Board() {
     counter.tipMeter = nullptr;
     counter.treatStation = nullptr;
     counter.trashCan = nullptr;
-    if (levelParser != nullptr && levelParser->board == this)
-        levelParser->board = nullptr;
+    if (services.levelParser != nullptr && services.levelParser->board == this)
+        services.levelParser->board = nullptr;
     // The game deletes the previous screen after the next board was made: the process-wide hooks are then that
     // board's, and taking them would leave it making plain customers it cannot queue.
     if (GetCurrentBoard() == this) {
@@ -120,7 +122,7 @@ void Board::CreateMenuButton() {
         button->Move(800 - (image != nullptr ? image->GetCelWidth() : 0), 0);
     }
     button->noDraw = true;
-    menuButton = button;
+    display.menuButton = button;
     AddWidget(button);
 }
 
@@ -128,84 +130,11 @@ void Board::CreateMenuButton() {
 // Level start
 
 void Board::StartLevel() {
-    running = false;
-    LayoutHasIceCreamMachine = false;
-    NewStationSpotlight = false;
-    FastForward = false;
-    levelWon = false;
-
-    tally = {};
-    timers = {};
-    counter.savedTipMeterCharge = 0;
-    counter.savedTreatCount = 0;
-    GlobalTick = 0;
-
-    hand.Empty();
-    counter.lastServedItem = nullptr;
-    counter.lastServedCustomer = nullptr;
-    displayedMoney = 0;
-
-    counter.stations.clear();
-    overlayStations.clear();
-    counter.waitingQueue.clear();
-    floatingTexts->Clear();
-    sounds->Clear();
-    itemFlights->Clear();
-
-    setUp.settings = levelParser != nullptr ? levelParser->GetGameSettings() : GameSettings();
-    setUp.levelIndex = setUp.levelNumberOffset = 0;
-    setUp.challengeSpeed = 1.0f;
-    profile = GetProfile();
-
-    bool restoring = false;
-    if (RestoreSavedChallenge) {
-        if (LoadChallenge()) {
-            DeleteChallengeSave();
-            restoring = true;
-        }
-        RestoreSavedChallenge = false;
-    }
-
-    if (profile != nullptr) {
-        if (profile->selectedLevel == -1)
-            profile->selectedLevel = profile->GetCurrentLevel();
-        setUp.levelIndex = profile->selectedLevel;
-        int stage = levelParser != nullptr ? levelParser->GetStageOfLevel(setUp.levelIndex) : 0;
-        if (stage >= 1 && stage <= 8 && profile->activeCampaign == 1) {
-            // Without expert stages there is no expert offset: the story level is played.
-            int first = levelParser->GetFirstLevelOfStage(profile->activeCampaign * 10 + 11);
-            if (first >= 0) {
-                setUp.levelIndex += first;
-                setUp.levelNumberOffset = -first;
-            }
-        }
-    }
-
+    ResetForLevel();
+    const bool restoring = RestoreChallengeIfAsked();
+    SelectLevelIndex();
     SetUpLevelOrQuit();
-    setUp.levelRecord = *levelParser->currentLevel;
-    CurrentLevelRecord = &setUp.levelRecord;
-
-    setUp.spawnDuringPlay = false;
-    setUp.levelSlot = setUp.levelRecord.Stage;
-    auto borrowLook = [this](int stage) {
-        int first = levelParser->GetFirstLevelOfStage(stage);
-        if (first >= 0)
-            levelParser->GetLevel(first)->CopyLookTo(setUp.levelRecord);
-    };
-    if (setUp.levelRecord.Mode == MODE_CHALLENGE || setUp.levelRecord.Mode == MODE_RELAX) {
-        setUp.spawnDuringPlay = true;
-        setUp.levelSlot = setUp.levelRecord.NumberInStage;
-        borrowLook(setUp.levelSlot);
-        if (setUp.levelRecord.Mode == MODE_RELAX) {
-            tally.roundCount = profile != nullptr ? profile->GetRelaxSessions(setUp.levelSlot) : 0;
-            displayedMoney = profile != nullptr ? profile->GetRelaxMoney(setUp.levelSlot) : 0;
-        } else {
-            timers.challengeTimeLeft = 6000;
-        }
-    } else if (setUp.levelRecord.Stage >= 9) {
-        setUp.levelSlot = setUp.levelRecord.Stage % 10;
-        borrowLook(setUp.levelSlot);
-    }
+    TakeLevelRecord();
 
     TrackLevelStart();
     if (Lumo::gApp != nullptr)
@@ -221,56 +150,155 @@ void Board::StartLevel() {
     if (Lumo::gApp != nullptr)
         Lumo::gApp->ResetUpdateTimer(false);
 
-    if (profile != nullptr) {
-        if (profile->GetFullMeterLevel() == setUp.levelIndex && setUp.levelRecord.Mode == MODE_STORY) {
-            profile->SetFullMeterLevel(-1);
-            // The meter carried over full: the robot stands up and ready from the level's first tick.
-            if (counter.tipMeter)
-                counter.tipMeter->MakeReady(true);
-        }
-        if (setUp.levelRecord.Mode == MODE_STORY)
-            profile->ClearLevelResultFlags();
-    }
+    ApplyProfileAtStart();
     if (NewStationSpotlight && counter.assemblyRobot) {
         counter.assemblyRobot->SetDelay(150);
         for (CustomerSlot& place : counter.counterPlaces)
             place.AddDelay(150);
     }
-    if (restoring && setUp.levelRecord.Mode == MODE_CHALLENGE) {
-        RestoreAfterLoad();
-        for (CustomerSlot& place : counter.counterPlaces)
-            place.AddDelay(300);
-        timers.challengeTimeLeft += 300;
-        if (timers.speedTimer > 0)
-            timers.speedTimer += 300;
-        if (timers.happyTimer > 0)
-            timers.happyTimer += 300;
+    if (restoring && setUp.levelRecord.Mode == MODE_CHALLENGE)
+        ResumeRestoredChallenge();
+    StartLevelMusicAndTutorial();
+    play.running = true;
+    OpenFirstDialog(restoring);
+}
+
+void Board::ResetForLevel() {
+    play.running = false;
+    LayoutHasIceCreamMachine = false;
+    NewStationSpotlight = false;
+    FastForward = false;
+    play.levelWon = false;
+
+    tally = {};
+    timers = {};
+    GlobalTick = 0;
+    hand.Empty();
+    counter.ClearForLevel();
+    display.displayedMoney = 0;
+    display.overlayStations.clear();
+    display.floatingTexts->Clear();
+    services.sounds->Clear();
+    display.itemFlights->Clear();
+
+    setUp.settings = services.levelParser != nullptr ? services.levelParser->GetGameSettings() : GameSettings();
+    setUp.levelIndex = setUp.levelNumberOffset = 0;
+    setUp.challengeSpeed = 1.0f;
+    services.profile = GetProfile();
+}
+
+bool Board::RestoreChallengeIfAsked() {
+    if (!RestoreSavedChallenge)
+        return false;
+    RestoreSavedChallenge = false;
+    if (!LoadChallenge())
+        return false;
+    DeleteChallengeSave();
+    return true;
+}
+
+void Board::SelectLevelIndex() {
+    MervaleProfile* profile = services.profile;
+    if (profile == nullptr)
+        return;
+    if (profile->selectedLevel == -1)
+        profile->selectedLevel = profile->GetCurrentLevel();
+    setUp.levelIndex = profile->selectedLevel;
+    LevelParser* parser = services.levelParser;
+    int stage = parser != nullptr ? parser->GetStageOfLevel(setUp.levelIndex) : 0;
+    if (stage >= 1 && stage <= 8 && profile->activeCampaign == 1) {
+        // Without expert stages there is no expert offset: the story level is played.
+        int first = parser->GetFirstLevelOfStage(profile->activeCampaign * 10 + 11);
+        if (first >= 0) {
+            setUp.levelIndex += first;
+            setUp.levelNumberOffset = -first;
+        }
     }
-    if (app != nullptr) {
+}
+
+void Board::TakeLevelRecord() {
+    LevelParser* parser = services.levelParser;
+    MervaleProfile* profile = services.profile;
+    setUp.levelRecord = *parser->currentLevel;
+    CurrentLevelRecord = &setUp.levelRecord;
+
+    setUp.spawnDuringPlay = false;
+    setUp.levelSlot = setUp.levelRecord.Stage;
+    auto borrowLook = [this, parser](int stage) {
+        int first = parser->GetFirstLevelOfStage(stage);
+        if (first >= 0)
+            parser->GetLevel(first)->CopyLookTo(setUp.levelRecord);
+    };
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE || setUp.levelRecord.Mode == MODE_RELAX) {
+        setUp.spawnDuringPlay = true;
+        setUp.levelSlot = setUp.levelRecord.NumberInStage;
+        borrowLook(setUp.levelSlot);
+        if (setUp.levelRecord.Mode == MODE_RELAX) {
+            tally.roundCount = profile != nullptr ? profile->GetRelaxSessions(setUp.levelSlot) : 0;
+            display.displayedMoney = profile != nullptr ? profile->GetRelaxMoney(setUp.levelSlot) : 0;
+        } else {
+            timers.challengeTimeLeft = 6000;
+        }
+    } else if (setUp.levelRecord.Stage >= 9) {
+        setUp.levelSlot = setUp.levelRecord.Stage % 10;
+        borrowLook(setUp.levelSlot);
+    }
+}
+
+void Board::ApplyProfileAtStart() {
+    MervaleProfile* profile = services.profile;
+    if (profile == nullptr || setUp.levelRecord.Mode != MODE_STORY)
+        return;
+    if (profile->GetFullMeterLevel() == setUp.levelIndex) {
+        profile->SetFullMeterLevel(-1);
+        // The meter carried over full: the robot stands up and ready from the level's first tick.
+        if (counter.tipMeter)
+            counter.tipMeter->MakeReady(true);
+    }
+    profile->ClearLevelResultFlags();
+}
+
+void Board::ResumeRestoredChallenge() {
+    RestoreAfterLoad();
+    // The player gets three seconds to find the way back into the round.
+    for (CustomerSlot& place : counter.counterPlaces)
+        place.AddDelay(300);
+    timers.challengeTimeLeft += 300;
+    if (timers.speedTimer > 0)
+        timers.speedTimer += 300;
+    if (timers.happyTimer > 0)
+        timers.happyTimer += 300;
+}
+
+void Board::StartLevelMusicAndTutorial() {
+    MervaleProfile* profile = services.profile;
+    if (GameApp* app = services.app) {
         app->SetLevelMusic(setUp.levelSlot);
         if (setUp.levelRecord.Mode == MODE_STORY && setUp.levelRecord.NumberInStage == 1 && profile != nullptr &&
             profile->HasStoryProgress())
             app->PlayLevelMusic();
     }
     if (RequestedTutorial > 0) {
-        if (app != nullptr && Lumo::gApp != nullptr) {
+        if (services.app != nullptr && Lumo::gApp != nullptr) {
             while (Lumo::gApp->GetDialogCount() > 0 && !Lumo::gApp->mDialogList.empty())
                 Lumo::gApp->KillDialog(Lumo::gApp->mDialogList.back());
         }
-        tutorial->StartTutorialByIndex(RequestedTutorial);
+        services.tutorial->StartTutorialByIndex(RequestedTutorial);
         LastDebugTutorial = RequestedTutorial;
         RequestedTutorial = 0;
     } else {
-        tutorial->StartForLevel();
+        services.tutorial->StartForLevel();
     }
     if (setUp.levelRecord.Mode == MODE_STORY && profile != nullptr)
         profile->autoServeHintCount = 0;
-    running = true;
+}
+
+void Board::OpenFirstDialog(bool restoring) {
     if (restoring) {
         if (counter.assemblyRobot)
             counter.assemblyRobot->FillBelt();
-        if (app != nullptr)
-            app->OpenOptionsDialog(false);
+        if (services.app != nullptr)
+            services.app->OpenOptionsDialog(false);
     } else if (setUp.levelRecord.Mode == MODE_STORY) {
         MaybeShowCustomerIntro(false);
     } else {
@@ -279,10 +307,10 @@ void Board::StartLevel() {
 }
 
 void Board::SetUpLevelOrQuit() {
-    while (!levelParser->SetupLevel(setUp.levelIndex)) {
-        int answer = Lumo::gApp != nullptr
-                         ? Lumo::gApp->MsgBox(levelParser->GetErrorText(), Lumo::UniString("Game.xml error"), 5)
-                         : 2;
+    while (!services.levelParser->SetupLevel(setUp.levelIndex)) {
+        int answer = Lumo::gApp != nullptr ? Lumo::gApp->MsgBox(services.levelParser->GetErrorText(),
+                                                                Lumo::UniString("Game.xml error"), 5)
+                                           : 2;
         if (answer == 2) {
             // The player's data is saved as at every orderly end, and the run ends as failed.
             if (Lumo::gApp != nullptr) {
@@ -387,12 +415,12 @@ int Board::CreateCustomerSlots(int count) {
 // Queries and services
 
 MervaleProfile* Board::GetProfile() {
-    return app != nullptr ? app->GetCurrentProfile() : nullptr;
+    return services.app != nullptr ? services.app->GetCurrentProfile() : nullptr;
 }
 
 int Board::GetMoney() {
-    if (setUp.levelRecord.Mode == MODE_RELAX && profile != nullptr)
-        return profile->GetRelaxMoney(setUp.levelSlot);
+    if (setUp.levelRecord.Mode == MODE_RELAX && services.profile != nullptr)
+        return services.profile->GetRelaxMoney(setUp.levelSlot);
     return tally.money;
 }
 
@@ -409,15 +437,15 @@ bool Board::IsRoundOpen() {
         return tally.customersSeated + tally.roundServed < 20;
     if (setUp.levelRecord.Mode == MODE_CHALLENGE)
         return timers.challengeTimeLeft > 0;
-    return !tutorial->IsActive();
+    return !services.tutorial->IsActive();
 }
 
 bool Board::IsTutorialActive() {
-    return tutorial && tutorial->IsActive();
+    return services.tutorial && services.tutorial->IsActive();
 }
 
 bool Board::IsPlayable() const {
-    if (paused)
+    if (play.paused)
         return false;
     if (Lumo::gApp == nullptr)
         return true;
@@ -478,12 +506,12 @@ void Board::RemoveCustomer(Customer* customer) {
     }
     customer->Dispose();
     if (IsTutorialActive())
-        tutorial->OnCustomerLeft();
+        services.tutorial->OnCustomerLeft();
 }
 
-bool Board::RemoveItem(Item* item, bool flag) {
+bool Board::RemoveItem(Item* item, bool alsoUnfinished) {
     for (auto& station : counter.stations) {
-        if (station->RemoveItem(item, flag))
+        if (station->RemoveItem(item, alsoUnfinished))
             return true;
     }
     if (item != nullptr && item == hand.heldItem.Get()) {
@@ -520,14 +548,14 @@ FloatingText* Board::AddFloatingText(const Lumo::UniString& text, float textX, f
     floating->x = textX;
     floating->y = textY;
     floating->duration = 100;
-    floatingTexts->Add(floating);
+    display.floatingTexts->Add(floating);
     return floating;
 }
 
 void Board::SetPaused(bool on) {
-    if (paused == on)
+    if (play.paused == on)
         return;
-    paused = on;
+    play.paused = on;
     if (on)
         PauseMachineSounds();
     MarkDirty();
@@ -608,7 +636,7 @@ void Board::RefreshAfterReload() {
         station->Refresh();
     if (hand.heldItem)
         hand.heldItem->Relayout();
-    tutorial->Redisplay();
+    services.tutorial->Redisplay();
 }
 
 void Board::OnAppSuspend() {
@@ -618,8 +646,8 @@ void Board::OnAppSuspend() {
 
 void Board::DetachFromManager(Lumo::WidgetManager* widgetManager) {
     Widget::DetachFromManager(widgetManager);
-    if (profile != nullptr && running)
-        profile->autoServeHintCount = 100;
+    if (services.profile != nullptr && play.running)
+        services.profile->autoServeHintCount = 100;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -116,13 +116,14 @@ struct LevelTally {
     int powerUpsCollected[kPowerUpKindCount] = {0, 0, 0, 0}; // power-ups collected per kind; ApplyPowerUp
 };
 
-// The level's clocks, counted down once a tick by BoardTick.cpp; cleared at every level start.
+// The level's clocks, in ticks: BoardTick.cpp counts them down once a tick, the end delay counts up while a
+// round waits; cleared at every level start.
 struct BoardTimers {
     int speedTimer = 0;      // ticks left of the speed power-up; ApplyPowerUp sets it, the saved challenge restores it
     int happyTimer = 0;      // ticks left of the happy power-up; no customer loses patience while above 0
-    int goalBannerTimer = 0; // 0, or 1..99 while the goal banner shows; set at a story level's start
+    int goalBannerTimer = 0; // 0, or 1..99 while the goal banner shows; UpdateDisplayedMoney starts it
     int moneyTextTimer = 0;  // ticks left of the money power-up's display; ApplyPowerUp
-    int endDelay = 0;        // ticks waited at a round's end for the held item to be put down; CheckLevelEnd
+    int endDelay = 0;        // ticks waited at a round's end for the held item to go down; CheckLevelEnd
     int challengeTimeLeft = 0; // ticks left in the challenge round; StartLevel, ContinueAfterLevel
 };
 
@@ -181,6 +182,47 @@ struct BoardCounter {
     Lumo::RefCountPtr<Item> lastServedItem;              // the item served last, or none; OnItemServed
     float savedTipMeterCharge = 0;                       // tip-meter charge 0..1 carried through the saved challenge
     int savedTreatCount = 0;                             // treats carried through the saved challenge, 0 or more
+
+    // A level start: the stations and customers go, the layout reader sets them again. The belt, robot, meter,
+    // tray and counter places stay until the reader replaces them.
+    void ClearForLevel() {
+        savedTipMeterCharge = 0;
+        savedTreatCount = 0;
+        lastServedItem = nullptr;
+        lastServedCustomer = nullptr;
+        stations.clear();
+        waitingQueue.clear();
+    }
+};
+
+// Where the level stands in its flow: StartLevel and BoardLevelEnd.cpp (level end, pause menu) write it.
+struct BoardPlay {
+    bool running = false;         // the level is in play; StartLevel, FinishLevel, ContinueAfterLevel
+    bool paused = false;          // the game is paused; SetPaused
+    bool levelWon = false;        // the level or round ended in success; FinishLevel
+    bool reopenPauseMenu = false; // ReturnToPauseMenu has to open the options dialog again; AppMessage
+};
+
+// What the board shows besides the counter itself: Board.cpp creates it, BoardDraw.cpp and BoardMoney.cpp write it.
+struct BoardDisplay {
+    std::unique_ptr<Lumo::MemoryImage> backdrop;    // 800 by 600 room, counter and stations' backs; RenderBackdrop
+    std::unique_ptr<FloatingTextMgr> floatingTexts; // rising texts; AddFloatingText
+    std::unique_ptr<ItemFlyMgr> itemFlights;        // items flying between stations
+    Lumo::ButtonWidget* menuButton = nullptr;       // the menu button (id 0), a child widget; CreateMenuButton
+    std::vector<Station*> overlayStations;          // stations that draw overlays this frame; Draw
+    int displayedMoney = 0;                         // money shown, rolling toward the tally's; UpdateDisplayedMoney
+    Lumo::UniString moneyText;                      // "+" and the collected money power-up's amount; ApplyPowerUp
+    Lumo::Vector2 moneyTextPos;                     // board pixels where that power-up was collected; ApplyPowerUp
+};
+
+// What the board works with: the application and its parts, and the board's own sound and tutorial.
+struct BoardServices {
+    GameApp* app = nullptr;                 // the application, given at construction
+    LevelParser* levelParser = nullptr;     // the application's level catalogue; the board registers with it
+    MervaleProfile* profile = nullptr;      // the current player's profile, or none; taken at every level start
+    std::unique_ptr<SoundMgr> sounds;       // the board's sound wrapper, created with the board
+    std::unique_ptr<TutorialMgr2> tutorial; // the tutorial step machine of this board, created with it
+    BoardEndHost endHost{nullptr};          // the results sheet's view of the board; Board points it at itself
 };
 
 class Board : public Lumo::Widget,
@@ -217,8 +259,8 @@ public:
 
     // BoardState: what drawing and the tutorial ask of the current board.
     bool IsInputBlocked() override;
-    bool IsRunning() override { return running; }
-    TutorialMgr2* GetTutorial() override { return tutorial.get(); }
+    bool IsRunning() override { return play.running; }
+    TutorialMgr2* GetTutorial() override { return services.tutorial.get(); }
     bool IsTutorialActive() override;
 
     // LevelBoard: level set-up and the layout reader.
@@ -272,7 +314,9 @@ public:
     void GetCustomersByWait(std::vector<Customer*>& customers);
     void AddCustomer(Customer* customer);
     void RemoveCustomer(Customer* customer);
-    bool RemoveItem(Item* item, bool flag);
+    // Takes an item off the counter wherever it is (a station, else the hand); a machine gives up an item still
+    // being made only when alsoUnfinished is set. False when nobody had it.
+    bool RemoveItem(Item* item, bool alsoUnfinished);
     void RobotReact(int ticks);
     void HurryNextCustomer();
     FloatingText* AddFloatingText(const Lumo::UniString& text, float textX, float textY, int fontId);
@@ -368,7 +412,7 @@ public:
     // Debug keys (BoardDebugKeys.cpp): false when the key is not one of them.
     bool DebugKeyChar(int character);
     // Flips the switch and shows "label: On" or "label: Off" for 100 ticks.
-    void ToggleDebugOption(const char* label, bool& flag);
+    void ToggleDebugOption(const char* label, bool& option);
     // The level list (DIALOG_LEVEL_LIST): every catalogue level, the one played selected; OK starts the selected one.
     void ShowLevelList();
     void OnLevelListClosed(bool ok);
@@ -378,31 +422,15 @@ public:
     // The results of the level, round or session that has just ended, for its results sheet.
     LevelResults MakeLevelResults() const;
 
-    // Fields, in the board's declared order.
+    // The board's state by concern; each group says which files write it.
     LevelTally tally;
-    Lumo::Vector2 moneyTextPos;
-    Lumo::UniString moneyText;
-    GameApp* app;
-    std::unique_ptr<Lumo::MemoryImage> backdrop;
-    std::unique_ptr<FloatingTextMgr> floatingTexts;
-    std::unique_ptr<ItemFlyMgr> itemFlights;
-    LevelParser* levelParser = nullptr;
-    bool levelWon = false;
-    Lumo::ButtonWidget* menuButton = nullptr;
-    bool reopenPauseMenu = false;
-    std::vector<Station*> overlayStations;
-    bool paused = false;
-    bool running = false;
-    MervaleProfile* profile = nullptr;
-    int displayedMoney = 0;
-    std::unique_ptr<SoundMgr> sounds;
-    // The results sheet's view of the board.
-    BoardEndHost endHost{this};
-    std::unique_ptr<TutorialMgr2> tutorial;
     BoardTimers timers;
     BoardHand hand;
     LevelSetUp setUp;
     BoardCounter counter;
+    BoardPlay play;
+    BoardDisplay display;
+    BoardServices services;
 
 private:
     void CreateMenuButton();
@@ -412,8 +440,24 @@ private:
     void TakeGrabOffset(int px, int py);
     // The application is active, the board not paused and no dialog open.
     bool IsPlayable() const;
+    // The steps of StartLevel, in its order.
+    // Clears the tally, timers, hand and counter and takes the settings and the profile afresh.
+    void ResetForLevel();
+    // Reads "challenge.sav" when a start was asked to restore it; true when it was read whole (and then removed).
+    bool RestoreChallengeIfAsked();
+    // The catalogue index of the profile's selected level, shifted to the expert level when that campaign is on.
+    void SelectLevelIndex();
     // The level set-up, retried while it fails and the player asks to.
     void SetUpLevelOrQuit();
+    // The board's copy of the level just set up, its slot and look, and what its mode starts with.
+    void TakeLevelRecord();
+    // A story level's start in the profile: the full meter carried over, the last level's result flags cleared.
+    void ApplyProfileAtStart();
+    // The restored challenge round goes on: the saved meter and tray, and three seconds more on every clock.
+    void ResumeRestoredChallenge();
+    void StartLevelMusicAndTutorial();
+    // The options dialog after a restore, else the customer or mode introduction.
+    void OpenFirstDialog(bool restoring);
     // The story win's records in the profile and the high scores.
     void RecordStoryWin();
     // Adds a dialog the board opened under its id, with the board as its listener, and focuses it.

@@ -75,15 +75,15 @@ std::string Board::GetChallengeSavePath() {
 }
 
 bool Board::SyncChallenge(Lumo::DataSync& sync) {
-    if (profile == nullptr)
+    if (services.profile == nullptr)
         return false;
     int32_t version = kChallengeFileVersion;
     sync.SyncLong(version);
     if (version != kChallengeFileVersion)
         return false;
-    int32_t playerId = profile->id;
+    int32_t playerId = services.profile->id;
     sync.SyncLong(playerId);
-    if (playerId != profile->id)
+    if (playerId != services.profile->id)
         return false;
 
     if (sync.IsWriting()) {
@@ -92,20 +92,21 @@ bool Board::SyncChallenge(Lumo::DataSync& sync) {
         if (counter.tipMeter)
             counter.savedTipMeterCharge = counter.tipMeter->charge;
     }
-    ChallengeStage staged{profile->selectedLevel, tally, timers, counter.savedTreatCount, counter.savedTipMeterCharge};
+    ChallengeStage staged{services.profile->selectedLevel, tally, timers, counter.savedTreatCount,
+                          counter.savedTipMeterCharge};
     staged.Sync(sync);
     if (sync.IsReading()) {
         // Nothing of a damaged file reaches the board or the profile.
         if (!staged.IsValid())
             return false;
-        profile->selectedLevel = staged.selectedLevel;
+        services.profile->selectedLevel = staged.selectedLevel;
         tally = staged.tally;
         timers = staged.timers;
         counter.savedTreatCount = staged.treatCount;
         counter.savedTipMeterCharge = staged.tipMeterCharge;
     }
     GlobalTick = tally.tick;
-    displayedMoney = tally.money;
+    display.displayedMoney = tally.money;
     return true;
 }
 

@@ -45,7 +45,7 @@ Lumo::Font* Board::SmallLabelFont() {
 }
 
 void Board::RenderBackdrop() {
-    Lumo::Graphics g(backdrop.get());
+    Lumo::Graphics g(display.backdrop.get());
     LevelShadowColor = Lumo::Color(static_cast<uint32_t>(setUp.levelRecord.ShadowColor));
     LoadDinerImage(RoomImage, setUp.levelRecord.RoomImage);
     LoadDinerImage(CounterImage, setUp.levelRecord.CounterImage);
@@ -82,53 +82,55 @@ void Board::Draw(Lumo::Graphics* graphics) {
     if (NewStationSpotlight)
         DrawRoom(g, IsAttentionBlinkOn());
     else
-        g.DrawImage(backdrop.get(), 0, 0);
-    overlayStations.clear();
+        g.DrawImage(display.backdrop.get(), 0, 0);
+    display.overlayStations.clear();
     for (auto& station : counter.stations) {
         station->Draw(g);
         if (station->HasOverlay())
-            overlayStations.push_back(station);
+            display.overlayStations.push_back(station);
     }
     for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer)
             place.customer->DrawOrder(g);
     }
-    for (Station* station : overlayStations)
+    for (Station* station : display.overlayStations)
         station->DrawOverlay(g);
     if (DebugDrawStations) {
         for (auto& station : counter.stations)
             station->DrawDebug(g);
     }
-    floatingTexts->Draw(g);
+    display.floatingTexts->Draw(g);
     if (LocalizeSwitch)
         DrawHudLocalized(g);
     else
         DrawHud(g);
     DrawMoneyPowerUp(g);
     bool overMenu = false;
-    if (menuButton != nullptr) {
-        g.Translate(menuButton->x, menuButton->y);
-        menuButton->noDraw = false;
-        menuButton->Draw(&g);
-        menuButton->noDraw = true;
-        g.Translate(-menuButton->x, -menuButton->y);
-        overMenu = hand.pointerX >= menuButton->x && hand.pointerX < menuButton->x + menuButton->width &&
-                   hand.pointerY >= menuButton->y && hand.pointerY < menuButton->y + menuButton->height;
+    if (display.menuButton != nullptr) {
+        g.Translate(display.menuButton->x, display.menuButton->y);
+        display.menuButton->noDraw = false;
+        display.menuButton->Draw(&g);
+        display.menuButton->noDraw = true;
+        g.Translate(-display.menuButton->x, -display.menuButton->y);
+        overMenu = hand.pointerX >= display.menuButton->x &&
+                   hand.pointerX < display.menuButton->x + display.menuButton->width &&
+                   hand.pointerY >= display.menuButton->y &&
+                   hand.pointerY < display.menuButton->y + display.menuButton->height;
     }
-    tutorial->Draw(g);
+    services.tutorial->Draw(g);
     if (hand.heldItem && !overMenu)
         hand.heldItem->Draw(g);
-    tutorial->DrawTop(g);
+    services.tutorial->DrawTop(g);
 
     Lumo::LumoAppBase* application = Lumo::gApp;
     int dialogs = application != nullptr ? application->GetDialogCount() : 0;
     Lumo::Dialog* top =
         application != nullptr && !application->mDialogList.empty() ? application->mDialogList.back() : nullptr;
-    bool inFront =
-        running || dialogs == 0 || top == nullptr || (top->id != DIALOG_END_OF_LEVEL && top->id != DIALOG_TROPHIES);
+    bool inFront = play.running || dialogs == 0 || top == nullptr ||
+                   (top->id != DIALOG_END_OF_LEVEL && top->id != DIALOG_TROPHIES);
     if (inFront) {
         bool inactive = application != nullptr && !application->mActive;
-        if ((paused || inactive) && dialogs == 0) {
+        if ((play.paused || inactive) && dialogs == 0) {
             g.SetColor(Lumo::Color(0, 0, 0, 128));
             g.FillRect(0, 0, width, height);
             if (Lumo::Image* pausedImage = FetchImageById(IMAGE_PAUSED_ID))
@@ -165,7 +167,7 @@ void Board::DrawHud(Lumo::Graphics& g) {
     if (font == nullptr)
         return;
     g.SetFont(font);
-    Lumo::UniString shownMoney = FormatMoney(displayedMoney, false);
+    Lumo::UniString shownMoney = FormatMoney(display.displayedMoney, false);
     auto text = [&](const Lumo::UniString& s, int right, int ty) {
         g.SetColor(Lumo::Color(kHudColor));
         DrawStringRightAligned(g, s, right, ty);
@@ -181,7 +183,7 @@ void Board::DrawHud(Lumo::Graphics& g) {
     } else if (setUp.levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_ID, false, width);
         text(shownMoney, 135, 17);
-        int served = profile != nullptr ? profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
+        int served = services.profile != nullptr ? services.profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
         text(Lumo::GroupThousands(served), 135, 38);
         DrawPanel(g, IMAGE_INTERFACE_RELAX_RIGHT_ID, true, 800);
         text(Lumo::GroupThousands(tally.roundCount + 1), 728, 18);
@@ -192,10 +194,11 @@ void Board::DrawHud(Lumo::Graphics& g) {
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString label;
-        if (displayedMoney < setUp.earningGoal) {
-            if (bar != nullptr && displayedMoney > 0)
+        if (display.displayedMoney < setUp.earningGoal) {
+            if (bar != nullptr && display.displayedMoney > 0)
                 g.DrawImage(bar, 30, 25,
-                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / setUp.earningGoal),
+                            Lumo::Rect(0, 0,
+                                       static_cast<int>(int64_t(display.displayedMoney) * barWidth / setUp.earningGoal),
                                        bar->GetHeight()));
             label = FormatMoney(setUp.earningGoal, true);
         } else {
@@ -217,7 +220,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
     Lumo::Font* label = SmallLabelFont();
     if (font == nullptr)
         return;
-    Lumo::UniString shownMoney = FormatMoney(displayedMoney, false);
+    Lumo::UniString shownMoney = FormatMoney(display.displayedMoney, false);
     auto text = [&](Lumo::Font* f, const Lumo::UniString& s, int right, int ty) {
         if (f == nullptr)
             return;
@@ -252,7 +255,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
     } else if (setUp.levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 135, 17);
-        int served = profile != nullptr ? profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
+        int served = services.profile != nullptr ? services.profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
         text(font, Lumo::GroupThousands(served), 135, 38);
         clamped(GetGameString(STR_HUD_TOTAL), 49, 17, 49, 3);
         if (label != nullptr) {
@@ -270,10 +273,11 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString goalLabel;
-        if (displayedMoney < setUp.earningGoal) {
-            if (bar != nullptr && displayedMoney > 0)
+        if (display.displayedMoney < setUp.earningGoal) {
+            if (bar != nullptr && display.displayedMoney > 0)
                 g.DrawImage(bar, 30, 25,
-                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / setUp.earningGoal),
+                            Lumo::Rect(0, 0,
+                                       static_cast<int>(int64_t(display.displayedMoney) * barWidth / setUp.earningGoal),
                                        bar->GetHeight()));
             goalLabel = FormatMoney(setUp.earningGoal, true);
         } else {
@@ -302,8 +306,8 @@ void Board::DrawMoneyPowerUp(Lumo::Graphics& g) {
     float coinY = 70;
     if (t >= 281) {
         float f = (t - 280) / 20.0f;
-        coinX = (1 - f) * 20 + f * moneyTextPos.x;
-        coinY = (1 - f) * 70 + f * moneyTextPos.y;
+        coinX = (1 - f) * 20 + f * display.moneyTextPos.x;
+        coinY = (1 - f) * 70 + f * display.moneyTextPos.y;
     }
     int alpha = t < 50 ? t * 255 / 50 : 255;
     int celWidth = 0;
@@ -320,7 +324,7 @@ void Board::DrawMoneyPowerUp(Lumo::Graphics& g) {
     if (Lumo::Font* font = FetchFontById(FONT_TITLE_ID)) {
         g.SetFont(font);
         g.SetColor(Lumo::Color(255, 255, 255, alpha));
-        g.DrawString(moneyText, static_cast<int>(coinX) + celWidth + 5,
+        g.DrawString(display.moneyText, static_cast<int>(coinX) + celWidth + 5,
                      static_cast<int>(coinY) + (celHeight - font->GetHeight()) / 2 + font->GetAscent() + 5);
     }
 }

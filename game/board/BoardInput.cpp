@@ -55,8 +55,8 @@ void Board::MouseEnter() {
 }
 
 void Board::MouseLeave() {
-    if (app != nullptr)
-        app->SetDefaultCursor();
+    if (services.app != nullptr)
+        services.app->SetDefaultCursor();
 }
 
 void Board::TouchBegan(int id, int px, int py) {
@@ -68,7 +68,7 @@ void Board::TouchBegan(int id, int px, int py) {
     hand.touchId = id;
     hand.pointerX = px;
     hand.pointerY = py;
-    if (!(IsTutorialActive() && !tutorial->AllowsStationClicks()) && !paused)
+    if (!(IsTutorialActive() && !services.tutorial->AllowsStationClicks()) && !play.paused)
         MoveHeldItem(px, py);
     OnMouseDown(px, py, 1);
 }
@@ -79,7 +79,7 @@ void Board::TouchMoved(int id, int px, int py) {
     hand.pointerX = std::clamp(px, 10, std::max(10, width - 10));
     hand.pointerY = std::clamp(py, 10, std::max(10, height - 10));
     // A moving touch carries the item only without the move guards, and TouchMoveGuard is never switched off.
-    if (!OnlyMoveWhenValid && !TouchMoveGuard && !(IsTutorialActive() && !tutorial->AllowsStationClicks()))
+    if (!OnlyMoveWhenValid && !TouchMoveGuard && !(IsTutorialActive() && !services.tutorial->AllowsStationClicks()))
         MoveHeldItem(hand.pointerX, std::min(hand.pointerY, 380));
 }
 
@@ -98,7 +98,7 @@ void Board::KeyChar(int character) {
         return;
     }
     if (key == 'p') {
-        SetPaused(!paused);
+        SetPaused(!play.paused);
         return;
     }
     if (IsCheatMode())
@@ -127,11 +127,11 @@ void Board::MoveHeldItem(int px, int py) {
 }
 
 void Board::OnMouseDown(int px, int py, int clickCode) {
-    if (paused) {
+    if (play.paused) {
         SetPaused(false);
         return;
     }
-    if (!IsPlayable() || !running)
+    if (!IsPlayable() || !play.running)
         return;
     if (hand.heldItem) {
         if (clickCode < 0 && hand.heldItem->type == ITEM_SAMPLER) {
@@ -144,7 +144,7 @@ void Board::OnMouseDown(int px, int py, int clickCode) {
             Refuse();
             return;
         }
-        if (IsLeftPress(clickCode) && IsTutorialActive() && !tutorial->AllowsStationClicks()) {
+        if (IsLeftPress(clickCode) && IsTutorialActive() && !services.tutorial->AllowsStationClicks()) {
             Refuse();
             return;
         }
@@ -218,12 +218,12 @@ bool Board::PickUpHovered() {
 bool Board::PickUpItem(Station* station, Item* item) {
     if (station == nullptr || item == nullptr)
         return false;
-    if (IsTutorialActive() && !tutorial->IsPickSourceAllowed(station, item)) {
+    if (IsTutorialActive() && !services.tutorial->IsPickSourceAllowed(station, item)) {
         Refuse();
         return false;
     }
     hand.heldItem = station->TakeItem(item);
-    tutorial->OnItemMoved();
+    services.tutorial->OnItemMoved();
     if (hand.heldItem)
         hand.keepFromBelt = station == counter.belt.Get() && !hand.heldItem->HasFlair();
     return true;
@@ -269,7 +269,7 @@ bool Board::DropHeldItem(int clickCode, bool preview) {
         }
         return accepts;
     }
-    if (best && IsTutorialActive() && !tutorial->IsDropTargetAllowed(best, hand.heldItem)) {
+    if (best && IsTutorialActive() && !services.tutorial->IsDropTargetAllowed(best, hand.heldItem)) {
         Refuse();
         return false;
     }
@@ -291,7 +291,7 @@ bool Board::DropHeldItem(int clickCode, bool preview) {
         TakeGrabOffset(hand.pointerX, hand.pointerY);
         PlaySound(SOUND_PICKUP);
     }
-    tutorial->OnItemMoved();
+    services.tutorial->OnItemMoved();
     return true;
 }
 
@@ -299,7 +299,7 @@ bool Board::AutoServe(Item* given, bool testOnly) {
     Lumo::RefCountPtr<Item> item = given != nullptr ? given : hand.heldItem.Get();
     if (!item)
         return false;
-    if (IsTutorialActive() && !tutorial->AllowsAutoServe())
+    if (IsTutorialActive() && !services.tutorial->AllowsAutoServe())
         return false;
     Customer* chosen = nullptr;
     int longest = -1000000;
@@ -325,7 +325,7 @@ bool Board::AutoServe(Item* given, bool testOnly) {
             }
         }
         hand.heldItem = nullptr;
-        tutorial->OnItemMoved();
+        services.tutorial->OnItemMoved();
     }
     return true;
 }
@@ -333,13 +333,13 @@ bool Board::AutoServe(Item* given, bool testOnly) {
 void Board::ReturnSamples(bool withSound) {
     if (!hand.heldItem || hand.heldItem->type != ITEM_SAMPLER)
         return;
-    if (IsTutorialActive() && !tutorial->AllowsAutoServe()) {
+    if (IsTutorialActive() && !services.tutorial->AllowsAutoServe()) {
         Refuse();
         return;
     }
     if (counter.treatStation && TakeBackSamples(hand.heldItem)) {
         hand.heldItem = nullptr;
-        tutorial->OnItemMoved();
+        services.tutorial->OnItemMoved();
         if (withSound)
             PlaySound(SOUND_RIGHTCLICK_COMPLETE);
     }
@@ -348,11 +348,11 @@ void Board::ReturnSamples(bool withSound) {
 void Board::UpdateCursor() {
     if (!isOver)
         return;
-    if (IsPlayable() && running && hand.heldItem) {
+    if (IsPlayable() && play.running && hand.heldItem) {
         if (Lumo::gApp != nullptr)
             Lumo::gApp->SetCursor(11);
-    } else if (app != nullptr) {
-        app->SetDefaultCursor();
+    } else if (services.app != nullptr) {
+        services.app->SetDefaultCursor();
     }
 }
 

@@ -82,49 +82,51 @@ void Board::CheckLevelEnd() {
 
 void Board::FinishLevel() {
     PauseMachineSounds();
-    running = false;
-    levelWon = false;
-    if (app != nullptr)
-        app->SetDefaultCursor();
-    TrophyMgr* trophies = app != nullptr ? app->GetTrophyMgr() : nullptr;
+    play.running = false;
+    play.levelWon = false;
+    if (services.app != nullptr)
+        services.app->SetDefaultCursor();
+    TrophyMgr* trophies = services.app != nullptr ? services.app->GetTrophyMgr() : nullptr;
     if (trophies != nullptr)
         trophies->NewAwards().clear();
-    HighScoreMgr* scores = app != nullptr ? app->GetHighScoreMgr() : nullptr;
+    HighScoreMgr* scores = services.app != nullptr ? services.app->GetHighScoreMgr() : nullptr;
 
     if (setUp.levelRecord.Mode == MODE_RELAX) {
-        levelWon = true;
-        if (profile != nullptr) {
-            profile->SetFlags(kFlagRelaxPlayed);
-            profile->AddRelaxSession(setUp.levelSlot, tally.roundTicks);
-            profile->NoteLevelEnd();
+        play.levelWon = true;
+        if (services.profile != nullptr) {
+            services.profile->SetFlags(kFlagRelaxPlayed);
+            services.profile->AddRelaxSession(setUp.levelSlot, tally.roundTicks);
+            services.profile->NoteLevelEnd();
         }
         if (scores != nullptr)
-            scores->SubmitRelax(profile);
+            scores->SubmitRelax(services.profile);
     } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         if (tally.customersLost == 0) {
-            levelWon = true;
-        } else if (profile != nullptr) {
-            profile->SetFlags(kFlagChallengePlayed);
+            play.levelWon = true;
+        } else if (services.profile != nullptr) {
+            services.profile->SetFlags(kFlagChallengePlayed);
             if (scores != nullptr)
-                scores->SubmitChallenge(profile, setUp.levelSlot, tally.money, tally.roundCount, tally.customersServed);
-            if (profile->SetChallengeBest(setUp.levelSlot, tally.money))
-                profile->Save();
-            profile->NoteLevelEnd();
+                scores->SubmitChallenge(services.profile, setUp.levelSlot, tally.money, tally.roundCount,
+                                        tally.customersServed);
+            if (services.profile->SetChallengeBest(setUp.levelSlot, tally.money))
+                services.profile->Save();
+            services.profile->NoteLevelEnd();
         }
     } else if (tally.money >= setUp.earningGoal) {
-        levelWon = true;
+        play.levelWon = true;
         if (tally.starsTotal >= 5 * tally.customersTotal) {
             const int stage = setUp.levelRecord.Stage % 10;
             tally.perfectBonus = stage == 8 ? 1000 : stage * 50 + 50;
             AddMoney(tally.perfectBonus);
             tally.powerUpMoney += tally.perfectBonus;
         }
-        if (profile != nullptr)
+        if (services.profile != nullptr)
             RecordStoryWin();
     }
 
-    TrackLevelEnd(levelWon);
-    Lumo::SimpleDialog* dialog = app != nullptr ? app->NewEndLevelDialog(this, levelWon) : nullptr;
+    TrackLevelEnd(play.levelWon);
+    Lumo::SimpleDialog* dialog =
+        services.app != nullptr ? services.app->NewEndLevelDialog(this, play.levelWon) : nullptr;
     if (dialog == nullptr)
         return;
     dialog->Resize((width - dialog->width) / 2, dialog->y, dialog->width, dialog->height);
@@ -168,28 +170,28 @@ void BoardEndHost::RestartLevel() {
 }
 
 SoundMgr* BoardEndHost::GetSoundMgr() {
-    return board->sounds.get();
+    return board->services.sounds.get();
 }
 
 void Board::RecordStoryWin() {
-    const int level = profile->selectedLevel;
-    profile->SetLevelRatingMax(level, ComputeStarRating(tally.starsTotal, tally.customersTotal));
-    tally.levelGain = profile->SetLevelBestScore(level, tally.money);
-    ++profile->selectedLevel;
-    if (profile->selectedLevel > profile->GetCurrentLevel()) {
-        profile->SetNewLevelReached(true);
-        profile->SetCurrentLevel(profile->selectedLevel);
-        if (app != nullptr)
-            app->UpdateMaxLevel(profile, true);
+    const int level = services.profile->selectedLevel;
+    services.profile->SetLevelRatingMax(level, ComputeStarRating(tally.starsTotal, tally.customersTotal));
+    tally.levelGain = services.profile->SetLevelBestScore(level, tally.money);
+    ++services.profile->selectedLevel;
+    if (services.profile->selectedLevel > services.profile->GetCurrentLevel()) {
+        services.profile->SetNewLevelReached(true);
+        services.profile->SetCurrentLevel(services.profile->selectedLevel);
+        if (services.app != nullptr)
+            services.app->UpdateMaxLevel(services.profile, true);
     }
     // A full meter carries over into the next level.
     if (counter.tipMeter && counter.tipMeter->charge >= 1.0f)
-        profile->SetFullMeterLevel(profile->selectedLevel);
-    profile->SetLevelWon(true);
-    if (HighScoreMgr* scores = app != nullptr ? app->GetHighScoreMgr() : nullptr)
-        scores->SubmitCampaign(profile);
-    profile->NoteLevelEnd();
-    profile->RetrySaveIfFailed();
+        services.profile->SetFullMeterLevel(services.profile->selectedLevel);
+    services.profile->SetLevelWon(true);
+    if (HighScoreMgr* scores = services.app != nullptr ? services.app->GetHighScoreMgr() : nullptr)
+        scores->SubmitCampaign(services.profile);
+    services.profile->NoteLevelEnd();
+    services.profile->RetrySaveIfFailed();
 }
 
 void Board::OnEndDialogClosed(bool ok) {
@@ -199,41 +201,41 @@ void Board::OnEndDialogClosed(bool ok) {
     if (Lumo::gApp != nullptr && !Lumo::gApp->mDialogList.empty())
         topmost = Lumo::gApp->mDialogList.back()->id;
     ContinueAfterLevel(ok);
-    if (app != nullptr)
-        app->CloseDialog(topmost);
+    if (services.app != nullptr)
+        services.app->CloseDialog(topmost);
 }
 
 void Board::ContinueAfterLevel(bool ok) {
     const bool trophiesOpen = Lumo::gApp != nullptr && Lumo::gApp->GetDialog(DIALOG_TROPHIES) != nullptr;
     if (!trophiesOpen && ShowTrophyDialog())
         return;
-    if (levelWon)
+    if (play.levelWon)
         tally.roundMoney = tally.roundServed = tally.roundTicks = 0;
     if (setUp.levelRecord.Mode == MODE_RELAX) {
         if (!ok) {
-            if (app != nullptr)
-                app->GoToModeScreen(false);
+            if (services.app != nullptr)
+                services.app->GoToModeScreen(false);
             return;
         }
         ++tally.roundCount;
         timers.endDelay = 0;
         CreateCustomerSlots(static_cast<int>(counter.counterPlaces.size()));
-        running = true;
+        play.running = true;
     } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
-        if (!levelWon) {
-            if (app != nullptr)
-                app->GoToModeScreen(true);
+        if (!play.levelWon) {
+            if (services.app != nullptr)
+                services.app->GoToModeScreen(true);
             return;
         }
         timers.challengeTimeLeft = kChallengeRoundTicks;
         ++tally.roundCount;
         timers.endDelay = 0;
         ApplyChallengeSettings();
-        running = true;
+        play.running = true;
     } else {
-        if (levelWon) {
-            if (app != nullptr)
-                app->GoToMapOrStory(true);
+        if (play.levelWon) {
+            if (services.app != nullptr)
+                services.app->GoToMapOrStory(true);
             return;
         }
         StartLevel();
@@ -243,25 +245,25 @@ void Board::ContinueAfterLevel(bool ok) {
 
 bool Board::ShowTrophyDialog() {
     int title = 0;
-    if (setUp.levelRecord.Mode == MODE_STORY && profile != nullptr) {
+    if (setUp.levelRecord.Mode == MODE_STORY && services.profile != nullptr) {
         int threshold = 0;
-        const int score = profile->GetCampaignScore();
-        GetMoneyTitle(profile->activeCampaign, score, nullptr, nullptr, nullptr, &threshold);
+        const int score = services.profile->GetCampaignScore();
+        GetMoneyTitle(services.profile->activeCampaign, score, nullptr, nullptr, nullptr, &threshold);
         // This level's gain reached a new title.
         if (int64_t(score) - tally.levelGain < threshold)
             title = score;
     }
-    TrophyMgr* trophies = app != nullptr ? app->GetTrophyMgr() : nullptr;
+    TrophyMgr* trophies = services.app != nullptr ? services.app->GetTrophyMgr() : nullptr;
     if (trophies != nullptr)
-        trophies->CheckTrophies(profile, setUp.levelRecord.Mode);
+        trophies->CheckTrophies(services.profile, setUp.levelRecord.Mode);
     const bool newAwards = trophies != nullptr && !trophies->GetNewAwards().empty();
     if (!newAwards && title == 0)
         return false;
-    const int campaign = profile != nullptr ? profile->activeCampaign : 0;
-    Lumo::SimpleDialog* dialog = app->NewTrophyDialog(campaign, title, trophies);
+    const int campaign = services.profile != nullptr ? services.profile->activeCampaign : 0;
+    Lumo::SimpleDialog* dialog = services.app->NewTrophyDialog(campaign, title, trophies);
     if (dialog == nullptr)
         return false;
-    app->CloseDialog(DIALOG_END_OF_LEVEL);
+    services.app->CloseDialog(DIALOG_END_OF_LEVEL);
     PlaySound(SOUND_GOAL);
     dialog->Resize((width - dialog->width) / 2, (height - dialog->height) / 2, dialog->width, dialog->height);
     AddBoardDialog(DIALOG_TROPHIES, dialog);
@@ -296,16 +298,16 @@ void Board::MaybeShowCustomerIntro(bool force) {
     const int type = setUp.levelRecord.CustomerIntro;
     if (type < 0 || (!force && IsTutorialActive()))
         return;
-    if (profile == nullptr || profile->activeCampaign == 1)
+    if (services.profile == nullptr || services.profile->activeCampaign == 1)
         return;
-    if (profile->selectedLevel == profile->GetCurrentLevel())
+    if (services.profile->selectedLevel == services.profile->GetCurrentLevel())
         ShowCustomerIntro(type);
 }
 
 void Board::ShowCustomerIntro(int customerType) {
-    if (customerType > 14 || app == nullptr)
+    if (customerType > 14 || services.app == nullptr)
         return;
-    Lumo::SimpleDialog* dialog = app->NewCustomerIntroDialog(customerType);
+    Lumo::SimpleDialog* dialog = services.app->NewCustomerIntroDialog(customerType);
     if (dialog == nullptr)
         return;
     dialog->Resize((width - dialog->width) / 2, 80, dialog->width, dialog->height);
@@ -314,9 +316,9 @@ void Board::ShowCustomerIntro(int customerType) {
 }
 
 void Board::ShowModeIntro() {
-    if (app == nullptr)
+    if (services.app == nullptr)
         return;
-    Lumo::SimpleDialog* dialog = app->NewModeIntroDialog(&setUp.levelRecord, 0);
+    Lumo::SimpleDialog* dialog = services.app->NewModeIntroDialog(&setUp.levelRecord, 0);
     if (dialog == nullptr)
         return;
     dialog->Resize((width - dialog->width) / 2, std::clamp((height - dialog->height) / 2, 0, 20), dialog->width,
@@ -356,25 +358,25 @@ void Board::OnDialogClick(int dialogId, int buttonId) {
 }
 
 void Board::OpenPauseMenu() {
-    paused = false;
+    play.paused = false;
     PauseMachineSounds();
-    if (app != nullptr)
-        app->OpenOptionsDialog(true);
+    if (services.app != nullptr)
+        services.app->OpenOptionsDialog(true);
 }
 
 void Board::ReturnToPauseMenu() {
-    if (!reopenPauseMenu)
+    if (!play.reopenPauseMenu)
         return;
-    reopenPauseMenu = false;
-    if (app != nullptr)
-        app->OpenOptionsDialog(false);
+    play.reopenPauseMenu = false;
+    if (services.app != nullptr)
+        services.app->OpenOptionsDialog(false);
 }
 
 void Board::OnAppDeactivated() {
     PauseMachineSounds();
     bool dialogOpen = Lumo::gApp != nullptr && Lumo::gApp->GetDialogCount() > 0;
-    if (!dialogOpen && !IsTutorialActive() && app != nullptr)
-        app->OpenOptionsDialog(false);
+    if (!dialogOpen && !IsTutorialActive() && services.app != nullptr)
+        services.app->OpenOptionsDialog(false);
 }
 
 void Board::AppMessage(int type, Lumo::AppEventData& data) {
@@ -382,11 +384,11 @@ void Board::AppMessage(int type, Lumo::AppEventData& data) {
     if (type == 1) {
         if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
             // Between rounds the challenge is kept in "challenge.sav" until the player comes back.
-            if (levelWon)
+            if (play.levelWon)
                 SaveChallenge();
-            reopenPauseMenu = true;
+            play.reopenPauseMenu = true;
         } else if (setUp.levelRecord.Mode == MODE_STORY) {
-            reopenPauseMenu = true;
+            play.reopenPauseMenu = true;
         }
     } else if (type == 24) {
         ForgetMachineSounds();
@@ -415,12 +417,13 @@ void Board::TrackLevelEvent(const char* action, int value) {
         label = Lumo::FormatStd("Challenge %d", setUp.levelSlot);
         detail = Lumo::FormatStd("Challenge Round %d", tally.roundCount + 1);
     } else {
-        category = profile != nullptr && profile->activeCampaign == 1 ? "Expert" : "Story";
+        category = services.profile != nullptr && services.profile->activeCampaign == 1 ? "Expert" : "Story";
         label = category + Lumo::FormatStd(" %d-%d", setUp.levelSlot, setUp.levelRecord.NumberInStage);
         if (what == "Win")
             detail =
                 tally.money < setUp.earningGoal || tally.starsTotal < 5 * tally.customersTotal ? "Goal" : "Perfect";
-        else if (what == "Play" && profile != nullptr && profile->selectedLevel < profile->GetHighestLevel())
+        else if (what == "Play" && services.profile != nullptr &&
+                 services.profile->selectedLevel < services.profile->GetHighestLevel())
             detail = "Replay";
     }
     if (what == "Play")

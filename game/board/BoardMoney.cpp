@@ -18,8 +18,8 @@ void Board::AddMoney(int amount) {
         return;
     tally.money += amount;
     tally.roundMoney += amount;
-    if (setUp.levelRecord.Mode == MODE_RELAX && profile != nullptr)
-        profile->AddRelaxMoney(setUp.levelSlot, amount);
+    if (setUp.levelRecord.Mode == MODE_RELAX && services.profile != nullptr)
+        services.profile->AddRelaxMoney(setUp.levelSlot, amount);
 }
 
 void Board::OnCustomerPaid(Customer* customer, int delay) {
@@ -38,15 +38,15 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
     }
     int stars = customer->GetServiceStars();
     ++tally.customersServed;
-    if (++tally.roundServed == 5 && app != nullptr)
-        app->CountPlay();
-    if (profile != nullptr) {
+    if (++tally.roundServed == 5 && services.app != nullptr)
+        services.app->CountPlay();
+    if (services.profile != nullptr) {
         if (setUp.levelRecord.Mode == MODE_RELAX) {
-            profile->AddRelaxCustomerServed(setUp.levelSlot);
+            services.profile->AddRelaxCustomerServed(setUp.levelSlot);
         } else if (stars == 5) {
-            profile->AddTopService(customer->customerType, true);
+            services.profile->AddTopService(customer->customerType, true);
         }
-        profile->AddCustomerServed();
+        services.profile->AddCustomerServed();
     }
     AddMoney(tip);
     tally.tipsTotal += tip;
@@ -58,7 +58,7 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
 }
 
 void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
-    tutorial->OnItemServed(item, fromAfar);
+    services.tutorial->OnItemServed(item, fromAfar);
     for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer && !place.customer->IsOrderComplete())
             break;
@@ -68,7 +68,7 @@ void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
             continue;
         ++tally.powerUpsCollected[kind];
         ApplyPowerUp(kind, item);
-        sounds->Request(SOUND_POWERUP, 5);
+        services.sounds->Request(SOUND_POWERUP, 5);
     }
     counter.lastServedCustomer = customer;
     counter.lastServedItem = item;
@@ -97,10 +97,10 @@ void Board::ApplyPowerUp(int kind, Item* item) {
         tally.powerUpMoney += amount;
         AddMoney(amount);
         if (item != nullptr) {
-            moneyTextPos = from;
+            display.moneyTextPos = from;
             timers.moneyTextTimer = 300;
-            moneyText = Lumo::UniString("+");
-            moneyText += FormatMoney(amount, true);
+            display.moneyText = Lumo::UniString("+");
+            display.moneyText += FormatMoney(amount, true);
         }
         break;
     case POWERUP_SPEED:
@@ -137,16 +137,16 @@ void Board::ChargeTrashDeduct(Item* item, int px, int py) {
 
 void Board::UpdateDisplayedMoney() {
     int target = GetMoney();
-    if (displayedMoney == target)
+    if (display.displayedMoney == target)
         return;
-    int64_t diff = int64_t(target) - displayedMoney;
+    int64_t diff = int64_t(target) - display.displayedMoney;
     int64_t step = std::llabs(diff) >= 50 ? diff / 50 : (diff > 0 ? 1 : -1);
-    int before = displayedMoney;
-    displayedMoney = static_cast<int>(displayedMoney + step);
-    if (running && setUp.levelRecord.Mode == MODE_STORY && displayedMoney >= setUp.earningGoal &&
+    int before = display.displayedMoney;
+    display.displayedMoney = static_cast<int>(display.displayedMoney + step);
+    if (play.running && setUp.levelRecord.Mode == MODE_STORY && display.displayedMoney >= setUp.earningGoal &&
         setUp.earningGoal > before) {
         timers.goalBannerTimer = 1;
-        sounds->Request(SOUND_GOAL, 5);
+        services.sounds->Request(SOUND_GOAL, 5);
     }
     MarkDirty();
 }

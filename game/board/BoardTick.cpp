@@ -25,10 +25,10 @@ const int kPowerUpCodes[kPowerUpKindCount] = {CODE_COOKIE, CODE_ALLHAPPY, CODE_M
 
 void Board::Update() {
     Widget::Update();
-    if (LocalizationReloaded && menuButton != nullptr) {
-        RemoveWidget(menuButton);
-        delete menuButton;
-        menuButton = nullptr;
+    if (LocalizationReloaded && display.menuButton != nullptr) {
+        RemoveWidget(display.menuButton);
+        delete display.menuButton;
+        display.menuButton = nullptr;
         CreateMenuButton();
         MarkDirty();
     }
@@ -48,7 +48,7 @@ void Board::Update() {
 }
 
 void Board::Tick() {
-    if (!running)
+    if (!play.running)
         return;
     if (NewStationSpotlight) {
         if (GlobalTick > 149)
@@ -58,12 +58,12 @@ void Board::Tick() {
     }
     if (timers.goalBannerTimer > 0 && ++timers.goalBannerTimer >= 100)
         timers.goalBannerTimer = 0;
-    itemFlights->Update();
+    display.itemFlights->Update();
     ++tally.tick;
     ++tally.roundTicks;
-    if (app != nullptr)
-        app->NoteFirstPlay();
-    tutorial->Update();
+    if (services.app != nullptr)
+        services.app->NoteFirstPlay();
+    services.tutorial->Update();
     UpdateDisplayedMoney();
     if (timers.happyTimer > 0)
         --timers.happyTimer;
@@ -76,18 +76,18 @@ void Board::Tick() {
         else if (before == 1)
             SetMachinesSpeedUp(false, nullptr);
     }
-    if (setUp.spawnDuringPlay && levelParser != nullptr) {
+    if (setUp.spawnDuringPlay && services.levelParser != nullptr) {
         // A spawn that queued nobody (customers the board cannot take) ends the refill, or it would never end.
         while (counter.waitingQueue.size() < 10) {
             const size_t queued = counter.waitingQueue.size();
-            if (!levelParser->SpawnCustomers() || counter.waitingQueue.size() == queued)
+            if (!services.levelParser->SpawnCustomers() || counter.waitingQueue.size() == queued)
                 break;
         }
     }
     GlobalTick = tally.tick;
     SpawnPowerUps();
-    floatingTexts->Update();
-    sounds->Update();
+    display.floatingTexts->Update();
+    services.sounds->Update();
     // A station may leave the list while it is walked; each is held while it runs.
     for (size_t i = 0; i < counter.stations.size(); ++i) {
         Lumo::RefCountPtr<Station> station = counter.stations[i];

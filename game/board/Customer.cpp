@@ -166,7 +166,7 @@ void Customer::Update() {
                 angry.soundId = SOUND_CUSTOMER_ANGRY;
                 angry.minInterval = 5;
                 if (board != nullptr)
-                    board->sounds->Play(angry);
+                    board->services.sounds->Play(angry);
             } else if (m < 100 && m % 8 == 0) {
                 shakeY = shakeY > 0 ? -3 : 6;
                 shakeX = 0;
@@ -269,7 +269,7 @@ void Customer::Pay(int delay) {
     board->OnCustomerPaid(this, delay);
     int sound = stars == 5 ? SOUND_CUSTOMER_FINISHED_HIGH
                            : (stars >= 3 ? SOUND_CUSTOMER_FINISHED_MID : SOUND_CUSTOMER_FINISHED_LOW);
-    board->sounds->PlayDelayed(sound, delay, 5);
+    board->services.sounds->PlayDelayed(sound, delay, 5);
 }
 
 void Customer::ServeLine(OrderLine& line, Item* item, bool fromAfar) {
@@ -284,7 +284,7 @@ void Customer::ServeLine(OrderLine& line, Item* item, bool fromAfar) {
     board->OnItemServed(this, item, delay, fromAfar);
     if (HasOpenLine()) {
         AddPatience(fromAfar ? patienceBonus : patienceBonus + 100);
-        board->sounds->PlayDelayed(SOUND_ITEM_DELIVERED, delay, 5);
+        board->services.sounds->PlayDelayed(SOUND_ITEM_DELIVERED, delay, 5);
     } else {
         orderComplete = true;
         Pay(delay);

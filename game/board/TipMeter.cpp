@@ -94,9 +94,9 @@ void TipMeter::Activate() {
         skipBlink = false;
     else if (blink == 0)
         blink = 200;
-    if (board != nullptr && board->sounds) {
-        board->sounds->PlayDelayed(SOUND_ASSEMBLYBOT_ACTIVATED, 0, 5);
-        board->sounds->PlayDelayed(SOUND_ASSEMBLYBOT_BEEP, 40, 5);
+    if (board != nullptr && board->services.sounds) {
+        board->services.sounds->PlayDelayed(SOUND_ASSEMBLYBOT_ACTIVATED, 0, 5);
+        board->services.sounds->PlayDelayed(SOUND_ASSEMBLYBOT_BEEP, 40, 5);
     }
     if (robot)
         robot->ready = true;

@@ -86,7 +86,7 @@ TEST_F(BoardDebugDialogsTest, KeyOShowsTheChoicesMadeAndItsClosingPlaysTheLevelA
         dialog->ButtonClick(button);
         EXPECT_EQ(app.GetDialog(6), nullptr);
         EXPECT_EQ(app.GetBoard(), &board);
-        EXPECT_TRUE(board.running);
+        EXPECT_TRUE(board.play.running);
         EXPECT_EQ(board.tally.money, 0);
         EXPECT_EQ(Focus(), &board);
         for (int level = 0; level < 4; ++level)
@@ -107,7 +107,7 @@ TEST_F(BoardDebugDialogsTest, KeyOShowsNothingWithoutChoicesOrCheatMode) {
     CheatSwitch = false;
     board.KeyChar('o');
     EXPECT_EQ(app.GetDialog(6), nullptr);
-    EXPECT_TRUE(board.running);
+    EXPECT_TRUE(board.play.running);
     EXPECT_EQ(board.tally.money, 321);
 
     // Without the history the dialog offers the choices for the level, lower on the screen.
@@ -141,7 +141,7 @@ TEST_F(BoardDebugDialogsTest, KeyLListsTheCatalogueWithThePlayedLevelSelected) {
     // Cancel: the level goes on.
     list->ButtonClick(Lumo::Dialog::kSecondButtonId);
     EXPECT_EQ(app.GetDialog(0), nullptr);
-    EXPECT_TRUE(board.running);
+    EXPECT_TRUE(board.play.running);
     EXPECT_EQ(board.tally.money, 321);
     EXPECT_EQ(Focus(), &board);
     EXPECT_EQ(player->selectedLevel, THREE);
@@ -192,7 +192,7 @@ TEST_F(BoardDebugDialogsTest, OkOnTheLevelListStartsTheSelectedLevel) {
         EXPECT_EQ(Focus(), &board);
         EXPECT_EQ(board.setUp.levelIndex, c.line);
         EXPECT_EQ(board.setUp.levelRecord.Id, c.played);
-        EXPECT_TRUE(board.running);
+        EXPECT_TRUE(board.play.running);
     }
 }
 

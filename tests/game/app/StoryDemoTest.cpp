@@ -240,7 +240,7 @@ public:
         return -1;
     }
     bool Pickable(Board& b, Station* station, Item* item) {
-        return !b.IsTutorialActive() || b.tutorial->IsPickSourceAllowed(station, item);
+        return !b.IsTutorialActive() || b.services.tutorial->IsPickSourceAllowed(station, item);
     }
     std::vector<Item*> BeltItems(Board& b) {
         std::vector<Item*> items;
@@ -266,7 +266,7 @@ public:
                 }
             }
             if (held->type == container && !machineName.empty()) {
-                Station* machine = b.tutorial->FindStation(machineName);
+                Station* machine = b.services.tutorial->FindStation(machineName);
                 if (machine != nullptr && DropOn(b, machine))
                     return true;
             }
@@ -309,7 +309,7 @@ public:
             return true;
         }
         // The machine: its product served by right click when wanted, filled when empty.
-        if (Station* machine = machineName.empty() ? nullptr : b.tutorial->FindStation(machineName)) {
+        if (Station* machine = machineName.empty() ? nullptr : b.services.tutorial->FindStation(machineName)) {
             if (Item* made = On(machine, product)) {
                 if (b.AutoServe(made, true) && PointAt(b, made)) {
                     Log("serve from the machine by right click");
@@ -353,12 +353,13 @@ public:
             }
             driver.RunUpdates(5);
         }
-        FAIL() << "never: " << what << "; lesson step " << (b.IsTutorialActive() ? b.tutorial->currentStep : 0) << "\n"
+        FAIL() << "never: " << what << "; lesson step " << (b.IsTutorialActive() ? b.services.tutorial->currentStep : 0)
+               << "\n"
                << trace;
     }
     void LessonStep(Board& b, int step) {
         BoardUntil(b, "lesson step " + std::to_string(step),
-                   [&] { return b.tutorial->currentStep == step && b.tutorial->pendingStep == 0; });
+                   [&] { return b.services.tutorial->currentStep == step && b.services.tutorial->pendingStep == 0; });
     }
     static Item* On(Station* station, int type) {
         std::vector<Item*> items;
@@ -492,7 +493,7 @@ public:
     void TheSecondLesson(Board& b) {
         ASSERT_TRUE(b.IsTutorialActive());
         LessonStep(b, 12);
-        TutorialMgr2& lesson = *b.tutorial;
+        TutorialMgr2& lesson = *b.services.tutorial;
         Station* machine = lesson.FindStation(lesson.machineName);
         ASSERT_NE(machine, nullptr) << lesson.machineName;
         container = lesson.containerType;
@@ -528,9 +529,9 @@ public:
             ASSERT_NO_FATAL_FAILURE(TheFirstLesson(*b));
         if (b->setUp.levelIndex == 1)
             ASSERT_NO_FATAL_FAILURE(TheSecondLesson(*b));
-        for (int guard = 0; b->running; ++guard) {
+        for (int guard = 0; b->play.running; ++guard) {
             ASSERT_LT(guard, 4000) << "the level never ended; lesson step "
-                                   << (b->IsTutorialActive() ? b->tutorial->currentStep : 0) << "\n"
+                                   << (b->IsTutorialActive() ? b->services.tutorial->currentStep : 0) << "\n"
                                    << trace;
             if (Lumo::Dialog* dialog = TopDialog()) {
                 if (dialog->id == EndLevelDialog::kDialogId)
@@ -646,9 +647,9 @@ public:
                 continue;
             }
             if (auto* board = dynamic_cast<Board*>(app.mBoard)) {
-                if (board->running && board->setUp.levelIndex == stopAtLevel)
+                if (board->play.running && board->setUp.levelIndex == stopAtLevel)
                     return;
-                if (board->running) {
+                if (board->play.running) {
                     ASSERT_LT(++presses, 5) << "the win key does nothing\n" << trace;
                     Log("board " + std::to_string(profile->selectedLevel) + ": u");
                     driver.RunUpdates(10);

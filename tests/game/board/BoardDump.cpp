@@ -86,8 +86,8 @@ std::string DumpBoard(Board& board) {
     for (auto& entry : ranks)
         entry.second = rank++;
     std::ostringstream out;
-    out << "tick " << board.tally.tick << " running " << board.running << " money " << board.tally.money
-        << " displayed " << board.displayedMoney << " base " << board.tally.baseEarnings << " tips "
+    out << "tick " << board.tally.tick << " running " << board.play.running << " money " << board.tally.money
+        << " displayed " << board.display.displayedMoney << " base " << board.tally.baseEarnings << " tips "
         << board.tally.tipsTotal << " stars " << board.tally.starsTotal << "\n";
     out << "served " << board.tally.customersServed << " lost " << board.tally.customersLost << " total "
         << board.tally.customersTotal << " seated " << board.tally.customersSeated << " active "

@@ -148,14 +148,14 @@ TEST_F(BoardTest, ExpertAndModeLevelsBorrowTheLookOfAStory) {
 TEST_F(BoardTest, WithoutExpertStagesOrAPlayerTheLevelStillStarts) {
     fx.profile->activeCampaign = 1;
     fx.Start(BUSY);
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     EXPECT_EQ(B().setUp.levelIndex, BUSY);
     EXPECT_EQ(B().setUp.levelNumberOffset, 0);
     fx.game.profile = nullptr;
     B().StartLevel();
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     EXPECT_EQ(B().setUp.levelIndex, BURGER);
-    EXPECT_EQ(B().profile, nullptr);
+    EXPECT_EQ(B().services.profile, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -168,7 +168,7 @@ TEST_F(BoardTest, AFailedStartOffersRetryThatReadsTheFilesAgain) {
     ASSERT_EQ(Platform().mMessageBoxes.size(), 1u);
     EXPECT_EQ(Platform().mMessageBoxes[0].title, "Game.xml error");
     EXPECT_EQ(Platform().mMessageBoxes[0].text, "Need customers");
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     EXPECT_EQ(B().tally.customersTotal, 6);
 }
 
@@ -189,7 +189,7 @@ TEST_F(BoardTest, QuittingAFailedStartSavesAndEndsWithStatusOne) {
     EXPECT_NE(saved, calls.end());
     EXPECT_LT(saved, quit);
     // Nothing of the failed level plays.
-    EXPECT_FALSE(B().running);
+    EXPECT_FALSE(B().play.running);
     EXPECT_TRUE(B().counter.waitingQueue.empty());
 }
 
@@ -322,9 +322,9 @@ TEST_F(BoardTest, APressWhilePausedOnlyResumesAndKeysActLikePresses) {
     fx.MoveTo(Plate().x, Plate().y);
     fx.Ticks(1);
     B().KeyChar('P');
-    EXPECT_TRUE(B().paused);
+    EXPECT_TRUE(B().play.paused);
     fx.Click(Plate().x, Plate().y);
-    EXPECT_FALSE(B().paused);
+    EXPECT_FALSE(B().play.paused);
     EXPECT_FALSE(B().hand.heldItem);
     // The space bar is a right press: nobody wants the cola, so it is refused and stays.
     fx.TakeSounds();
@@ -383,13 +383,13 @@ TEST_F(BoardTest, APaymentAddsBaseAndTipAndShowsTheirSum) {
     EXPECT_EQ(B().tally.tipsTotal, 14);
     EXPECT_EQ(B().tally.baseEarnings, 40);
     EXPECT_EQ(B().tally.customersServed, 1);
-    ASSERT_EQ(B().floatingTexts->texts.size(), 1u);
-    EXPECT_EQ(B().floatingTexts->texts[0]->color, 0xFFFFFF);
-    EXPECT_EQ(B().floatingTexts->texts[0]->age, -10);
+    ASSERT_EQ(B().display.floatingTexts->texts.size(), 1u);
+    EXPECT_EQ(B().display.floatingTexts->texts[0]->color, 0xFFFFFF);
+    EXPECT_EQ(B().display.floatingTexts->texts[0]->age, -10);
     customer->base = 0;
     customer->tip = 0;
     B().OnCustomerPaid(customer, 0);
-    EXPECT_EQ(B().floatingTexts->texts.size(), 1u);
+    EXPECT_EQ(B().display.floatingTexts->texts.size(), 1u);
     EXPECT_EQ(B().tally.customersServed, 2);
     EXPECT_EQ(B().tally.starsTotal, 2 * customer->GetServiceStars());
 }
@@ -400,12 +400,12 @@ TEST_F(BoardTest, TheShownMoneyRollsTowardTheMoney) {
     B().tally.money = 1000;
     std::vector<int> steps;
     int banner = -1;
-    while (B().displayedMoney != 1000) {
-        int before = B().displayedMoney;
+    while (B().display.displayedMoney != 1000) {
+        int before = B().display.displayedMoney;
         B().UpdateDisplayedMoney();
-        steps.push_back(B().displayedMoney - before);
+        steps.push_back(B().display.displayedMoney - before);
         if (B().timers.goalBannerTimer == 1 && banner < 0)
-            banner = B().displayedMoney;
+            banner = B().display.displayedMoney;
     }
     EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 3), (std::vector<int>{20, 19, 19}));
     EXPECT_EQ(std::vector<int>(steps.end() - 49, steps.end()), std::vector<int>(49, 1));

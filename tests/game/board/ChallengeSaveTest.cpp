@@ -68,7 +68,7 @@ protected:
                       b.tally.customersServed, b.tally.starsTotal, b.tally.tipsTotal, b.tally.baseEarnings,
                       b.tally.powerUpMoney, b.timers.speedTimer, b.timers.happyTimer, b.tally.powerUpLastTick[0],
                       b.tally.powerUpLastTick[1], b.tally.powerUpLastTick[2], b.tally.powerUpLastTick[3],
-                      b.counter.savedTreatCount, b.displayedMoney})
+                      b.counter.savedTreatCount, b.display.displayedMoney})
             text += std::to_string(v) + " ";
         uint32_t charge;
         std::memcpy(&charge, &b.counter.savedTipMeterCharge, 4);
@@ -90,16 +90,16 @@ TEST_F(ChallengeSaveTest, ASavedRoundReadsBackAsItWas) {
               (Bytes{1, 0, 0, 0, 7, 0, 0, 0, ROUNDS, 0, 0, 0, 3, 0, 0, 0}))
         << "version, player, selected level, round";
     EXPECT_EQ(GlobalTick, 5000);
-    EXPECT_EQ(B().displayedMoney, 2140);
+    EXPECT_EQ(B().display.displayedMoney, 2140);
     const std::string saved = Fields();
 
-    B().tally.roundCount = B().tally.money = B().tally.tick = B().timers.speedTimer = B().displayedMoney = 0;
+    B().tally.roundCount = B().tally.money = B().tally.tick = B().timers.speedTimer = B().display.displayedMoney = 0;
     fx.profile->selectedLevel = 2;
     GlobalTick = 0;
     ASSERT_TRUE(B().LoadChallenge());
     EXPECT_EQ(B().tally.roundCount, 3);
     EXPECT_EQ(B().tally.money, 2140);
-    EXPECT_EQ(B().displayedMoney, 2140);
+    EXPECT_EQ(B().display.displayedMoney, 2140);
     EXPECT_EQ(GlobalTick, 5000);
     EXPECT_EQ(Fields(), saved);
     EXPECT_TRUE(FileExists()) << "a load alone keeps the file; the level start removes it";
@@ -221,7 +221,7 @@ TEST_F(ChallengeSaveTest, ALevelStartRestoresTheChallengeWithThreeSecondsMore) {
     }
     EXPECT_NE(std::find(fx.game.calls.begin(), fx.game.calls.end(), "OpenOptionsDialog 0"), fx.game.calls.end())
         << "the pause menu opens";
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
 }
 
 TEST_F(ChallengeSaveTest, RestoringRefillsTheTipMeter) {

@@ -32,7 +32,7 @@ TEST_F(DebugKeysTest, WithoutCheatModeOnlyTheGameKeysWork) {
     for (int key : {int('+'), int('u'), int('U'), 16, int('.')}) {
         B().KeyChar(key);
         EXPECT_EQ(B().tally.money, 0) << key;
-        EXPECT_TRUE(B().running) << key;
+        EXPECT_TRUE(B().play.running) << key;
         EXPECT_EQ(B().tally.roundCount, 0) << key;
     }
 }
@@ -59,15 +59,15 @@ TEST_F(DebugKeysTest, ForcedResultsSetTheLevelsFiguresThenFinish) {
         ASSERT_GT(n, 0);
         B().tally.money = c.moneyBefore;
         B().KeyChar(c.key);
-        EXPECT_FALSE(B().running);
-        EXPECT_EQ(B().levelWon, c.won);
+        EXPECT_FALSE(B().play.running);
+        EXPECT_EQ(B().play.levelWon, c.won);
         if (c.key == 'U') {
             EXPECT_EQ(B().tally.baseEarnings, g / 3);
             EXPECT_EQ(B().tally.tipsTotal, g * 4 / 10);
             EXPECT_EQ(B().tally.powerUpMoney, g / 10);
             EXPECT_EQ(B().tally.starsTotal, n * 23 / 10);
             EXPECT_EQ(B().tally.money, g / 3 + g * 4 / 10 + g / 10);
-            EXPECT_EQ(B().displayedMoney, B().tally.money);
+            EXPECT_EQ(B().display.displayedMoney, B().tally.money);
         } else if (c.moneyBefore < g) {
             const int bonus = c.key == 16 ? 100 : 0;
             EXPECT_EQ(B().tally.baseEarnings, g);
@@ -76,7 +76,7 @@ TEST_F(DebugKeysTest, ForcedResultsSetTheLevelsFiguresThenFinish) {
             EXPECT_EQ(B().tally.starsTotal, n * (c.key == 16 ? 5 : 4));
             EXPECT_EQ(B().tally.perfectBonus, bonus);
             EXPECT_EQ(B().tally.money, g + g * 4 / 10 + 120 + bonus);
-            EXPECT_EQ(B().displayedMoney, B().tally.money - bonus);
+            EXPECT_EQ(B().display.displayedMoney, B().tally.money - bonus);
         } else {
             EXPECT_EQ(B().tally.money, c.moneyBefore);
             EXPECT_EQ(B().tally.baseEarnings, 0);
@@ -89,11 +89,11 @@ TEST_F(DebugKeysTest, MoneyRoundsAndSwitches) {
     fx.Start(BUSY);
     B().KeyChar('+');
     EXPECT_EQ(B().tally.money, 500);
-    EXPECT_EQ(B().displayedMoney, 500);
+    EXPECT_EQ(B().display.displayedMoney, 500);
     B().KeyChar('-');
     B().KeyChar('-');
     EXPECT_EQ(B().tally.money, -500);
-    EXPECT_EQ(B().displayedMoney, -500);
+    EXPECT_EQ(B().display.displayedMoney, -500);
     B().KeyChar('.');
     B().KeyChar('.');
     B().KeyChar(',');
@@ -104,11 +104,11 @@ TEST_F(DebugKeysTest, MoneyRoundsAndSwitches) {
     EXPECT_FALSE(DebugDrawStations);
 
     // Ctrl+V twice: the switch and its text, white on the shadow colour, standing for 100 ticks.
-    B().floatingTexts->Clear();
+    B().display.floatingTexts->Clear();
     for (const char* text : {"OnlyMoveWhenValid: Off", "OnlyMoveWhenValid: On"}) {
         B().KeyChar(22);
-        ASSERT_FALSE(B().floatingTexts->texts.empty());
-        const FloatingText& shown = *B().floatingTexts->texts.back();
+        ASSERT_FALSE(B().display.floatingTexts->texts.empty());
+        const FloatingText& shown = *B().display.floatingTexts->texts.back();
         EXPECT_EQ(shown.text.ToUtf8(), text);
         EXPECT_EQ(shown.x, 400.0f);
         EXPECT_EQ(shown.y, 100.0f);

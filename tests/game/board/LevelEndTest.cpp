@@ -104,11 +104,11 @@ TEST_F(LevelEndTest, AStoryLevelEndsWhenEveryCustomerHasGoneAndIsWonAtTheGoal) {
         // One customer still seated keeps the level going.
         B().tally.customersSeated = 1;
         EndStory(goal + c.moneyOverGoal, c.stars);
-        EXPECT_TRUE(B().running);
+        EXPECT_TRUE(B().play.running);
         B().tally.customersSeated = 0;
         B().CheckLevelEnd();
-        EXPECT_FALSE(B().running);
-        EXPECT_EQ(B().levelWon, c.won);
+        EXPECT_FALSE(B().play.running);
+        EXPECT_EQ(B().play.levelWon, c.won);
         EXPECT_EQ(B().tally.perfectBonus, c.bonus);
         EXPECT_EQ(B().tally.money, goal + c.moneyOverGoal + c.bonus);
         EXPECT_EQ(B().tally.powerUpMoney, c.bonus);
@@ -148,7 +148,7 @@ TEST_F(LevelEndTest, AStoryWinIsRecordedInTheProfileAndTheHighScores) {
             B().counter.tipMeter->charge = c.meterCharge;
         const int n = B().tally.customersTotal;
         EndStory(B().setUp.earningGoal + 30, 4 * n);
-        ASSERT_TRUE(B().levelWon);
+        ASSERT_TRUE(B().play.levelWon);
         EXPECT_EQ(player.GetLevelBestScore(c.level), B().tally.money);
         EXPECT_EQ(B().tally.levelGain, B().tally.money);
         EXPECT_FLOAT_EQ(player.GetLevelRating(c.level), ComputeStarRating(4 * n, n));
@@ -170,7 +170,7 @@ TEST_F(LevelEndTest, AStoryBelowTheGoalRecordsNothingAndIsPlayedAgain) {
     MervaleProfile& player = *fx.profile;
     Analytics().clear();
     EndStory(B().setUp.earningGoal - 1, 5);
-    EXPECT_FALSE(B().levelWon);
+    EXPECT_FALSE(B().play.levelWon);
     EXPECT_EQ(player.selectedLevel, 0);
     EXPECT_EQ(player.GetLevelBestScore(0), 0);
     EXPECT_FALSE(player.HasLevelResult());
@@ -180,7 +180,7 @@ TEST_F(LevelEndTest, AStoryBelowTheGoalRecordsNothingAndIsPlayedAgain) {
     EXPECT_EQ(fx.game.defaultCursors, 1);
 
     Press(1);
-    EXPECT_TRUE(B().running) << "replayed in place";
+    EXPECT_TRUE(B().play.running) << "replayed in place";
     EXPECT_EQ(B().tally.money, 0);
     EXPECT_EQ(App().GetDialog(1), nullptr);
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"Lose ", "Play ", "Play "})) << "the replay reports Play twice";
@@ -195,13 +195,13 @@ TEST_F(LevelEndTest, AWonStoryGoesToTheMapAndClosesTheResultsNotTheMapsDialog) {
         App().AddDialog(7, mapDialog);
     };
     EndStory(B().setUp.earningGoal, 0);
-    ASSERT_TRUE(B().levelWon);
+    ASSERT_TRUE(B().play.levelWon);
     Calls().clear();
     Press(1);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GoToMapOrStory 1", "CloseDialog 1"}));
     EXPECT_EQ(App().GetDialog(1), nullptr);
     EXPECT_NE(App().GetDialog(7), nullptr);
-    EXPECT_FALSE(B().running);
+    EXPECT_FALSE(B().play.running);
 }
 
 TEST_F(LevelEndTest, ANewTrophyReplacesTheResultsAndItsClosingContinuesAsOk) {
@@ -270,20 +270,20 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
     // Two customers still seated when time is up.
     for (int i = 0; i < 50; ++i)
         B().CheckLevelEnd();
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     B().tally.customersSeated = 1;
     B().CheckLevelEnd();
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     B().tally.customersSeated = 0;
     // Up to 301 ticks to put the item down.
     B().hand.heldItem = new Item(ITEM_BOTTOMBUN);
     for (int i = 0; i < 301; ++i)
         B().CheckLevelEnd();
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     EXPECT_EQ(B().timers.endDelay, 301);
     B().CheckLevelEnd();
-    EXPECT_FALSE(B().running);
-    EXPECT_TRUE(B().levelWon) << "no customer was lost";
+    EXPECT_FALSE(B().play.running);
+    EXPECT_TRUE(B().play.levelWon) << "no customer was lost";
     EXPECT_FALSE(fx.profile->HasFlag(512)) << "a survived round records nothing";
     EXPECT_EQ(LevelEvents().back(), "Win Challenge Round 1");
 
@@ -291,7 +291,7 @@ TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown)
     const int rounds = B().tally.roundCount;
     B().tally.roundTicks = 4000;
     Press(1);
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     EXPECT_EQ(B().tally.roundCount, rounds + 1);
     EXPECT_EQ(B().timers.challengeTimeLeft, 6000);
     EXPECT_EQ(B().tally.roundTicks, 0);
@@ -309,8 +309,8 @@ TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
     B().tally.customersLost = 1;
     B().tally.customersSeated = 2;
     B().CheckLevelEnd();
-    EXPECT_FALSE(B().running);
-    EXPECT_FALSE(B().levelWon);
+    EXPECT_FALSE(B().play.running);
+    EXPECT_FALSE(B().play.levelWon);
     EXPECT_TRUE(fx.profile->HasFlag(512));
     EXPECT_EQ(fx.profile->challengeBest[0], 2140);
     HighScoreList* list = scores.GetList(2);
@@ -326,7 +326,7 @@ TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
     Calls().clear();
     Press(1);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GoToModeScreen 1", "CloseDialog 1"}));
-    EXPECT_FALSE(B().running);
+    EXPECT_FALSE(B().play.running);
 }
 
 TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
@@ -335,13 +335,13 @@ TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     B().tally.roundServed = 19;
     B().tally.customersSeated = 1;
     B().CheckLevelEnd();
-    EXPECT_TRUE(B().running) << "the last customer is still at the counter";
+    EXPECT_TRUE(B().play.running) << "the last customer is still at the counter";
     B().tally.roundServed = 20;
     B().tally.customersSeated = 0;
     B().tally.roundTicks = 4321;
     B().CheckLevelEnd();
-    EXPECT_FALSE(B().running);
-    EXPECT_TRUE(B().levelWon);
+    EXPECT_FALSE(B().play.running);
+    EXPECT_TRUE(B().play.levelWon);
     EXPECT_TRUE(fx.profile->HasFlag(1024));
     EXPECT_EQ(fx.profile->GetRelaxSessions(1), 1);
     EXPECT_EQ(fx.profile->GetRelaxPlayTime(1), 4321);
@@ -352,7 +352,7 @@ TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     // Ok: the next session on the same counter, with fresh places.
     const int round = B().tally.roundCount;
     Press(1);
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
     EXPECT_EQ(B().tally.roundCount, round + 1);
     EXPECT_EQ(B().tally.roundServed, 0);
     EXPECT_EQ(B().counter.counterPlaces.size(), 3u);
@@ -360,7 +360,7 @@ TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     // The dialog closed another way: back to the relax levels.
     B().tally.roundServed = 20;
     B().CheckLevelEnd();
-    ASSERT_FALSE(B().running);
+    ASSERT_FALSE(B().play.running);
     Calls().clear();
     B().OnDialogClick(1, 1001);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GoToModeScreen 0", "CloseDialog 1"}));
@@ -381,12 +381,12 @@ TEST_F(LevelEndTest, EveryChallengeAndRelaxRoundWaitsTheWholeEndDelayForTheHeldI
             B().hand.heldItem = new Item(ITEM_BOTTOMBUN);
             for (int i = 0; i < 301; ++i)
                 B().CheckLevelEnd();
-            EXPECT_TRUE(B().running);
+            EXPECT_TRUE(B().play.running);
             B().CheckLevelEnd();
-            ASSERT_FALSE(B().running);
+            ASSERT_FALSE(B().play.running);
             const int rounds = B().tally.roundCount;
             Press(1);
-            ASSERT_TRUE(B().running) << "the next round";
+            ASSERT_TRUE(B().play.running) << "the next round";
             EXPECT_EQ(B().tally.roundCount, rounds + 1);
             EXPECT_EQ(B().timers.endDelay, 0);
         }
@@ -400,7 +400,7 @@ TEST_F(LevelEndTest, WithoutAPlayerNothingIsRecordedButTheLevelStillEnds) {
         SCOPED_TRACE(mode);
         scores.Clear();
         fx.Start(BURGER);
-        ASSERT_EQ(B().profile, nullptr);
+        ASSERT_EQ(B().services.profile, nullptr);
         B().setUp.levelRecord.Mode = mode;
         B().setUp.levelSlot = 1;
         B().tally.customersServed = B().tally.customersTotal;
@@ -408,7 +408,7 @@ TEST_F(LevelEndTest, WithoutAPlayerNothingIsRecordedButTheLevelStillEnds) {
         B().tally.roundServed = 20;
         B().tally.money = B().setUp.earningGoal;
         B().CheckLevelEnd();
-        EXPECT_FALSE(B().running);
+        EXPECT_FALSE(B().play.running);
         EXPECT_NE(App().GetDialog(1), nullptr);
         for (int list = 0; list < HighScoreMgr::kListCount; ++list)
             EXPECT_TRUE(scores.GetList(list)->entries.empty()) << list;
@@ -481,22 +481,22 @@ TEST_F(LevelEndTest, AnInterruptionBetweenChallengeRoundsSavesTheChallengeAndPla
     // During a round the pause menu reopens later; nothing is saved.
     fx.Start(ROUNDS);
     B().AppMessage(1, data);
-    EXPECT_TRUE(B().reopenPauseMenu);
+    EXPECT_TRUE(B().play.reopenPauseMenu);
     EXPECT_FALSE(Lumo::PathExists(file));
 
     // Between rounds the challenge is saved.
     B().timers.challengeTimeLeft = 0;
     B().CheckLevelEnd();
-    ASSERT_TRUE(B().levelWon);
-    B().reopenPauseMenu = false;
+    ASSERT_TRUE(B().play.levelWon);
+    B().play.reopenPauseMenu = false;
     B().AppMessage(1, data);
-    EXPECT_TRUE(B().reopenPauseMenu);
+    EXPECT_TRUE(B().play.reopenPauseMenu);
     EXPECT_TRUE(Lumo::PathExists(file));
     EXPECT_TRUE(ChallengeSavePending);
     Calls().clear();
     B().ReturnToPauseMenu();
     EXPECT_EQ(Calls(), std::vector<std::string>{"OpenOptionsDialog 0"});
-    EXPECT_FALSE(B().reopenPauseMenu);
+    EXPECT_FALSE(B().play.reopenPauseMenu);
 
     // The next round's first tick of play removes it.
     Press(1);
@@ -506,13 +506,13 @@ TEST_F(LevelEndTest, AnInterruptionBetweenChallengeRoundsSavesTheChallengeAndPla
 
     // A story level only reopens the pause menu; relax does nothing.
     fx.Start(BURGER);
-    B().reopenPauseMenu = false;
+    B().play.reopenPauseMenu = false;
     B().AppMessage(1, data);
-    EXPECT_TRUE(B().reopenPauseMenu);
+    EXPECT_TRUE(B().play.reopenPauseMenu);
     fx.Start(CALM);
-    B().reopenPauseMenu = false;
+    B().play.reopenPauseMenu = false;
     B().AppMessage(1, data);
-    EXPECT_FALSE(B().reopenPauseMenu);
+    EXPECT_FALSE(B().play.reopenPauseMenu);
     EXPECT_FALSE(Lumo::PathExists(file));
     Lumo::SetAppStorageFolder(oldStorage);
 }

@@ -180,7 +180,7 @@ TEST_F(MachineLayoutTest, AFaultyLayoutKeepsTheLevelFromStarting) {
         EXPECT_EQ(platform.mMessageBoxes[0].title, "Game.xml error");
         EXPECT_EQ(platform.mMessageBoxes[0].text, c.message);
         // Nothing of the half-built counter plays.
-        EXPECT_FALSE(fx.board->running);
+        EXPECT_FALSE(fx.board->play.running);
         fx.Ticks(300);
         EXPECT_EQ(fx.board->tally.tick, 0);
         if (fx.board->counter.belt) {

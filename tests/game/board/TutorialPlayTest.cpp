@@ -51,7 +51,7 @@ protected:
     }
 
     Board& B() { return *fx.board; }
-    TutorialMgr2& T() { return *fx.board->tutorial; }
+    TutorialMgr2& T() { return *fx.board->services.tutorial; }
 
     // The id of the first offer that matches.
     static int Offer(const std::function<bool(const ItemChoice&)>& match) {
@@ -82,7 +82,7 @@ protected:
         profile->selectedLevel = index;
         profile->ActiveCampaign().highestLevel = index;
         B().StartLevel();
-        ASSERT_TRUE(B().running) << level.Id;
+        ASSERT_TRUE(B().play.running) << level.Id;
     }
     // The lesson dialog that is open: its button closes it (the board listens to it).
     bool CloseLessonDialog() {

@@ -137,7 +137,7 @@ protected:
         challengePlayer->id = 1;
         challengePlayer->selectedLevel = 80;
         board = std::make_unique<Board>(&challengeGame);
-        board->profile = challengePlayer;
+        board->services.profile = challengePlayer;
         SavedFile file;
         file.name = "challenge.sav";
         file.path = Board::GetChallengeSavePath();

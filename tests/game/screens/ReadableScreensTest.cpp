@@ -292,7 +292,7 @@ TEST_F(ReadableScreensTest, NamedLabelsStandOutFromWhatLiesBehindThemAtLeastThre
         return false;
     })) << "a customer at the counter of level 1";
     auto* board = dynamic_cast<Board*>(App().mBoard);
-    ASSERT_LT(board->displayedMoney, board->setUp.earningGoal);
+    ASSERT_LT(board->display.displayedMoney, board->setUp.earningGoal);
     WithAndWithoutString("<String id=\"6\">$%s1</String>", "<String id=\"6\"/>", with, without);
     measure("the goal on the empty goal bar", with, without, Lumo::Rect(30, 24, 102, 17));
 
