@@ -599,6 +599,63 @@ LUMO_WIDE void WriteSmooth(uint32_t* p, V coverage, const V (&sample)[3], V kept
     _mm256_storeu_si256(out, Select(skip, d, result));
 }
 
+// The untinted writes of WriteSmooth (into ARGB words or 8-8-8 pixels) from the samples' sums as the runs add them:
+// covers the coverage in both 16-bit halves of each lane, rb red's sum in the upper half and blue's in the lower, g
+// green's in the lower half (the upper one 0); a channel is its sum taken to bit 8. The sums give the channels and
+// the channels moved up by 8 bits with one shift or mask each, and the coverage its complement in both halves at once.
+template <bool kArgb> LUMO_WIDE void WriteSmoothSums(uint32_t* p, V covers, V rb, V g, V kept) {
+    const V skip = Or(CmpGt16(Set16(9), covers), kept);
+    if (MoveMask32(skip) == 0xFF)
+        return;
+    const V opaque = CmpGt16(covers, Set16(239));
+    const V alpha = Set32(0xFF000000u);
+    V* const out = reinterpret_cast<V*>(p);
+    // Red and blue in their bytes of the word; green's byte moved up into place.
+    const V redBlue = Srl16<8>(rb);
+    const V greenUp = And(g, Set32(0xFF00));
+    const V word = Or(redBlue, greenUp);
+    const V drawn = kArgb ? Or(word, alpha) : word;
+    const V d = _mm256_loadu_si256(out);
+    V result = drawn;
+    if (MoveMask32(Or(skip, opaque)) != 0xFF) {
+        bool general = false;
+        if constexpr (kArgb) {
+            // Only a blended pixel over a word that is not opaque needs the general blend.
+            if (!_mm256_testc_si256(d, alpha)) {
+                const V blended = AndNot(Or(skip, opaque), Set32(-1));
+                general = MoveMask32(AndNot(CmpEq32(And(d, alpha), alpha), blended)) != 0;
+            }
+        }
+        V mixed;
+        if (general) {
+            const V cover = And(covers, Set32(0xFFFF));
+            const V c[3] = {And(redBlue, Set32(0xFF)), Srl32<8>(greenUp), Srl32<16>(redBlue)};
+            mixed = BlendOverAny(cover, c, d);
+        } else {
+            const V keep = Sub16(Set16(256), covers);
+            const V low = Set32(0xFF), redBlueMask = Set32(0xFF00FF);
+            // As WriteSmooth's fade: over an opaque word (dc * 255) >> 8 is dc less one, or 0, and the channel
+            // moved up by 8 bits is its sum with the lower byte cleared.
+            const auto fade = [&](V dc, V sum, V sc) LUMO_WIDE_LAMBDA {
+                if constexpr (kArgb) {
+                    (void)sc;
+                    return Srl16<8>(Add16(Mullo16(SubsU16(dc, Set16(1)), keep), And(sum, Set16(0xFF00))));
+                } else {
+                    (void)sum;
+                    return And(Add16(Srl16<8>(Mullo16(dc, keep)), sc), Set16(0xFF));
+                }
+            };
+            const V rbMixed = fade(And(d, redBlueMask), rb, redBlue);
+            const V gMixed = fade(And(Srl32<8>(d), low), g, Srl32<8>(greenUp));
+            mixed = Or(rbMixed, Sll32<8>(gMixed));
+            if constexpr (kArgb)
+                mixed = Or(mixed, alpha);
+        }
+        result = Select(opaque, drawn, mixed);
+    }
+    _mm256_storeu_si256(out, Select(skip, d, result));
+}
+
 // The same into 16-bit pixels, each field as DisplayTarget::Premultiplied takes it: the pixel's field weighed by
 // 256 less the coverage, to bit 8, plus the premultiplied channel's top bits.
 // A 16-bit pixel of its three fields in 32-bit lanes, green's at bit 5.
@@ -699,16 +756,23 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
         return _mm256_shuffle_epi8(Or(And(sv, fractionBits), one), lowHalfTwice);
     };
     const V flatFv = rowFraction(Set32(sv0));
-    const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
-        const uint32_t first = su0 + walk.du * uint32_t(at);
-        const V su = Steps(first, walk.du);
+    const V alphaBytes = Set32(0xFF000000u);
+    // A run takes its texels from windows where its columns lie inside the texture and its windows inside the
+    // texels: where its first sample position s0 lies from windowFrom to windowTo. The span's sample positions do
+    // not wrap (Smooth), so the run's first and last position, s0 and s0 + 7 * du, bound its columns: the lower
+    // one at least 0, the upper one's column at most lastColumn. The windows begin at top + base and end at
+    // bottom + base + 9, with base the first column less lead.
+    const int64_t windowFrom = std::max<int64_t>(du < 0 ? -7 * du : 0, (lead - topStart) * 65536);
+    const int64_t windowTo = std::min<int64_t>((lastColumn + 1) * 65536 - 1 - (du > 0 ? 7 * du : 0),
+                                               (int64_t(walk.texelCount) - bottomEnd + lead) * 65536 + 65535);
+    // The run of eight pixels from at on, whose sample positions are su (and sv) and whose first column position is
+    // first: su0 + du * at.
+    const auto run = [&](int at, uint32_t first, V su, V sv, V kept) LUMO_WIDE_LAMBDA {
         const V column = Sra32<16>(su);
-        // The span's sample positions do not wrap (Smooth), so the run's first and last bound its columns.
-        const int64_t s0 = static_cast<int32_t>(first), s7 = s0 + 7 * du;
+        const int64_t s0 = static_cast<int32_t>(first);
         const int64_t base = (s0 >> 16) - lead;
         V t[4];
-        if (std::min(s0, s7) >= 0 && (std::max(s0, s7) >> 16) <= lastColumn && topStart + base >= 0 &&
-            bottomEnd + base <= int64_t(walk.texelCount)) {
+        if (s0 >= windowFrom && s0 <= windowTo) {
             const V offset = Add32(Sub32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
             const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
                 return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
@@ -728,10 +792,14 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             t[2] = gather(bottom, left);
             t[3] = gather(bottom, right);
         }
+        // Texels of alpha 0 weigh nothing: a run that samples only those has the coverage 0 throughout and leaves
+        // its pixels alone.
+        if (_mm256_testz_si256(Or(Or(t[0], t[1]), Or(t[2], t[3])), alphaBytes))
+            return;
         // Fractions, weights and alpha shares in both 16-bit halves of each lane (65536 less a fraction is its
         // 16-bit negation), so that one product weighs red and blue side by side.
         const V fu = _mm256_shuffle_epi8(Or(And(su, fractionBits), one), lowHalfTwice);
-        const V fv = kFlat ? flatFv : rowFraction(Steps(sv0 + walk.dv * uint32_t(at), walk.dv));
+        const V fv = kFlat ? flatFv : rowFraction(sv);
         const V gu = Sub16(zero, fu), gv = Sub16(zero, fv);
         const V w[4] = {MulhiU16(gu, gv), MulhiU16(fu, gv), MulhiU16(gu, fv), MulhiU16(fu, fv)};
         V covers = zero, rb = zero, g = zero;
@@ -741,6 +809,10 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             covers = Add16(covers, a);
             rb = Add16(rb, Mullo16(And(t[k], redBlue), a));
             g = Add16(g, Mullo16(_mm256_shuffle_epi8(t[k], greenLow), a));
+        }
+        if constexpr (kWrite == SmoothWrite::kArgb || kWrite == SmoothWrite::k888) {
+            WriteSmoothSums<kWrite == SmoothWrite::kArgb>(p + at, covers, rb, g, kept);
+            return;
         }
         const V cover = And(covers, Set32(0xFFFF));
         const V c[3] = {And(Srl32<8>(rb), low), Srl32<8>(g), Srl32<24>(rb)};
@@ -758,15 +830,25 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             WriteSmooth<true, true>(p + at, cover, c, kept, walk.tint);
         else if constexpr (kWrite == SmoothWrite::k888Tinted)
             WriteSmooth<false, true>(p + at, cover, c, kept, walk.tint);
-        else
-            WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, cover, c, kept);
     };
+    // The runs' positions step by eight pixels; the last run, which ends with the span, takes its own.
+    const V du8 = Set32(walk.du * 8), dv8 = Set32(walk.dv * 8);
+    V su = Steps(su0, walk.du), sv = Steps(sv0, walk.dv);
+    uint32_t first = su0;
     int i = 0;
-    for (; i + 8 <= count; i += 8)
-        run(i, Zero());
+    for (; i + 8 <= count; i += 8) {
+        run(i, first, su, sv, Zero());
+        su = Add32(su, du8);
+        sv = Add32(sv, dv8);
+        first += walk.du * 8;
+    }
     const int rest = count % 8;
-    if (rest != 0)
-        run(count - 8, CmpGt32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    if (rest != 0) {
+        const int at = count - 8;
+        const uint32_t atU = su0 + walk.du * uint32_t(at);
+        run(at, atU, Steps(atU, walk.du), Steps(sv0 + walk.dv * uint32_t(at), walk.dv),
+            CmpGt32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    }
     // The caller goes on in SSE code.
     _mm256_zeroupper();
     return count;
