@@ -171,6 +171,7 @@ void AudioMixer::MixChunk(int16_t* out, int frames) {
     }
     for (int i = 0; i < mStreamCount; ++i)
         mStreams[size_t(i)]->MixInto(accumulator, frames, mMusicVolume);
+    mLimiter.Process(accumulator, frames);
     for (int i = 0; i < 2 * frames; ++i)
         out[i] = ToOutputSample(accumulator[i]);
 }

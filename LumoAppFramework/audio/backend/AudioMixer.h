@@ -1,8 +1,10 @@
 // The mixer of the audio output: the table of sample voices and music streams, and the mix of a block of output
-// frames from them (16-bit stereo at 44100 Hz), as the device's callback or a manual output asks for it. It
-// uses no SDL, takes no lock of its own, allocates nothing and decodes nothing while it mixes: whoever changes
-// the tables or a voice does so inside an AudioDeviceLock.
+// frames from them (16-bit stereo at 44100 Hz, kept below full scale by a limiter), as the device's callback or a
+// manual output asks for it. It uses no SDL, takes no lock of its own, allocates nothing and decodes nothing while it
+// mixes: whoever changes the tables or a voice does so inside an AudioDeviceLock.
 #pragma once
+
+#include "audio/backend/PeakLimiter.h"
 
 #include <array>
 #include <atomic>
@@ -59,8 +61,9 @@ public:
     void SetMusicVolume(float volume) { mMusicVolume = volume; }
     float GetMusicVolume() const { return mMusicVolume; }
 
-    // Mixes frames stereo frames into out (left, right interleaved), adding every playing voice and stream and
-    // clipping the sum to 16 bits. The device's callback thread, or the manual output's caller, with the lock held.
+    // Mixes frames stereo frames into out (left, right interleaved), adding every playing voice and stream; the sum
+    // passes the limiter, which turns it down only where it would go past -0.5 dBFS, and is rounded to 16 bits.
+    // The device's callback thread, or the manual output's caller, with the lock held.
     void Mix(int16_t* out, int frames);
     // Manual output only: waits until every playing stream has decoded what the next frames need.
     void WaitForStreams(int frames);
@@ -74,6 +77,7 @@ private:
     int mStreamCount = 0;
     float mMusicVolume = 1.0f;
     std::unique_ptr<float[]> mAccumulator;
+    PeakLimiter mLimiter;
 };
 
 } // namespace Lumo

@@ -4,6 +4,7 @@
 #include "AudioTestSupport.h"
 #include "audio/backend/MixerMusicInterface.h"
 #include "audio/backend/MixerSoundManager.h"
+#include "audio/backend/PeakLimiter.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"
@@ -19,10 +20,6 @@ namespace {
 
 int16_t Scaled(int sample, float factor) {
     return int16_t(std::lrintf(float(sample) * factor));
-}
-
-int16_t Clipped(int value) {
-    return int16_t(std::min(32767, std::max(-32768, value)));
 }
 
 class AudioMixTest : public ::testing::Test {
@@ -81,7 +78,7 @@ TEST_F(AudioMixTest, BaseAndMasterVolumesMultiply) {
         ASSERT_EQ(mixed[2 * i], Scaled(tone[500 + i], 0.25f)) << i;
 }
 
-TEST_F(AudioMixTest, TwoSamplesAddAndTheSumIsClipped) {
+TEST_F(AudioMixTest, TwoSamplesAddAndALoudSumIsTurnedDownInsteadOfClipped) {
     const std::vector<int16_t> a = Sine(2000, 1000, 20000);
     const std::vector<int16_t> b = Sine(2000, 1500, 20000);
     const int idA = LoadTone("a.wav", a);
@@ -89,14 +86,23 @@ TEST_F(AudioMixTest, TwoSamplesAddAndTheSumIsClipped) {
     mSounds.GetSoundInstance(idA)->Play(false, true);
     mSounds.GetSoundInstance(idB)->Play(false, true);
     const std::vector<int16_t> mixed = mOutput.Mix(2000);
-    int clipped = 0;
+    const int ceiling = int(std::lrint(PeakLimiter::kCeiling * 32768));
+    size_t firstOver = a.size();
     for (size_t i = 0; i < a.size(); ++i) {
         const int sum = a[i] + b[i];
-        clipped += sum != Clipped(sum);
-        ASSERT_EQ(mixed[2 * i], Clipped(sum)) << i;
-        ASSERT_EQ(mixed[2 * i + 1], Clipped(sum)) << i;
+        if (std::abs(sum) > ceiling)
+            firstOver = std::min(firstOver, i);
+        for (int side : {0, 1}) {
+            const int heard = mixed[2 * i + size_t(side)];
+            if (i < firstOver)
+                ASSERT_EQ(heard, sum) << i;
+            // Turned down, never up, never turned over.
+            ASSERT_LE(std::abs(heard), std::abs(sum)) << i;
+            ASSERT_GE(heard * sum, 0) << i;
+        }
     }
-    EXPECT_GT(clipped, 0) << "the tones were meant to overflow in places";
+    ASSERT_LT(firstOver, a.size()) << "the tones were meant to overflow in places";
+    EXPECT_EQ(PeakOf(mixed), ceiling);
 }
 
 TEST_F(AudioMixTest, AdjustPitchByAnOctaveDoublesTheFrequency) {
