@@ -252,7 +252,16 @@ BENCHMARK(BM_FrameMachinesAtRest)->Unit(benchmark::kMicrosecond);
 // ARGB frame must be the same as the frame whose blits are drawn by the per-pixel rules, both drawn at update 1 (the
 // robot's flicker takes the same numbers at the first frame drawn at an update).
 void BM_FrameBusyBoard(benchmark::State& state) {
+    // The application takes the program's file access over while it lives and clears it when it goes: the disk
+    // access the other benchmarks read through serves this one too, and is put back after the application.
+    struct KeptFileAccess {
+        Lumo::AppFileAccess* access;
+        ~KeptFileAccess() { Lumo::SetAppFileAccess(access); }
+    };
+    Prepare();
+    const KeptFileAccess kept{Lumo::GetAppFileAccess()};
     Lumo::LumoAppBase app;
+    Lumo::SetAppFileAccess(kept.access);
     app.mActive = true;
     MachineCounter counter(true);
     Board& board = *counter.board;
