@@ -118,7 +118,7 @@ struct Counter {
         game.parser = &parser;
         board = std::make_unique<Board>(&game);
         board->StartLevel();
-        if (!board->running || !board->belt) {
+        if (!board->play.running || !board->counter.belt) {
             problem = "the level did not start with a belt";
             return;
         }
@@ -132,24 +132,24 @@ struct Counter {
         }
         auto found = parser.CustomerIds.find("Any");
         EvalCustomer* any = found != parser.CustomerIds.end() ? found->second.Get() : nullptr;
-        while (any != nullptr && board->waitingQueue.size() < 10) {
+        while (any != nullptr && board->counter.waitingQueue.size() < 10) {
             CustomerList more;
             EvalCustomer::EvaluateInto(any, more);
             board->AddToWaitingQueue(more);
         }
-        board->assemblyRobot->FillBelt();
-        board->heldItem = new Item(ITEM_LARGECOLA);
-        board->pointerX = 400;
-        board->pointerY = 300;
+        board->counter.assemblyRobot->FillBelt();
+        board->hand.heldItem = new Item(ITEM_LARGECOLA);
+        board->hand.pointerX = 400;
+        board->hand.pointerY = 300;
         board->MoveHeldItem(400, 300);
     }
 
     bool AllSeated() const {
-        for (const CustomerSlot& place : board->counterPlaces) {
+        for (const CustomerSlot& place : board->counter.counterPlaces) {
             if (!place.customer)
                 return false;
         }
-        return !board->counterPlaces.empty();
+        return !board->counter.counterPlaces.empty();
     }
 
     bool Ready(benchmark::State& state) const { return SetUpDone(state, "busy counter", problem); }
@@ -189,7 +189,7 @@ void BM_TickEmpty(benchmark::State& state) {
         return;
     for (auto _ : state) {
         // Nobody is seated before the first place's delay: the level start is played again now and then.
-        if (counter.board->tick >= 50) {
+        if (counter.board->tally.tick >= 50) {
             state.PauseTiming();
             counter.board->StartLevel();
             state.ResumeTiming();
@@ -237,13 +237,13 @@ struct HoverBoard {
         Lumo::SplineCurve curve;
         BuildWindingTrack(curve, length);
         board.AddBeltAndRobot(curve);
-        board.running = true;
-        board.heldItem = new Item(ITEM_LARGECOLA);
-        const Lumo::SplinePath& path = board.belt->GetPath();
+        board.play.running = true;
+        board.hand.heldItem = new Item(ITEM_LARGECOLA);
+        const Lumo::SplinePath& path = board.counter.belt->GetPath();
         point = path.GetPoint(path.GetPointCount() * 9 / 10);
-        board.pointerX = static_cast<int>(point.x);
-        board.pointerY = static_cast<int>(point.y);
-        board.MoveHeldItem(board.pointerX, board.pointerY);
+        board.hand.pointerX = static_cast<int>(point.x);
+        board.hand.pointerY = static_cast<int>(point.y);
+        board.MoveHeldItem(board.hand.pointerX, board.hand.pointerY);
     }
 
     Board board;
@@ -254,16 +254,16 @@ void BM_HoverHeldOverBelt(benchmark::State& state) {
     HoverBoard hover(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         hover.board.UpdateHover();
-        benchmark::DoNotOptimize(hover.board.hoverStation.Get());
+        benchmark::DoNotOptimize(hover.board.hand.hoverStation.Get());
     }
-    state.counters["points"] = hover.board.belt->GetPointCount();
+    state.counters["points"] = hover.board.counter.belt->GetPointCount();
 }
 BENCHMARK(BM_HoverHeldOverBelt)->Arg(550)->Arg(1100)->Arg(2200)->Arg(4400);
 
 // The nearest of every 20th point of the same track within the capture radius.
 void BM_ScanEvery20thPoint(benchmark::State& state) {
     HoverBoard hover(static_cast<int>(state.range(0)));
-    const Lumo::SplinePath& path = hover.board.belt->GetPath();
+    const Lumo::SplinePath& path = hover.board.counter.belt->GetPath();
     std::vector<Lumo::Vector2> points;
     for (int i = 0; i < path.GetPointCount(); ++i)
         points.push_back(path.GetPoint(i));
@@ -371,8 +371,8 @@ void BM_ChooseNextItem(benchmark::State& state) {
     if (!counter.Ready(state))
         return;
     for (auto _ : state) {
-        counter.board->assemblyRobot->ChooseNextItem();
-        benchmark::DoNotOptimize(counter.board->assemblyRobot.Get());
+        counter.board->counter.assemblyRobot->ChooseNextItem();
+        benchmark::DoNotOptimize(counter.board->counter.assemblyRobot.Get());
     }
 }
 BENCHMARK(BM_ChooseNextItem);
@@ -400,9 +400,9 @@ void BM_FlatTypeCountsOfCounter(benchmark::State& state) {
             }
         }
     };
-    for (const CustomerSlot& place : counter.board->counterPlaces)
+    for (const CustomerSlot& place : counter.board->counter.counterPlaces)
         addOrder(*place.customer);
-    for (const auto& customer : counter.board->waitingQueue)
+    for (const auto& customer : counter.board->counter.waitingQueue)
         addOrder(*customer);
     for (auto _ : state) {
         int counts[kItemTypeCount] = {};

@@ -82,13 +82,13 @@ struct StoryLevel {
         app->KillDialog(1);
         player->selectedLevel = 0;
         board->StartLevel();
-        board->money = board->displayedMoney = board->earningGoal + 500 + ++wins;
-        board->starsTotal = 4 * board->customersTotal;
+        board->tally.money = board->display.displayedMoney = board->setUp.earningGoal + 500 + ++wins;
+        board->tally.starsTotal = 4 * board->tally.customersTotal;
         board->ClearCustomerSlots();
     }
     void Finish() {
         board->FinishLevel();
-        app->GetTrophyMgr()->CheckTrophies(player, board->levelRecord.Mode);
+        app->GetTrophyMgr()->CheckTrophies(player, board->setUp.levelRecord.Mode);
         // Trophies the test recorded are saved as a failed save would be.
         player->RetrySaveIfFailed();
     }
@@ -114,7 +114,7 @@ void BM_StoryLevelEnd(benchmark::State& state) {
         state.ResumeTiming();
         level.Finish();
     }
-    if (!level.board->levelWon || level.player->GetNeedsSave())
+    if (!level.board->play.levelWon || level.player->GetNeedsSave())
         state.SkipWithError("the level was not won and saved");
 }
 BENCHMARK(BM_StoryLevelEnd)->Unit(benchmark::kMicrosecond)->UseRealTime();

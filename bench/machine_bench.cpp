@@ -138,14 +138,14 @@ struct MachineCounter {
         game.parser = &parser;
         board = std::make_unique<Board>(&game);
         board->StartLevel();
-        if (!board->running || !board->tipMeter)
+        if (!board->play.running || !board->counter.tipMeter)
             std::abort();
         for (int i = 0; i < 5000 && !AllSeated(); ++i)
             board->Tick();
         if (!AllSeated())
             std::abort();
-        board->assemblyRobot->FillBelt();
-        for (auto& station : board->stations) {
+        board->counter.assemblyRobot->FillBelt();
+        for (auto& station : board->counter.stations) {
             if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
                 machines.push_back(machine);
         }
@@ -155,10 +155,10 @@ struct MachineCounter {
             return;
         for (FillingStation* machine : machines)
             Fill(*machine);
-        board->tipMeter->MakeReady(true);
-        Lumo::RefCountPtr<RobotItem> robot = board->tipMeter->robot;
-        board->tipMeter->TakeItem(robot);
-        if (!board->tipMeter->SendRobot(board->counterPlaces.back().customer, robot))
+        board->counter.tipMeter->MakeReady(true);
+        Lumo::RefCountPtr<RobotItem> robot = board->counter.tipMeter->robot;
+        board->counter.tipMeter->TakeItem(robot);
+        if (!board->counter.tipMeter->SendRobot(board->counter.counterPlaces.back().customer, robot))
             std::abort();
     }
 
@@ -174,11 +174,11 @@ struct MachineCounter {
     }
 
     bool AllSeated() const {
-        for (const CustomerSlot& place : board->counterPlaces) {
+        for (const CustomerSlot& place : board->counter.counterPlaces) {
             if (!place.customer)
                 return false;
         }
-        return !board->counterPlaces.empty();
+        return !board->counter.counterPlaces.empty();
     }
 
     LevelParser parser;
@@ -311,12 +311,13 @@ void BM_SendRobotWithEightOthers(benchmark::State& state) {
     MachineCounter counter(false);
     Board& board = *counter.board;
     // Power-ups on what the counter holds, so that the other customers are asked for them.
-    for (auto& item : board.belt->items)
+    for (auto& item : board.counter.belt->items)
         item->AddPowerUp(POWERUP_MONEY, 1000);
-    Customer* customer = board.counterPlaces.front().customer;
-    TipMeter& meter = *board.tipMeter;
+    Customer* customer = board.counter.counterPlaces.front().customer;
+    TipMeter& meter = *board.counter.tipMeter;
     Lumo::RefCountPtr<RobotItem> robot(new RobotItem());
-    int others = static_cast<int>(board.counterPlaces.size()) - 1 + static_cast<int>(board.waitingQueue.size());
+    int others =
+        static_cast<int>(board.counter.counterPlaces.size()) - 1 + static_cast<int>(board.counter.waitingQueue.size());
     for (auto _ : state) {
         bool sent = meter.SendRobot(customer, robot);
         benchmark::DoNotOptimize(sent);
@@ -333,8 +334,8 @@ BENCHMARK(BM_SendRobotWithEightOthers);
 void BM_ChooseNextItemSameCounter(benchmark::State& state) {
     MachineCounter counter(false);
     for (auto _ : state) {
-        counter.board->assemblyRobot->ChooseNextItem();
-        benchmark::DoNotOptimize(counter.board->assemblyRobot->currentItem.Get());
+        counter.board->counter.assemblyRobot->ChooseNextItem();
+        benchmark::DoNotOptimize(counter.board->counter.assemblyRobot->currentItem.Get());
     }
 }
 BENCHMARK(BM_ChooseNextItemSameCounter);

@@ -25,14 +25,15 @@ namespace {
 
 // What a read may change.
 std::vector<int> Fields(Mervale::Board& board, Mervale::MervaleProfile& player) {
-    std::vector<int> fields = {player.selectedLevel,  board.roundCount,      board.money,        board.tick,
-                               board.customersLost,   board.customersServed, board.starsTotal,   board.tipsTotal,
-                               board.baseEarnings,    board.powerUpMoney,    board.speedTimer,   board.happyTimer,
-                               board.savedTreatCount, board.displayedMoney,  Mervale::GlobalTick};
-    for (int last : board.powerUpLastTick)
+    std::vector<int> fields = {
+        player.selectedLevel,          board.tally.roundCount,       board.tally.money,       board.tally.tick,
+        board.tally.customersLost,     board.tally.customersServed,  board.tally.starsTotal,  board.tally.tipsTotal,
+        board.tally.baseEarnings,      board.tally.powerUpMoney,     board.timers.speedTimer, board.timers.happyTimer,
+        board.counter.savedTreatCount, board.display.displayedMoney, Mervale::GlobalTick};
+    for (int last : board.tally.powerUpLastTick)
         fields.push_back(last);
     uint32_t charge;
-    std::memcpy(&charge, &board.savedTipMeterCharge, 4);
+    std::memcpy(&charge, &board.counter.savedTipMeterCharge, 4);
     fields.push_back(static_cast<int>(charge));
     return fields;
 }
@@ -43,18 +44,19 @@ bool InRange(int value, int low, int high) {
 
 void CheckTaken(Mervale::Board& board, Mervale::MervaleProfile& player) {
     // Every count and timer, money and the level within their ranges; the charge a number.
-    for (int count : {board.roundCount, board.tick, board.customersLost, board.customersServed, board.starsTotal,
-                      board.speedTimer, board.happyTimer, board.savedTreatCount}) {
+    for (int count :
+         {board.tally.roundCount, board.tally.tick, board.tally.customersLost, board.tally.customersServed,
+          board.tally.starsTotal, board.timers.speedTimer, board.timers.happyTimer, board.counter.savedTreatCount}) {
         if (!InRange(count, 0, 10000000))
             std::abort();
     }
-    for (int amount : {board.money, board.tipsTotal, board.baseEarnings, board.powerUpMoney}) {
+    for (int amount : {board.tally.money, board.tally.tipsTotal, board.tally.baseEarnings, board.tally.powerUpMoney}) {
         if (!InRange(amount, -100000000, 100000000))
             std::abort();
     }
-    if (!InRange(player.selectedLevel, 0, 999) || !std::isfinite(board.savedTipMeterCharge))
+    if (!InRange(player.selectedLevel, 0, 999) || !std::isfinite(board.counter.savedTipMeterCharge))
         std::abort();
-    if (board.displayedMoney != board.money || Mervale::GlobalTick != board.tick)
+    if (board.display.displayedMoney != board.tally.money || Mervale::GlobalTick != board.tally.tick)
         std::abort();
 }
 
@@ -76,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player->id = 7;
     player->selectedLevel = 3;
     Mervale::Board board(&game);
-    board.profile = player;
-    board.tipMeter = new Mervale::TipMeter(&board);
-    board.treatStation = new Mervale::TreatStation(&board, nullptr);
+    board.services.profile = player;
+    board.counter.tipMeter = new Mervale::TipMeter(&board);
+    board.counter.treatStation = new Mervale::TreatStation(&board, nullptr);
     Mervale::GlobalTick = 0;
     const std::vector<int> before = Fields(board, *player);
 
@@ -91,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The tray holds at most its capacity and the meter's charge stays a fraction, whatever the file said.
     board.RestoreAfterLoad();
-    const int treats = board.treatStation->GetTreatCount();
+    const int treats = board.counter.treatStation->GetTreatCount();
     if (!InRange(treats, 0, Mervale::SamplerItem::kCapacity))
         std::abort();
-    const float charge = board.tipMeter->charge;
+    const float charge = board.counter.tipMeter->charge;
     if (!std::isfinite(charge) || charge < 0.0f || charge > 1.0f)
         std::abort();
 
@@ -107,8 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 80 || written.ByteLength() != 80 || std::memcmp(written.Data(), data, 72) != 0)
         std::abort();
     Mervale::Board again(&game);
-    again.profile = player;
-    if (!again.LoadChallenge() || again.savedTreatCount != treats || again.savedTipMeterCharge != charge)
+    again.services.profile = player;
+    if (!again.LoadChallenge() || again.counter.savedTreatCount != treats ||
+        again.counter.savedTipMeterCharge != charge)
         std::abort();
     board.DeleteChallengeSave();
     return 0;

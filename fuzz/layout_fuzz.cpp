@@ -83,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         return 0;
     }
-    if (!board.belt || !board.assemblyRobot || !board.belt->trashCan)
+    if (!board.counter.belt || !board.counter.assemblyRobot || !board.counter.belt->trashCan)
         std::abort();
     board.CreateCustomerSlots(3);
-    board.running = true;
-    for (auto& station : board.stations) {
+    board.play.running = true;
+    for (auto& station : board.counter.stations) {
         auto* machine = dynamic_cast<Mervale::FillingStation*>(station.Get());
         if (machine == nullptr || machine->dispensers.empty())
             continue;

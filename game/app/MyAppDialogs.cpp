@@ -77,7 +77,7 @@ void MyApp::OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHo
 Lumo::SimpleDialog* MyApp::NewEndLevelDialog(Board* board, bool won) {
     if (board == nullptr)
         return nullptr;
-    auto* dialog = new EndLevelDialog(board->MakeLevelResults(), won, &board->endHost);
+    auto* dialog = new EndLevelDialog(board->MakeLevelResults(), won, &board->services.endHost);
     dialog->Resize(dialog->x, 40, dialog->width, dialog->height);
     return dialog;
 }

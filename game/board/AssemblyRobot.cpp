@@ -122,11 +122,11 @@ bool AssemblyRobot::PrepareNextItem() {
 
 void AssemblyRobot::ChooseNextItem() {
     AvailableItems inventory(board);
-    inventory.handItem = board->heldItem;
+    inventory.handItem = board->hand.heldItem;
     std::vector<Customer*> seated;
     board->GetCustomersByWait(seated);
     board->ReportItems(inventory, true);
-    int lookAhead = board->levelRecord.MaxLookAhead;
+    int lookAhead = board->setUp.levelRecord.MaxLookAhead;
     int missing = 0;
     for (Customer* customer : seated) {
         if (!customer->CanBeSupplied(inventory))
@@ -134,7 +134,7 @@ void AssemblyRobot::ChooseNextItem() {
     }
     if (missing > 0 && Lumo::RandomNext() % 100 < 65)
         missing = lookAhead;
-    for (auto& customer : board->waitingQueue) {
+    for (auto& customer : board->counter.waitingQueue) {
         if (missing >= lookAhead)
             break;
         if (!customer->CanBeSupplied(inventory))

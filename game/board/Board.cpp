@@ -54,47 +54,49 @@ CustomerBase* MakeBoardCustomer() {
 
 } // namespace
 
-Board::Board(GameApp* owner) : app(owner) {
-    levelParser = app != nullptr ? app->GetLevelParser() : nullptr;
-    if (levelParser != nullptr)
-        levelParser->board = this;
+Board::Board(GameApp* owner) {
+    services.app = owner;
+    services.endHost.board = this;
+    services.levelParser = services.app != nullptr ? services.app->GetLevelParser() : nullptr;
+    if (services.levelParser != nullptr)
+        services.levelParser->board = this;
     SetCurrentBoard(this);
     SetCustomerMaker(&MakeBoardCustomer);
     InstallBoardStationBuilders();
-    tutorial = std::make_unique<TutorialMgr2>(this);
-    floatingTexts = std::make_unique<FloatingTextMgr>();
-    sounds = std::make_unique<SoundMgr>();
-    itemFlights = std::make_unique<ItemFlyMgr>();
+    services.tutorial = std::make_unique<TutorialMgr2>(this);
+    display.floatingTexts = std::make_unique<FloatingTextMgr>();
+    services.sounds = std::make_unique<SoundMgr>();
+    display.itemFlights = std::make_unique<ItemFlyMgr>();
     CreateMenuButton();
     Resize(0, 0, 800, 600);
     if (Lumo::gApp != nullptr)
-        backdrop.reset(Lumo::gApp->NewNativeImage());
-    if (!backdrop)
-        backdrop = std::make_unique<Lumo::MemoryImage>();
-    backdrop->Create(800, 600);
-    backdrop->PresetAlphaFlags(false, false);
+        display.backdrop.reset(Lumo::gApp->NewNativeImage());
+    if (!display.backdrop)
+        display.backdrop = std::make_unique<Lumo::MemoryImage>();
+    display.backdrop->Create(800, 600);
+    display.backdrop->PresetAlphaFlags(false, false);
 }
 
 Board::~Board() {
-    if (menuButton != nullptr) {
-        RemoveWidget(menuButton);
-        delete menuButton;
-        menuButton = nullptr;
+    if (display.menuButton != nullptr) {
+        RemoveWidget(display.menuButton);
+        delete display.menuButton;
+        display.menuButton = nullptr;
     }
     // The customers and stations go before the board's parts they may reach.
-    counterPlaces.clear();
-    waitingQueue.clear();
-    stations.clear();
-    heldItem = hoverItem = lastServedItem = nullptr;
-    hoverStation = nullptr;
-    lastServedCustomer = nullptr;
-    belt = nullptr;
-    assemblyRobot = nullptr;
-    tipMeter = nullptr;
-    treatStation = nullptr;
-    trashCan = nullptr;
-    if (levelParser != nullptr && levelParser->board == this)
-        levelParser->board = nullptr;
+    counter.counterPlaces.clear();
+    counter.waitingQueue.clear();
+    counter.stations.clear();
+    hand.Empty();
+    counter.lastServedItem = nullptr;
+    counter.lastServedCustomer = nullptr;
+    counter.belt = nullptr;
+    counter.assemblyRobot = nullptr;
+    counter.tipMeter = nullptr;
+    counter.treatStation = nullptr;
+    counter.trashCan = nullptr;
+    if (services.levelParser != nullptr && services.levelParser->board == this)
+        services.levelParser->board = nullptr;
     // The game deletes the previous screen after the next board was made: the process-wide hooks are then that
     // board's, and taking them would leave it making plain customers it cannot queue.
     if (GetCurrentBoard() == this) {
@@ -102,7 +104,7 @@ Board::~Board() {
         SetCustomerMaker(nullptr);
         RemoveBoardStationBuilders();
     }
-    if (CurrentLevelRecord == &levelRecord)
+    if (CurrentLevelRecord == &setUp.levelRecord)
         CurrentLevelRecord = nullptr;
 }
 
@@ -120,7 +122,7 @@ void Board::CreateMenuButton() {
         button->Move(800 - (image != nullptr ? image->GetCelWidth() : 0), 0);
     }
     button->noDraw = true;
-    menuButton = button;
+    display.menuButton = button;
     AddWidget(button);
 }
 
@@ -128,98 +130,19 @@ void Board::CreateMenuButton() {
 // Level start
 
 void Board::StartLevel() {
-    running = false;
-    LayoutHasIceCreamMachine = false;
-    NewStationSpotlight = false;
-    FastForward = false;
-    levelWon = false;
-    pickStamp = -1;
-
-    customersLost = customersServed = starsTotal = tick = powerUpMoney = tipsTotal = baseEarnings = 0;
-    customersSeated = customersActive = moneyPowerUpsSpawned = perfectBonus = speedTimer = happyTimer = 0;
-    moneyTextTimer = goalBannerTimer = 0;
-    savedTipMeterCharge = 0;
-    savedTreatCount = 0;
-    grabOffsetX = grabOffsetY = 0;
-    GlobalTick = 0;
-
-    heldItem = hoverItem = lastServedItem = nullptr;
-    hoverStation = nullptr;
-    lastServedCustomer = nullptr;
-    keepFromBelt = false;
-    money = displayedMoney = roundMoney = roundServed = roundTicks = levelGain = 0;
-    for (int& last : powerUpLastTick)
-        last = -100000;
-
-    stations.clear();
-    overlayStations.clear();
-    waitingQueue.clear();
-    floatingTexts->Clear();
-    sounds->Clear();
-    itemFlights->Clear();
-
-    settings = levelParser != nullptr ? levelParser->GetGameSettings() : GameSettings();
-    levelIndex = roundCount = challengeTimeLeft = endDelay = levelNumberOffset = 0;
-    challengeSpeed = 1.0f;
-    profile = GetProfile();
-
-    bool restoring = false;
-    if (RestoreSavedChallenge) {
-        if (LoadChallenge()) {
-            DeleteChallengeSave();
-            restoring = true;
-        }
-        RestoreSavedChallenge = false;
-    }
-
-    if (profile != nullptr) {
-        if (profile->selectedLevel == -1)
-            profile->selectedLevel = profile->GetCurrentLevel();
-        levelIndex = profile->selectedLevel;
-        int stage = levelParser != nullptr ? levelParser->GetStageOfLevel(levelIndex) : 0;
-        if (stage >= 1 && stage <= 8 && profile->activeCampaign == 1) {
-            // Without expert stages there is no expert offset: the story level is played.
-            int first = levelParser->GetFirstLevelOfStage(profile->activeCampaign * 10 + 11);
-            if (first >= 0) {
-                levelIndex += first;
-                levelNumberOffset = -first;
-            }
-        }
-    }
-
+    ResetForLevel();
+    const bool restoring = RestoreChallengeIfAsked();
+    SelectLevelIndex();
     SetUpLevelOrQuit();
-    levelRecord = *levelParser->currentLevel;
-    CurrentLevelRecord = &levelRecord;
-
-    spawnDuringPlay = false;
-    levelSlot = levelRecord.Stage;
-    auto borrowLook = [this](int stage) {
-        int first = levelParser->GetFirstLevelOfStage(stage);
-        if (first >= 0)
-            levelParser->GetLevel(first)->CopyLookTo(levelRecord);
-    };
-    if (levelRecord.Mode == MODE_CHALLENGE || levelRecord.Mode == MODE_RELAX) {
-        spawnDuringPlay = true;
-        levelSlot = levelRecord.NumberInStage;
-        borrowLook(levelSlot);
-        if (levelRecord.Mode == MODE_RELAX) {
-            roundCount = profile != nullptr ? profile->GetRelaxSessions(levelSlot) : 0;
-            displayedMoney = profile != nullptr ? profile->GetRelaxMoney(levelSlot) : 0;
-        } else {
-            challengeTimeLeft = 6000;
-        }
-    } else if (levelRecord.Stage >= 9) {
-        levelSlot = levelRecord.Stage % 10;
-        borrowLook(levelSlot);
-    }
+    TakeLevelRecord();
 
     TrackLevelStart();
     if (Lumo::gApp != nullptr)
-        Lumo::gApp->AddDemoMarker(Lumo::FormatStd("%2d. %d-%02d - %s", levelIndex + 1, levelRecord.Stage,
-                                                  levelRecord.NumberInStage, levelRecord.Id.c_str()));
+        Lumo::gApp->AddDemoMarker(Lumo::FormatStd("%2d. %d-%02d - %s", setUp.levelIndex + 1, setUp.levelRecord.Stage,
+                                                  setUp.levelRecord.NumberInStage, setUp.levelRecord.Id.c_str()));
 
-    customersTotal = static_cast<int>(waitingQueue.size());
-    trashCan = belt ? belt->trashCan : nullptr;
+    tally.customersTotal = static_cast<int>(counter.waitingQueue.size());
+    counter.trashCan = counter.belt ? counter.belt->trashCan : nullptr;
 
     ComputeEarningGoal();
     ApplyChallengeSettings();
@@ -227,57 +150,156 @@ void Board::StartLevel() {
     if (Lumo::gApp != nullptr)
         Lumo::gApp->ResetUpdateTimer(false);
 
-    if (profile != nullptr) {
-        if (profile->GetFullMeterLevel() == levelIndex && levelRecord.Mode == MODE_STORY) {
-            profile->SetFullMeterLevel(-1);
-            // The meter carried over full: the robot stands up and ready from the level's first tick.
-            if (tipMeter)
-                tipMeter->MakeReady(true);
-        }
-        if (levelRecord.Mode == MODE_STORY)
-            profile->ClearLevelResultFlags();
-    }
-    if (NewStationSpotlight && assemblyRobot) {
-        assemblyRobot->SetDelay(150);
-        for (CustomerSlot& place : counterPlaces)
+    ApplyProfileAtStart();
+    if (NewStationSpotlight && counter.assemblyRobot) {
+        counter.assemblyRobot->SetDelay(150);
+        for (CustomerSlot& place : counter.counterPlaces)
             place.AddDelay(150);
     }
-    if (restoring && levelRecord.Mode == MODE_CHALLENGE) {
-        RestoreAfterLoad();
-        for (CustomerSlot& place : counterPlaces)
-            place.AddDelay(300);
-        challengeTimeLeft += 300;
-        if (speedTimer > 0)
-            speedTimer += 300;
-        if (happyTimer > 0)
-            happyTimer += 300;
+    if (restoring && setUp.levelRecord.Mode == MODE_CHALLENGE)
+        ResumeRestoredChallenge();
+    StartLevelMusicAndTutorial();
+    play.running = true;
+    OpenFirstDialog(restoring);
+}
+
+void Board::ResetForLevel() {
+    play.running = false;
+    LayoutHasIceCreamMachine = false;
+    NewStationSpotlight = false;
+    FastForward = false;
+    play.levelWon = false;
+
+    tally = {};
+    timers = {};
+    GlobalTick = 0;
+    hand.Empty();
+    counter.ClearForLevel();
+    display.displayedMoney = 0;
+    display.overlayStations.clear();
+    display.floatingTexts->Clear();
+    services.sounds->Clear();
+    display.itemFlights->Clear();
+
+    setUp.settings = services.levelParser != nullptr ? services.levelParser->GetGameSettings() : GameSettings();
+    setUp.levelIndex = setUp.levelNumberOffset = 0;
+    setUp.challengeSpeed = 1.0f;
+    services.profile = GetProfile();
+}
+
+bool Board::RestoreChallengeIfAsked() {
+    if (!RestoreSavedChallenge)
+        return false;
+    RestoreSavedChallenge = false;
+    if (!LoadChallenge())
+        return false;
+    DeleteChallengeSave();
+    return true;
+}
+
+void Board::SelectLevelIndex() {
+    MervaleProfile* profile = services.profile;
+    if (profile == nullptr)
+        return;
+    if (profile->selectedLevel == -1)
+        profile->selectedLevel = profile->GetCurrentLevel();
+    setUp.levelIndex = profile->selectedLevel;
+    LevelParser* parser = services.levelParser;
+    int stage = parser != nullptr ? parser->GetStageOfLevel(setUp.levelIndex) : 0;
+    if (stage >= 1 && stage <= 8 && profile->activeCampaign == 1) {
+        // Without expert stages there is no expert offset: the story level is played.
+        int first = parser->GetFirstLevelOfStage(profile->activeCampaign * 10 + 11);
+        if (first >= 0) {
+            setUp.levelIndex += first;
+            setUp.levelNumberOffset = -first;
+        }
     }
-    if (app != nullptr) {
-        app->SetLevelMusic(levelSlot);
-        if (levelRecord.Mode == MODE_STORY && levelRecord.NumberInStage == 1 && profile != nullptr &&
+}
+
+void Board::TakeLevelRecord() {
+    LevelParser* parser = services.levelParser;
+    MervaleProfile* profile = services.profile;
+    setUp.levelRecord = *parser->currentLevel;
+    CurrentLevelRecord = &setUp.levelRecord;
+
+    setUp.spawnDuringPlay = false;
+    setUp.levelSlot = setUp.levelRecord.Stage;
+    auto borrowLook = [this, parser](int stage) {
+        int first = parser->GetFirstLevelOfStage(stage);
+        if (first >= 0)
+            parser->GetLevel(first)->CopyLookTo(setUp.levelRecord);
+    };
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE || setUp.levelRecord.Mode == MODE_RELAX) {
+        setUp.spawnDuringPlay = true;
+        setUp.levelSlot = setUp.levelRecord.NumberInStage;
+        borrowLook(setUp.levelSlot);
+        if (setUp.levelRecord.Mode == MODE_RELAX) {
+            tally.roundCount = profile != nullptr ? profile->GetRelaxSessions(setUp.levelSlot) : 0;
+            display.displayedMoney = profile != nullptr ? profile->GetRelaxMoney(setUp.levelSlot) : 0;
+        } else {
+            timers.challengeTimeLeft = 6000;
+        }
+    } else if (setUp.levelRecord.Stage >= 9) {
+        setUp.levelSlot = setUp.levelRecord.Stage % 10;
+        borrowLook(setUp.levelSlot);
+    }
+}
+
+void Board::ApplyProfileAtStart() {
+    MervaleProfile* profile = services.profile;
+    if (profile == nullptr || setUp.levelRecord.Mode != MODE_STORY)
+        return;
+    if (profile->GetFullMeterLevel() == setUp.levelIndex) {
+        profile->SetFullMeterLevel(-1);
+        // The meter carried over full: the robot stands up and ready from the level's first tick.
+        if (counter.tipMeter)
+            counter.tipMeter->MakeReady(true);
+    }
+    profile->ClearLevelResultFlags();
+}
+
+void Board::ResumeRestoredChallenge() {
+    RestoreAfterLoad();
+    // The player gets three seconds to find the way back into the round.
+    for (CustomerSlot& place : counter.counterPlaces)
+        place.AddDelay(300);
+    timers.challengeTimeLeft += 300;
+    if (timers.speedTimer > 0)
+        timers.speedTimer += 300;
+    if (timers.happyTimer > 0)
+        timers.happyTimer += 300;
+}
+
+void Board::StartLevelMusicAndTutorial() {
+    MervaleProfile* profile = services.profile;
+    if (GameApp* app = services.app) {
+        app->SetLevelMusic(setUp.levelSlot);
+        if (setUp.levelRecord.Mode == MODE_STORY && setUp.levelRecord.NumberInStage == 1 && profile != nullptr &&
             profile->HasStoryProgress())
             app->PlayLevelMusic();
     }
     if (RequestedTutorial > 0) {
-        if (app != nullptr && Lumo::gApp != nullptr) {
+        if (services.app != nullptr && Lumo::gApp != nullptr) {
             while (Lumo::gApp->GetDialogCount() > 0 && !Lumo::gApp->mDialogList.empty())
                 Lumo::gApp->KillDialog(Lumo::gApp->mDialogList.back());
         }
-        tutorial->StartTutorialByIndex(RequestedTutorial);
+        services.tutorial->StartTutorialByIndex(RequestedTutorial);
         LastDebugTutorial = RequestedTutorial;
         RequestedTutorial = 0;
     } else {
-        tutorial->StartForLevel();
+        services.tutorial->StartForLevel();
     }
-    if (levelRecord.Mode == MODE_STORY && profile != nullptr)
+    if (setUp.levelRecord.Mode == MODE_STORY && profile != nullptr)
         profile->autoServeHintCount = 0;
-    running = true;
+}
+
+void Board::OpenFirstDialog(bool restoring) {
     if (restoring) {
-        if (assemblyRobot)
-            assemblyRobot->FillBelt();
-        if (app != nullptr)
-            app->OpenOptionsDialog(false);
-    } else if (levelRecord.Mode == MODE_STORY) {
+        if (counter.assemblyRobot)
+            counter.assemblyRobot->FillBelt();
+        if (services.app != nullptr)
+            services.app->OpenOptionsDialog(false);
+    } else if (setUp.levelRecord.Mode == MODE_STORY) {
         MaybeShowCustomerIntro(false);
     } else {
         ShowModeIntro();
@@ -285,10 +307,10 @@ void Board::StartLevel() {
 }
 
 void Board::SetUpLevelOrQuit() {
-    while (!levelParser->SetupLevel(levelIndex)) {
-        int answer = Lumo::gApp != nullptr
-                         ? Lumo::gApp->MsgBox(levelParser->GetErrorText(), Lumo::UniString("Game.xml error"), 5)
-                         : 2;
+    while (!services.levelParser->SetupLevel(setUp.levelIndex)) {
+        int answer = Lumo::gApp != nullptr ? Lumo::gApp->MsgBox(services.levelParser->GetErrorText(),
+                                                                Lumo::UniString("Game.xml error"), 5)
+                                           : 2;
         if (answer == 2) {
             // The player's data is saved as at every orderly end, and the run ends as failed.
             if (Lumo::gApp != nullptr) {
@@ -302,21 +324,21 @@ void Board::SetUpLevelOrQuit() {
 
 void Board::ComputeEarningGoal() {
     int64_t sum = 0;
-    for (auto& customer : waitingQueue)
+    for (auto& customer : counter.waitingQueue)
         sum += customer->GetOrderValue();
-    if (levelRecord.EarningGoal >= 0) {
-        earningGoal = levelRecord.EarningGoal;
+    if (setUp.levelRecord.EarningGoal >= 0) {
+        setUp.earningGoal = setUp.levelRecord.EarningGoal;
         return;
     }
-    int64_t p = -int64_t(levelRecord.EarningGoal);
-    earningGoal = static_cast<int>(std::clamp<int64_t>((p * sum) / 500 * 5, INT_MIN, INT_MAX));
+    int64_t p = -int64_t(setUp.levelRecord.EarningGoal);
+    setUp.earningGoal = static_cast<int>(std::clamp<int64_t>((p * sum) / 500 * 5, INT_MIN, INT_MAX));
 }
 
 void Board::ApplyChallengeSettings() {
-    if (levelRecord.Mode != MODE_CHALLENGE)
+    if (setUp.levelRecord.Mode != MODE_CHALLENGE)
         return;
-    int places = levelRecord.CustomerSlots;
-    const std::string& text = levelRecord.LevelBalance;
+    int places = setUp.levelRecord.CustomerSlots;
+    const std::string& text = setUp.levelRecord.LevelBalance;
     size_t pos = 0;
     int group = 0;
     bool stopped = false;
@@ -329,7 +351,7 @@ void Board::ApplyChallengeSettings() {
         if (settingsText.empty())
             continue;
         // The first group always applies; group k + 1 from round k on.
-        if (group > 0 && roundCount < group)
+        if (group > 0 && tally.roundCount < group)
             break;
         ++group;
         size_t at = 0;
@@ -356,7 +378,7 @@ void Board::ApplyChallengeSettings() {
                     // A factor that is not a finite number up to 100 would make patience meaningless.
                     valid = std::isfinite(p) && p > 0.0f && p <= 100.0f;
                     if (valid)
-                        challengeSpeed = p;
+                        setUp.challengeSpeed = p;
                 }
             }
             if (!valid) {
@@ -372,15 +394,15 @@ void Board::ApplyChallengeSettings() {
 }
 
 int Board::CreateCustomerSlots(int count) {
-    counterPlaces.resize(static_cast<size_t>(std::max(count, 0)));
+    counter.counterPlaces.resize(static_cast<size_t>(std::max(count, 0)));
     int delay = 100;
-    for (int i = 0; i < static_cast<int>(counterPlaces.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(counter.counterPlaces.size()); ++i) {
         int seatX = 120 + 200 * i;
         if (count == 2)
             seatX = i == 0 ? 200 : 450;
         else if (count == 3)
             seatX = 180 + 250 * i;
-        CustomerSlot& place = counterPlaces[static_cast<size_t>(i)];
+        CustomerSlot& place = counter.counterPlaces[static_cast<size_t>(i)];
         place.Init(this, i, seatX, 460);
         if (i > 0)
             delay += 200 + Lumo::RandomNext() % 200;
@@ -393,37 +415,37 @@ int Board::CreateCustomerSlots(int count) {
 // Queries and services
 
 MervaleProfile* Board::GetProfile() {
-    return app != nullptr ? app->GetCurrentProfile() : nullptr;
+    return services.app != nullptr ? services.app->GetCurrentProfile() : nullptr;
 }
 
 int Board::GetMoney() {
-    if (levelRecord.Mode == MODE_RELAX && profile != nullptr)
-        return profile->GetRelaxMoney(levelSlot);
-    return money;
+    if (setUp.levelRecord.Mode == MODE_RELAX && services.profile != nullptr)
+        return services.profile->GetRelaxMoney(setUp.levelSlot);
+    return tally.money;
 }
 
 float Board::GetPatienceFactor() {
-    if (levelRecord.Mode == MODE_RELAX)
+    if (setUp.levelRecord.Mode == MODE_RELAX)
         return 2.5f;
-    if (levelRecord.Mode == MODE_CHALLENGE)
-        return challengeSpeed;
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE)
+        return setUp.challengeSpeed;
     return 1.0f;
 }
 
 bool Board::IsRoundOpen() {
-    if (levelRecord.Mode == MODE_RELAX)
-        return customersSeated + roundServed < 20;
-    if (levelRecord.Mode == MODE_CHALLENGE)
-        return challengeTimeLeft > 0;
-    return !tutorial->IsActive();
+    if (setUp.levelRecord.Mode == MODE_RELAX)
+        return tally.customersSeated + tally.roundServed < 20;
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE)
+        return timers.challengeTimeLeft > 0;
+    return !services.tutorial->IsActive();
 }
 
 bool Board::IsTutorialActive() {
-    return tutorial && tutorial->IsActive();
+    return services.tutorial && services.tutorial->IsActive();
 }
 
 bool Board::IsPlayable() const {
-    if (paused)
+    if (play.paused)
         return false;
     if (Lumo::gApp == nullptr)
         return true;
@@ -439,23 +461,23 @@ int Board::UpdateStamp() const {
 }
 
 void Board::CollectItems(std::vector<Item*>& items, bool includeHeld) {
-    for (auto& station : stations)
+    for (auto& station : counter.stations)
         station->GetItems(items);
-    if (includeHeld && heldItem)
-        items.push_back(heldItem);
+    if (includeHeld && hand.heldItem)
+        items.push_back(hand.heldItem);
 }
 
 void Board::ReportItems(AvailableItems& inventory, bool includeHeld) {
-    for (auto& station : stations)
+    for (auto& station : counter.stations)
         station->ReportItems(inventory);
-    if (includeHeld && heldItem)
-        inventory.AddItem(heldItem, ITEM_NONE, 0);
+    if (includeHeld && hand.heldItem)
+        inventory.AddItem(hand.heldItem, ITEM_NONE, 0);
 }
 
 void Board::GetCustomersByWait(std::vector<Customer*>& customers) {
     customers.clear();
     customers.reserve(4);
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer)
             customers.push_back(place.customer);
     }
@@ -468,45 +490,45 @@ void Board::GetCustomersByWait(std::vector<Customer*>& customers) {
 }
 
 void Board::AddCustomer(Customer* customer) {
-    stations.push_back(customer);
+    counter.stations.push_back(customer);
     customer->board = this;
     customer->OnSeated();
-    ++customersSeated;
-    ++customersActive;
+    ++tally.customersSeated;
+    ++tally.customersActive;
 }
 
 void Board::RemoveCustomer(Customer* customer) {
     Lumo::RefCountPtr<Customer> keep = customer;
-    auto found = std::find(stations.begin(), stations.end(), Lumo::RefCountPtr<Station>(customer));
-    if (found != stations.end()) {
-        stations.erase(found);
-        --customersSeated;
+    auto found = std::find(counter.stations.begin(), counter.stations.end(), Lumo::RefCountPtr<Station>(customer));
+    if (found != counter.stations.end()) {
+        counter.stations.erase(found);
+        --tally.customersSeated;
     }
     customer->Dispose();
     if (IsTutorialActive())
-        tutorial->OnCustomerLeft();
+        services.tutorial->OnCustomerLeft();
 }
 
-bool Board::RemoveItem(Item* item, bool flag) {
-    for (auto& station : stations) {
-        if (station->RemoveItem(item, flag))
+bool Board::RemoveItem(Item* item, bool alsoUnfinished) {
+    for (auto& station : counter.stations) {
+        if (station->RemoveItem(item, alsoUnfinished))
             return true;
     }
-    if (item != nullptr && item == heldItem.Get()) {
-        heldItem = nullptr;
+    if (item != nullptr && item == hand.heldItem.Get()) {
+        hand.heldItem = nullptr;
         return true;
     }
     return false;
 }
 
 void Board::RobotReact(int ticks) {
-    if (assemblyRobot)
-        assemblyRobot->React(ticks);
+    if (counter.assemblyRobot)
+        counter.assemblyRobot->React(ticks);
 }
 
 void Board::HurryNextCustomer() {
     CustomerSlot* soonest = nullptr;
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer)
             return;
         if (place.delay > 0 && (soonest == nullptr || place.delay < soonest->delay))
@@ -526,14 +548,14 @@ FloatingText* Board::AddFloatingText(const Lumo::UniString& text, float textX, f
     floating->x = textX;
     floating->y = textY;
     floating->duration = 100;
-    floatingTexts->Add(floating);
+    display.floatingTexts->Add(floating);
     return floating;
 }
 
 void Board::SetPaused(bool on) {
-    if (paused == on)
+    if (play.paused == on)
         return;
-    paused = on;
+    play.paused = on;
     if (on)
         PauseMachineSounds();
     MarkDirty();
@@ -543,21 +565,21 @@ void Board::SetPaused(bool on) {
 // The machines, tip meter and treat tray, as far as the board reaches them
 
 void Board::PauseMachineSounds() {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
             machine->PauseFillSound();
     }
 }
 
 void Board::ForgetMachineSounds() {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
             machine->ForgetFillSound();
     }
 }
 
 void Board::SetMachinesSpeedUp(bool on, const Lumo::Vector2* point) {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         auto* machine = dynamic_cast<FillingStation*>(station.Get());
         if (machine == nullptr)
             continue;
@@ -569,118 +591,119 @@ void Board::SetMachinesSpeedUp(bool on, const Lumo::Vector2* point) {
 
 bool Board::SendTipMeterRobot(Customer* customer, Item* robot) {
     auto* sent = dynamic_cast<RobotItem*>(robot);
-    return tipMeter && sent != nullptr && tipMeter->SendRobot(customer, sent);
+    return counter.tipMeter && sent != nullptr && counter.tipMeter->SendRobot(customer, sent);
 }
 
 void Board::ChargeTipMeter(int tip) {
-    if (tipMeter)
-        tipMeter->Charge(static_cast<float>(tip));
+    if (counter.tipMeter)
+        counter.tipMeter->Charge(static_cast<float>(tip));
 }
 
 bool Board::TreatTrayTakesCookies() {
-    return treatStation && !treatStation->IsFull();
+    return counter.treatStation && !counter.treatStation->IsFull();
 }
 
 void Board::AddTreatsToTray(Item* item, int amount) {
-    if (treatStation)
-        treatStation->AddTreats(item, amount);
+    if (counter.treatStation)
+        counter.treatStation->AddTreats(item, amount);
 }
 
 bool Board::TakeBackSamples(Item* tray) {
-    return treatStation && treatStation->TakeBackSamples(tray);
+    return counter.treatStation && counter.treatStation->TakeBackSamples(tray);
 }
 
 void Board::ApplyLevelToTipMeter(const LevelRecord& level) {
-    if (tipMeter)
-        tipMeter->ApplyLevel(level);
+    if (counter.tipMeter)
+        counter.tipMeter->ApplyLevel(level);
 }
 
 void Board::ClearCustomerSlots() {
-    for (CustomerSlot& place : counterPlaces)
+    for (CustomerSlot& place : counter.counterPlaces)
         place.Clear();
-    customersSeated = 0;
-    customersActive = 0;
+    tally.customersSeated = 0;
+    tally.customersActive = 0;
 }
 
 void Board::ClearBeltAndRobot() {
-    if (belt)
-        belt->Clear();
-    if (assemblyRobot)
-        assemblyRobot->Clear(0);
+    if (counter.belt)
+        counter.belt->Clear();
+    if (counter.assemblyRobot)
+        counter.assemblyRobot->Clear(0);
 }
 
 void Board::RefreshAfterReload() {
-    for (auto& station : stations)
+    for (auto& station : counter.stations)
         station->Refresh();
-    if (heldItem)
-        heldItem->Relayout();
-    tutorial->Redisplay();
+    if (hand.heldItem)
+        hand.heldItem->Relayout();
+    services.tutorial->Redisplay();
 }
 
 void Board::OnAppSuspend() {
-    if (belt)
-        belt->OnAppSuspend();
+    if (counter.belt)
+        counter.belt->OnAppSuspend();
 }
 
 void Board::DetachFromManager(Lumo::WidgetManager* widgetManager) {
     Widget::DetachFromManager(widgetManager);
-    if (profile != nullptr && running)
-        profile->autoServeHintCount = 100;
+    if (services.profile != nullptr && play.running)
+        services.profile->autoServeHintCount = 100;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Level set-up and the layout reader
 
 void Board::SetWaitingQueue(const CustomerList& customers) {
-    waitingQueue.clear();
+    counter.waitingQueue.clear();
     for (auto& customer : customers) {
         if (auto* c = dynamic_cast<Customer*>(customer.Get()))
-            waitingQueue.push_back(c);
+            counter.waitingQueue.push_back(c);
     }
 }
 
 void Board::AddToWaitingQueue(const CustomerList& customers) {
     for (auto& customer : customers) {
         if (auto* c = dynamic_cast<Customer*>(customer.Get())) {
-            waitingQueue.push_back(c);
-            ++customersTotal;
+            counter.waitingQueue.push_back(c);
+            ++tally.customersTotal;
         }
     }
 }
 
 void Board::ClearLayout() {
-    belt = nullptr;
-    assemblyRobot = nullptr;
-    tipMeter = nullptr;
-    treatStation = nullptr;
-    trashCan = nullptr;
-    stations.clear();
+    counter.belt = nullptr;
+    counter.assemblyRobot = nullptr;
+    counter.tipMeter = nullptr;
+    counter.treatStation = nullptr;
+    counter.trashCan = nullptr;
+    counter.stations.clear();
 }
 
 void Board::AppendStation(Station* station) {
-    stations.push_back(station);
+    counter.stations.push_back(station);
 }
 
 void Board::InsertStationAfterBelt(Station* station) {
-    auto found = std::find(stations.begin(), stations.end(), Lumo::RefCountPtr<Station>(belt.Get()));
-    if (found == stations.end())
-        stations.push_back(station);
+    auto found =
+        std::find(counter.stations.begin(), counter.stations.end(), Lumo::RefCountPtr<Station>(counter.belt.Get()));
+    if (found == counter.stations.end())
+        counter.stations.push_back(station);
     else
-        stations.insert(std::next(found), station);
+        counter.stations.insert(std::next(found), station);
 }
 
 void Board::AddBeltAndRobot(Lumo::SplineCurve& fittedCurve) {
-    assemblyRobot = new AssemblyRobot(this);
-    belt = new ConveyorBelt();
-    stations.push_back(assemblyRobot.Get());
-    belt->GetPath().BuildFromCurve(fittedCurve);
-    stations.push_back(belt.Get());
-    assemblyRobot->AttachBelt(belt);
+    counter.assemblyRobot = new AssemblyRobot(this);
+    counter.belt = new ConveyorBelt();
+    counter.stations.push_back(counter.assemblyRobot.Get());
+    counter.belt->GetPath().BuildFromCurve(fittedCurve);
+    counter.stations.push_back(counter.belt.Get());
+    counter.assemblyRobot->AttachBelt(counter.belt);
 }
 
 void Board::AttachTrashCan(Station* can, bool place) {
-    if (belt)
-        belt->AttachTrashCan(dynamic_cast<TrashCan*>(can), place);
+    if (counter.belt)
+        counter.belt->AttachTrashCan(dynamic_cast<TrashCan*>(can), place);
 }
 
 } // namespace Mervale

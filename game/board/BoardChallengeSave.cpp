@@ -11,7 +11,6 @@
 #include "game/board/Board.h"
 #include "game/data/MervaleProfile.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Mervale {
@@ -30,45 +29,38 @@ bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
 }
 
-// The fields after the player's id, in file order.
-struct ChallengeFields {
+// What the file holds after the player's id, staged apart from the board: a read fills a copy of the board's tally
+// and timers, and only a copy whose every value is in range is taken over.
+struct ChallengeStage {
     int32_t selectedLevel = 0;
-    int32_t roundCount = 0;
-    int32_t money = 0;
-    int32_t tick = 0;
-    int32_t customersLost = 0;
-    int32_t customersServed = 0;
-    int32_t starsTotal = 0;
-    int32_t tipsTotal = 0;
-    int32_t baseEarnings = 0;
-    int32_t powerUpMoney = 0;
-    int32_t speedTimer = 0;
-    int32_t happyTimer = 0;
-    int32_t powerUpLastTick[kPowerUpKindCount] = {};
+    LevelTally tally;
+    BoardTimers timers;
     int32_t treatCount = 0;
     float tipMeterCharge = 0;
 
+    // The file's order.
     void Sync(Lumo::DataSync& sync) {
-        for (int32_t* field : {&selectedLevel, &roundCount, &money, &tick, &customersLost, &customersServed,
-                               &starsTotal, &tipsTotal, &baseEarnings, &powerUpMoney, &speedTimer, &happyTimer})
+        for (int32_t* field : {&selectedLevel, &tally.roundCount, &tally.money, &tally.tick, &tally.customersLost,
+                               &tally.customersServed, &tally.starsTotal, &tally.tipsTotal, &tally.baseEarnings,
+                               &tally.powerUpMoney, &timers.speedTimer, &timers.happyTimer})
             sync.SyncLong(*field);
-        for (int32_t& last : powerUpLastTick)
+        for (int32_t& last : tally.powerUpLastTick)
             sync.SyncLong(last);
         sync.SyncLong(treatCount);
         sync.SyncFloat(tipMeterCharge);
     }
 
     bool IsValid() const {
-        for (int32_t count :
-             {roundCount, tick, customersLost, customersServed, starsTotal, speedTimer, happyTimer, treatCount}) {
+        for (int32_t count : {tally.roundCount, tally.tick, tally.customersLost, tally.customersServed,
+                              tally.starsTotal, timers.speedTimer, timers.happyTimer, treatCount}) {
             if (!InRange(count, 0, kMaxCount))
                 return false;
         }
-        for (int32_t last : powerUpLastTick) {
+        for (int32_t last : tally.powerUpLastTick) {
             if (!InRange(last, -kMaxCount, kMaxCount))
                 return false;
         }
-        for (int32_t amount : {money, tipsTotal, baseEarnings, powerUpMoney}) {
+        for (int32_t amount : {tally.money, tally.tipsTotal, tally.baseEarnings, tally.powerUpMoney}) {
             if (!InRange(amount, -kMaxMoney, kMaxMoney))
                 return false;
         }
@@ -83,63 +75,38 @@ std::string Board::GetChallengeSavePath() {
 }
 
 bool Board::SyncChallenge(Lumo::DataSync& sync) {
-    if (profile == nullptr)
+    if (services.profile == nullptr)
         return false;
     int32_t version = kChallengeFileVersion;
     sync.SyncLong(version);
     if (version != kChallengeFileVersion)
         return false;
-    int32_t playerId = profile->id;
+    int32_t playerId = services.profile->id;
     sync.SyncLong(playerId);
-    if (playerId != profile->id)
+    if (playerId != services.profile->id)
         return false;
 
-    ChallengeFields fields;
     if (sync.IsWriting()) {
-        if (treatStation)
-            savedTreatCount = treatStation->GetTreatCount();
-        if (tipMeter)
-            savedTipMeterCharge = tipMeter->charge;
-        fields = {profile->selectedLevel,
-                  roundCount,
-                  money,
-                  tick,
-                  customersLost,
-                  customersServed,
-                  starsTotal,
-                  tipsTotal,
-                  baseEarnings,
-                  powerUpMoney,
-                  speedTimer,
-                  happyTimer,
-                  {},
-                  savedTreatCount,
-                  savedTipMeterCharge};
-        std::copy(std::begin(powerUpLastTick), std::end(powerUpLastTick), fields.powerUpLastTick);
+        if (counter.treatStation)
+            counter.savedTreatCount = counter.treatStation->GetTreatCount();
+        if (counter.tipMeter)
+            counter.savedTipMeterCharge = counter.tipMeter->charge;
     }
-    fields.Sync(sync);
+    ChallengeStage staged{services.profile->selectedLevel, tally, timers, counter.savedTreatCount,
+                          counter.savedTipMeterCharge};
+    staged.Sync(sync);
     if (sync.IsReading()) {
         // Nothing of a damaged file reaches the board or the profile.
-        if (!fields.IsValid())
+        if (!staged.IsValid())
             return false;
-        profile->selectedLevel = fields.selectedLevel;
-        roundCount = fields.roundCount;
-        money = fields.money;
-        tick = fields.tick;
-        customersLost = fields.customersLost;
-        customersServed = fields.customersServed;
-        starsTotal = fields.starsTotal;
-        tipsTotal = fields.tipsTotal;
-        baseEarnings = fields.baseEarnings;
-        powerUpMoney = fields.powerUpMoney;
-        speedTimer = fields.speedTimer;
-        happyTimer = fields.happyTimer;
-        std::copy(std::begin(fields.powerUpLastTick), std::end(fields.powerUpLastTick), powerUpLastTick);
-        savedTreatCount = fields.treatCount;
-        savedTipMeterCharge = fields.tipMeterCharge;
+        services.profile->selectedLevel = staged.selectedLevel;
+        tally = staged.tally;
+        timers = staged.timers;
+        counter.savedTreatCount = staged.treatCount;
+        counter.savedTipMeterCharge = staged.tipMeterCharge;
     }
-    GlobalTick = tick;
-    displayedMoney = money;
+    GlobalTick = tally.tick;
+    display.displayedMoney = tally.money;
     return true;
 }
 
@@ -178,15 +145,15 @@ bool Board::LoadChallenge() {
 }
 
 void Board::RestoreAfterLoad() {
-    if (treatStation)
-        treatStation->SetTreatCount(savedTreatCount);
-    if (tipMeter) {
-        if (savedTipMeterCharge >= 1.0f)
-            tipMeter->MakeReady(true);
-        else if (savedTipMeterCharge > 0.0f)
-            tipMeter->SetCharge(savedTipMeterCharge);
+    if (counter.treatStation)
+        counter.treatStation->SetTreatCount(counter.savedTreatCount);
+    if (counter.tipMeter) {
+        if (counter.savedTipMeterCharge >= 1.0f)
+            counter.tipMeter->MakeReady(true);
+        else if (counter.savedTipMeterCharge > 0.0f)
+            counter.tipMeter->SetCharge(counter.savedTipMeterCharge);
     }
-    if (speedTimer > 0)
+    if (timers.speedTimer > 0)
         SetMachinesSpeedUp(true, nullptr);
 }
 

@@ -40,12 +40,12 @@ bool Board::DebugKeyChar(int character) {
     const bool shift = Lumo::gApp != nullptr && Lumo::gApp->mShiftDown;
     switch (character) {
     case Ctrl('B'):
-        if (profile != nullptr) {
-            profile->optionCheckbox8 = !profile->optionCheckbox8;
-            profile->SetNeedsSave(true);
+        if (services.profile != nullptr) {
+            services.profile->optionCheckbox8 = !services.profile->optionCheckbox8;
+            services.profile->SetNeedsSave(true);
         }
-        if (belt)
-            belt->OnAppSuspend();
+        if (counter.belt)
+            counter.belt->OnAppSuspend();
         return true;
     case Ctrl('C'):
         ShowCustomerIntro(0);
@@ -58,8 +58,8 @@ bool Board::DebugKeyChar(int character) {
         StartLevel();
         return true;
     case Ctrl('R'):
-        if (profile != nullptr)
-            gItemChooser.ChooseRandomly(*profile, profile->selectedLevel);
+        if (services.profile != nullptr)
+            gItemChooser.ChooseRandomly(*services.profile, services.profile->selectedLevel);
         CloseAllDialogs();
         StartLevel();
         return true;
@@ -69,7 +69,7 @@ bool Board::DebugKeyChar(int character) {
             ClearCustomerSlots();
             ClearBeltAndRobot();
             CloseAllDialogs();
-            tutorial->Finish();
+            services.tutorial->Finish();
         }
         return true;
     case Ctrl('V'):
@@ -97,8 +97,8 @@ bool Board::DebugKeyChar(int character) {
             return true;
         }
         if (digit >= 1 && digit <= 4) {
-            if (belt)
-                belt->AddPowerUp(digit - 1, 3000);
+            if (counter.belt)
+                counter.belt->AddPowerUp(digit - 1, 3000);
             return true;
         }
         return false;
@@ -110,13 +110,13 @@ bool Board::DebugKeyChar(int character) {
     case '+':
     case '-':
         AddMoney(key == '+' ? 500 : -500);
-        displayedMoney = GetMoney();
+        display.displayedMoney = GetMoney();
         return true;
     case ',':
-        --roundCount;
+        --tally.roundCount;
         return true;
     case '.':
-        ++roundCount;
+        ++tally.roundCount;
         return true;
     case '`':
         Lumo::PurgeMemory(1000000);
@@ -135,8 +135,8 @@ bool Board::DebugKeyChar(int character) {
         ShowLevelList();
         return true;
     case 'm':
-        if (tipMeter)
-            tipMeter->ToggleFull();
+        if (counter.tipMeter)
+            counter.tipMeter->ToggleFull();
         return true;
     case 'o':
         ShowItemChooseDialog(true);
@@ -157,22 +157,22 @@ bool Board::DebugKeyChar(int character) {
 }
 
 void Board::ForceResult(int key) {
-    if (levelRecord.Mode == MODE_STORY) {
+    if (setUp.levelRecord.Mode == MODE_STORY) {
         // Whole-number arithmetic, so that 2.3 n and 0.4 g are the exact figures rounded down.
-        const int64_t g = earningGoal;
-        const int64_t n = customersTotal;
+        const int64_t g = setUp.earningGoal;
+        const int64_t n = tally.customersTotal;
         if (key == 'U') {
-            baseEarnings = static_cast<int>(g / 3);
-            tipsTotal = static_cast<int>(g * 4 / 10);
-            powerUpMoney = static_cast<int>(g / 10);
-            starsTotal = static_cast<int>(n * 23 / 10);
-            money = displayedMoney = baseEarnings + tipsTotal + powerUpMoney;
-        } else if (money < earningGoal) {
-            baseEarnings = earningGoal;
-            tipsTotal = static_cast<int>(g * 4 / 10);
-            powerUpMoney = 120;
-            starsTotal = static_cast<int>(n * (key == 'u' ? 4 : 5));
-            money = displayedMoney = baseEarnings + tipsTotal + powerUpMoney;
+            tally.baseEarnings = static_cast<int>(g / 3);
+            tally.tipsTotal = static_cast<int>(g * 4 / 10);
+            tally.powerUpMoney = static_cast<int>(g / 10);
+            tally.starsTotal = static_cast<int>(n * 23 / 10);
+            tally.money = display.displayedMoney = tally.baseEarnings + tally.tipsTotal + tally.powerUpMoney;
+        } else if (tally.money < setUp.earningGoal) {
+            tally.baseEarnings = setUp.earningGoal;
+            tally.tipsTotal = static_cast<int>(g * 4 / 10);
+            tally.powerUpMoney = 120;
+            tally.starsTotal = static_cast<int>(n * (key == 'u' ? 4 : 5));
+            tally.money = display.displayedMoney = tally.baseEarnings + tally.tipsTotal + tally.powerUpMoney;
         }
     }
     CloseAllDialogs();
@@ -180,10 +180,10 @@ void Board::ForceResult(int key) {
     FinishLevel();
 }
 
-void Board::ToggleDebugOption(const char* label, bool& flag) {
-    flag = !flag;
-    FloatingText* text = AddFloatingText(Lumo::UniString(Lumo::FormatStd("%s: %s", label, flag ? "On" : "Off")), 400.0f,
-                                         100.0f, FONT_LABEL_ID);
+void Board::ToggleDebugOption(const char* label, bool& option) {
+    option = !option;
+    FloatingText* text = AddFloatingText(Lumo::UniString(Lumo::FormatStd("%s: %s", label, option ? "On" : "Off")),
+                                         400.0f, 100.0f, FONT_LABEL_ID);
     text->color = 0xFFFFFF;
     text->shadowColor = 0x000001;
     text->dy = 0.0f;
@@ -191,25 +191,25 @@ void Board::ToggleDebugOption(const char* label, bool& flag) {
 }
 
 void Board::ShowLevelList() {
-    if (levelParser == nullptr || Lumo::gApp == nullptr)
+    if (services.levelParser == nullptr || Lumo::gApp == nullptr)
         return;
-    settings = levelParser->GetGameSettings();
-    if (app != nullptr)
-        app->SetDefaultCursor();
+    setUp.settings = services.levelParser->GetGameSettings();
+    if (services.app != nullptr)
+        services.app->SetDefaultCursor();
     auto* dialog = new Lumo::ListDialog(DIALOG_LEVEL_LIST, true, Lumo::UniString("Select Level"), Lumo::UniString(),
                                         Lumo::UniString(), 2);
     if (Lumo::Font* font = FetchFontById(FONT_SMALL_ID)) {
         dialog->listbox->SetFont(font);
         dialog->list->lineHeight = font->GetHeight();
     }
-    for (int i = 0; i < levelParser->GetLevelCount(); ++i) {
-        const LevelRecord* level = levelParser->GetLevel(i);
+    for (int i = 0; i < services.levelParser->GetLevelCount(); ++i) {
+        const LevelRecord* level = services.levelParser->GetLevel(i);
         dialog->list->AddLine(Lumo::UniString(Lumo::FormatStd("%2d. %d-%02d - %s", i + 1, level->Stage,
                                                               level->NumberInStage, level->Id.c_str())),
                               false);
     }
     dialog->Resize((width - kLevelListWidth) / 2, 100, kLevelListWidth, kLevelListHeight);
-    dialog->SelectIndex(levelIndex);
+    dialog->SelectIndex(setUp.levelIndex);
     AddBoardDialog(DIALOG_LEVEL_LIST, dialog);
 }
 
@@ -221,21 +221,21 @@ void Board::OnLevelListClosed(bool ok) {
         Lumo::gApp->KillDialog(DIALOG_LEVEL_LIST);
     }
     // Nothing selected is nothing to start.
-    if (ok && levelParser != nullptr && index >= 0 && index < levelParser->GetLevelCount()) {
-        levelIndex = index;
-        const LevelRecord* level = levelParser->GetLevel(index);
+    if (ok && services.levelParser != nullptr && index >= 0 && index < services.levelParser->GetLevelCount()) {
+        setUp.levelIndex = index;
+        const LevelRecord* level = services.levelParser->GetLevel(index);
         // The level start takes the player's selected level: an expert level is selected by its place in the
         // expert campaign, any other (challenge and relax levels too, as their level choice does) by its index in
         // the story campaign.
-        if (profile != nullptr) {
+        if (services.profile != nullptr) {
             if (level->Mode == MODE_STORY && level->Stage >= 9) {
-                profile->activeCampaign = 1;
-                profile->selectedLevel = (level->Stage % 10) * 10 + level->NumberInStage - 11;
+                services.profile->activeCampaign = 1;
+                services.profile->selectedLevel = (level->Stage % 10) * 10 + level->NumberInStage - 11;
             } else {
-                profile->activeCampaign = 0;
-                profile->selectedLevel = index;
+                services.profile->activeCampaign = 0;
+                services.profile->selectedLevel = index;
             }
-            profile->SetNeedsSave(true);
+            services.profile->SetNeedsSave(true);
         }
         StartLevel();
     }
@@ -244,7 +244,7 @@ void Board::OnLevelListClosed(bool ok) {
 }
 
 bool Board::ShowItemChooseDialog(bool history) {
-    Lumo::SimpleDialog* dialog = app != nullptr ? app->NewItemChooseDialog(history) : nullptr;
+    Lumo::SimpleDialog* dialog = services.app != nullptr ? services.app->NewItemChooseDialog(history) : nullptr;
     if (dialog == nullptr)
         return false;
     const int w = dialog->width;

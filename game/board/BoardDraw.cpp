@@ -45,10 +45,10 @@ Lumo::Font* Board::SmallLabelFont() {
 }
 
 void Board::RenderBackdrop() {
-    Lumo::Graphics g(backdrop.get());
-    LevelShadowColor = Lumo::Color(static_cast<uint32_t>(levelRecord.ShadowColor));
-    LoadDinerImage(RoomImage, levelRecord.RoomImage);
-    LoadDinerImage(CounterImage, levelRecord.CounterImage);
+    Lumo::Graphics g(display.backdrop.get());
+    LevelShadowColor = Lumo::Color(static_cast<uint32_t>(setUp.levelRecord.ShadowColor));
+    LoadDinerImage(RoomImage, setUp.levelRecord.RoomImage);
+    LoadDinerImage(CounterImage, setUp.levelRecord.CounterImage);
     DrawRoom(g, false);
     g.EndRenderToTexture();
     if (Lumo::gApp != nullptr)
@@ -70,7 +70,7 @@ void Board::DrawRoom(Lumo::Graphics& g, bool blinkPhase) {
     }
     if (CounterImage != nullptr)
         g.DrawImage(CounterImage, 0, 600 - CounterImage->GetHeight());
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (blinkPhase && station->isNew)
             continue;
         station->DrawBackground(g);
@@ -82,62 +82,64 @@ void Board::Draw(Lumo::Graphics* graphics) {
     if (NewStationSpotlight)
         DrawRoom(g, IsAttentionBlinkOn());
     else
-        g.DrawImage(backdrop.get(), 0, 0);
-    overlayStations.clear();
-    for (auto& station : stations) {
+        g.DrawImage(display.backdrop.get(), 0, 0);
+    display.overlayStations.clear();
+    for (auto& station : counter.stations) {
         station->Draw(g);
         if (station->HasOverlay())
-            overlayStations.push_back(station);
+            display.overlayStations.push_back(station);
     }
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer)
             place.customer->DrawOrder(g);
     }
-    for (Station* station : overlayStations)
+    for (Station* station : display.overlayStations)
         station->DrawOverlay(g);
     if (DebugDrawStations) {
-        for (auto& station : stations)
+        for (auto& station : counter.stations)
             station->DrawDebug(g);
     }
-    floatingTexts->Draw(g);
+    display.floatingTexts->Draw(g);
     if (LocalizeSwitch)
         DrawHudLocalized(g);
     else
         DrawHud(g);
     DrawMoneyPowerUp(g);
     bool overMenu = false;
-    if (menuButton != nullptr) {
-        g.Translate(menuButton->x, menuButton->y);
-        menuButton->noDraw = false;
-        menuButton->Draw(&g);
-        menuButton->noDraw = true;
-        g.Translate(-menuButton->x, -menuButton->y);
-        overMenu = pointerX >= menuButton->x && pointerX < menuButton->x + menuButton->width &&
-                   pointerY >= menuButton->y && pointerY < menuButton->y + menuButton->height;
+    if (display.menuButton != nullptr) {
+        g.Translate(display.menuButton->x, display.menuButton->y);
+        display.menuButton->noDraw = false;
+        display.menuButton->Draw(&g);
+        display.menuButton->noDraw = true;
+        g.Translate(-display.menuButton->x, -display.menuButton->y);
+        overMenu = hand.pointerX >= display.menuButton->x &&
+                   hand.pointerX < display.menuButton->x + display.menuButton->width &&
+                   hand.pointerY >= display.menuButton->y &&
+                   hand.pointerY < display.menuButton->y + display.menuButton->height;
     }
-    tutorial->Draw(g);
-    if (heldItem && !overMenu)
-        heldItem->Draw(g);
-    tutorial->DrawTop(g);
+    services.tutorial->Draw(g);
+    if (hand.heldItem && !overMenu)
+        hand.heldItem->Draw(g);
+    services.tutorial->DrawTop(g);
 
     Lumo::LumoAppBase* application = Lumo::gApp;
     int dialogs = application != nullptr ? application->GetDialogCount() : 0;
     Lumo::Dialog* top =
         application != nullptr && !application->mDialogList.empty() ? application->mDialogList.back() : nullptr;
-    bool inFront =
-        running || dialogs == 0 || top == nullptr || (top->id != DIALOG_END_OF_LEVEL && top->id != DIALOG_TROPHIES);
+    bool inFront = play.running || dialogs == 0 || top == nullptr ||
+                   (top->id != DIALOG_END_OF_LEVEL && top->id != DIALOG_TROPHIES);
     if (inFront) {
         bool inactive = application != nullptr && !application->mActive;
-        if ((paused || inactive) && dialogs == 0) {
+        if ((play.paused || inactive) && dialogs == 0) {
             g.SetColor(Lumo::Color(0, 0, 0, 128));
             g.FillRect(0, 0, width, height);
             if (Lumo::Image* pausedImage = FetchImageById(IMAGE_PAUSED_ID))
                 g.DrawImage(pausedImage, (width - pausedImage->GetWidth()) / 2, 180);
             return;
         }
-        if (goalBannerTimer > 0) {
+        if (timers.goalBannerTimer > 0) {
             if (Lumo::Image* goal = FetchImageById(IMAGE_GOAL_ID)) {
-                float scale = GoalBannerScale(goalBannerTimer);
+                float scale = GoalBannerScale(timers.goalBannerTimer);
                 Lumo::LazyTransform transform;
                 transform.Scale(scale, scale);
                 g.DrawImageTransform(goal, transform, 400.0f, 200.0f);
@@ -165,49 +167,50 @@ void Board::DrawHud(Lumo::Graphics& g) {
     if (font == nullptr)
         return;
     g.SetFont(font);
-    Lumo::UniString shownMoney = FormatMoney(displayedMoney, false);
+    Lumo::UniString shownMoney = FormatMoney(display.displayedMoney, false);
     auto text = [&](const Lumo::UniString& s, int right, int ty) {
         g.SetColor(Lumo::Color(kHudColor));
         DrawStringRightAligned(g, s, right, ty);
     };
-    if (levelRecord.Mode == MODE_CHALLENGE) {
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_LEFT_ID, false, width);
         text(shownMoney, 80, 17);
-        int minutes = challengeTimeLeft / 6000;
-        int seconds = challengeTimeLeft / 100 - minutes * 60;
+        int minutes = timers.challengeTimeLeft / 6000;
+        int seconds = timers.challengeTimeLeft / 100 - minutes * 60;
         text(Lumo::UniString(Lumo::FormatStd("%d:%02d", minutes, seconds)), 70, 38);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_ID, true, 800);
-        text(Number(roundCount + 1), 728, 18);
-    } else if (levelRecord.Mode == MODE_RELAX) {
+        text(Number(tally.roundCount + 1), 728, 18);
+    } else if (setUp.levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_ID, false, width);
         text(shownMoney, 135, 17);
-        int served = profile != nullptr ? profile->GetRelaxCustomersServed(levelSlot) : 0;
+        int served = services.profile != nullptr ? services.profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
         text(Lumo::GroupThousands(served), 135, 38);
         DrawPanel(g, IMAGE_INTERFACE_RELAX_RIGHT_ID, true, 800);
-        text(Lumo::GroupThousands(roundCount + 1), 728, 18);
+        text(Lumo::GroupThousands(tally.roundCount + 1), 728, 18);
     } else {
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_LEFT_ID, false, width);
         text(shownMoney, 77, 17);
-        text(Number(customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
+        text(Number(tally.customersActive + static_cast<int>(counter.waitingQueue.size())), 123, 17);
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString label;
-        if (displayedMoney < earningGoal) {
-            if (bar != nullptr && displayedMoney > 0)
+        if (display.displayedMoney < setUp.earningGoal) {
+            if (bar != nullptr && display.displayedMoney > 0)
                 g.DrawImage(bar, 30, 25,
-                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / earningGoal),
+                            Lumo::Rect(0, 0,
+                                       static_cast<int>(int64_t(display.displayedMoney) * barWidth / setUp.earningGoal),
                                        bar->GetHeight()));
-            label = FormatMoney(earningGoal, true);
+            label = FormatMoney(setUp.earningGoal, true);
         } else {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
-            if (!(goalBannerTimer > 0 && (goalBannerTimer / 20) % 2 == 1))
+            if (!(timers.goalBannerTimer > 0 && (timers.goalBannerTimer / 20) % 2 == 1))
                 label = GetGameString(STR_HUD_GOAL_REACHED);
         }
         g.SetColor(Lumo::Color(0xA94D0Eu));
         g.DrawString(label, (barWidth - g.StringWidth(label)) / 2 + 30, 37);
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_RIGHT_ID, true, width);
-        text(Number(levelIndex + levelNumberOffset + 1), 727, 18);
+        text(Number(setUp.levelIndex + setUp.levelNumberOffset + 1), 727, 18);
     }
 }
 
@@ -217,7 +220,7 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
     Lumo::Font* label = SmallLabelFont();
     if (font == nullptr)
         return;
-    Lumo::UniString shownMoney = FormatMoney(displayedMoney, false);
+    Lumo::UniString shownMoney = FormatMoney(display.displayedMoney, false);
     auto text = [&](Lumo::Font* f, const Lumo::UniString& s, int right, int ty) {
         if (f == nullptr)
             return;
@@ -239,20 +242,20 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         g.SetColor(Lumo::Color(kHudColor));
         g.DrawString(s, centreX - g.StringWidth(s) / 2, ty);
     };
-    if (levelRecord.Mode == MODE_CHALLENGE) {
+    if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 80, 17);
-        int minutes = challengeTimeLeft / 6000;
-        int seconds = challengeTimeLeft / 100 - minutes * 60;
+        int minutes = timers.challengeTimeLeft / 6000;
+        int seconds = timers.challengeTimeLeft / 100 - minutes * 60;
         text(font, Lumo::UniString(Lumo::FormatStd("%d:%02d", minutes, seconds)), 70, 38);
         centred(GetGameString(STR_HUD_MONEY_SIGN), 9, 17);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_BLANK_ID, true, 800);
         clamped(GetGameString(STR_HUD_ROUND), 700, 18, 48, 5);
-        text(font, Number(roundCount + 1), 728, 18);
-    } else if (levelRecord.Mode == MODE_RELAX) {
+        text(font, Number(tally.roundCount + 1), 728, 18);
+    } else if (setUp.levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 135, 17);
-        int served = profile != nullptr ? profile->GetRelaxCustomersServed(levelSlot) : 0;
+        int served = services.profile != nullptr ? services.profile->GetRelaxCustomersServed(setUp.levelSlot) : 0;
         text(font, Lumo::GroupThousands(served), 135, 38);
         clamped(GetGameString(STR_HUD_TOTAL), 49, 17, 49, 3);
         if (label != nullptr) {
@@ -261,25 +264,26 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
             g.DrawString(GetGameString(STR_HUD_SERVED), HudTextX, 37);
         }
         DrawPanel(g, IMAGE_INTERFACE_RELAX_RIGHT_BLANK_ID, true, 800);
-        text(font, Lumo::GroupThousands(roundCount + 1), 728, 18);
+        text(font, Lumo::GroupThousands(tally.roundCount + 1), 728, 18);
         clamped(GetGameString(STR_HUD_ROUND), 670, 18, 46, 2);
     } else {
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 77, 17);
-        text(font, Number(customersActive + static_cast<int>(waitingQueue.size())), 123, 17);
+        text(font, Number(tally.customersActive + static_cast<int>(counter.waitingQueue.size())), 123, 17);
         Lumo::Image* bar = FetchImageById(IMAGE_INTERFACE_PROGRESS_BAR_ID);
         int barWidth = bar != nullptr ? bar->GetWidth() : 0;
         Lumo::UniString goalLabel;
-        if (displayedMoney < earningGoal) {
-            if (bar != nullptr && displayedMoney > 0)
+        if (display.displayedMoney < setUp.earningGoal) {
+            if (bar != nullptr && display.displayedMoney > 0)
                 g.DrawImage(bar, 30, 25,
-                            Lumo::Rect(0, 0, static_cast<int>(int64_t(displayedMoney) * barWidth / earningGoal),
+                            Lumo::Rect(0, 0,
+                                       static_cast<int>(int64_t(display.displayedMoney) * barWidth / setUp.earningGoal),
                                        bar->GetHeight()));
-            goalLabel = FormatMoney(earningGoal, true);
+            goalLabel = FormatMoney(setUp.earningGoal, true);
         } else {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
-            if (!(goalBannerTimer > 0 && (goalBannerTimer / 20) % 2 == 1))
+            if (!(timers.goalBannerTimer > 0 && (timers.goalBannerTimer / 20) % 2 == 1))
                 goalLabel = GetGameString(STR_HUD_GOAL_REACHED);
         }
         g.SetFont(font);
@@ -288,13 +292,13 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         clamped(GetGameString(STR_HUD_GOAL), 27, 36, 26, 2);
         centred(GetGameString(STR_HUD_MONEY_SIGN), 9, 17);
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_RIGHT_BLANK_ID, true, width);
-        text(font, Number(levelIndex + levelNumberOffset + 1), 727, 18);
+        text(font, Number(setUp.levelIndex + setUp.levelNumberOffset + 1), 727, 18);
         text(font, GetGameString(STR_HUD_LEVEL), 691, 17);
     }
 }
 
 void Board::DrawMoneyPowerUp(Lumo::Graphics& g) {
-    int t = moneyTextTimer;
+    int t = timers.moneyTextTimer;
     if (t <= 0)
         return;
     Lumo::Image* coin = FetchImageById(IMAGE_POWERUP_MONEY_ID);
@@ -302,8 +306,8 @@ void Board::DrawMoneyPowerUp(Lumo::Graphics& g) {
     float coinY = 70;
     if (t >= 281) {
         float f = (t - 280) / 20.0f;
-        coinX = (1 - f) * 20 + f * moneyTextPos.x;
-        coinY = (1 - f) * 70 + f * moneyTextPos.y;
+        coinX = (1 - f) * 20 + f * display.moneyTextPos.x;
+        coinY = (1 - f) * 70 + f * display.moneyTextPos.y;
     }
     int alpha = t < 50 ? t * 255 / 50 : 255;
     int celWidth = 0;
@@ -320,7 +324,7 @@ void Board::DrawMoneyPowerUp(Lumo::Graphics& g) {
     if (Lumo::Font* font = FetchFontById(FONT_TITLE_ID)) {
         g.SetFont(font);
         g.SetColor(Lumo::Color(255, 255, 255, alpha));
-        g.DrawString(moneyText, static_cast<int>(coinX) + celWidth + 5,
+        g.DrawString(display.moneyText, static_cast<int>(coinX) + celWidth + 5,
                      static_cast<int>(coinY) + (celHeight - font->GetHeight()) / 2 + font->GetAscent() + 5);
     }
 }

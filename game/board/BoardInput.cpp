@@ -31,20 +31,20 @@ bool IsLeftPress(int clickCode) {
 // Entry points
 
 void Board::MouseDown(int px, int py, int clickCode) {
-    pointerX = px;
-    pointerY = py;
+    hand.pointerX = px;
+    hand.pointerY = py;
     OnMouseDown(px, py, clickCode);
 }
 
 void Board::MouseMove(int px, int py) {
-    pointerX = px;
-    pointerY = py;
+    hand.pointerX = px;
+    hand.pointerY = py;
     MoveHeldItem(px, py);
 }
 
 void Board::MouseDrag(int px, int py) {
-    pointerX = px;
-    pointerY = py;
+    hand.pointerX = px;
+    hand.pointerY = py;
     MoveHeldItem(px, py);
 }
 
@@ -55,50 +55,50 @@ void Board::MouseEnter() {
 }
 
 void Board::MouseLeave() {
-    if (app != nullptr)
-        app->SetDefaultCursor();
+    if (services.app != nullptr)
+        services.app->SetDefaultCursor();
 }
 
 void Board::TouchBegan(int id, int px, int py) {
     px = std::clamp(px, 10, std::max(10, width - 10));
     py = std::clamp(py, 10, std::max(10, height - 10));
-    touchStartStamp = UpdateStamp();
-    touchStartX = px;
-    touchStartY = py;
-    touchId = id;
-    pointerX = px;
-    pointerY = py;
-    if (!(IsTutorialActive() && !tutorial->AllowsStationClicks()) && !paused)
+    hand.touchStartStamp = UpdateStamp();
+    hand.touchStartX = px;
+    hand.touchStartY = py;
+    hand.touchId = id;
+    hand.pointerX = px;
+    hand.pointerY = py;
+    if (!(IsTutorialActive() && !services.tutorial->AllowsStationClicks()) && !play.paused)
         MoveHeldItem(px, py);
     OnMouseDown(px, py, 1);
 }
 
 void Board::TouchMoved(int id, int px, int py) {
-    if (id != touchId)
+    if (id != hand.touchId)
         return;
-    pointerX = std::clamp(px, 10, std::max(10, width - 10));
-    pointerY = std::clamp(py, 10, std::max(10, height - 10));
+    hand.pointerX = std::clamp(px, 10, std::max(10, width - 10));
+    hand.pointerY = std::clamp(py, 10, std::max(10, height - 10));
     // A moving touch carries the item only without the move guards, and TouchMoveGuard is never switched off.
-    if (!OnlyMoveWhenValid && !TouchMoveGuard && !(IsTutorialActive() && !tutorial->AllowsStationClicks()))
-        MoveHeldItem(pointerX, std::min(pointerY, 380));
+    if (!OnlyMoveWhenValid && !TouchMoveGuard && !(IsTutorialActive() && !services.tutorial->AllowsStationClicks()))
+        MoveHeldItem(hand.pointerX, std::min(hand.pointerY, 380));
 }
 
 void Board::TouchEnded(int id, int px, int py) {
-    if (id != touchId)
+    if (id != hand.touchId)
         return;
-    pointerX = std::clamp(px, 10, std::max(10, width - 10));
-    pointerY = std::clamp(py, 10, std::max(10, height - 10));
-    touchId = -1;
+    hand.pointerX = std::clamp(px, 10, std::max(10, width - 10));
+    hand.pointerY = std::clamp(py, 10, std::max(10, height - 10));
+    hand.touchId = -1;
 }
 
 void Board::KeyChar(int character) {
     int key = std::tolower(character);
     if (key == ' ') {
-        MouseDown(pointerX, pointerY, -1);
+        MouseDown(hand.pointerX, hand.pointerY, -1);
         return;
     }
     if (key == 'p') {
-        SetPaused(!paused);
+        SetPaused(!play.paused);
         return;
     }
     if (IsCheatMode())
@@ -113,74 +113,75 @@ void Board::KeyDown(int) {
 // Pointer actions
 
 void Board::TakeGrabOffset(int px, int py) {
-    pickStamp = UpdateStamp();
-    if (!heldItem)
+    hand.pickStamp = UpdateStamp();
+    if (!hand.heldItem)
         return;
-    grabOffsetX = std::clamp(static_cast<int>(heldItem->x - static_cast<float>(px)), -75, 75);
-    grabOffsetY = std::clamp(static_cast<int>(heldItem->y - static_cast<float>(py)), -75, 75);
+    hand.grabOffsetX = std::clamp(static_cast<int>(hand.heldItem->x - static_cast<float>(px)), -75, 75);
+    hand.grabOffsetY = std::clamp(static_cast<int>(hand.heldItem->y - static_cast<float>(py)), -75, 75);
 }
 
 void Board::MoveHeldItem(int px, int py) {
-    if (heldItem)
-        heldItem->SetPosition(static_cast<float>(px + grabOffsetX), static_cast<float>(py + grabOffsetY));
+    if (hand.heldItem)
+        hand.heldItem->SetPosition(static_cast<float>(px + hand.grabOffsetX),
+                                   static_cast<float>(py + hand.grabOffsetY));
 }
 
 void Board::OnMouseDown(int px, int py, int clickCode) {
-    if (paused) {
+    if (play.paused) {
         SetPaused(false);
         return;
     }
-    if (!IsPlayable() || !running)
+    if (!IsPlayable() || !play.running)
         return;
-    if (heldItem) {
-        if (clickCode < 0 && heldItem->type == ITEM_SAMPLER) {
+    if (hand.heldItem) {
+        if (clickCode < 0 && hand.heldItem->type == ITEM_SAMPLER) {
             ReturnSamples(true);
             return;
         }
         DropHeldItem(clickCode, false);
     } else {
-        if (clickCode < 0 && hoverItem && !AutoServe(hoverItem, true)) {
+        if (clickCode < 0 && hand.hoverItem && !AutoServe(hand.hoverItem, true)) {
             Refuse();
             return;
         }
-        if (IsLeftPress(clickCode) && IsTutorialActive() && !tutorial->AllowsStationClicks()) {
+        if (IsLeftPress(clickCode) && IsTutorialActive() && !services.tutorial->AllowsStationClicks()) {
             Refuse();
             return;
         }
-        if (PickUpHovered() && heldItem) {
+        if (PickUpHovered() && hand.heldItem) {
             TakeGrabOffset(px, py);
             MoveHeldItem(px, py);
             if (IsLeftPress(clickCode))
                 PlaySound(SOUND_PICKUP);
         }
     }
-    if (clickCode < 0 && !AutoServe(nullptr, false) && heldItem)
+    if (clickCode < 0 && !AutoServe(nullptr, false) && hand.heldItem)
         Refuse();
 }
 
 void Board::UpdateHover() {
-    if (hoverItem)
-        hoverItem->highlighted = false;
-    if (hoverStation)
-        hoverStation->highlighted = false;
-    hoverItem = nullptr;
-    hoverStation = nullptr;
-    if (heldItem)
+    if (hand.hoverItem)
+        hand.hoverItem->highlighted = false;
+    if (hand.hoverStation)
+        hand.hoverStation->highlighted = false;
+    hand.hoverItem = nullptr;
+    hand.hoverStation = nullptr;
+    if (hand.heldItem)
         DropHeldItem(1, true);
     else
-        PickAt(pointerX, pointerY);
-    if (hoverItem)
-        hoverItem->highlighted = true;
-    else if (hoverStation)
-        hoverStation->highlighted = true;
+        PickAt(hand.pointerX, hand.pointerY);
+    if (hand.hoverItem)
+        hand.hoverItem->highlighted = true;
+    else if (hand.hoverStation)
+        hand.hoverStation->highlighted = true;
 }
 
 bool Board::PickAt(int px, int py) {
     Lumo::RefCountPtr<Item> best;
     Lumo::RefCountPtr<Station> from;
     bool bestOpaque = false;
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Item> offered = stations[i]->PickItemAt(px, py, true);
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Item> offered = counter.stations[i]->PickItemAt(px, py, true);
         if (!offered)
             continue;
         bool opaque = offered->HitTestPixel(px, py);
@@ -188,17 +189,17 @@ bool Board::PickAt(int px, int py) {
         if (wins) {
             best = offered;
             bestOpaque = opaque;
-            from = stations[i];
+            from = counter.stations[i];
         }
     }
     if (best) {
-        hoverItem = best;
-        hoverStation = from;
+        hand.hoverItem = best;
+        hand.hoverStation = from;
         return true;
     }
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (station->HitTest()) {
-            hoverStation = station;
+            hand.hoverStation = station;
             return true;
         }
     }
@@ -206,9 +207,9 @@ bool Board::PickAt(int px, int py) {
 }
 
 bool Board::PickUpHovered() {
-    if (heldItem)
+    if (hand.heldItem)
         return false;
-    if (PickUpItem(hoverStation, hoverItem))
+    if (PickUpItem(hand.hoverStation, hand.hoverItem))
         return true;
     ClickStations();
     return false;
@@ -217,43 +218,43 @@ bool Board::PickUpHovered() {
 bool Board::PickUpItem(Station* station, Item* item) {
     if (station == nullptr || item == nullptr)
         return false;
-    if (IsTutorialActive() && !tutorial->IsPickSourceAllowed(station, item)) {
+    if (IsTutorialActive() && !services.tutorial->IsPickSourceAllowed(station, item)) {
         Refuse();
         return false;
     }
-    heldItem = station->TakeItem(item);
-    tutorial->OnItemMoved();
-    if (heldItem)
-        keepFromBelt = station == belt.Get() && !heldItem->HasFlair();
+    hand.heldItem = station->TakeItem(item);
+    services.tutorial->OnItemMoved();
+    if (hand.heldItem)
+        hand.keepFromBelt = station == counter.belt.Get() && !hand.heldItem->HasFlair();
     return true;
 }
 
 void Board::ClickStations() {
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Station> station = stations[i];
-        if (station->ClickAt(pointerX, pointerY))
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Station> station = counter.stations[i];
+        if (station->ClickAt(hand.pointerX, hand.pointerY))
             return;
     }
 }
 
 bool Board::DropHeldItem(int clickCode, bool preview) {
-    if (clickCode < 0 || !heldItem)
+    if (clickCode < 0 || !hand.heldItem)
         return false;
     Lumo::RefCountPtr<Station> best;
     float bestDistance = 10000000.0f;
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Station> station = stations[i];
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Station> station = counter.stations[i];
         float d = 0;
-        if (station->CanDrop(heldItem, &d) && d < bestDistance) {
+        if (station->CanDrop(hand.heldItem, &d) && d < bestDistance) {
             bestDistance = d;
             best = station;
             continue;
         }
         if (!preview) {
-            if (station->ClickAt(pointerX, pointerY))
+            if (station->ClickAt(hand.pointerX, hand.pointerY))
                 return true;
         } else if (station->HitTest()) {
-            hoverStation = station;
+            hand.hoverStation = station;
             return true;
         }
     }
@@ -261,48 +262,48 @@ bool Board::DropHeldItem(int clickCode, bool preview) {
         if (!best)
             return false;
         Lumo::RefCountPtr<Item> handedBack;
-        bool accepts = best->DropItem(heldItem, true, &handedBack);
+        bool accepts = best->DropItem(hand.heldItem, true, &handedBack);
         if (accepts) {
-            hoverItem = handedBack;
-            hoverStation = best;
+            hand.hoverItem = handedBack;
+            hand.hoverStation = best;
         }
         return accepts;
     }
-    if (best && IsTutorialActive() && !tutorial->IsDropTargetAllowed(best, heldItem)) {
+    if (best && IsTutorialActive() && !services.tutorial->IsDropTargetAllowed(best, hand.heldItem)) {
         Refuse();
         return false;
     }
     DropScope scope;
     (void)scope;
     Lumo::RefCountPtr<Item> handedBack;
-    if (!best || !best->DropItem(heldItem, false, &handedBack)) {
+    if (!best || !best->DropItem(hand.heldItem, false, &handedBack)) {
         Refuse();
         return false;
     }
-    if (keepFromBelt && best.Get() == belt.Get() && handedBack && belt->tookNextInLine)
+    if (hand.keepFromBelt && best.Get() == counter.belt.Get() && handedBack && counter.belt->tookNextInLine)
         handedBack->SetKeptFromBelt(true);
     else
-        keepFromBelt = false;
-    heldItem = handedBack;
-    if (heldItem) {
-        pickStamp = UpdateStamp();
-        MoveHeldItem(pointerX, pointerY);
-        TakeGrabOffset(pointerX, pointerY);
+        hand.keepFromBelt = false;
+    hand.heldItem = handedBack;
+    if (hand.heldItem) {
+        hand.pickStamp = UpdateStamp();
+        MoveHeldItem(hand.pointerX, hand.pointerY);
+        TakeGrabOffset(hand.pointerX, hand.pointerY);
         PlaySound(SOUND_PICKUP);
     }
-    tutorial->OnItemMoved();
+    services.tutorial->OnItemMoved();
     return true;
 }
 
 bool Board::AutoServe(Item* given, bool testOnly) {
-    Lumo::RefCountPtr<Item> item = given != nullptr ? given : heldItem.Get();
+    Lumo::RefCountPtr<Item> item = given != nullptr ? given : hand.heldItem.Get();
     if (!item)
         return false;
-    if (IsTutorialActive() && !tutorial->AllowsAutoServe())
+    if (IsTutorialActive() && !services.tutorial->AllowsAutoServe())
         return false;
     Customer* chosen = nullptr;
     int longest = -1000000;
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         Customer* customer = place.customer;
         if (customer == nullptr || customer->robotServed || !customer->Wants(item) || !customer->ShowsOrder())
             continue;
@@ -316,29 +317,29 @@ bool Board::AutoServe(Item* given, bool testOnly) {
     bool served = chosen->ServeFromAfar(item, testOnly);
     if (!served || testOnly)
         return served;
-    if (item.Get() == heldItem.Get()) {
+    if (item.Get() == hand.heldItem.Get()) {
         if (!IsTutorialActive()) {
             if (MervaleProfile* player = GetProfile()) {
                 ++player->autoServeHintCount;
                 player->SetNeedsSave(true);
             }
         }
-        heldItem = nullptr;
-        tutorial->OnItemMoved();
+        hand.heldItem = nullptr;
+        services.tutorial->OnItemMoved();
     }
     return true;
 }
 
 void Board::ReturnSamples(bool withSound) {
-    if (!heldItem || heldItem->type != ITEM_SAMPLER)
+    if (!hand.heldItem || hand.heldItem->type != ITEM_SAMPLER)
         return;
-    if (IsTutorialActive() && !tutorial->AllowsAutoServe()) {
+    if (IsTutorialActive() && !services.tutorial->AllowsAutoServe()) {
         Refuse();
         return;
     }
-    if (treatStation && TakeBackSamples(heldItem)) {
-        heldItem = nullptr;
-        tutorial->OnItemMoved();
+    if (counter.treatStation && TakeBackSamples(hand.heldItem)) {
+        hand.heldItem = nullptr;
+        services.tutorial->OnItemMoved();
         if (withSound)
             PlaySound(SOUND_RIGHTCLICK_COMPLETE);
     }
@@ -347,11 +348,11 @@ void Board::ReturnSamples(bool withSound) {
 void Board::UpdateCursor() {
     if (!isOver)
         return;
-    if (IsPlayable() && running && heldItem) {
+    if (IsPlayable() && play.running && hand.heldItem) {
         if (Lumo::gApp != nullptr)
             Lumo::gApp->SetCursor(11);
-    } else if (app != nullptr) {
-        app->SetDefaultCursor();
+    } else if (services.app != nullptr) {
+        services.app->SetDefaultCursor();
     }
 }
 

@@ -48,33 +48,33 @@ void LogAnalytics(int kind, const std::string& category, const std::string& labe
 // The end test and the end of a level
 
 void Board::CheckLevelEnd() {
-    if (goalBannerTimer > 0)
+    if (timers.goalBannerTimer > 0)
         return;
-    if (levelRecord.Mode == MODE_RELAX) {
-        if (customersSeated > 0 || IsRoundOpen())
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
+        if (tally.customersSeated > 0 || IsRoundOpen())
             return;
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
-        if (customersLost > 0) {
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
+        if (tally.customersLost > 0) {
             FinishLevel();
             return;
         }
-        if (challengeTimeLeft > 0) {
+        if (timers.challengeTimeLeft > 0) {
             // Play goes on: a challenge saved between rounds is no longer the one being played.
             if (ChallengeSavePending)
                 DeleteChallengeSave();
-            --challengeTimeLeft;
+            --timers.challengeTimeLeft;
             return;
         }
-        if (customersSeated > 0)
+        if (tally.customersSeated > 0)
             return;
     } else {
-        if (customersLost + customersServed >= customersTotal && customersSeated == 0)
+        if (tally.customersLost + tally.customersServed >= tally.customersTotal && tally.customersSeated == 0)
             FinishLevel();
         return;
     }
     // The player gets a moment to put down the item in the hand.
-    if (heldItem && endDelay <= kEndDelayLimit) {
-        ++endDelay;
+    if (hand.heldItem && timers.endDelay <= kEndDelayLimit) {
+        ++timers.endDelay;
         return;
     }
     FinishLevel();
@@ -82,49 +82,51 @@ void Board::CheckLevelEnd() {
 
 void Board::FinishLevel() {
     PauseMachineSounds();
-    running = false;
-    levelWon = false;
-    if (app != nullptr)
-        app->SetDefaultCursor();
-    TrophyMgr* trophies = app != nullptr ? app->GetTrophyMgr() : nullptr;
+    play.running = false;
+    play.levelWon = false;
+    if (services.app != nullptr)
+        services.app->SetDefaultCursor();
+    TrophyMgr* trophies = services.app != nullptr ? services.app->GetTrophyMgr() : nullptr;
     if (trophies != nullptr)
         trophies->NewAwards().clear();
-    HighScoreMgr* scores = app != nullptr ? app->GetHighScoreMgr() : nullptr;
+    HighScoreMgr* scores = services.app != nullptr ? services.app->GetHighScoreMgr() : nullptr;
 
-    if (levelRecord.Mode == MODE_RELAX) {
-        levelWon = true;
-        if (profile != nullptr) {
-            profile->SetFlags(kFlagRelaxPlayed);
-            profile->AddRelaxSession(levelSlot, roundTicks);
-            profile->NoteLevelEnd();
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
+        play.levelWon = true;
+        if (services.profile != nullptr) {
+            services.profile->SetFlags(kFlagRelaxPlayed);
+            services.profile->AddRelaxSession(setUp.levelSlot, tally.roundTicks);
+            services.profile->NoteLevelEnd();
         }
         if (scores != nullptr)
-            scores->SubmitRelax(profile);
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
-        if (customersLost == 0) {
-            levelWon = true;
-        } else if (profile != nullptr) {
-            profile->SetFlags(kFlagChallengePlayed);
+            scores->SubmitRelax(services.profile);
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
+        if (tally.customersLost == 0) {
+            play.levelWon = true;
+        } else if (services.profile != nullptr) {
+            services.profile->SetFlags(kFlagChallengePlayed);
             if (scores != nullptr)
-                scores->SubmitChallenge(profile, levelSlot, money, roundCount, customersServed);
-            if (profile->SetChallengeBest(levelSlot, money))
-                profile->Save();
-            profile->NoteLevelEnd();
+                scores->SubmitChallenge(services.profile, setUp.levelSlot, tally.money, tally.roundCount,
+                                        tally.customersServed);
+            if (services.profile->SetChallengeBest(setUp.levelSlot, tally.money))
+                services.profile->Save();
+            services.profile->NoteLevelEnd();
         }
-    } else if (money >= earningGoal) {
-        levelWon = true;
-        if (starsTotal >= 5 * customersTotal) {
-            const int stage = levelRecord.Stage % 10;
-            perfectBonus = stage == 8 ? 1000 : stage * 50 + 50;
-            AddMoney(perfectBonus);
-            powerUpMoney += perfectBonus;
+    } else if (tally.money >= setUp.earningGoal) {
+        play.levelWon = true;
+        if (tally.starsTotal >= 5 * tally.customersTotal) {
+            const int stage = setUp.levelRecord.Stage % 10;
+            tally.perfectBonus = stage == 8 ? 1000 : stage * 50 + 50;
+            AddMoney(tally.perfectBonus);
+            tally.powerUpMoney += tally.perfectBonus;
         }
-        if (profile != nullptr)
+        if (services.profile != nullptr)
             RecordStoryWin();
     }
 
-    TrackLevelEnd(levelWon);
-    Lumo::SimpleDialog* dialog = app != nullptr ? app->NewEndLevelDialog(this, levelWon) : nullptr;
+    TrackLevelEnd(play.levelWon);
+    Lumo::SimpleDialog* dialog =
+        services.app != nullptr ? services.app->NewEndLevelDialog(this, play.levelWon) : nullptr;
     if (dialog == nullptr)
         return;
     dialog->Resize((width - dialog->width) / 2, dialog->y, dialog->width, dialog->height);
@@ -134,24 +136,24 @@ void Board::FinishLevel() {
 
 LevelResults Board::MakeLevelResults() const {
     LevelResults results;
-    results.level = &levelRecord;
-    results.levelMoney = money;
-    results.baseEarnings = baseEarnings;
-    results.tipsTotal = tipsTotal;
+    results.level = &setUp.levelRecord;
+    results.levelMoney = tally.money;
+    results.baseEarnings = tally.baseEarnings;
+    results.tipsTotal = tally.tipsTotal;
     // The perfect bonus is counted with the power-ups' money; the sheet shows it on its own line.
-    results.bonusMoney = powerUpMoney - perfectBonus;
-    results.perfectBonus = perfectBonus;
-    results.earningGoal = earningGoal;
-    results.ratingPoints = starsTotal;
-    results.customersServed = customersServed;
-    results.customersLost = customersLost;
-    results.levelCustomers = customersTotal;
-    results.campaignLevelOffset = levelNumberOffset;
-    results.roundCounter = roundCount;
-    results.roundMoney = roundMoney;
-    results.roundCustomersServed = roundServed;
-    results.relaxSlot = levelSlot;
-    results.money = money;
+    results.bonusMoney = tally.powerUpMoney - tally.perfectBonus;
+    results.perfectBonus = tally.perfectBonus;
+    results.earningGoal = setUp.earningGoal;
+    results.ratingPoints = tally.starsTotal;
+    results.customersServed = tally.customersServed;
+    results.customersLost = tally.customersLost;
+    results.levelCustomers = tally.customersTotal;
+    results.campaignLevelOffset = setUp.levelNumberOffset;
+    results.roundCounter = tally.roundCount;
+    results.roundMoney = tally.roundMoney;
+    results.roundCustomersServed = tally.roundServed;
+    results.relaxSlot = setUp.levelSlot;
+    results.money = tally.money;
     return results;
 }
 
@@ -168,28 +170,28 @@ void BoardEndHost::RestartLevel() {
 }
 
 SoundMgr* BoardEndHost::GetSoundMgr() {
-    return board->sounds.get();
+    return board->services.sounds.get();
 }
 
 void Board::RecordStoryWin() {
-    const int level = profile->selectedLevel;
-    profile->SetLevelRatingMax(level, ComputeStarRating(starsTotal, customersTotal));
-    levelGain = profile->SetLevelBestScore(level, money);
-    ++profile->selectedLevel;
-    if (profile->selectedLevel > profile->GetCurrentLevel()) {
-        profile->SetNewLevelReached(true);
-        profile->SetCurrentLevel(profile->selectedLevel);
-        if (app != nullptr)
-            app->UpdateMaxLevel(profile, true);
+    const int level = services.profile->selectedLevel;
+    services.profile->SetLevelRatingMax(level, ComputeStarRating(tally.starsTotal, tally.customersTotal));
+    tally.levelGain = services.profile->SetLevelBestScore(level, tally.money);
+    ++services.profile->selectedLevel;
+    if (services.profile->selectedLevel > services.profile->GetCurrentLevel()) {
+        services.profile->SetNewLevelReached(true);
+        services.profile->SetCurrentLevel(services.profile->selectedLevel);
+        if (services.app != nullptr)
+            services.app->UpdateMaxLevel(services.profile, true);
     }
     // A full meter carries over into the next level.
-    if (tipMeter && tipMeter->charge >= 1.0f)
-        profile->SetFullMeterLevel(profile->selectedLevel);
-    profile->SetLevelWon(true);
-    if (HighScoreMgr* scores = app != nullptr ? app->GetHighScoreMgr() : nullptr)
-        scores->SubmitCampaign(profile);
-    profile->NoteLevelEnd();
-    profile->RetrySaveIfFailed();
+    if (counter.tipMeter && counter.tipMeter->charge >= 1.0f)
+        services.profile->SetFullMeterLevel(services.profile->selectedLevel);
+    services.profile->SetLevelWon(true);
+    if (HighScoreMgr* scores = services.app != nullptr ? services.app->GetHighScoreMgr() : nullptr)
+        scores->SubmitCampaign(services.profile);
+    services.profile->NoteLevelEnd();
+    services.profile->RetrySaveIfFailed();
 }
 
 void Board::OnEndDialogClosed(bool ok) {
@@ -199,41 +201,41 @@ void Board::OnEndDialogClosed(bool ok) {
     if (Lumo::gApp != nullptr && !Lumo::gApp->mDialogList.empty())
         topmost = Lumo::gApp->mDialogList.back()->id;
     ContinueAfterLevel(ok);
-    if (app != nullptr)
-        app->CloseDialog(topmost);
+    if (services.app != nullptr)
+        services.app->CloseDialog(topmost);
 }
 
 void Board::ContinueAfterLevel(bool ok) {
     const bool trophiesOpen = Lumo::gApp != nullptr && Lumo::gApp->GetDialog(DIALOG_TROPHIES) != nullptr;
     if (!trophiesOpen && ShowTrophyDialog())
         return;
-    if (levelWon)
-        roundMoney = roundServed = roundTicks = 0;
-    if (levelRecord.Mode == MODE_RELAX) {
+    if (play.levelWon)
+        tally.roundMoney = tally.roundServed = tally.roundTicks = 0;
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
         if (!ok) {
-            if (app != nullptr)
-                app->GoToModeScreen(false);
+            if (services.app != nullptr)
+                services.app->GoToModeScreen(false);
             return;
         }
-        ++roundCount;
-        endDelay = 0;
-        CreateCustomerSlots(static_cast<int>(counterPlaces.size()));
-        running = true;
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
-        if (!levelWon) {
-            if (app != nullptr)
-                app->GoToModeScreen(true);
+        ++tally.roundCount;
+        timers.endDelay = 0;
+        CreateCustomerSlots(static_cast<int>(counter.counterPlaces.size()));
+        play.running = true;
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
+        if (!play.levelWon) {
+            if (services.app != nullptr)
+                services.app->GoToModeScreen(true);
             return;
         }
-        challengeTimeLeft = kChallengeRoundTicks;
-        ++roundCount;
-        endDelay = 0;
+        timers.challengeTimeLeft = kChallengeRoundTicks;
+        ++tally.roundCount;
+        timers.endDelay = 0;
         ApplyChallengeSettings();
-        running = true;
+        play.running = true;
     } else {
-        if (levelWon) {
-            if (app != nullptr)
-                app->GoToMapOrStory(true);
+        if (play.levelWon) {
+            if (services.app != nullptr)
+                services.app->GoToMapOrStory(true);
             return;
         }
         StartLevel();
@@ -243,25 +245,25 @@ void Board::ContinueAfterLevel(bool ok) {
 
 bool Board::ShowTrophyDialog() {
     int title = 0;
-    if (levelRecord.Mode == MODE_STORY && profile != nullptr) {
+    if (setUp.levelRecord.Mode == MODE_STORY && services.profile != nullptr) {
         int threshold = 0;
-        const int score = profile->GetCampaignScore();
-        GetMoneyTitle(profile->activeCampaign, score, nullptr, nullptr, nullptr, &threshold);
+        const int score = services.profile->GetCampaignScore();
+        GetMoneyTitle(services.profile->activeCampaign, score, nullptr, nullptr, nullptr, &threshold);
         // This level's gain reached a new title.
-        if (int64_t(score) - levelGain < threshold)
+        if (int64_t(score) - tally.levelGain < threshold)
             title = score;
     }
-    TrophyMgr* trophies = app != nullptr ? app->GetTrophyMgr() : nullptr;
+    TrophyMgr* trophies = services.app != nullptr ? services.app->GetTrophyMgr() : nullptr;
     if (trophies != nullptr)
-        trophies->CheckTrophies(profile, levelRecord.Mode);
+        trophies->CheckTrophies(services.profile, setUp.levelRecord.Mode);
     const bool newAwards = trophies != nullptr && !trophies->GetNewAwards().empty();
     if (!newAwards && title == 0)
         return false;
-    const int campaign = profile != nullptr ? profile->activeCampaign : 0;
-    Lumo::SimpleDialog* dialog = app->NewTrophyDialog(campaign, title, trophies);
+    const int campaign = services.profile != nullptr ? services.profile->activeCampaign : 0;
+    Lumo::SimpleDialog* dialog = services.app->NewTrophyDialog(campaign, title, trophies);
     if (dialog == nullptr)
         return false;
-    app->CloseDialog(DIALOG_END_OF_LEVEL);
+    services.app->CloseDialog(DIALOG_END_OF_LEVEL);
     PlaySound(SOUND_GOAL);
     dialog->Resize((width - dialog->width) / 2, (height - dialog->height) / 2, dialog->width, dialog->height);
     AddBoardDialog(DIALOG_TROPHIES, dialog);
@@ -293,19 +295,19 @@ void Board::CloseAllDialogs() {
 // Introductions at the level start
 
 void Board::MaybeShowCustomerIntro(bool force) {
-    const int type = levelRecord.CustomerIntro;
+    const int type = setUp.levelRecord.CustomerIntro;
     if (type < 0 || (!force && IsTutorialActive()))
         return;
-    if (profile == nullptr || profile->activeCampaign == 1)
+    if (services.profile == nullptr || services.profile->activeCampaign == 1)
         return;
-    if (profile->selectedLevel == profile->GetCurrentLevel())
+    if (services.profile->selectedLevel == services.profile->GetCurrentLevel())
         ShowCustomerIntro(type);
 }
 
 void Board::ShowCustomerIntro(int customerType) {
-    if (customerType > 14 || app == nullptr)
+    if (customerType > 14 || services.app == nullptr)
         return;
-    Lumo::SimpleDialog* dialog = app->NewCustomerIntroDialog(customerType);
+    Lumo::SimpleDialog* dialog = services.app->NewCustomerIntroDialog(customerType);
     if (dialog == nullptr)
         return;
     dialog->Resize((width - dialog->width) / 2, 80, dialog->width, dialog->height);
@@ -314,9 +316,9 @@ void Board::ShowCustomerIntro(int customerType) {
 }
 
 void Board::ShowModeIntro() {
-    if (app == nullptr)
+    if (services.app == nullptr)
         return;
-    Lumo::SimpleDialog* dialog = app->NewModeIntroDialog(&levelRecord, 0);
+    Lumo::SimpleDialog* dialog = services.app->NewModeIntroDialog(&setUp.levelRecord, 0);
     if (dialog == nullptr)
         return;
     dialog->Resize((width - dialog->width) / 2, std::clamp((height - dialog->height) / 2, 0, 20), dialog->width,
@@ -356,37 +358,37 @@ void Board::OnDialogClick(int dialogId, int buttonId) {
 }
 
 void Board::OpenPauseMenu() {
-    paused = false;
+    play.paused = false;
     PauseMachineSounds();
-    if (app != nullptr)
-        app->OpenOptionsDialog(true);
+    if (services.app != nullptr)
+        services.app->OpenOptionsDialog(true);
 }
 
 void Board::ReturnToPauseMenu() {
-    if (!reopenPauseMenu)
+    if (!play.reopenPauseMenu)
         return;
-    reopenPauseMenu = false;
-    if (app != nullptr)
-        app->OpenOptionsDialog(false);
+    play.reopenPauseMenu = false;
+    if (services.app != nullptr)
+        services.app->OpenOptionsDialog(false);
 }
 
 void Board::OnAppDeactivated() {
     PauseMachineSounds();
     bool dialogOpen = Lumo::gApp != nullptr && Lumo::gApp->GetDialogCount() > 0;
-    if (!dialogOpen && !IsTutorialActive() && app != nullptr)
-        app->OpenOptionsDialog(false);
+    if (!dialogOpen && !IsTutorialActive() && services.app != nullptr)
+        services.app->OpenOptionsDialog(false);
 }
 
 void Board::AppMessage(int type, Lumo::AppEventData& data) {
     Widget::AppMessage(type, data);
     if (type == 1) {
-        if (levelRecord.Mode == MODE_CHALLENGE) {
+        if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
             // Between rounds the challenge is kept in "challenge.sav" until the player comes back.
-            if (levelWon)
+            if (play.levelWon)
                 SaveChallenge();
-            reopenPauseMenu = true;
-        } else if (levelRecord.Mode == MODE_STORY) {
-            reopenPauseMenu = true;
+            play.reopenPauseMenu = true;
+        } else if (setUp.levelRecord.Mode == MODE_STORY) {
+            play.reopenPauseMenu = true;
         }
     } else if (type == 24) {
         ForgetMachineSounds();
@@ -406,26 +408,28 @@ void Board::TrackLevelEvent(const char* action, int value) {
     std::string label;
     std::string detail;
     std::string what = action;
-    if (levelRecord.Mode == MODE_RELAX) {
+    if (setUp.levelRecord.Mode == MODE_RELAX) {
         category = "Relax";
-        label = Lumo::FormatStd("Relax %d", levelSlot);
-        detail = Lumo::FormatStd("Relax Round %04d", roundCount + 1);
-    } else if (levelRecord.Mode == MODE_CHALLENGE) {
+        label = Lumo::FormatStd("Relax %d", setUp.levelSlot);
+        detail = Lumo::FormatStd("Relax Round %04d", tally.roundCount + 1);
+    } else if (setUp.levelRecord.Mode == MODE_CHALLENGE) {
         category = "Challenge";
-        label = Lumo::FormatStd("Challenge %d", levelSlot);
-        detail = Lumo::FormatStd("Challenge Round %d", roundCount + 1);
+        label = Lumo::FormatStd("Challenge %d", setUp.levelSlot);
+        detail = Lumo::FormatStd("Challenge Round %d", tally.roundCount + 1);
     } else {
-        category = profile != nullptr && profile->activeCampaign == 1 ? "Expert" : "Story";
-        label = category + Lumo::FormatStd(" %d-%d", levelSlot, levelRecord.NumberInStage);
+        category = services.profile != nullptr && services.profile->activeCampaign == 1 ? "Expert" : "Story";
+        label = category + Lumo::FormatStd(" %d-%d", setUp.levelSlot, setUp.levelRecord.NumberInStage);
         if (what == "Win")
-            detail = money < earningGoal || starsTotal < 5 * customersTotal ? "Goal" : "Perfect";
-        else if (what == "Play" && profile != nullptr && profile->selectedLevel < profile->GetHighestLevel())
+            detail =
+                tally.money < setUp.earningGoal || tally.starsTotal < 5 * tally.customersTotal ? "Goal" : "Perfect";
+        else if (what == "Play" && services.profile != nullptr &&
+                 services.profile->selectedLevel < services.profile->GetHighestLevel())
             detail = "Replay";
     }
     if (what == "Play")
         LogAnalytics(kAnalyticsScreen, category, std::string(), std::string(), std::string(), 0);
     if (what == "Win" || what == "Lose" || what == "Quit")
-        value = roundTicks / 100;
+        value = tally.roundTicks / 100;
     LogAnalytics(kAnalyticsEvent, category, label, what, detail, value);
 }
 

@@ -16,10 +16,10 @@ namespace Mervale {
 void Board::AddMoney(int amount) {
     if (IsTutorialActive())
         return;
-    money += amount;
-    roundMoney += amount;
-    if (levelRecord.Mode == MODE_RELAX && profile != nullptr)
-        profile->AddRelaxMoney(levelSlot, amount);
+    tally.money += amount;
+    tally.roundMoney += amount;
+    if (setUp.levelRecord.Mode == MODE_RELAX && services.profile != nullptr)
+        services.profile->AddRelaxMoney(setUp.levelSlot, amount);
 }
 
 void Board::OnCustomerPaid(Customer* customer, int delay) {
@@ -37,74 +37,74 @@ void Board::OnCustomerPaid(Customer* customer, int delay) {
         shown->age = -delay;
     }
     int stars = customer->GetServiceStars();
-    ++customersServed;
-    if (++roundServed == 5 && app != nullptr)
-        app->CountPlay();
-    if (profile != nullptr) {
-        if (levelRecord.Mode == MODE_RELAX) {
-            profile->AddRelaxCustomerServed(levelSlot);
+    ++tally.customersServed;
+    if (++tally.roundServed == 5 && services.app != nullptr)
+        services.app->CountPlay();
+    if (services.profile != nullptr) {
+        if (setUp.levelRecord.Mode == MODE_RELAX) {
+            services.profile->AddRelaxCustomerServed(setUp.levelSlot);
         } else if (stars == 5) {
-            profile->AddTopService(customer->customerType, true);
+            services.profile->AddTopService(customer->customerType, true);
         }
-        profile->AddCustomerServed();
+        services.profile->AddCustomerServed();
     }
     AddMoney(tip);
-    tipsTotal += tip;
-    if (tipMeter)
+    tally.tipsTotal += tip;
+    if (counter.tipMeter)
         ChargeTipMeter(tip);
-    starsTotal += stars;
+    tally.starsTotal += stars;
     AddMoney(base);
-    baseEarnings += base;
+    tally.baseEarnings += base;
 }
 
 void Board::OnItemServed(Customer* customer, Item* item, int, bool fromAfar) {
-    tutorial->OnItemServed(item, fromAfar);
-    for (CustomerSlot& place : counterPlaces) {
+    services.tutorial->OnItemServed(item, fromAfar);
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (place.customer && !place.customer->IsOrderComplete())
             break;
     }
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
         if (item->powerUpTimers[kind] <= 0)
             continue;
-        ++powerUpsCollected[kind];
+        ++tally.powerUpsCollected[kind];
         ApplyPowerUp(kind, item);
-        sounds->Request(SOUND_POWERUP, 5);
+        services.sounds->Request(SOUND_POWERUP, 5);
     }
-    lastServedCustomer = customer;
-    lastServedItem = item;
+    counter.lastServedCustomer = customer;
+    counter.lastServedItem = item;
 }
 
 void Board::ApplyPowerUp(int kind, Item* item) {
     if (kind < 0 || kind >= kPowerUpKindCount)
         return;
-    int amount = levelRecord.PowerupLevel[kind];
+    int amount = setUp.levelRecord.PowerupLevel[kind];
     if (item != nullptr)
-        powerUpLastTick[kind] = tick;
+        tally.powerUpLastTick[kind] = tally.tick;
     Lumo::Vector2 from = item != nullptr ? Lumo::Vector2(item->x, item->y) : Lumo::Vector2(0, 0);
     switch (kind) {
     case POWERUP_COOKIE:
-        if (treatStation)
+        if (counter.treatStation)
             AddTreatsToTray(item, amount);
         break;
     case POWERUP_ALLHAPPY:
-        happyTimer = amount;
-        for (CustomerSlot& place : counterPlaces) {
+        timers.happyTimer = amount;
+        for (CustomerSlot& place : counter.counterPlaces) {
             if (place.customer)
                 place.customer->MakeHappy(from.x, from.y);
         }
         break;
     case POWERUP_MONEY:
-        powerUpMoney += amount;
+        tally.powerUpMoney += amount;
         AddMoney(amount);
         if (item != nullptr) {
-            moneyTextPos = from;
-            moneyTextTimer = 300;
-            moneyText = Lumo::UniString("+");
-            moneyText += FormatMoney(amount, true);
+            display.moneyTextPos = from;
+            timers.moneyTextTimer = 300;
+            display.moneyText = Lumo::UniString("+");
+            display.moneyText += FormatMoney(amount, true);
         }
         break;
     case POWERUP_SPEED:
-        speedTimer = amount;
+        timers.speedTimer = amount;
         SetMachinesSpeedUp(true, item != nullptr ? &from : nullptr);
         break;
     default:
@@ -113,7 +113,7 @@ void Board::ApplyPowerUp(int kind, Item* item) {
 }
 
 void Board::ChargeLossPenalty(Customer* customer) {
-    int penalty = levelRecord.CustomerLossPenalty;
+    int penalty = setUp.levelRecord.CustomerLossPenalty;
     if (penalty <= 0)
         return;
     FloatingText* shown =
@@ -124,7 +124,7 @@ void Board::ChargeLossPenalty(Customer* customer) {
 }
 
 void Board::ChargeTrashDeduct(Item* item, int px, int py) {
-    if (!levelRecord.TrashDeduct)
+    if (!setUp.levelRecord.TrashDeduct)
         return;
     int value = item->GetValue();
     if (value <= 0)
@@ -137,15 +137,16 @@ void Board::ChargeTrashDeduct(Item* item, int px, int py) {
 
 void Board::UpdateDisplayedMoney() {
     int target = GetMoney();
-    if (displayedMoney == target)
+    if (display.displayedMoney == target)
         return;
-    int64_t diff = int64_t(target) - displayedMoney;
+    int64_t diff = int64_t(target) - display.displayedMoney;
     int64_t step = std::llabs(diff) >= 50 ? diff / 50 : (diff > 0 ? 1 : -1);
-    int before = displayedMoney;
-    displayedMoney = static_cast<int>(displayedMoney + step);
-    if (running && levelRecord.Mode == MODE_STORY && displayedMoney >= earningGoal && earningGoal > before) {
-        goalBannerTimer = 1;
-        sounds->Request(SOUND_GOAL, 5);
+    int before = display.displayedMoney;
+    display.displayedMoney = static_cast<int>(display.displayedMoney + step);
+    if (play.running && setUp.levelRecord.Mode == MODE_STORY && display.displayedMoney >= setUp.earningGoal &&
+        setUp.earningGoal > before) {
+        timers.goalBannerTimer = 1;
+        services.sounds->Request(SOUND_GOAL, 5);
     }
     MarkDirty();
 }

@@ -25,10 +25,10 @@ const int kPowerUpCodes[kPowerUpKindCount] = {CODE_COOKIE, CODE_ALLHAPPY, CODE_M
 
 void Board::Update() {
     Widget::Update();
-    if (LocalizationReloaded && menuButton != nullptr) {
-        RemoveWidget(menuButton);
-        delete menuButton;
-        menuButton = nullptr;
+    if (LocalizationReloaded && display.menuButton != nullptr) {
+        RemoveWidget(display.menuButton);
+        delete display.menuButton;
+        display.menuButton = nullptr;
         CreateMenuButton();
         MarkDirty();
     }
@@ -48,7 +48,7 @@ void Board::Update() {
 }
 
 void Board::Tick() {
-    if (!running)
+    if (!play.running)
         return;
     if (NewStationSpotlight) {
         if (GlobalTick > 149)
@@ -56,46 +56,46 @@ void Board::Tick() {
         else if ((GlobalTick + 20) % 40 == 0)
             PlaySound(SOUND_NEW_MACHINE);
     }
-    if (goalBannerTimer > 0 && ++goalBannerTimer >= 100)
-        goalBannerTimer = 0;
-    itemFlights->Update();
-    ++tick;
-    ++roundTicks;
-    if (app != nullptr)
-        app->NoteFirstPlay();
-    tutorial->Update();
+    if (timers.goalBannerTimer > 0 && ++timers.goalBannerTimer >= 100)
+        timers.goalBannerTimer = 0;
+    display.itemFlights->Update();
+    ++tally.tick;
+    ++tally.roundTicks;
+    if (services.app != nullptr)
+        services.app->NoteFirstPlay();
+    services.tutorial->Update();
     UpdateDisplayedMoney();
-    if (happyTimer > 0)
-        --happyTimer;
-    if (moneyTextTimer != 0)
-        --moneyTextTimer;
-    if (speedTimer > 0) {
-        int before = speedTimer--;
+    if (timers.happyTimer > 0)
+        --timers.happyTimer;
+    if (timers.moneyTextTimer != 0)
+        --timers.moneyTextTimer;
+    if (timers.speedTimer > 0) {
+        int before = timers.speedTimer--;
         if (before == 301)
             StartSpeedUpWarning(301);
         else if (before == 1)
             SetMachinesSpeedUp(false, nullptr);
     }
-    if (spawnDuringPlay && levelParser != nullptr) {
+    if (setUp.spawnDuringPlay && services.levelParser != nullptr) {
         // A spawn that queued nobody (customers the board cannot take) ends the refill, or it would never end.
-        while (waitingQueue.size() < 10) {
-            const size_t queued = waitingQueue.size();
-            if (!levelParser->SpawnCustomers() || waitingQueue.size() == queued)
+        while (counter.waitingQueue.size() < 10) {
+            const size_t queued = counter.waitingQueue.size();
+            if (!services.levelParser->SpawnCustomers() || counter.waitingQueue.size() == queued)
                 break;
         }
     }
-    GlobalTick = tick;
+    GlobalTick = tally.tick;
     SpawnPowerUps();
-    floatingTexts->Update();
-    sounds->Update();
+    display.floatingTexts->Update();
+    services.sounds->Update();
     // A station may leave the list while it is walked; each is held while it runs.
-    for (size_t i = 0; i < stations.size(); ++i) {
-        Lumo::RefCountPtr<Station> station = stations[i];
+    for (size_t i = 0; i < counter.stations.size(); ++i) {
+        Lumo::RefCountPtr<Station> station = counter.stations[i];
         station->Update();
     }
     UpdateHeldItem();
-    customersActive = 0;
-    for (CustomerSlot& place : counterPlaces)
+    tally.customersActive = 0;
+    for (CustomerSlot& place : counter.counterPlaces)
         place.Update();
     CheckLevelEnd();
     if (manager != nullptr)
@@ -103,35 +103,37 @@ void Board::Tick() {
 }
 
 void Board::SpawnPowerUps() {
-    if (tick < 500 || IsTutorialActive() || (waitingQueue.empty() && customersSeated < 3) || !belt)
+    if (tally.tick < 500 || IsTutorialActive() || (counter.waitingQueue.empty() && tally.customersSeated < 3) ||
+        !counter.belt)
         return;
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
-        int frequency = levelRecord.PowerupFreq[kind];
-        if (frequency <= 0 || Lumo::RandomNext() % frequency != 0 || tick - powerUpLastTick[kind] < frequency)
+        int frequency = setUp.levelRecord.PowerupFreq[kind];
+        if (frequency <= 0 || Lumo::RandomNext() % frequency != 0 ||
+            tally.tick - tally.powerUpLastTick[kind] < frequency)
             continue;
-        if (settings.ChooseItems && gItemChooser.AppliedCodes.count(kPowerUpCodes[kind]) == 0)
+        if (setUp.settings.ChooseItems && gItemChooser.AppliedCodes.count(kPowerUpCodes[kind]) == 0)
             continue;
         if (kind == POWERUP_COOKIE && !TreatTrayTakesCookies())
             continue;
-        int duration = levelRecord.PowerupDuration * 100;
-        if (belt->AddPowerUp(kind, duration)) {
-            powerUpLastTick[kind] = tick + duration;
+        int duration = setUp.levelRecord.PowerupDuration * 100;
+        if (counter.belt->AddPowerUp(kind, duration)) {
+            tally.powerUpLastTick[kind] = tally.tick + duration;
             if (kind == POWERUP_MONEY)
-                ++moneyPowerUpsSpawned;
+                ++tally.moneyPowerUpsSpawned;
         }
     }
 }
 
 void Board::StartSpeedUpWarning(int ticks) {
-    for (auto& station : stations) {
+    for (auto& station : counter.stations) {
         if (auto* machine = dynamic_cast<FillingStation*>(station.Get()))
             machine->SetSpeedUpEndCountdown(ticks);
     }
 }
 
 void Board::UpdateHeldItem() {
-    if (heldItem)
-        heldItem->Update();
+    if (hand.heldItem)
+        hand.heldItem->Update();
 }
 
 } // namespace Mervale

@@ -9,16 +9,16 @@
 namespace Mervale {
 
 Station* Board::GetStationAt(int index) {
-    if (index < 0 || index >= static_cast<int>(stations.size()))
+    if (index < 0 || index >= static_cast<int>(counter.stations.size()))
         return nullptr;
-    return stations[static_cast<size_t>(index)].Get();
+    return counter.stations[static_cast<size_t>(index)].Get();
 }
 
 bool Board::SeatInFreePlace(CustomerBase* customer) {
     auto* seated = dynamic_cast<Customer*>(customer);
     if (seated == nullptr)
         return false;
-    for (CustomerSlot& place : counterPlaces) {
+    for (CustomerSlot& place : counter.counterPlaces) {
         if (!place.customer) {
             place.SeatCustomer(seated);
             return true;
@@ -28,25 +28,25 @@ bool Board::SeatInFreePlace(CustomerBase* customer) {
 }
 
 void Board::QueueRobotItem(Item* item) {
-    if (assemblyRobot && item != nullptr)
-        assemblyRobot->QueueItem(item, true);
+    if (counter.assemblyRobot && item != nullptr)
+        counter.assemblyRobot->QueueItem(item, true);
 }
 
 void Board::SetRobotDelay(int ticks) {
-    if (assemblyRobot)
-        assemblyRobot->SetDelay(ticks);
+    if (counter.assemblyRobot)
+        counter.assemblyRobot->SetDelay(ticks);
 }
 
 void Board::ResetRobotConveyorSound() {
-    if (assemblyRobot)
-        assemblyRobot->conveyorSoundPlayed = false;
+    if (counter.assemblyRobot)
+        counter.assemblyRobot->conveyorSoundPlayed = false;
 }
 
 void Board::FillTipMeterForTutorial(int holdTicks) {
-    if (!tipMeter)
+    if (!counter.tipMeter)
         return;
-    tipMeter->FillUp(holdTicks);
-    tipMeter->skipBlink = true;
+    counter.tipMeter->FillUp(holdTicks);
+    counter.tipMeter->skipBlink = true;
 }
 
 void Board::ShowTutorialDialog(Lumo::Dialog* dialog) {

@@ -80,7 +80,7 @@ void Customer::LayoutOrder() {
 void Customer::OnSeated() {
     LayoutOrder();
     LoadAnimations();
-    neverLeaves = board->levelRecord.Mode == MODE_RELAX;
+    neverLeaves = board->setUp.levelRecord.Mode == MODE_RELAX;
     if (board->IsTutorialActive()) {
         patienceRuns = false;
         neverLeaves = true;
@@ -151,7 +151,7 @@ void Customer::Update() {
     if (paidTicks > 0)
         ++paidTicks;
 
-    bool happy = board != nullptr && board->happyTimer > 0;
+    bool happy = board != nullptr && board->timers.happyTimer > 0;
     if (impatienceCounter > 0) {
         if (happy) {
             impatienceCounter = 1;
@@ -166,7 +166,7 @@ void Customer::Update() {
                 angry.soundId = SOUND_CUSTOMER_ANGRY;
                 angry.minInterval = 5;
                 if (board != nullptr)
-                    board->sounds->Play(angry);
+                    board->services.sounds->Play(angry);
             } else if (m < 100 && m % 8 == 0) {
                 shakeY = shakeY > 0 ? -3 : 6;
                 shakeX = 0;
@@ -269,7 +269,7 @@ void Customer::Pay(int delay) {
     board->OnCustomerPaid(this, delay);
     int sound = stars == 5 ? SOUND_CUSTOMER_FINISHED_HIGH
                            : (stars >= 3 ? SOUND_CUSTOMER_FINISHED_MID : SOUND_CUSTOMER_FINISHED_LOW);
-    board->sounds->PlayDelayed(sound, delay, 5);
+    board->services.sounds->PlayDelayed(sound, delay, 5);
 }
 
 void Customer::ServeLine(OrderLine& line, Item* item, bool fromAfar) {
@@ -284,7 +284,7 @@ void Customer::ServeLine(OrderLine& line, Item* item, bool fromAfar) {
     board->OnItemServed(this, item, delay, fromAfar);
     if (HasOpenLine()) {
         AddPatience(fromAfar ? patienceBonus : patienceBonus + 100);
-        board->sounds->PlayDelayed(SOUND_ITEM_DELIVERED, delay, 5);
+        board->services.sounds->PlayDelayed(SOUND_ITEM_DELIVERED, delay, 5);
     } else {
         orderComplete = true;
         Pay(delay);
@@ -422,7 +422,7 @@ bool Customer::SampleDrop(Item* tray, bool testOnly, Lumo::RefCountPtr<Item>* ou
     auto* sampler = static_cast<SamplerItem*>(tray);
     if (sampler->sampleType == ITEM_NONE)
         return false;
-    int bonus = sampler->sampleType == ITEM_TREAT ? board->levelRecord.SampleTray_Level : 0;
+    int bonus = sampler->sampleType == ITEM_TREAT ? board->setUp.levelRecord.SampleTray_Level : 0;
     if (!sampler->TakeSample())
         return false;
     AddPatience(bonus);
@@ -471,7 +471,7 @@ bool Customer::ServeFromAfar(Item* item, bool testOnly) {
 }
 
 Lumo::RefCountPtr<Item> Customer::PickItemAt(int px, int py, bool peekOnly) {
-    if (board == nullptr || !board->levelRecord.ClickToCompleteItems || !peekOnly)
+    if (board == nullptr || !board->setUp.levelRecord.ClickToCompleteItems || !peekOnly)
         return nullptr;
     for (OrderLine& line : order) {
         if (line.IsOpen() && line.item->HitTestBounds(px - x, py - y))
@@ -481,7 +481,7 @@ Lumo::RefCountPtr<Item> Customer::PickItemAt(int px, int py, bool peekOnly) {
 }
 
 bool Customer::ClickAt(int px, int py) {
-    if (board == nullptr || !board->levelRecord.ClickToCompleteItems)
+    if (board == nullptr || !board->setUp.levelRecord.ClickToCompleteItems)
         return false;
     for (size_t i = order.size(); i-- > 0;) {
         OrderLine& line = order[i];

@@ -326,7 +326,7 @@ void Customer::DrawPatienceMeter(Lumo::Graphics& g, int px, int py) {
     int left = std::clamp(t5 - waited, 0, t5);
     int barW = static_cast<int>(int64_t(boxW) * left / t5);
     uint32_t colour = waited < thresholds[T1] ? 0xFFFFFF : (waited < thresholds[T3] ? 0xFFFF00 : 0xFF0000);
-    bool happy = board != nullptr && board->happyTimer > 0;
+    bool happy = board != nullptr && board->timers.happyTimer > 0;
     bool blinkOff =
         waited > thresholds[T1] - 100 && IsSeatedAndWaiting() && !happy && !robotServed && (waited / 15) % 2 == 0;
     if (!blinkOff)
@@ -339,14 +339,14 @@ void Customer::DrawPatienceMeter(Lumo::Graphics& g, int px, int py) {
     if (icon == nullptr)
         return;
     int cels = std::max(icon->GetCelCount(), 1);
-    int cel = (board->tick / 8) % cels;
+    int cel = (board->tally.tick / 8) % cels;
     int ix = boxX + (boxW - icon->GetCelWidth()) / 2;
     int iy = boxY + boxH + 4;
     if (happyEffect > 0) {
         float t = static_cast<float>(happyEffect) / 20.0f;
         ix = static_cast<int>(happyEffectX * t + static_cast<float>(ix) * (1 - t));
         iy = static_cast<int>(happyEffectY * t + static_cast<float>(iy) * (1 - t));
-    } else if (!(board->happyTimer > 200 || (board->happyTimer / 20) % 2 == 0)) {
+    } else if (!(board->timers.happyTimer > 200 || (board->timers.happyTimer / 20) % 2 == 0)) {
         return;
     }
     g.DrawImageCel(icon, ix, iy, cel);

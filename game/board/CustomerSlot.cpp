@@ -34,19 +34,19 @@ bool CustomerSlot::IsWaiting() {
 void CustomerSlot::SeatCustomer(Customer* given) {
     if (customer)
         return;
-    if (given == nullptr && (board->waitingQueue.empty() || !board->IsRoundOpen()))
+    if (given == nullptr && (board->counter.waitingQueue.empty() || !board->IsRoundOpen()))
         return;
     delay = 0;
-    if (board->levelRecord.SlideCustomersRight && index != 0) {
+    if (board->setUp.levelRecord.SlideCustomersRight && index != 0) {
         SlideRight();
         // A given customer (the tutorial's) takes the freed leftmost place; the queue's next one otherwise.
-        board->counterPlaces[0].SeatCustomer(given);
+        board->counter.counterPlaces[0].SeatCustomer(given);
         return;
     }
     Lumo::RefCountPtr<Customer> seated = given;
     if (!seated) {
-        seated = board->waitingQueue.front();
-        board->waitingQueue.pop_front();
+        seated = board->counter.waitingQueue.front();
+        board->counter.waitingQueue.pop_front();
     }
     customer = seated;
     seated->SetPosition(seatX, seatY);
@@ -54,7 +54,7 @@ void CustomerSlot::SeatCustomer(Customer* given) {
 }
 
 void CustomerSlot::SlideRight() {
-    std::vector<CustomerSlot>& places = board->counterPlaces;
+    std::vector<CustomerSlot>& places = board->counter.counterPlaces;
     int k = index;
     for (int i = 0; i < index; ++i) {
         if (!places[static_cast<size_t>(i)].customer) {
@@ -104,7 +104,7 @@ void CustomerSlot::Update() {
         Lumo::RefCountPtr<Customer> leaving = customer;
         if (!leaving->IsOrderComplete()) {
             board->RobotReact(200);
-            ++board->customersLost;
+            ++board->tally.customersLost;
             board->ChargeLossPenalty(leaving);
             PlaySound(SOUND_CUSTOMER_LOST);
         }
@@ -114,7 +114,7 @@ void CustomerSlot::Update() {
         delay = std::max(SeatDelayExtra == 0 ? SeatDelayBase : SeatDelayBase + SeatDelayExtra, 1);
         board->HurryNextCustomer();
     } else if (!customer->IsOrderComplete()) {
-        ++board->customersActive;
+        ++board->tally.customersActive;
     }
 }
 

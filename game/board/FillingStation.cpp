@@ -398,7 +398,7 @@ void FillingStation::FlyItemHome() {
         return;
     Lumo::Vector2 from(static_cast<float>(x), static_cast<float>(y));
     if (board != nullptr)
-        from = Lumo::Vector2(static_cast<float>(board->pointerX), static_cast<float>(board->pointerY));
+        from = Lumo::Vector2(static_cast<float>(board->hand.pointerX), static_cast<float>(board->hand.pointerY));
     flights.Fly(item, from, Lumo::Vector2(static_cast<float>(x), static_cast<float>(y)), 10);
 }
 

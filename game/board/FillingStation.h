@@ -125,48 +125,48 @@ public:
     bool IsFinished() const { return item && fillTicks >= fillTime; }
     bool IsFilling() const { return item && fillTicks < fillTime; }
 
-    // Fields, in the machine's declared order.
-    FillingStation* highlightPartner = nullptr;
-    int defaultFillTime = 200;
-    std::set<int> products;
-    bool partnerRedraw = false;
-    bool drawsUpperLayer = true;
-    int fillTicks = 0;
-    const Dispenser* dispenser = nullptr;
-    Lumo::SoundInstance* fillSound = nullptr;
-    int fillSoundTicks = 0;
-    bool fillSoundPaused = false;
-    int fillTime = 200;
-    FillingStation* stackedMachines[2] = {nullptr, nullptr};
-    Lumo::RefCountPtr<Item> item;
-    ItemFlyMgr flights;
-    std::vector<FallingPiece> fallingPieces;
-    std::vector<FryPiece> fryPieces;
-    bool speedOn = false;
-    int speedGlowTicks = 0;
-    int speedFlyTicks = 0;
-    int speedFlyFromX = 0;
-    int speedFlyFromY = 0;
-    std::map<int, Dispenser> dispensers;
-    Lumo::RefCountPtr<ImageInfo> fillAnimation;
-    Lumo::RefCountPtr<ImageInfo> secondFillAnimation;
-    std::vector<Lumo::RefCountPtr<ImageInfo>> lowerImages;
-    ImageStation* dirtyDecoration = nullptr;
-    Lumo::RefCountPtr<BubbleSystem> bubbles;
-    ResourceId doneSound = RESOURCE_ID_NONE;
-    int doneSoundLead = 20;
-    bool itemDrawnWithFill = false;
-    std::vector<Lumo::RefCountPtr<ImageInfo>> upperImages;
-    ResourceId fillSoundId = RESOURCE_ID_NONE;
-    bool glowFillAnimations = false;
-    Lumo::RefCountPtr<ImageInfo> platform;
-    Lumo::RefCountPtr<ImageInfo> statusLight;
-    Lumo::RefCountPtr<ImageInfo> shadow;
-    int fryerKind = 0;
-    Lumo::Image* squirtImage = nullptr;
-    bool shadowTinted = true;
-    // The board the layout built the machine for: the item flies home from its pointer. May be null.
-    Board* board = nullptr;
+    // Fields, in the machine's declared order: the builders (MachineBuilders.cpp) and the layout reader set the
+    // pictures, sounds and products; the fill, sound and speed state is the machine's own, kept by Update.
+    FillingStation* highlightPartner = nullptr;              // redrawn with this one; SetHighlightPartner
+    int defaultFillTime = 200;                               // ticks, for dispensers without one; SetFillTime
+    std::set<int> products;                                  // item types the machine makes; AddProduct
+    bool partnerRedraw = false;                              // redraw the lower layer next frame; partner
+    bool drawsUpperLayer = true;                             // false: a stacked machine draws it instead
+    int fillTicks = 0;                                       // ticks filled, 0..fillTime; Update
+    const Dispenser* dispenser = nullptr;                    // the entry in use, set as a fill starts
+    Lumo::SoundInstance* fillSound = nullptr;                // the playing fill sound, owned, or null
+    int fillSoundTicks = 0;                                  // ticks the fill sound still plays
+    bool fillSoundPaused = false;                            // paused by the board; the next tick resumes
+    int fillTime = 200;                                      // ticks the current fill takes; 10 while sped up
+    FillingStation* stackedMachines[2] = {nullptr, nullptr}; // upper layers drawn by this one
+    Lumo::RefCountPtr<Item> item;                            // the item in the machine, or none
+    ItemFlyMgr flights;                                      // the item flying back into the machine
+    std::vector<FallingPiece> fallingPieces;                 // fryer pieces falling in; FillAnimations
+    std::vector<FryPiece> fryPieces;                         // fryer pieces resting; FillAnimations
+    bool speedOn = false;                                    // the speed power-up is on; SetSpeedUp
+    int speedGlowTicks = 0;                                  // blinking look before it ends; SetSpeedUpEndCountdown
+    int speedFlyTicks = 0;                                   // ticks left of the bolt flying in, 0..20
+    int speedFlyFromX = 0;                                   // board pixels the bolt starts from; StartSpeedUpEffect
+    int speedFlyFromY = 0;                                   // the same, y
+    std::map<int, Dispenser> dispensers;                     // input item type to what it becomes
+    Lumo::RefCountPtr<ImageInfo> fillAnimation;              // pouring or mixing pictures; builders
+    Lumo::RefCountPtr<ImageInfo> secondFillAnimation;        // a second one, or none; builders
+    std::vector<Lumo::RefCountPtr<ImageInfo>> lowerImages;   // the body, drawn with the room
+    ImageStation* dirtyDecoration = nullptr;                 // redrawn over the glow; layout reader
+    Lumo::RefCountPtr<BubbleSystem> bubbles;                 // soda machines' bubbles, or none
+    ResourceId doneSound = RESOURCE_ID_NONE;                 // played doneSoundLead ticks before the end
+    int doneSoundLead = 20;                                  // ticks; see doneSound
+    bool itemDrawnWithFill = false;                          // this frame a fill drew the whole picture
+    std::vector<Lumo::RefCountPtr<ImageInfo>> upperImages;   // nozzles and baskets, over the item
+    ResourceId fillSoundId = RESOURCE_ID_NONE;               // the fill sound; builders
+    bool glowFillAnimations = false;                         // fill pictures glow too (the mixer)
+    Lumo::RefCountPtr<ImageInfo> platform;                   // under the item; cel 0 plain, 1-2 sped up
+    Lumo::RefCountPtr<ImageInfo> statusLight;                // the status light, 4 cels
+    Lumo::RefCountPtr<ImageInfo> shadow;                     // shadow or stand, drawn with the room
+    int fryerKind = 0;                                       // 0 none, 1 onion rings, 2 fries, 3 curly fries
+    Lumo::Image* squirtImage = nullptr;                      // the condiment drop picture; builders
+    bool shadowTinted = true;                                // tinted with the level's shadow colour
+    Board* board = nullptr; // the board it was built for (the item flies home from its pointer), or null
 
 private:
     void ReleaseFillSound();

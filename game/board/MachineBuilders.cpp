@@ -306,10 +306,10 @@ Lumo::RefCountPtr<Station> BuildTreatTray(const StationRequest& request) {
     auto* board = dynamic_cast<Board*>(request.board);
     if (board == nullptr)
         return Lumo::RefCountPtr<Station>();
-    Lumo::RefCountPtr<TreatStation> tray(new TreatStation(board, board->assemblyRobot));
+    Lumo::RefCountPtr<TreatStation> tray(new TreatStation(board, board->counter.assemblyRobot));
     if (request.level != nullptr && request.level->SampleTray_SinglePickup)
         tray->SetSinglePickup(true);
-    tray->AttachBelt(board->belt, request.active);
+    tray->AttachBelt(board->counter.belt, request.active);
     return Lumo::RefCountPtr<Station>(tray.Get());
 }
 

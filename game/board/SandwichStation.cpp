@@ -99,7 +99,7 @@ void SandwichStation::Refresh() {
 void SandwichStation::FlyItemHome() {
     if (!item)
         return;
-    flights.Fly(item, Lumo::Vector2(static_cast<float>(board->pointerX), static_cast<float>(board->pointerY)),
+    flights.Fly(item, Lumo::Vector2(static_cast<float>(board->hand.pointerX), static_cast<float>(board->hand.pointerY)),
                 Lumo::Vector2(static_cast<float>(x), static_cast<float>(y)), 10);
 }
 

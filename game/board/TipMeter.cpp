@@ -94,9 +94,9 @@ void TipMeter::Activate() {
         skipBlink = false;
     else if (blink == 0)
         blink = 200;
-    if (board != nullptr && board->sounds) {
-        board->sounds->PlayDelayed(SOUND_ASSEMBLYBOT_ACTIVATED, 0, 5);
-        board->sounds->PlayDelayed(SOUND_ASSEMBLYBOT_BEEP, 40, 5);
+    if (board != nullptr && board->services.sounds) {
+        board->services.sounds->PlayDelayed(SOUND_ASSEMBLYBOT_ACTIVATED, 0, 5);
+        board->services.sounds->PlayDelayed(SOUND_ASSEMBLYBOT_BEEP, 40, 5);
     }
     if (robot)
         robot->ready = true;
@@ -222,11 +222,11 @@ void TipMeter::DropItemsOthersNeed(Customer* customer) {
     if (!any)
         return;
     std::vector<Customer*> others;
-    for (CustomerSlot& place : board->counterPlaces) {
+    for (CustomerSlot& place : board->counter.counterPlaces) {
         if (place.customer && place.customer.Get() != customer && others.size() < 8)
             others.push_back(place.customer);
     }
-    for (auto& queued : board->waitingQueue) {
+    for (auto& queued : board->counter.waitingQueue) {
         if (others.size() >= 8)
             break;
         if (queued.Get() != customer)

@@ -51,7 +51,7 @@ bool TrashCan::DropItem(Item* item, bool testOnly, Lumo::RefCountPtr<Item>*) {
     item->falling = static_cast<float>(y - 10) > item->y ? 1 : 0;
     PlaySound(SOUND_RECYCLE_SLURP);
     Discard(item);
-    board->tutorial->OnTrash(item);
+    board->services.tutorial->OnTrash(item);
     return true;
 }
 

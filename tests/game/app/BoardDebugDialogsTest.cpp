@@ -43,7 +43,7 @@ protected:
     Board& Play(int level) { return *GameTest::PlayLevel(app, *player, level); }
     // The level being played, its money changed, and key "l".
     Lumo::ListDialog* OpenLevelList(Board& board) {
-        board.money = 321;
+        board.tally.money = 321;
         board.KeyChar('l');
         auto* list = dynamic_cast<Lumo::ListDialog*>(app.GetDialog(0));
         EXPECT_NE(list, nullptr);
@@ -66,7 +66,7 @@ TEST_F(BoardDebugDialogsTest, KeyOShowsTheChoicesMadeAndItsClosingPlaysTheLevelA
     for (int button : {0, Lumo::Dialog::kSecondButtonId}) {
         SCOPED_TRACE(button);
         Board& board = Play(BUSY);
-        board.money = 321;
+        board.tally.money = 321;
         board.KeyChar('o');
         auto* dialog = dynamic_cast<ItemChooseDialog*>(app.GetDialog(6));
         ASSERT_NE(dialog, nullptr);
@@ -86,8 +86,8 @@ TEST_F(BoardDebugDialogsTest, KeyOShowsTheChoicesMadeAndItsClosingPlaysTheLevelA
         dialog->ButtonClick(button);
         EXPECT_EQ(app.GetDialog(6), nullptr);
         EXPECT_EQ(app.GetBoard(), &board);
-        EXPECT_TRUE(board.running);
-        EXPECT_EQ(board.money, 0);
+        EXPECT_TRUE(board.play.running);
+        EXPECT_EQ(board.tally.money, 0);
         EXPECT_EQ(Focus(), &board);
         for (int level = 0; level < 4; ++level)
             EXPECT_EQ(player->GetItemChoice(level), chosen[level]);
@@ -96,7 +96,7 @@ TEST_F(BoardDebugDialogsTest, KeyOShowsTheChoicesMadeAndItsClosingPlaysTheLevelA
 
 TEST_F(BoardDebugDialogsTest, KeyOShowsNothingWithoutChoicesOrCheatMode) {
     Board& board = Play(BUSY);
-    board.money = 321;
+    board.tally.money = 321;
     // No choice made yet: nothing to show.
     EXPECT_FALSE(board.ShowItemChooseDialog(true));
     board.KeyChar('o');
@@ -107,8 +107,8 @@ TEST_F(BoardDebugDialogsTest, KeyOShowsNothingWithoutChoicesOrCheatMode) {
     CheatSwitch = false;
     board.KeyChar('o');
     EXPECT_EQ(app.GetDialog(6), nullptr);
-    EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.money, 321);
+    EXPECT_TRUE(board.play.running);
+    EXPECT_EQ(board.tally.money, 321);
 
     // Without the history the dialog offers the choices for the level, lower on the screen.
     CheatSwitch = true;
@@ -141,8 +141,8 @@ TEST_F(BoardDebugDialogsTest, KeyLListsTheCatalogueWithThePlayedLevelSelected) {
     // Cancel: the level goes on.
     list->ButtonClick(Lumo::Dialog::kSecondButtonId);
     EXPECT_EQ(app.GetDialog(0), nullptr);
-    EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.money, 321);
+    EXPECT_TRUE(board.play.running);
+    EXPECT_EQ(board.tally.money, 321);
     EXPECT_EQ(Focus(), &board);
     EXPECT_EQ(player->selectedLevel, THREE);
 
@@ -190,9 +190,9 @@ TEST_F(BoardDebugDialogsTest, OkOnTheLevelListStartsTheSelectedLevel) {
         EXPECT_TRUE(player->GetNeedsSave()) << "marked for saving";
         EXPECT_EQ(app.GetBoard(), &board);
         EXPECT_EQ(Focus(), &board);
-        EXPECT_EQ(board.levelIndex, c.line);
-        EXPECT_EQ(board.levelRecord.Id, c.played);
-        EXPECT_TRUE(board.running);
+        EXPECT_EQ(board.setUp.levelIndex, c.line);
+        EXPECT_EQ(board.setUp.levelRecord.Id, c.played);
+        EXPECT_TRUE(board.play.running);
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(BoardDebugDialogsTest, OkWithoutASelectionStartsNothing) {
     list->list->select = -1;
     list->ButtonClick(Lumo::Dialog::kFirstButtonId);
     EXPECT_EQ(app.GetDialog(0), nullptr);
-    EXPECT_EQ(board.money, 321);
+    EXPECT_EQ(board.tally.money, 321);
     EXPECT_EQ(player->selectedLevel, BUSY);
     EXPECT_EQ(Focus(), &board);
 }

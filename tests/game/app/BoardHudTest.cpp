@@ -83,9 +83,9 @@ public:
         board->StartLevel();
         for (int dialog : {13, 14})
             app.KillDialog(dialog);
-        board->displayedMoney = board->money = board->earningGoal / 2;
+        board->display.displayedMoney = board->tally.money = board->setUp.earningGoal / 2;
         if (mode == MODE_RELAX)
-            player->relaxCustomers[board->levelSlot - 1] = 12345;
+            player->relaxCustomers[board->setUp.levelSlot - 1] = 12345;
     }
     ~HudBoard() {
         if (board)
@@ -114,7 +114,7 @@ std::vector<uint32_t> HudSheet(MyApp& app) {
     std::vector<uint32_t> sheet;
     for (int mode : {MODE_STORY, MODE_CHALLENGE, MODE_RELAX}) {
         HudBoard hud(app, mode);
-        EXPECT_TRUE(hud.board && hud.board->running && hud.board->levelRecord.Mode == mode) << mode;
+        EXPECT_TRUE(hud.board && hud.board->play.running && hud.board->setUp.levelRecord.Mode == mode) << mode;
         if (!hud.board)
             return sheet;
         std::vector<uint32_t> rows = hud.DrawHudRows();
@@ -268,9 +268,9 @@ TEST(BoardHudTest, TheShippedLabelsAreInTheNanoFontInsideTheirSlots) {
         const InkMeasuringFont::Draw* menu = label.Find(GetGameString(21));
         ASSERT_NE(menu, nullptr);
         ASSERT_NE(IMAGE_GAMEMENUBUTTON_BLANK, nullptr);
-        EXPECT_EQ(hud.board->menuButton->width, IMAGE_GAMEMENUBUTTON_BLANK->GetCelWidth());
+        EXPECT_EQ(hud.board->display.menuButton->width, IMAGE_GAMEMENUBUTTON_BLANK->GetCelWidth());
         EXPECT_GE(menu->left, 0);
-        EXPECT_LT(menu->right, hud.board->menuButton->width);
+        EXPECT_LT(menu->right, hud.board->display.menuButton->width);
     }
 }
 

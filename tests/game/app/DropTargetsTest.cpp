@@ -129,10 +129,10 @@ protected:
         board = std::make_unique<Board>(&app);
         board->Resize(0, 0, 800, 600);
         board->StartLevel();
-        board->waitingQueue.clear();
+        board->counter.waitingQueue.clear();
         board->ClearCustomerSlots();
         board->ClearBeltAndRobot();
-        board->assemblyRobot->SetDelay(1000000);
+        board->counter.assemblyRobot->SetDelay(1000000);
         return *board;
     }
 
@@ -143,8 +143,8 @@ protected:
         customer->customerType = type;
         customer->AddOrderItem(wanted.Clone());
         customer->SetWaitTime(3000, 800);
-        board->counterPlaces[0].delay = 0;
-        board->counterPlaces[0].SeatCustomer(customer);
+        board->counter.counterPlaces[0].delay = 0;
+        board->counter.counterPlaces[0].SeatCustomer(customer);
         customer->walk = 0;
         customer->seatedTicks = 500;
         return *customer;
@@ -152,9 +152,9 @@ protected:
 
     // The player holds the item by the point it stands at (no grab offset), moves it to the point and presses.
     void DropAt(Item* item, const DropPoint& p) {
-        board->heldItem = item;
-        board->grabOffsetX = 0;
-        board->grabOffsetY = 0;
+        board->hand.heldItem = item;
+        board->hand.grabOffsetX = 0;
+        board->hand.grabOffsetY = 0;
         board->MouseMove(p.x, p.y);
         board->MouseDown(p.x, p.y, 1);
     }
@@ -200,7 +200,7 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnADrawnCustomerOrItsBubbleServesIt
                 Lumo::RefCountPtr<Item> carried = wanted->Clone();
                 DropAt(carried.Get(), p);
                 EXPECT_FALSE(customer.order[0].IsOpen()) << Named(p) << " does not serve";
-                EXPECT_FALSE(board->heldItem) << Named(p);
+                EXPECT_FALSE(board->hand.heldItem) << Named(p);
             }
         }
     }
@@ -209,7 +209,7 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnADrawnCustomerOrItsBubbleServesIt
     Customer& customer = Seat(0, *cola);
     DropAt(cola.Get(), {homeX + 130, 580, "the counter right of the customer"});
     EXPECT_TRUE(customer.order[0].IsOpen());
-    EXPECT_EQ(board->heldItem.Get(), cola.Get());
+    EXPECT_EQ(board->hand.heldItem.Get(), cola.Get());
     Finish();
 }
 
@@ -217,8 +217,8 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnTheDrawnCanGoesInWhileTheBeltsQue
     REQUIRE_DATA_SET();
     ASSERT_TRUE(StartToMenu());
     Board& b = OpenLevelOne();
-    ASSERT_TRUE(b.trashCan);
-    TrashCan& can = *b.trashCan;
+    ASSERT_TRUE(b.counter.trashCan);
+    TrashCan& can = *b.counter.trashCan;
     const int dx = can.referenceDeltaX, dy = can.referenceDeltaY;
     ASSERT_NE(IMAGE_RECYCLER_RIGHT, nullptr);
     ASSERT_NE(IMAGE_RECYCLERTOP, nullptr);
@@ -248,7 +248,7 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnTheDrawnCanGoesInWhileTheBeltsQue
     // The belt full, as the robot fills it when a saved challenge is restored: items queue up to its end.
     int queued = 0;
     for (int type : {ITEM_TOPBUN, ITEM_CELERY, ITEM_BEEFPATTY, ITEM_LETTUCE})
-        while (queued < 8 && b.belt->AddItemAtRear(new Item(type)))
+        while (queued < 8 && b.counter.belt->AddItemAtRear(new Item(type)))
             ++queued;
     ASSERT_EQ(queued, 8);
     Lumo::Rect canBox(799, bottom, 0, 0);
@@ -260,7 +260,7 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnTheDrawnCanGoesInWhileTheBeltsQue
         canBox.width = std::max(canBox.width, p.x + 1 - canBox.x);
         canBox.height = std::max(canBox.height, p.y + 1 - canBox.y);
     }
-    for (const Lumo::RefCountPtr<Item>& waiting : b.belt->items)
+    for (const Lumo::RefCountPtr<Item>& waiting : b.counter.belt->items)
         EXPECT_LE(waiting->GetBounds(true).Intersection(canBox).width, 0)
             << "an item waiting at (" << waiting->x << ", " << waiting->y << ") stands in front of the can";
 
@@ -271,11 +271,11 @@ TEST_F(DropTargetsTest, AnItemDroppedAnywhereOnTheDrawnCanGoesInWhileTheBeltsQue
             can.Reset();
             Lumo::RefCountPtr<Item> item = new Item(type);
             DropAt(item.Get(), p);
-            EXPECT_FALSE(b.heldItem) << Named(p) << " keeps the item in the hand";
+            EXPECT_FALSE(b.hand.heldItem) << Named(p) << " keeps the item in the hand";
             EXPECT_EQ(can.fallingItems.size(), 1u) << Named(p) << " does not put it in the can";
         }
     }
-    EXPECT_EQ(static_cast<int>(b.belt->items.size()), queued) << "the belt took nothing";
+    EXPECT_EQ(static_cast<int>(b.counter.belt->items.size()), queued) << "the belt took nothing";
     Finish();
 }
 

@@ -51,13 +51,13 @@ protected:
 
 TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
     Board& board = Play(BURGER);
-    EXPECT_TRUE(board.running);
+    EXPECT_TRUE(board.play.running);
     board.KeyChar('u');
-    EXPECT_FALSE(board.running);
-    EXPECT_TRUE(board.levelWon);
+    EXPECT_FALSE(board.play.running);
+    EXPECT_TRUE(board.play.levelWon);
     EXPECT_EQ(player->selectedLevel, 1);
     EXPECT_EQ(player->GetCurrentLevel(), 1);
-    EXPECT_EQ(player->GetLevelBestScore(0), board.money);
+    EXPECT_EQ(player->GetLevelBestScore(0), board.tally.money);
     EXPECT_EQ(app.mMaxLevelReached, 1);
     HighScoreList* campaign = app.GetHighScoreMgr()->GetList(0);
     ASSERT_NE(campaign, nullptr);
@@ -70,11 +70,11 @@ TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
     auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(1));
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->won);
-    EXPECT_EQ(sheet->results.level, &board.levelRecord);
-    EXPECT_EQ(sheet->results.levelMoney, board.money);
-    EXPECT_EQ(sheet->results.customersServed, board.customersServed);
-    EXPECT_EQ(sheet->results.levelCustomers, board.customersTotal);
-    EXPECT_EQ(sheet->host, &board.endHost);
+    EXPECT_EQ(sheet->results.level, &board.setUp.levelRecord);
+    EXPECT_EQ(sheet->results.levelMoney, board.tally.money);
+    EXPECT_EQ(sheet->results.customersServed, board.tally.customersServed);
+    EXPECT_EQ(sheet->results.levelCustomers, board.tally.customersTotal);
+    EXPECT_EQ(sheet->host, &board.services.endHost);
     EXPECT_EQ(sheet->listener, static_cast<Lumo::DialogListener*>(&board));
     EXPECT_EQ(sheet->x, (board.width - sheet->width) / 2);
 
@@ -87,37 +87,37 @@ TEST_F(LevelFlowTest, AStoryLevelWonIsRecordedAndLeadsToTheMap) {
 TEST_F(LevelFlowTest, AStoryLevelLostIsPlayedAgain) {
     Board& board = Play(BURGER);
     board.KeyChar('U');
-    EXPECT_FALSE(board.levelWon);
+    EXPECT_FALSE(board.play.levelWon);
     auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(1));
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->won);
     CloseResults();
     EXPECT_EQ(app.GetBoard(), &board);
-    EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.money, 0);
+    EXPECT_TRUE(board.play.running);
+    EXPECT_EQ(board.tally.money, 0);
     EXPECT_EQ(player->selectedLevel, 0);
     EXPECT_EQ(app.GetDialog(1), nullptr);
 }
 
 TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
     Board& board = Play(ROUNDS);
-    ASSERT_EQ(board.levelRecord.Mode, MODE_CHALLENGE);
+    ASSERT_EQ(board.setUp.levelRecord.Mode, MODE_CHALLENGE);
     // The round's minute is up with nobody at the counter.
-    board.challengeTimeLeft = 1;
+    board.timers.challengeTimeLeft = 1;
     board.ClearCustomerSlots();
     Updates(2);
-    ASSERT_FALSE(board.running);
-    EXPECT_TRUE(board.levelWon);
+    ASSERT_FALSE(board.play.running);
+    EXPECT_TRUE(board.play.levelWon);
     CloseResults();
-    EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.roundCount, 1);
-    EXPECT_EQ(board.challengeTimeLeft, 6000);
+    EXPECT_TRUE(board.play.running);
+    EXPECT_EQ(board.tally.roundCount, 1);
+    EXPECT_EQ(board.timers.challengeTimeLeft, 6000);
 
-    board.money = 640;
-    board.customersLost = 1;
+    board.tally.money = 640;
+    board.tally.customersLost = 1;
     Updates(1);
-    ASSERT_FALSE(board.running);
-    EXPECT_FALSE(board.levelWon);
+    ASSERT_FALSE(board.play.running);
+    EXPECT_FALSE(board.play.levelWon);
     EXPECT_EQ(player->challengeBest[0], 640);
     ASSERT_FALSE(app.GetHighScoreMgr()->GetList(2)->entries.empty());
     CloseResults();
@@ -128,16 +128,16 @@ TEST_F(LevelFlowTest, AChallengeGoesOnRoundByRoundUntilACustomerIsLost) {
 
 TEST_F(LevelFlowTest, ARelaxSessionOfTwentyIsFollowedByTheNext) {
     Board& board = Play(CALM);
-    ASSERT_EQ(board.levelRecord.Mode, MODE_RELAX);
-    board.roundServed = 20;
+    ASSERT_EQ(board.setUp.levelRecord.Mode, MODE_RELAX);
+    board.tally.roundServed = 20;
     board.ClearCustomerSlots();
     Updates(1);
-    ASSERT_FALSE(board.running);
+    ASSERT_FALSE(board.play.running);
     EXPECT_EQ(player->GetRelaxSessions(1), 1);
     CloseResults();
-    EXPECT_TRUE(board.running);
-    EXPECT_EQ(board.roundCount, 1);
-    EXPECT_EQ(board.roundServed, 0);
+    EXPECT_TRUE(board.play.running);
+    EXPECT_EQ(board.tally.roundCount, 1);
+    EXPECT_EQ(board.tally.roundServed, 0);
     EXPECT_EQ(app.GetBoard(), &board);
 }
 
@@ -147,12 +147,12 @@ TEST_F(LevelFlowTest, TheFirstTickOfPlayInTheRunSetsTheFirstPlayTimeOnce) {
     player->flags = 511;
     fixture.mClock.Advance(5000);
     Board& first = Play(BURGER);
-    ASSERT_TRUE(first.running);
+    ASSERT_TRUE(first.play.running);
     EXPECT_FALSE(app.mFirstPlayTime) << "a level started is not yet played";
     fixture.mClock.Advance(250);
     const uint32_t firstTick = Lumo::GetTicksMs();
     Updates(1);
-    ASSERT_EQ(first.tick, 1);
+    ASSERT_EQ(first.tally.tick, 1);
     ASSERT_TRUE(app.mFirstPlayTime);
     EXPECT_EQ(*app.mFirstPlayTime, firstTick);
     fixture.mClock.Advance(1000);
@@ -164,7 +164,7 @@ TEST_F(LevelFlowTest, TheFirstTickOfPlayInTheRunSetsTheFirstPlayTimeOnce) {
         Board& later = Play(level);
         fixture.mClock.Advance(60000);
         Updates(3);
-        EXPECT_GT(later.tick, 0);
+        EXPECT_GT(later.tally.tick, 0);
         EXPECT_EQ(*app.mFirstPlayTime, firstTick);
     }
 }

@@ -23,7 +23,7 @@ namespace {
 
 int Seated(Board& board) {
     int seated = 0;
-    for (CustomerSlot& place : board.counterPlaces)
+    for (CustomerSlot& place : board.counter.counterPlaces)
         seated += place.customer ? 1 : 0;
     return seated;
 }

@@ -407,8 +407,8 @@ TEST(MyAppTest, LauncherDetails) {
     app.GoToBoard();
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    EXPECT_TRUE(board->running);
-    EXPECT_EQ(board->levelRecord.Id, "Burger");
+    EXPECT_TRUE(board->play.running);
+    EXPECT_EQ(board->setUp.levelRecord.Id, "Burger");
     EXPECT_EQ(profile->selectedLevel, 0) << "a new player plays the first level";
     EXPECT_EQ(LevelEvents(fixture.Platform().analytics), std::vector<std::string>{"Play 0"});
     EXPECT_TRUE(app.SetLevelMusic(3));

@@ -169,7 +169,7 @@ public:
         for (const auto& nudge : kNudge) {
             const auto c = Centre(item->GetBounds());
             MoveOnBoard(b, c.first + nudge[0], c.second + nudge[1]);
-            if (b.hoverItem.Get() == item)
+            if (b.hand.hoverItem.Get() == item)
                 return true;
         }
         return false;
@@ -177,28 +177,28 @@ public:
     // Carries the held item over a point (its position there) until the board would drop it on the station.
     bool CarryTo(Board& b, float x, float y, Station* target) {
         for (const auto& nudge : kNudge) {
-            if (!b.heldItem)
+            if (!b.hand.heldItem)
                 return false;
-            MoveOnBoard(b, static_cast<float>(b.pointerX) + x + nudge[0] - b.heldItem->x,
-                        static_cast<float>(b.pointerY) + y + nudge[1] - b.heldItem->y);
-            if (b.hoverStation.Get() == target)
+            MoveOnBoard(b, static_cast<float>(b.hand.pointerX) + x + nudge[0] - b.hand.heldItem->x,
+                        static_cast<float>(b.hand.pointerY) + y + nudge[1] - b.hand.heldItem->y);
+            if (b.hand.hoverStation.Get() == target)
                 return true;
         }
         return false;
     }
     void ClickHere(Board& b) {
         const Lumo::Rect r = b.GetAbsRect();
-        driver.Click(r.x + b.pointerX, r.y + b.pointerY);
+        driver.Click(r.x + b.hand.pointerX, r.y + b.hand.pointerY);
     }
     void RightClickHere(Board& b) {
         const Lumo::Rect r = b.GetAbsRect();
-        driver.RightClick(r.x + b.pointerX, r.y + b.pointerY);
+        driver.RightClick(r.x + b.hand.pointerX, r.y + b.hand.pointerY);
     }
 
     // The items the waiting customers want, open lines only.
     std::vector<Item*> Wanted(Board& b) {
         std::vector<Item*> wanted;
-        for (CustomerSlot& place : b.counterPlaces) {
+        for (CustomerSlot& place : b.counter.counterPlaces) {
             Customer* c = place.customer;
             if (c == nullptr || !c->IsSeatedAndWaiting() || !c->ShowsOrder() || c->robotServed)
                 continue;
@@ -210,7 +210,7 @@ public:
         return wanted;
     }
     Customer* WhoWants(Board& b, Item* item) {
-        for (CustomerSlot& place : b.counterPlaces) {
+        for (CustomerSlot& place : b.counter.counterPlaces) {
             Customer* c = place.customer;
             if (c != nullptr && c->IsSeatedAndWaiting() && c->ShowsOrder() && !c->robotServed && c->Wants(item))
                 return c;
@@ -240,17 +240,17 @@ public:
         return -1;
     }
     bool Pickable(Board& b, Station* station, Item* item) {
-        return !b.IsTutorialActive() || b.tutorial->IsPickSourceAllowed(station, item);
+        return !b.IsTutorialActive() || b.services.tutorial->IsPickSourceAllowed(station, item);
     }
     std::vector<Item*> BeltItems(Board& b) {
         std::vector<Item*> items;
-        b.belt->GetItems(items);
+        b.counter.belt->GetItems(items);
         return items;
     }
 
     // One move of the player on the board; false when there was nothing to do.
     bool MoveOnce(Board& b) {
-        if (Item* held = b.heldItem.Get()) {
+        if (Item* held = b.hand.heldItem.Get()) {
             if (WhoWants(b, held) != nullptr) {
                 if (b.AutoServe(nullptr, true)) {
                     Log("serve held by right click");
@@ -266,7 +266,7 @@ public:
                 }
             }
             if (held->type == container && !machineName.empty()) {
-                Station* machine = b.tutorial->FindStation(machineName);
+                Station* machine = b.services.tutorial->FindStation(machineName);
                 if (machine != nullptr && DropOn(b, machine))
                     return true;
             }
@@ -275,15 +275,15 @@ public:
                 if (next < 0 || part->type != next || part->IsComplex())
                     continue;
                 Lumo::RefCountPtr<Item> keep(part);
-                if (CarryTo(b, part->x, part->y, b.belt.Get())) {
+                if (CarryTo(b, part->x, part->y, b.counter.belt.Get())) {
                     Log("combine with " + std::to_string(part->type));
                     ClickHere(b);
                     return true;
                 }
             }
             if (next < 0 && ++idleHeld > 3) {
-                if (CarryTo(b, static_cast<float>(b.trashCan->x), static_cast<float>(b.trashCan->y) - 15,
-                            b.trashCan.Get())) {
+                if (CarryTo(b, static_cast<float>(b.counter.trashCan->x),
+                            static_cast<float>(b.counter.trashCan->y) - 15, b.counter.trashCan.Get())) {
                     Log("trash");
                     ClickHere(b);
                     idleHeld = 0;
@@ -295,7 +295,7 @@ public:
         idleHeld = 0;
         // A wanted item on the belt: served by right click, or taken.
         for (Item* item : BeltItems(b)) {
-            if (WhoWants(b, item) == nullptr || !Pickable(b, b.belt.Get(), item))
+            if (WhoWants(b, item) == nullptr || !Pickable(b, b.counter.belt.Get(), item))
                 continue;
             if (!PointAt(b, item))
                 continue;
@@ -309,7 +309,7 @@ public:
             return true;
         }
         // The machine: its product served by right click when wanted, filled when empty.
-        if (Station* machine = machineName.empty() ? nullptr : b.tutorial->FindStation(machineName)) {
+        if (Station* machine = machineName.empty() ? nullptr : b.services.tutorial->FindStation(machineName)) {
             if (Item* made = On(machine, product)) {
                 if (b.AutoServe(made, true) && PointAt(b, made)) {
                     Log("serve from the machine by right click");
@@ -330,8 +330,8 @@ public:
             firsts.push_back(PartTypes(dish).front());
         for (Item* item : BeltItems(b)) {
             const bool first = std::find(firsts.begin(), firsts.end(), item->type) != firsts.end();
-            const bool lesson = b.IsTutorialActive() && Pickable(b, b.belt.Get(), item);
-            if ((!first && !lesson) || !Pickable(b, b.belt.Get(), item) || !PointAt(b, item))
+            const bool lesson = b.IsTutorialActive() && Pickable(b, b.counter.belt.Get(), item);
+            if ((!first && !lesson) || !Pickable(b, b.counter.belt.Get(), item) || !PointAt(b, item))
                 continue;
             Log("take " + std::to_string(item->type));
             ClickHere(b);
@@ -353,12 +353,13 @@ public:
             }
             driver.RunUpdates(5);
         }
-        FAIL() << "never: " << what << "; lesson step " << (b.IsTutorialActive() ? b.tutorial->currentStep : 0) << "\n"
+        FAIL() << "never: " << what << "; lesson step " << (b.IsTutorialActive() ? b.services.tutorial->currentStep : 0)
+               << "\n"
                << trace;
     }
     void LessonStep(Board& b, int step) {
         BoardUntil(b, "lesson step " + std::to_string(step),
-                   [&] { return b.tutorial->currentStep == step && b.tutorial->pendingStep == 0; });
+                   [&] { return b.services.tutorial->currentStep == step && b.services.tutorial->pendingStep == 0; });
     }
     static Item* On(Station* station, int type) {
         std::vector<Item*> items;
@@ -369,12 +370,12 @@ public:
         }
         return nullptr;
     }
-    Item* OnBelt(Board& b, int type) { return On(b.belt.Get(), type); }
+    Item* OnBelt(Board& b, int type) { return On(b.counter.belt.Get(), type); }
     // Takes an item of the type from the station (the belt by default) into the hand.
     void TakeFromBelt(Board& b, int type, Station* station = nullptr) {
         if (station == nullptr)
-            station = b.belt.Get();
-        for (int attempt = 0; attempt < 20 && !b.heldItem; ++attempt) {
+            station = b.counter.belt.Get();
+        for (int attempt = 0; attempt < 20 && !b.hand.heldItem; ++attempt) {
             Item* item = nullptr;
             BoardUntil(b, "an item " + std::to_string(type) + " on " + station->name,
                        [&] { return (item = On(station, type)) != nullptr; });
@@ -385,27 +386,29 @@ public:
                 driver.RunUpdates(5);
             }
         }
-        ASSERT_TRUE(b.heldItem && b.heldItem->type == type) << "took " << (b.heldItem ? b.heldItem->type : -1) << "\n"
-                                                            << trace;
+        ASSERT_TRUE(b.hand.heldItem && b.hand.heldItem->type == type)
+            << "took " << (b.hand.heldItem ? b.hand.heldItem->type : -1) << "\n"
+            << trace;
     }
     // Carries the held item onto an item of the type on the belt: the two combine in the hand.
     void CombineWith(Board& b, int type) {
-        ASSERT_TRUE(b.heldItem);
-        const size_t before = PartTypes(b.heldItem.Get()).size();
-        for (int attempt = 0; attempt < 20 && b.heldItem && PartTypes(b.heldItem.Get()).size() == before; ++attempt) {
+        ASSERT_TRUE(b.hand.heldItem);
+        const size_t before = PartTypes(b.hand.heldItem.Get()).size();
+        for (int attempt = 0; attempt < 20 && b.hand.heldItem && PartTypes(b.hand.heldItem.Get()).size() == before;
+             ++attempt) {
             Item* part = nullptr;
             BoardUntil(b, "a part " + std::to_string(type) + " on the belt",
                        [&] { return (part = OnBelt(b, type)) != nullptr; });
             Lumo::RefCountPtr<Item> keep(part);
-            if (CarryTo(b, part->x, part->y, b.belt.Get())) {
+            if (CarryTo(b, part->x, part->y, b.counter.belt.Get())) {
                 Log("combine with " + std::to_string(type));
                 ClickHere(b);
             }
         }
-        ASSERT_TRUE(b.heldItem && PartTypes(b.heldItem.Get()).size() == before + 1) << trace;
+        ASSERT_TRUE(b.hand.heldItem && PartTypes(b.hand.heldItem.Get()).size() == before + 1) << trace;
     }
     Customer* Seated(Board& b) {
-        for (CustomerSlot& place : b.counterPlaces) {
+        for (CustomerSlot& place : b.counter.counterPlaces) {
             if (place.customer && place.customer->IsSeatedAndWaiting())
                 return place.customer;
         }
@@ -414,30 +417,30 @@ public:
     void DropOnCustomer(Board& b) {
         Customer* c = nullptr;
         BoardUntil(b, "a seated customer", [&] { return (c = Seated(b)) != nullptr; });
-        for (int attempt = 0; attempt < 5 && b.heldItem; ++attempt) {
+        for (int attempt = 0; attempt < 5 && b.hand.heldItem; ++attempt) {
             const std::pair<float, float> at(static_cast<float>(c->x), static_cast<float>(c->y));
             if (CarryTo(b, at.first, at.second, c)) {
                 Log("drop on the customer");
                 ClickHere(b);
             }
         }
-        ASSERT_FALSE(b.heldItem) << trace;
+        ASSERT_FALSE(b.hand.heldItem) << trace;
     }
     void RightClickServe(Board& b) {
         BoardUntil(b, "a customer who takes it by right click", [&] { return b.AutoServe(nullptr, true); });
         Log("serve by right click");
         RightClickHere(b);
-        ASSERT_FALSE(b.heldItem) << trace;
+        ASSERT_FALSE(b.hand.heldItem) << trace;
     }
     void TrashHeld(Board& b) {
-        for (int attempt = 0; attempt < 5 && b.heldItem; ++attempt) {
-            if (CarryTo(b, static_cast<float>(b.trashCan->x), static_cast<float>(b.trashCan->y) - 15,
-                        b.trashCan.Get())) {
+        for (int attempt = 0; attempt < 5 && b.hand.heldItem; ++attempt) {
+            if (CarryTo(b, static_cast<float>(b.counter.trashCan->x), static_cast<float>(b.counter.trashCan->y) - 15,
+                        b.counter.trashCan.Get())) {
                 Log("trash");
                 ClickHere(b);
             }
         }
-        ASSERT_FALSE(b.heldItem) << trace;
+        ASSERT_FALSE(b.hand.heldItem) << trace;
     }
 
     // The first level's lesson: a burger built on the belt and served, a finished one served by right click, the
@@ -463,12 +466,12 @@ public:
 
     // Drops the held item on a station; false when the board would not take it there.
     bool DropOn(Board& b, Station* station) {
-        for (int attempt = 0; attempt < 3 && b.heldItem; ++attempt) {
+        for (int attempt = 0; attempt < 3 && b.hand.heldItem; ++attempt) {
             if (CarryTo(b, static_cast<float>(station->x), static_cast<float>(station->y), station)) {
                 Log("drop on " + station->name);
-                Lumo::RefCountPtr<Item> before = b.heldItem;
+                Lumo::RefCountPtr<Item> before = b.hand.heldItem;
                 ClickHere(b);
-                return b.heldItem.Get() != before.Get();
+                return b.hand.heldItem.Get() != before.Get();
             }
         }
         return false;
@@ -490,7 +493,7 @@ public:
     void TheSecondLesson(Board& b) {
         ASSERT_TRUE(b.IsTutorialActive());
         LessonStep(b, 12);
-        TutorialMgr2& lesson = *b.tutorial;
+        TutorialMgr2& lesson = *b.services.tutorial;
         Station* machine = lesson.FindStation(lesson.machineName);
         ASSERT_NE(machine, nullptr) << lesson.machineName;
         container = lesson.containerType;
@@ -507,7 +510,7 @@ public:
         ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, container));
         BoardUntil(b, "the product in the machine", [&] { return On(machine, product) != nullptr; });
         ASSERT_TRUE(DropOn(b, machine)) << trace;
-        ASSERT_TRUE(b.heldItem && b.heldItem->type == product) << trace;
+        ASSERT_TRUE(b.hand.heldItem && b.hand.heldItem->type == product) << trace;
         ASSERT_NO_FATAL_FAILURE(RightClickServe(b));
         LessonStep(b, 19);
         ASSERT_NO_FATAL_FAILURE(TakeFromBelt(b, product, machine));
@@ -522,13 +525,13 @@ public:
     void PlayByHand() {
         auto* b = dynamic_cast<Board*>(app.mBoard);
         ASSERT_NE(b, nullptr);
-        if (b->levelIndex == 0)
+        if (b->setUp.levelIndex == 0)
             ASSERT_NO_FATAL_FAILURE(TheFirstLesson(*b));
-        if (b->levelIndex == 1)
+        if (b->setUp.levelIndex == 1)
             ASSERT_NO_FATAL_FAILURE(TheSecondLesson(*b));
-        for (int guard = 0; b->running; ++guard) {
+        for (int guard = 0; b->play.running; ++guard) {
             ASSERT_LT(guard, 4000) << "the level never ended; lesson step "
-                                   << (b->IsTutorialActive() ? b->tutorial->currentStep : 0) << "\n"
+                                   << (b->IsTutorialActive() ? b->services.tutorial->currentStep : 0) << "\n"
                                    << trace;
             if (Lumo::Dialog* dialog = TopDialog()) {
                 if (dialog->id == EndLevelDialog::kDialogId)
@@ -543,8 +546,8 @@ public:
         }
         auto* sheet = dynamic_cast<EndLevelDialog*>(app.GetDialog(EndLevelDialog::kDialogId));
         ASSERT_NE(sheet, nullptr) << trace;
-        EXPECT_TRUE(sheet->won) << "level " << b->levelIndex << " played by hand: " << b->money << " of "
-                                << b->earningGoal << "\n"
+        EXPECT_TRUE(sheet->won) << "level " << b->setUp.levelIndex << " played by hand: " << b->tally.money << " of "
+                                << b->setUp.earningGoal << "\n"
                                 << trace;
     }
 
@@ -576,7 +579,7 @@ public:
     // pages turned, the credits to the cast, and back on the main menu.
     void ToTheEndOfTheStory() { Advance(-1); }
     // From the results sheet to the next level's board, ready for play.
-    void ToTheNextLevel() { Advance(dynamic_cast<Board*>(app.mBoard)->levelIndex + 1); }
+    void ToTheNextLevel() { Advance(dynamic_cast<Board*>(app.mBoard)->setUp.levelIndex + 1); }
 
     // Answers screens and dialogs until the board of the level stands ready (-1: until the menu of a finished
     // story).
@@ -594,7 +597,7 @@ public:
                     presses = 0;
                     auto* board = dynamic_cast<Board*>(app.mBoard);
                     ASSERT_NE(board, nullptr) << trace;
-                    const int level = board->levelIndex;
+                    const int level = board->setUp.levelIndex;
                     if (level != lastResults && Pictured(level)) {
                         // The sheet counts up its lines and stars first.
                         driver.RunUpdates(300);
@@ -644,9 +647,9 @@ public:
                 continue;
             }
             if (auto* board = dynamic_cast<Board*>(app.mBoard)) {
-                if (board->running && board->levelIndex == stopAtLevel)
+                if (board->play.running && board->setUp.levelIndex == stopAtLevel)
                     return;
-                if (board->running) {
+                if (board->play.running) {
                     ASSERT_LT(++presses, 5) << "the win key does nothing\n" << trace;
                     Log("board " + std::to_string(profile->selectedLevel) + ": u");
                     driver.RunUpdates(10);

@@ -111,7 +111,7 @@ protected:
         EXPECT_GE(game.mUpdateCount, kSessionUpdates);
         dump = GameTest::DumpBoard(*game.board);
         if (lastPick != nullptr)
-            *lastPick = game.board->pickStamp;
+            *lastPick = game.board->hand.pickStamp;
         game.Shutdown();
         return dump;
     }
@@ -225,7 +225,7 @@ TEST_F(BoardDemoTest, ASessionAtTheMachinesReplaysToTheSameBoard) {
 TEST(BeltDrawOrderTest, ItemsOfEqualHeightDrawInListOrder) {
     GameTest::BoardFixture fx;
     fx.Start(0);
-    ConveyorBelt& belt = *fx.board->belt;
+    ConveyorBelt& belt = *fx.board->counter.belt;
     fx.board->ClearBeltAndRobot();
     std::vector<Lumo::RefCountPtr<Item>> items;
     for (int i = 0; i < 12; ++i) {

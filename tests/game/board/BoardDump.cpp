@@ -76,27 +76,28 @@ std::string GeneratorState(const Lumo::MersenneTwister& random) {
 
 std::string DumpBoard(Board& board) {
     Ranks ranks;
-    for (auto& station : board.stations) {
+    for (auto& station : board.counter.stations) {
         if (auto* customer = dynamic_cast<Customer*>(station.Get()))
             ranks[customer->creationNumber] = 0;
     }
-    for (auto& customer : board.waitingQueue)
+    for (auto& customer : board.counter.waitingQueue)
         ranks[customer->creationNumber] = 0;
     int rank = 0;
     for (auto& entry : ranks)
         entry.second = rank++;
     std::ostringstream out;
-    out << "tick " << board.tick << " running " << board.running << " money " << board.money << " displayed "
-        << board.displayedMoney << " base " << board.baseEarnings << " tips " << board.tipsTotal << " stars "
-        << board.starsTotal << "\n";
-    out << "served " << board.customersServed << " lost " << board.customersLost << " total " << board.customersTotal
-        << " seated " << board.customersSeated << " active " << board.customersActive << " goal " << board.earningGoal
-        << "\n";
+    out << "tick " << board.tally.tick << " running " << board.play.running << " money " << board.tally.money
+        << " displayed " << board.display.displayedMoney << " base " << board.tally.baseEarnings << " tips "
+        << board.tally.tipsTotal << " stars " << board.tally.starsTotal << "\n";
+    out << "served " << board.tally.customersServed << " lost " << board.tally.customersLost << " total "
+        << board.tally.customersTotal << " seated " << board.tally.customersSeated << " active "
+        << board.tally.customersActive << " goal " << board.setUp.earningGoal << "\n";
     out << "hand ";
-    DumpItem(out, board.heldItem);
-    out << " offset " << board.grabOffsetX << "," << board.grabOffsetY << " keep " << board.keepFromBelt << "\n";
-    for (size_t i = 0; i < board.stations.size(); ++i) {
-        Station& station = *board.stations[i];
+    DumpItem(out, board.hand.heldItem);
+    out << " offset " << board.hand.grabOffsetX << "," << board.hand.grabOffsetY << " keep " << board.hand.keepFromBelt
+        << "\n";
+    for (size_t i = 0; i < board.counter.stations.size(); ++i) {
+        Station& station = *board.counter.stations[i];
         out << "station " << i << " " << station.name << " at " << station.x << "," << station.y << "\n";
         if (auto* customer = dynamic_cast<Customer*>(&station)) {
             DumpCustomer(out, *customer, ranks);
@@ -122,20 +123,20 @@ std::string DumpBoard(Board& board) {
             out << "\n";
         }
     }
-    if (board.assemblyRobot) {
-        AssemblyRobot& robot = *board.assemblyRobot;
+    if (board.counter.assemblyRobot) {
+        AssemblyRobot& robot = *board.counter.assemblyRobot;
         out << "robot progress " << Bits(robot.progress) << " delay " << robot.delay << " eyes " << robot.eyeFrame
             << " current ";
         DumpItem(out, robot.currentItem);
         out << "\n";
     }
-    for (size_t i = 0; i < board.counterPlaces.size(); ++i) {
-        const CustomerSlot& place = board.counterPlaces[i];
+    for (size_t i = 0; i < board.counter.counterPlaces.size(); ++i) {
+        const CustomerSlot& place = board.counter.counterPlaces[i];
         out << "place " << i << " seat " << place.seatX << "," << place.seatY << " delay " << place.delay
             << " customer " << (place.customer ? std::to_string(ranks.at(place.customer->creationNumber)) : "none")
             << "\n";
     }
-    for (auto& customer : board.waitingQueue) {
+    for (auto& customer : board.counter.waitingQueue) {
         out << "queued ";
         DumpCustomer(out, *customer, ranks);
     }

@@ -21,7 +21,7 @@ protected:
 
     // The front-most belt item of the type, or null.
     Item* OnBelt(int type) {
-        for (auto it = B().belt->items.rbegin(); it != B().belt->items.rend(); ++it) {
+        for (auto it = B().counter.belt->items.rbegin(); it != B().counter.belt->items.rend(); ++it) {
             if ((*it)->type == type)
                 return *it;
         }
@@ -46,19 +46,19 @@ protected:
         fx.Ticks(1);
         r = item->GetBounds();
         fx.Click(r.x + r.width / 2, r.y + r.height / 2);
-        ASSERT_EQ(B().heldItem.Get(), item);
+        ASSERT_EQ(B().hand.heldItem.Get(), item);
     }
     // Brings the held item onto a point (the pointer keeps the grab offset) and presses.
     void DropAt(float x, float y, bool right = false) {
-        fx.Click(static_cast<int>(x) - B().grabOffsetX, static_cast<int>(y) - B().grabOffsetY, right);
+        fx.Click(static_cast<int>(x) - B().hand.grabOffsetX, static_cast<int>(y) - B().hand.grabOffsetY, right);
     }
     // Adds a belt item of the type to the burger in the hand.
     void AddFromBelt(int type) {
         Item* part = WaitFor(type);
         ASSERT_NE(part, nullptr);
         DropAt(part->x, part->y);
-        ASSERT_TRUE(B().heldItem);
-        ASSERT_EQ(B().heldItem->type, ITEM_SANDWICH);
+        ASSERT_TRUE(B().hand.heldItem);
+        ASSERT_EQ(B().hand.heldItem->type, ITEM_SANDWICH);
         EXPECT_EQ(part->sortKey, -1.0f) << "the part left the belt";
     }
     void ExpectPicture(const std::string& name) {
@@ -69,7 +69,7 @@ protected:
         TestUtil::ExpectGoldenPicture(picture.GetBits(), 800, 600, name);
     }
     Customer* Seated() {
-        for (CustomerSlot& place : B().counterPlaces) {
+        for (CustomerSlot& place : B().counter.counterPlaces) {
             if (place.customer)
                 return place.customer;
         }
@@ -77,7 +77,7 @@ protected:
     }
     std::vector<int> Parts() {
         std::vector<int> types;
-        for (auto& part : static_cast<ComplexItem&>(*B().heldItem).parts)
+        for (auto& part : static_cast<ComplexItem&>(*B().hand.heldItem).parts)
             types.push_back(part->type);
         return types;
     }
@@ -87,9 +87,9 @@ protected:
 
 TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
     fx.Start(0);
-    EXPECT_EQ(B().customersTotal, 1);
-    ASSERT_EQ(B().waitingQueue.size(), 1u);
-    EXPECT_EQ(B().waitingQueue.front()->GetOrderValue(), 17);
+    EXPECT_EQ(B().tally.customersTotal, 1);
+    ASSERT_EQ(B().counter.waitingQueue.size(), 1u);
+    EXPECT_EQ(B().counter.waitingQueue.front()->GetOrderValue(), 17);
 
     TakeOffBelt(ITEM_BOTTOMBUN);
     EXPECT_TRUE(fx.Played(SOUND_PICKUP_ID));
@@ -100,13 +100,13 @@ TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
     fx.Ticks(120);
     Customer* customer = Seated();
     ASSERT_NE(customer, nullptr);
-    Lumo::RefCountPtr<Item> half = B().heldItem;
+    Lumo::RefCountPtr<Item> half = B().hand.heldItem;
     // Belt items, the burger in the hand over the pointer, the customer with its order and patience.
     ExpectPicture("board/building.png");
     fx.TakeSounds();
     DropAt(static_cast<float>(customer->x), static_cast<float>(customer->y));
     EXPECT_EQ(fx.TakeSounds(), std::vector<int>{SOUND_ERROR_ID});
-    EXPECT_EQ(B().heldItem.Get(), half.Get());
+    EXPECT_EQ(B().hand.heldItem.Get(), half.Get());
 
     AddFromBelt(ITEM_BACON);
     AddFromBelt(ITEM_BEEFPATTY);
@@ -118,12 +118,12 @@ TEST_F(BoardPlayTest, TheBurgerIsBuiltFromTheBeltAndServedBeforeT1) {
 
     fx.TakeSounds();
     DropAt(static_cast<float>(customer->x), static_cast<float>(customer->y));
-    EXPECT_FALSE(B().heldItem);
-    EXPECT_EQ(B().money, 26);
-    EXPECT_EQ(B().baseEarnings, 17);
-    EXPECT_EQ(B().tipsTotal, 9);
-    EXPECT_EQ(B().starsTotal, 5);
-    EXPECT_EQ(B().customersServed, 1);
+    EXPECT_FALSE(B().hand.heldItem);
+    EXPECT_EQ(B().tally.money, 26);
+    EXPECT_EQ(B().tally.baseEarnings, 17);
+    EXPECT_EQ(B().tally.tipsTotal, 9);
+    EXPECT_EQ(B().tally.starsTotal, 5);
+    EXPECT_EQ(B().tally.customersServed, 1);
     EXPECT_EQ(customer->GetServiceStars(), 5);
     std::vector<int> played = fx.TakeSounds();
     EXPECT_NE(std::find(played.begin(), played.end(), SOUND_CUSTOMER_FINISHED_HIGH_ID), played.end());

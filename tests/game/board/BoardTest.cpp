@@ -38,7 +38,7 @@ protected:
         return c;
     }
     SandwichStation& Plate() {
-        for (auto& station : B().stations) {
+        for (auto& station : B().counter.stations) {
             if (auto* plate = dynamic_cast<SandwichStation*>(station.Get()))
                 return *plate;
         }
@@ -58,12 +58,12 @@ TEST_F(BoardTest, TheGoalIsAPercentageOfTheFirstCustomersRoundedDownToFive) {
         int expected;
     };
     for (Case c : {Case{-80, 985}, Case{-100, 1230}, Case{350, 350}}) {
-        B().waitingQueue.clear();
-        B().waitingQueue.push_back(Ordering(1000));
-        B().waitingQueue.push_back(Ordering(234));
-        B().levelRecord.EarningGoal = c.goal;
+        B().counter.waitingQueue.clear();
+        B().counter.waitingQueue.push_back(Ordering(1000));
+        B().counter.waitingQueue.push_back(Ordering(234));
+        B().setUp.levelRecord.EarningGoal = c.goal;
         B().ComputeEarningGoal();
-        EXPECT_EQ(B().earningGoal, c.expected) << c.goal;
+        EXPECT_EQ(B().setUp.earningGoal, c.expected) << c.goal;
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(BoardTest, CounterPlacesStandAtTheirSeatsWithRisingFirstDelays) {
         EXPECT_EQ(B().CreateCustomerSlots(c.count), c.count > 0 ? c.count : 200);
         std::vector<int> xs;
         int previous = 0;
-        for (CustomerSlot& place : B().counterPlaces) {
+        for (CustomerSlot& place : B().counter.counterPlaces) {
             xs.push_back(place.seatX);
             EXPECT_EQ(place.seatY, 460);
             if (place.index == 0) {
@@ -95,15 +95,15 @@ TEST_F(BoardTest, CounterPlacesStandAtTheirSeatsWithRisingFirstDelays) {
 
 TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
     fx.Start(ROUNDS);
-    EXPECT_EQ(B().counterPlaces.size(), 2u);
-    EXPECT_FLOAT_EQ(B().challengeSpeed, 1.5f);
-    EXPECT_EQ(B().challengeTimeLeft, 6000);
-    EXPECT_TRUE(B().spawnDuringPlay);
-    B().roundCount = 1;
+    EXPECT_EQ(B().counter.counterPlaces.size(), 2u);
+    EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, 1.5f);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 6000);
+    EXPECT_TRUE(B().setUp.spawnDuringPlay);
+    B().tally.roundCount = 1;
     B().ApplyChallengeSettings();
-    EXPECT_EQ(B().counterPlaces.size(), 3u);
+    EXPECT_EQ(B().counter.counterPlaces.size(), 3u);
     EXPECT_EQ(SeatDelayBase, 500);
-    EXPECT_FLOAT_EQ(B().challengeSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, 1.5f);
     EXPECT_TRUE(Platform().mMessageBoxes.empty());
 
     struct Case {
@@ -123,11 +123,11 @@ TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.balance);
         Platform().mMessageBoxes.clear();
-        B().levelRecord.LevelBalance = c.balance;
-        B().challengeSpeed = 1.0f;
+        B().setUp.levelRecord.LevelBalance = c.balance;
+        B().setUp.challengeSpeed = 1.0f;
         B().ApplyChallengeSettings();
-        EXPECT_EQ(B().counterPlaces.size(), c.places);
-        EXPECT_FLOAT_EQ(B().challengeSpeed, c.speed);
+        EXPECT_EQ(B().counter.counterPlaces.size(), c.places);
+        EXPECT_FLOAT_EQ(B().setUp.challengeSpeed, c.speed);
         ASSERT_EQ(Platform().mMessageBoxes.size(), 1u);
         EXPECT_EQ(Platform().mMessageBoxes[0].text, std::string("Warning: Invalid challenge settings: ") + c.warned);
     }
@@ -135,12 +135,12 @@ TEST_F(BoardTest, ChallengeRoundsApplyTheirGroupsOfSettings) {
 
 TEST_F(BoardTest, ExpertAndModeLevelsBorrowTheLookOfAStory) {
     fx.Start(EXPERT);
-    EXPECT_EQ(B().levelSlot, 3);
-    EXPECT_EQ(B().levelRecord.RoomImage, "room_three");
-    EXPECT_EQ(B().levelRecord.CounterImage, "counter_three");
-    EXPECT_EQ(B().levelRecord.ShadowColor, 0x70302010);
+    EXPECT_EQ(B().setUp.levelSlot, 3);
+    EXPECT_EQ(B().setUp.levelRecord.RoomImage, "room_three");
+    EXPECT_EQ(B().setUp.levelRecord.CounterImage, "counter_three");
+    EXPECT_EQ(B().setUp.levelRecord.ShadowColor, 0x70302010);
     EXPECT_EQ(LevelShadowColor.alpha, 0x70);
-    EXPECT_EQ(CurrentLevelRecord, &B().levelRecord);
+    EXPECT_EQ(CurrentLevelRecord, &B().setUp.levelRecord);
     EXPECT_NE(std::find(fx.game.calls.begin(), fx.game.calls.end(), "SetLevelMusic 3"), fx.game.calls.end());
 }
 
@@ -148,14 +148,14 @@ TEST_F(BoardTest, ExpertAndModeLevelsBorrowTheLookOfAStory) {
 TEST_F(BoardTest, WithoutExpertStagesOrAPlayerTheLevelStillStarts) {
     fx.profile->activeCampaign = 1;
     fx.Start(BUSY);
-    EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().levelIndex, BUSY);
-    EXPECT_EQ(B().levelNumberOffset, 0);
+    EXPECT_TRUE(B().play.running);
+    EXPECT_EQ(B().setUp.levelIndex, BUSY);
+    EXPECT_EQ(B().setUp.levelNumberOffset, 0);
     fx.game.profile = nullptr;
     B().StartLevel();
-    EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().levelIndex, BURGER);
-    EXPECT_EQ(B().profile, nullptr);
+    EXPECT_TRUE(B().play.running);
+    EXPECT_EQ(B().setUp.levelIndex, BURGER);
+    EXPECT_EQ(B().services.profile, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -168,8 +168,8 @@ TEST_F(BoardTest, AFailedStartOffersRetryThatReadsTheFilesAgain) {
     ASSERT_EQ(Platform().mMessageBoxes.size(), 1u);
     EXPECT_EQ(Platform().mMessageBoxes[0].title, "Game.xml error");
     EXPECT_EQ(Platform().mMessageBoxes[0].text, "Need customers");
-    EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().customersTotal, 6);
+    EXPECT_TRUE(B().play.running);
+    EXPECT_EQ(B().tally.customersTotal, 6);
 }
 
 TEST_F(BoardTest, QuittingAFailedStartSavesAndEndsWithStatusOne) {
@@ -189,8 +189,8 @@ TEST_F(BoardTest, QuittingAFailedStartSavesAndEndsWithStatusOne) {
     EXPECT_NE(saved, calls.end());
     EXPECT_LT(saved, quit);
     // Nothing of the failed level plays.
-    EXPECT_FALSE(B().running);
-    EXPECT_TRUE(B().waitingQueue.empty());
+    EXPECT_FALSE(B().play.running);
+    EXPECT_TRUE(B().counter.waitingQueue.empty());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -199,13 +199,13 @@ TEST_F(BoardTest, QuittingAFailedStartSavesAndEndsWithStatusOne) {
 TEST_F(BoardTest, APowerUpOfFrequencyOneComesAtTick500AndAgainAfterItsTimeOnTheBelt) {
     fx.Start(POWERS);
     std::vector<int> spawned;
-    int last = B().powerUpLastTick[POWERUP_ALLHAPPY];
-    while (B().tick < 1200) {
+    int last = B().tally.powerUpLastTick[POWERUP_ALLHAPPY];
+    while (B().tally.tick < 1200) {
         fx.Ticks(1);
-        if (B().powerUpLastTick[POWERUP_ALLHAPPY] != last) {
-            last = B().powerUpLastTick[POWERUP_ALLHAPPY];
-            spawned.push_back(B().tick);
-            EXPECT_EQ(last, B().tick + 200);
+        if (B().tally.powerUpLastTick[POWERUP_ALLHAPPY] != last) {
+            last = B().tally.powerUpLastTick[POWERUP_ALLHAPPY];
+            spawned.push_back(B().tally.tick);
+            EXPECT_EQ(last, B().tally.tick + 200);
         }
     }
     ASSERT_GE(spawned.size(), 2u);
@@ -216,11 +216,11 @@ TEST_F(BoardTest, APowerUpOfFrequencyOneComesAtTick500AndAgainAfterItsTimeOnTheB
 TEST_F(BoardTest, TheStoryQueueIsNeverRefilledAndTheChallengeQueueAlways) {
     fx.Start(BUSY);
     fx.Ticks(1000);
-    EXPECT_EQ(B().customersTotal, 6);
+    EXPECT_EQ(B().tally.customersTotal, 6);
     fx.Start(ROUNDS);
     fx.Ticks(2);
-    EXPECT_GE(B().waitingQueue.size(), 10u);
-    EXPECT_EQ(B().customersTotal, static_cast<int>(B().waitingQueue.size()) + B().customersSeated);
+    EXPECT_GE(B().counter.waitingQueue.size(), 10u);
+    EXPECT_EQ(B().tally.customersTotal, static_cast<int>(B().counter.waitingQueue.size()) + B().tally.customersSeated);
 }
 
 // The game deletes the previous screen after the next board was made: the older board leaves the process-wide
@@ -237,7 +237,7 @@ TEST_F(BoardTest, ABoardDeletedAfterTheNextWasMadeLeavesItsHooksToIt) {
     EXPECT_NE(GetStationBuilder(LAYOUT_WORKSTATION), nullptr);
     fx.Start(ROUNDS);
     fx.Ticks(2);
-    EXPECT_GE(B().waitingQueue.size(), 10u);
+    EXPECT_GE(B().counter.waitingQueue.size(), 10u);
 
     // The last board to go takes them with it.
     fx.harness.App().mWidgetManager->RemoveWidget(fx.board.get());
@@ -251,27 +251,27 @@ TEST_F(BoardTest, ABoardDeletedAfterTheNextWasMadeLeavesItsHooksToIt) {
 TEST_F(BoardTest, ARefillThatQueuesNobodyEnds) {
     fx.Start(ROUNDS);
     SetCustomerMaker(nullptr);
-    const int before = B().customersTotal;
-    B().waitingQueue.clear();
+    const int before = B().tally.customersTotal;
+    B().counter.waitingQueue.clear();
     fx.Ticks(3);
-    EXPECT_TRUE(B().waitingQueue.empty());
-    EXPECT_EQ(B().customersTotal, before);
+    EXPECT_TRUE(B().counter.waitingQueue.empty());
+    EXPECT_EQ(B().tally.customersTotal, before);
 }
 
 // An inactive recycler is still the belt's; the board keeps it through the belt.
 TEST_F(BoardTest, AnInactiveRecyclerServesTheBeltAndLives) {
     fx.Start(BINOFF);
-    ASSERT_TRUE(B().trashCan);
-    EXPECT_EQ(B().trashCan->name, "bin");
-    EXPECT_EQ(B().trashCan.Get(), B().belt->trashCan.Get());
-    for (auto& station : B().stations)
-        EXPECT_NE(station.Get(), B().trashCan.Get());
+    ASSERT_TRUE(B().counter.trashCan);
+    EXPECT_EQ(B().counter.trashCan->name, "bin");
+    EXPECT_EQ(B().counter.trashCan.Get(), B().counter.belt->trashCan.Get());
+    for (auto& station : B().counter.stations)
+        EXPECT_NE(station.Get(), B().counter.trashCan.Get());
     // Nothing drops into a can that is not on the counter, but the belt's can may be asked to take an item.
     Lumo::RefCountPtr<Item> item = new Item(ITEM_BEEFPATTY);
-    B().trashCan->Discard(item);
-    EXPECT_EQ(B().money, -item->GetValue());
+    B().counter.trashCan->Discard(item);
+    EXPECT_EQ(B().tally.money, -item->GetValue());
     fx.Ticks(1000);
-    EXPECT_EQ(B().trashCan->fallingItems.size(), 1u);
+    EXPECT_EQ(B().counter.trashCan->fallingItems.size(), 1u);
 }
 
 // Places that wait 0 ticks wait one: the next customer sits a tick after the last one left.
@@ -279,16 +279,16 @@ TEST_F(BoardTest, PlacesThatNeverWaitStillSeatEveryCustomer) {
     fx.Start(NOWAIT);
     int seatedAt = -1;
     int leftAt = -1;
-    while (B().tick < 20000 && B().customersLost + B().customersServed < B().customersTotal) {
-        int seated = B().customersSeated;
+    while (B().tally.tick < 20000 && B().tally.customersLost + B().tally.customersServed < B().tally.customersTotal) {
+        int seated = B().tally.customersSeated;
         fx.Ticks(1);
-        if (B().customersSeated < seated && leftAt < 0)
-            leftAt = B().tick;
-        else if (leftAt >= 0 && seatedAt < 0 && B().customersSeated > seated)
-            seatedAt = B().tick;
+        if (B().tally.customersSeated < seated && leftAt < 0)
+            leftAt = B().tally.tick;
+        else if (leftAt >= 0 && seatedAt < 0 && B().tally.customersSeated > seated)
+            seatedAt = B().tally.tick;
     }
-    EXPECT_EQ(B().customersLost, 6);
-    EXPECT_EQ(B().customersSeated, 0);
+    EXPECT_EQ(B().tally.customersLost, 6);
+    EXPECT_EQ(B().tally.customersSeated, 0);
     EXPECT_EQ(seatedAt, leftAt + 1);
 }
 
@@ -298,7 +298,7 @@ TEST_F(BoardTest, PlacesThatNeverWaitStillSeatEveryCustomer) {
 TEST_F(BoardTest, AGrabFarFromTheItemKeepsItWithin75Pixels) {
     fx.Start(BUSY);
     B().ClearBeltAndRobot();
-    B().assemblyRobot->SetDelay(1000000);
+    B().counter.assemblyRobot->SetDelay(1000000);
     SandwichStation& plate = Plate();
     Lumo::RefCountPtr<Item> bun = new Item(ITEM_BOTTOMBUN);
     plate.DropItem(bun, false, nullptr);
@@ -307,25 +307,25 @@ TEST_F(BoardTest, AGrabFarFromTheItemKeepsItWithin75Pixels) {
     fx.MoveTo(plate.x - 120, plate.y);
     fx.Ticks(1);
     fx.Click(plate.x - 120, plate.y);
-    ASSERT_EQ(B().heldItem.Get(), bun.Get());
-    EXPECT_EQ(B().grabOffsetX, 75);
-    EXPECT_EQ(B().grabOffsetY, 0);
+    ASSERT_EQ(B().hand.heldItem.Get(), bun.Get());
+    EXPECT_EQ(B().hand.grabOffsetX, 75);
+    EXPECT_EQ(B().hand.grabOffsetY, 0);
     EXPECT_EQ(bun->x, before - 45);
 }
 
 TEST_F(BoardTest, APressWhilePausedOnlyResumesAndKeysActLikePresses) {
     fx.Start(BUSY);
     B().ClearBeltAndRobot();
-    B().assemblyRobot->SetDelay(1000000);
+    B().counter.assemblyRobot->SetDelay(1000000);
     Lumo::RefCountPtr<Item> cola = new Item(ITEM_LARGECOLA);
     Plate().DropItem(cola, false, nullptr);
     fx.MoveTo(Plate().x, Plate().y);
     fx.Ticks(1);
     B().KeyChar('P');
-    EXPECT_TRUE(B().paused);
+    EXPECT_TRUE(B().play.paused);
     fx.Click(Plate().x, Plate().y);
-    EXPECT_FALSE(B().paused);
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().play.paused);
+    EXPECT_FALSE(B().hand.heldItem);
     // The space bar is a right press: nobody wants the cola, so it is refused and stays.
     fx.TakeSounds();
     B().KeyChar(' ');
@@ -336,18 +336,18 @@ TEST_F(BoardTest, APressWhilePausedOnlyResumesAndKeysActLikePresses) {
 TEST_F(BoardTest, ARightPressServesWhoWaitedLongestAndTiesGoRight) {
     fx.Start(BUSY);
     B().ClearBeltAndRobot();
-    B().assemblyRobot->SetDelay(1000000);
-    B().waitingQueue.clear();
+    B().counter.assemblyRobot->SetDelay(1000000);
+    B().counter.waitingQueue.clear();
     B().ClearCustomerSlots();
     B().CreateCustomerSlots(3);
-    B().levelRecord.SlideCustomersRight = false;
+    B().setUp.levelRecord.SlideCustomersRight = false;
     std::vector<Lumo::RefCountPtr<Customer>> seated;
     for (int i = 0; i < 3; ++i) {
         Lumo::RefCountPtr<Customer> c = new Customer();
         c->AddOrderItem(new Item(i == 1 ? ITEM_LARGEFRIES : ITEM_LARGECOLA));
         c->SetWaitTime(3000, 800);
-        B().counterPlaces[static_cast<size_t>(i)].delay = 0;
-        B().counterPlaces[static_cast<size_t>(i)].SeatCustomer(c);
+        B().counter.counterPlaces[static_cast<size_t>(i)].delay = 0;
+        B().counter.counterPlaces[static_cast<size_t>(i)].SeatCustomer(c);
         c->seatedTicks = 500;
         c->walk = 0;
         seated.push_back(c);
@@ -357,7 +357,7 @@ TEST_F(BoardTest, ARightPressServesWhoWaitedLongestAndTiesGoRight) {
     fx.MoveTo(Plate().x, Plate().y);
     fx.Ticks(1);
     fx.Click(Plate().x, Plate().y, true);
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     EXPECT_FALSE(Plate().item);
     EXPECT_FALSE(seated[2]->order[0].IsOpen());
     EXPECT_TRUE(seated[0]->order[0].IsOpen());
@@ -379,33 +379,33 @@ TEST_F(BoardTest, APaymentAddsBaseAndTipAndShowsTheirSum) {
     customer->base = 40;
     customer->tip = 14;
     B().OnCustomerPaid(customer, 10);
-    EXPECT_EQ(B().money, 54);
-    EXPECT_EQ(B().tipsTotal, 14);
-    EXPECT_EQ(B().baseEarnings, 40);
-    EXPECT_EQ(B().customersServed, 1);
-    ASSERT_EQ(B().floatingTexts->texts.size(), 1u);
-    EXPECT_EQ(B().floatingTexts->texts[0]->color, 0xFFFFFF);
-    EXPECT_EQ(B().floatingTexts->texts[0]->age, -10);
+    EXPECT_EQ(B().tally.money, 54);
+    EXPECT_EQ(B().tally.tipsTotal, 14);
+    EXPECT_EQ(B().tally.baseEarnings, 40);
+    EXPECT_EQ(B().tally.customersServed, 1);
+    ASSERT_EQ(B().display.floatingTexts->texts.size(), 1u);
+    EXPECT_EQ(B().display.floatingTexts->texts[0]->color, 0xFFFFFF);
+    EXPECT_EQ(B().display.floatingTexts->texts[0]->age, -10);
     customer->base = 0;
     customer->tip = 0;
     B().OnCustomerPaid(customer, 0);
-    EXPECT_EQ(B().floatingTexts->texts.size(), 1u);
-    EXPECT_EQ(B().customersServed, 2);
-    EXPECT_EQ(B().starsTotal, 2 * customer->GetServiceStars());
+    EXPECT_EQ(B().display.floatingTexts->texts.size(), 1u);
+    EXPECT_EQ(B().tally.customersServed, 2);
+    EXPECT_EQ(B().tally.starsTotal, 2 * customer->GetServiceStars());
 }
 
 TEST_F(BoardTest, TheShownMoneyRollsTowardTheMoney) {
     fx.Start(BUSY);
-    B().earningGoal = 600;
-    B().money = 1000;
+    B().setUp.earningGoal = 600;
+    B().tally.money = 1000;
     std::vector<int> steps;
     int banner = -1;
-    while (B().displayedMoney != 1000) {
-        int before = B().displayedMoney;
+    while (B().display.displayedMoney != 1000) {
+        int before = B().display.displayedMoney;
         B().UpdateDisplayedMoney();
-        steps.push_back(B().displayedMoney - before);
-        if (B().goalBannerTimer == 1 && banner < 0)
-            banner = B().displayedMoney;
+        steps.push_back(B().display.displayedMoney - before);
+        if (B().timers.goalBannerTimer == 1 && banner < 0)
+            banner = B().display.displayedMoney;
     }
     EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 3), (std::vector<int>{20, 19, 19}));
     EXPECT_EQ(std::vector<int>(steps.end() - 49, steps.end()), std::vector<int>(49, 1));
@@ -416,10 +416,10 @@ TEST_F(BoardTest, TheShownMoneyRollsTowardTheMoney) {
 TEST_F(BoardTest, AHappyPowerUpWithoutAnItemCalmsEverySeatedCustomer) {
     fx.Start(POWERS);
     fx.Ticks(400);
-    ASSERT_GT(B().customersSeated, 0);
+    ASSERT_GT(B().tally.customersSeated, 0);
     B().ApplyPowerUp(POWERUP_ALLHAPPY, nullptr);
-    EXPECT_EQ(B().happyTimer, 100);
-    for (CustomerSlot& place : B().counterPlaces) {
+    EXPECT_EQ(B().timers.happyTimer, 100);
+    for (CustomerSlot& place : B().counter.counterPlaces) {
         if (place.customer) {
             EXPECT_EQ(place.customer->happyEffect, 20);
             EXPECT_EQ(place.customer->happyEffectX, 0.0f);

@@ -42,17 +42,17 @@ protected:
     void WriteFile(const Bytes& bytes) { TestUtil::WriteFileBytes(File(), bytes); }
     // A challenge in round 3 with 2140 money and every other field its own value.
     void PlayToRoundThree() {
-        B().roundCount = 3;
-        B().money = 2140;
-        B().tick = 5000;
-        B().customersServed = 31;
-        B().starsTotal = 140;
-        B().tipsTotal = 600;
-        B().baseEarnings = 1400;
-        B().powerUpMoney = 140;
-        B().speedTimer = 250;
-        B().happyTimer = 0;
-        B().powerUpLastTick[POWERUP_SPEED] = 4750;
+        B().tally.roundCount = 3;
+        B().tally.money = 2140;
+        B().tally.tick = 5000;
+        B().tally.customersServed = 31;
+        B().tally.starsTotal = 140;
+        B().tally.tipsTotal = 600;
+        B().tally.baseEarnings = 1400;
+        B().tally.powerUpMoney = 140;
+        B().timers.speedTimer = 250;
+        B().timers.happyTimer = 0;
+        B().tally.powerUpLastTick[POWERUP_SPEED] = 4750;
         fx.profile->selectedLevel = ROUNDS;
     }
     // The little-endian word at a byte offset of the file.
@@ -64,13 +64,14 @@ protected:
     std::string Fields() {
         Board& b = B();
         std::string text;
-        for (int v : {fx.profile->selectedLevel, b.roundCount, b.money, b.tick, b.customersLost, b.customersServed,
-                      b.starsTotal, b.tipsTotal, b.baseEarnings, b.powerUpMoney, b.speedTimer, b.happyTimer,
-                      b.powerUpLastTick[0], b.powerUpLastTick[1], b.powerUpLastTick[2], b.powerUpLastTick[3],
-                      b.savedTreatCount, b.displayedMoney})
+        for (int v : {fx.profile->selectedLevel, b.tally.roundCount, b.tally.money, b.tally.tick, b.tally.customersLost,
+                      b.tally.customersServed, b.tally.starsTotal, b.tally.tipsTotal, b.tally.baseEarnings,
+                      b.tally.powerUpMoney, b.timers.speedTimer, b.timers.happyTimer, b.tally.powerUpLastTick[0],
+                      b.tally.powerUpLastTick[1], b.tally.powerUpLastTick[2], b.tally.powerUpLastTick[3],
+                      b.counter.savedTreatCount, b.display.displayedMoney})
             text += std::to_string(v) + " ";
         uint32_t charge;
-        std::memcpy(&charge, &b.savedTipMeterCharge, 4);
+        std::memcpy(&charge, &b.counter.savedTipMeterCharge, 4);
         return text + std::to_string(charge);
     }
 
@@ -89,16 +90,16 @@ TEST_F(ChallengeSaveTest, ASavedRoundReadsBackAsItWas) {
               (Bytes{1, 0, 0, 0, 7, 0, 0, 0, ROUNDS, 0, 0, 0, 3, 0, 0, 0}))
         << "version, player, selected level, round";
     EXPECT_EQ(GlobalTick, 5000);
-    EXPECT_EQ(B().displayedMoney, 2140);
+    EXPECT_EQ(B().display.displayedMoney, 2140);
     const std::string saved = Fields();
 
-    B().roundCount = B().money = B().tick = B().speedTimer = B().displayedMoney = 0;
+    B().tally.roundCount = B().tally.money = B().tally.tick = B().timers.speedTimer = B().display.displayedMoney = 0;
     fx.profile->selectedLevel = 2;
     GlobalTick = 0;
     ASSERT_TRUE(B().LoadChallenge());
-    EXPECT_EQ(B().roundCount, 3);
-    EXPECT_EQ(B().money, 2140);
-    EXPECT_EQ(B().displayedMoney, 2140);
+    EXPECT_EQ(B().tally.roundCount, 3);
+    EXPECT_EQ(B().tally.money, 2140);
+    EXPECT_EQ(B().display.displayedMoney, 2140);
     EXPECT_EQ(GlobalTick, 5000);
     EXPECT_EQ(Fields(), saved);
     EXPECT_TRUE(FileExists()) << "a load alone keeps the file; the level start removes it";
@@ -131,8 +132,8 @@ TEST_F(ChallengeSaveTest, AFileThatCannotBeRestoredIsRemovedAndChangesNothing) {
         Bytes bytes = good;
         c.damage(bytes);
         WriteFile(bytes);
-        B().roundCount = 9;
-        B().money = 11;
+        B().tally.roundCount = 9;
+        B().tally.money = 11;
         fx.profile->selectedLevel = 2;
         const std::string before = Fields();
         EXPECT_FALSE(B().LoadChallenge());
@@ -156,11 +157,11 @@ TEST_F(ChallengeSaveTest, APowerUpsLastTickLiesWithinTenMillionEitherWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
-        B().powerUpLastTick[POWERUP_ALLHAPPY] = c.last;
+        B().tally.powerUpLastTick[POWERUP_ALLHAPPY] = c.last;
         B().SaveChallenge();
-        B().powerUpLastTick[POWERUP_ALLHAPPY] = 0;
+        B().tally.powerUpLastTick[POWERUP_ALLHAPPY] = 0;
         EXPECT_EQ(B().LoadChallenge(), c.loads);
-        EXPECT_EQ(B().powerUpLastTick[POWERUP_ALLHAPPY], c.loads ? c.last : 0);
+        EXPECT_EQ(B().tally.powerUpLastTick[POWERUP_ALLHAPPY], c.loads ? c.last : 0);
         EXPECT_EQ(FileExists(), c.loads);
     }
 }
@@ -194,8 +195,8 @@ TEST_F(ChallengeSaveTest, EveryCutOrChangedByteIsRestoredWholeOrRemoved) {
 
 TEST_F(ChallengeSaveTest, ALevelStartRestoresTheChallengeWithThreeSecondsMore) {
     PlayToRoundThree();
-    B().challengeTimeLeft = 1200;
-    B().happyTimer = 40;
+    B().timers.challengeTimeLeft = 1200;
+    B().timers.happyTimer = 40;
     B().SaveChallenge();
     ASSERT_TRUE(FileExists());
     fx.game.calls.clear();
@@ -204,23 +205,23 @@ TEST_F(ChallengeSaveTest, ALevelStartRestoresTheChallengeWithThreeSecondsMore) {
     EXPECT_FALSE(RestoreSavedChallenge);
     EXPECT_FALSE(FileExists()) << "a restored challenge is removed";
     EXPECT_FALSE(ChallengeSavePending);
-    EXPECT_EQ(B().roundCount, 3);
-    EXPECT_EQ(B().money, 2140);
-    EXPECT_EQ(B().challengeTimeLeft, 6000 + 300) << "a new round of the restored challenge";
-    EXPECT_EQ(B().speedTimer, 250 + 300);
-    EXPECT_EQ(B().happyTimer, 40 + 300);
+    EXPECT_EQ(B().tally.roundCount, 3);
+    EXPECT_EQ(B().tally.money, 2140);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 6000 + 300) << "a new round of the restored challenge";
+    EXPECT_EQ(B().timers.speedTimer, 250 + 300);
+    EXPECT_EQ(B().timers.happyTimer, 40 + 300);
     // The places of round 3 (three of them), each waiting 300 ticks longer than a fresh start's 100, 100 + 200 to
     // 399 more, and so on.
-    ASSERT_EQ(B().counterPlaces.size(), 3u);
-    EXPECT_EQ(B().counterPlaces[0].delay, 100 + 300);
-    for (size_t i = 1; i < B().counterPlaces.size(); ++i) {
-        const int step = B().counterPlaces[i].delay - B().counterPlaces[i - 1].delay;
+    ASSERT_EQ(B().counter.counterPlaces.size(), 3u);
+    EXPECT_EQ(B().counter.counterPlaces[0].delay, 100 + 300);
+    for (size_t i = 1; i < B().counter.counterPlaces.size(); ++i) {
+        const int step = B().counter.counterPlaces[i].delay - B().counter.counterPlaces[i - 1].delay;
         EXPECT_GE(step, 200) << i;
         EXPECT_LT(step, 400) << i;
     }
     EXPECT_NE(std::find(fx.game.calls.begin(), fx.game.calls.end(), "OpenOptionsDialog 0"), fx.game.calls.end())
         << "the pause menu opens";
-    EXPECT_TRUE(B().running);
+    EXPECT_TRUE(B().play.running);
 }
 
 TEST_F(ChallengeSaveTest, RestoringRefillsTheTipMeter) {
@@ -232,10 +233,10 @@ TEST_F(ChallengeSaveTest, RestoringRefillsTheTipMeter) {
     for (const Case& c : {Case{1.0f, 1.0f}, Case{1.5f, 1.0f}, Case{0.5f, 0.5f}, Case{0.0f, 0.0f}}) {
         SCOPED_TRACE(c.saved);
         fx.Start(9);
-        ASSERT_TRUE(B().tipMeter);
-        B().savedTipMeterCharge = c.saved;
+        ASSERT_TRUE(B().counter.tipMeter);
+        B().counter.savedTipMeterCharge = c.saved;
         B().RestoreAfterLoad();
-        EXPECT_FLOAT_EQ(B().tipMeter->charge, c.charge);
+        EXPECT_FLOAT_EQ(B().counter.tipMeter->charge, c.charge);
     }
 }
 

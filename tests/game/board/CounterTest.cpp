@@ -20,15 +20,15 @@ protected:
     void SetUp() override {
         fx.Start(0);
         // The counter without customers, robot or belt items: each test puts there what it needs.
-        board().waitingQueue.clear();
+        board().counter.waitingQueue.clear();
         board().ClearCustomerSlots();
-        board().counterPlaces.clear();
+        board().counter.counterPlaces.clear();
         board().ClearBeltAndRobot();
         robot().SetDelay(1000000);
     }
     Board& board() { return *fx.board; }
-    ConveyorBelt& belt() { return *fx.board->belt; }
-    AssemblyRobot& robot() { return *fx.board->assemblyRobot; }
+    ConveyorBelt& belt() { return *fx.board->counter.belt; }
+    AssemblyRobot& robot() { return *fx.board->counter.assemblyRobot; }
     int N() { return belt().GetPointCount(); }
     std::vector<float> Positions() {
         std::vector<float> positions;
@@ -42,7 +42,7 @@ protected:
         return item;
     }
     SandwichStation& plate() {
-        for (auto& station : board().stations) {
+        for (auto& station : board().counter.stations) {
             if (auto* found = dynamic_cast<SandwichStation*>(station.Get()))
                 return *found;
         }
@@ -235,7 +235,7 @@ TEST_F(CounterTest, ThePlateCombinesOrSwaps) {
 }
 
 TEST_F(CounterTest, TheRecyclerTakesItemsOnlyInFrontOfItsMouth) {
-    TrashCan& can = *board().trashCan;
+    TrashCan& can = *board().counter.trashCan;
     ASSERT_EQ(can.x, 410);
     ASSERT_EQ(can.y, 69);
     struct Case {
@@ -252,7 +252,7 @@ TEST_F(CounterTest, TheRecyclerTakesItemsOnlyInFrontOfItsMouth) {
 }
 
 TEST_F(CounterTest, ADiscardedItemRisesToTheRimFallsInAndTheLidPlays) {
-    TrashCan& can = *board().trashCan;
+    TrashCan& can = *board().counter.trashCan;
     Lumo::RefCountPtr<Item> above = new Item(ITEM_LETTUCE);
     above->SetPosition(410, 40);
     Lumo::RefCountPtr<Item> below = new Item(ITEM_LETTUCE);
@@ -266,7 +266,7 @@ TEST_F(CounterTest, ADiscardedItemRisesToTheRimFallsInAndTheLidPlays) {
     // Each costs nothing here but makes the robot react and feeds the hint counter.
     EXPECT_EQ(robot().eyeTarget, 0);
     EXPECT_EQ(fx.profile->trashHintCount, 100);
-    EXPECT_EQ(board().money, 0);
+    EXPECT_EQ(board().tally.money, 0);
     bool rose = false;
     int lidStarts = 0;
     for (int i = 0; i < 300 && !can.fallingItems.empty(); ++i) {

@@ -19,10 +19,10 @@ class CustomerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fx.Start(1);
-        board().waitingQueue.clear();
+        board().counter.waitingQueue.clear();
         board().ClearCustomerSlots();
         board().ClearBeltAndRobot();
-        board().assemblyRobot->SetDelay(1000000);
+        board().counter.assemblyRobot->SetDelay(1000000);
     }
     Board& board() { return *fx.board; }
     // A customer of the type with the order items, its wait set as generation sets it.
@@ -63,8 +63,8 @@ TEST_F(CustomerTest, PatienceIsScaledWhenTheCustomerSitsDown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        board().levelRecord.Mode = c.mode;
-        board().challengeSpeed = c.speed;
+        board().setUp.levelRecord.Mode = c.mode;
+        board().setUp.challengeSpeed = c.speed;
         Lumo::RefCountPtr<Customer> customer = Make({Cola()});
         EXPECT_EQ(T(*customer), (std::vector<int>{600, 1200, 1800, 2400, 3000}));
         customer->initialWaited = c.initialWaited;
@@ -96,12 +96,12 @@ TEST_F(CustomerTest, TheTipFallsWithTheTicksWaited) {
         // Past the sound's minimum repeat interval.
         fx.harness.App().mUpdateCount += 10;
         fx.TakeSounds();
-        int money = board().money;
+        int money = board().tally.money;
         customer->Pay(0);
         EXPECT_EQ(customer->base, 17);
         EXPECT_EQ(customer->tip, c.tip);
         EXPECT_EQ(customer->GetServiceStars(), c.stars);
-        EXPECT_EQ(board().money - money, 17 + c.tip);
+        EXPECT_EQ(board().tally.money - money, 17 + c.tip);
         EXPECT_EQ(fx.TakeSounds(), std::vector<int>{c.sound});
         EXPECT_EQ(customer->hearts.size(), c.stars == 5 ? 4u : 0u);
         board().RemoveCustomer(customer);
@@ -128,7 +128,7 @@ TEST_F(CustomerTest, EqualItemsShareALineServedOneByOne) {
     EXPECT_FALSE(customer->orderComplete);
     ASSERT_TRUE(customer->DropItem(new Item(ITEM_LARGEFRIES), false, nullptr));
     EXPECT_TRUE(customer->orderComplete);
-    EXPECT_EQ(board().customersServed, 1);
+    EXPECT_EQ(board().tally.customersServed, 1);
     EXPECT_EQ(customer->leaveCounter, 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(CustomerTest, PatienceGivenBackStopsAtEightHundredTicksAhead) {
     Lumo::RefCountPtr<Customer> customer = Seat(Make({Cola(), new Item(ITEM_LARGEFRIES)}));
     customer->AddPatience(5000);
     EXPECT_EQ(customer->waited, -800);
-    board().levelRecord.Mode = MODE_RELAX;
+    board().setUp.levelRecord.Mode = MODE_RELAX;
     customer->AddPatience(5000);
     EXPECT_EQ(customer->waited, -2000);
 }
@@ -157,7 +157,7 @@ TEST_F(CustomerTest, ASampleOfAnyKindCallsALeavingCustomerBack) {
     EXPECT_EQ(tray->sampleCount, 1);
     tray->sampleType = ITEM_TREAT;
     ASSERT_TRUE(customer->DropItem(tray, false, &out));
-    EXPECT_EQ(customer->waited, 2000 - board().levelRecord.SampleTray_Level);
+    EXPECT_EQ(customer->waited, 2000 - board().setUp.levelRecord.SampleTray_Level);
 }
 
 TEST_F(CustomerTest, OnlyARelaxCustomerWaitsBeyondItsPatience) {
@@ -166,7 +166,7 @@ TEST_F(CustomerTest, OnlyARelaxCustomerWaitsBeyondItsPatience) {
         bool leaves;
     };
     for (Case c : {Case{MODE_STORY, true}, Case{MODE_RELAX, false}}) {
-        board().levelRecord.Mode = c.mode;
+        board().setUp.levelRecord.Mode = c.mode;
         Lumo::RefCountPtr<Customer> customer = Seat(Make({Cola()}, 100));
         for (int i = 0; i < 3000; ++i)
             customer->Update();
@@ -180,24 +180,24 @@ TEST_F(CustomerTest, OnlyARelaxCustomerWaitsBeyondItsPatience) {
 
 TEST_F(CustomerTest, NewCustomersSitAtTheLeftAndTheSeatedSlideRight) {
     board().CreateCustomerSlots(3);
-    for (CustomerSlot& place : board().counterPlaces)
+    for (CustomerSlot& place : board().counter.counterPlaces)
         place.delay = 0;
     Lumo::RefCountPtr<Customer> a = Make({Cola()});
-    board().counterPlaces[0].SeatCustomer(a);
-    board().counterPlaces[1].delay = 77;
+    board().counter.counterPlaces[0].SeatCustomer(a);
+    board().counter.counterPlaces[1].delay = 77;
     Lumo::RefCountPtr<Customer> b = Make({Cola()});
-    board().waitingQueue.push_back(b);
+    board().counter.waitingQueue.push_back(b);
     // A seat call on an occupied place changes nothing, its delay included.
-    board().counterPlaces[0].SeatCustomer(nullptr);
-    EXPECT_EQ(board().counterPlaces[0].customer.Get(), a.Get());
+    board().counter.counterPlaces[0].SeatCustomer(nullptr);
+    EXPECT_EQ(board().counter.counterPlaces[0].customer.Get(), a.Get());
     // Place 2's delay ends.
-    board().counterPlaces[2].delay = 1;
-    board().counterPlaces[2].Update();
-    EXPECT_EQ(board().counterPlaces[0].customer.Get(), b.Get());
-    EXPECT_EQ(board().counterPlaces[1].customer.Get(), a.Get());
-    EXPECT_FALSE(board().counterPlaces[2].customer);
-    EXPECT_EQ(board().counterPlaces[2].delay, 77);
-    EXPECT_EQ(board().counterPlaces[1].delay, 0);
+    board().counter.counterPlaces[2].delay = 1;
+    board().counter.counterPlaces[2].Update();
+    EXPECT_EQ(board().counter.counterPlaces[0].customer.Get(), b.Get());
+    EXPECT_EQ(board().counter.counterPlaces[1].customer.Get(), a.Get());
+    EXPECT_FALSE(board().counter.counterPlaces[2].customer);
+    EXPECT_EQ(board().counter.counterPlaces[2].delay, 77);
+    EXPECT_EQ(board().counter.counterPlaces[1].delay, 0);
     EXPECT_EQ(a->slideTicks, 40);
     for (int i = 0; i < 40; ++i)
         a->Update();
@@ -207,25 +207,25 @@ TEST_F(CustomerTest, NewCustomersSitAtTheLeftAndTheSeatedSlideRight) {
 // The tutorial seats its own customers together: on a level that slides customers right, the second one finds
 // place 1 free, slides the first one over and takes the leftmost place; none is dropped for the queue's next.
 TEST_F(CustomerTest, ScriptedCustomersSeatedTogetherOnASlidingLevelAllSitDown) {
-    ASSERT_TRUE(board().levelRecord.SlideCustomersRight);
+    ASSERT_TRUE(board().setUp.levelRecord.SlideCustomersRight);
     board().CreateCustomerSlots(3);
-    for (CustomerSlot& place : board().counterPlaces)
+    for (CustomerSlot& place : board().counter.counterPlaces)
         place.delay = 0;
     Lumo::RefCountPtr<Customer> queued = Make({Cola()});
-    board().waitingQueue.push_back(queued);
+    board().counter.waitingQueue.push_back(queued);
     Lumo::RefCountPtr<Customer> first = Make({Cola()});
     Lumo::RefCountPtr<Customer> second = Make({Burger()});
     EXPECT_TRUE(board().SeatInFreePlace(first));
     EXPECT_TRUE(board().SeatInFreePlace(second));
-    EXPECT_EQ(board().counterPlaces[0].customer.Get(), second.Get());
-    EXPECT_EQ(board().counterPlaces[1].customer.Get(), first.Get());
-    EXPECT_FALSE(board().counterPlaces[2].customer);
+    EXPECT_EQ(board().counter.counterPlaces[0].customer.Get(), second.Get());
+    EXPECT_EQ(board().counter.counterPlaces[1].customer.Get(), first.Get());
+    EXPECT_FALSE(board().counter.counterPlaces[2].customer);
     EXPECT_EQ(first->slideTicks, 40);
-    ASSERT_EQ(board().waitingQueue.size(), 1u);
-    EXPECT_EQ(board().waitingQueue.front().Get(), queued.Get());
+    ASSERT_EQ(board().counter.waitingQueue.size(), 1u);
+    EXPECT_EQ(board().counter.waitingQueue.front().Get(), queued.Get());
     for (Customer* seated : {first.Get(), second.Get()}) {
         bool onTheCounter = false;
-        for (auto& station : board().stations)
+        for (auto& station : board().counter.stations)
             onTheCounter = onTheCounter || station.Get() == seated;
         EXPECT_TRUE(onTheCounter);
     }
@@ -239,29 +239,29 @@ TEST_F(CustomerTest, APlaceRemovesWhoHasGoneAndWaitsForTheNext) {
         int delay;
     };
     const Case cases[] = {{true, 100, 0, 100}, {false, 120, 30, 150}, {false, 0, 0, 1}};
-    board().levelRecord.CustomerLossPenalty = 25;
+    board().setUp.levelRecord.CustomerLossPenalty = 25;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delay);
         SeatDelayBase = c.slotWaitMin;
         SeatDelayExtra = c.slotWaitRand;
         board().CreateCustomerSlots(1);
-        board().counterPlaces[0].delay = 0;
+        board().counter.counterPlaces[0].delay = 0;
         Lumo::RefCountPtr<Customer> customer = Make({Cola()});
-        board().counterPlaces[0].SeatCustomer(customer);
+        board().counter.counterPlaces[0].SeatCustomer(customer);
         if (c.paid)
             customer->Pay(0);
         customer->gone = true;
-        int lost = board().customersLost;
-        int money = board().money;
+        int lost = board().tally.customersLost;
+        int money = board().tally.money;
         fx.TakeSounds();
-        board().counterPlaces[0].Update();
-        EXPECT_FALSE(board().counterPlaces[0].customer);
-        EXPECT_EQ(board().customersLost - lost, c.paid ? 0 : 1);
-        EXPECT_EQ(board().money - money, c.paid ? 0 : -25);
+        board().counter.counterPlaces[0].Update();
+        EXPECT_FALSE(board().counter.counterPlaces[0].customer);
+        EXPECT_EQ(board().tally.customersLost - lost, c.paid ? 0 : 1);
+        EXPECT_EQ(board().tally.money - money, c.paid ? 0 : -25);
         std::vector<int> sounds = fx.TakeSounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SOUND_CUSTOMER_LOST_ID), c.paid ? 0 : 1);
         // The only place, now empty, waits at least a tick; being the soonest, it is cut to 50 at most.
-        EXPECT_EQ(board().counterPlaces[0].delay, std::min(c.delay, 50));
+        EXPECT_EQ(board().counter.counterPlaces[0].delay, std::min(c.delay, 50));
     }
 }
 

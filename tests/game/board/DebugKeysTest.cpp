@@ -31,9 +31,9 @@ TEST_F(DebugKeysTest, WithoutCheatModeOnlyTheGameKeysWork) {
     fx.harness.App().mDebugKeysEnabled = false;
     for (int key : {int('+'), int('u'), int('U'), 16, int('.')}) {
         B().KeyChar(key);
-        EXPECT_EQ(B().money, 0) << key;
-        EXPECT_TRUE(B().running) << key;
-        EXPECT_EQ(B().roundCount, 0) << key;
+        EXPECT_EQ(B().tally.money, 0) << key;
+        EXPECT_TRUE(B().play.running) << key;
+        EXPECT_EQ(B().tally.roundCount, 0) << key;
     }
 }
 
@@ -53,34 +53,34 @@ TEST_F(DebugKeysTest, ForcedResultsSetTheLevelsFiguresThenFinish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fx.Start(BUSY);
-        const int g = B().earningGoal;
-        const int n = B().customersTotal;
+        const int g = B().setUp.earningGoal;
+        const int n = B().tally.customersTotal;
         ASSERT_GT(g, 0);
         ASSERT_GT(n, 0);
-        B().money = c.moneyBefore;
+        B().tally.money = c.moneyBefore;
         B().KeyChar(c.key);
-        EXPECT_FALSE(B().running);
-        EXPECT_EQ(B().levelWon, c.won);
+        EXPECT_FALSE(B().play.running);
+        EXPECT_EQ(B().play.levelWon, c.won);
         if (c.key == 'U') {
-            EXPECT_EQ(B().baseEarnings, g / 3);
-            EXPECT_EQ(B().tipsTotal, g * 4 / 10);
-            EXPECT_EQ(B().powerUpMoney, g / 10);
-            EXPECT_EQ(B().starsTotal, n * 23 / 10);
-            EXPECT_EQ(B().money, g / 3 + g * 4 / 10 + g / 10);
-            EXPECT_EQ(B().displayedMoney, B().money);
+            EXPECT_EQ(B().tally.baseEarnings, g / 3);
+            EXPECT_EQ(B().tally.tipsTotal, g * 4 / 10);
+            EXPECT_EQ(B().tally.powerUpMoney, g / 10);
+            EXPECT_EQ(B().tally.starsTotal, n * 23 / 10);
+            EXPECT_EQ(B().tally.money, g / 3 + g * 4 / 10 + g / 10);
+            EXPECT_EQ(B().display.displayedMoney, B().tally.money);
         } else if (c.moneyBefore < g) {
             const int bonus = c.key == 16 ? 100 : 0;
-            EXPECT_EQ(B().baseEarnings, g);
-            EXPECT_EQ(B().tipsTotal, g * 4 / 10);
-            EXPECT_EQ(B().powerUpMoney, 120 + bonus);
-            EXPECT_EQ(B().starsTotal, n * (c.key == 16 ? 5 : 4));
-            EXPECT_EQ(B().perfectBonus, bonus);
-            EXPECT_EQ(B().money, g + g * 4 / 10 + 120 + bonus);
-            EXPECT_EQ(B().displayedMoney, B().money - bonus);
+            EXPECT_EQ(B().tally.baseEarnings, g);
+            EXPECT_EQ(B().tally.tipsTotal, g * 4 / 10);
+            EXPECT_EQ(B().tally.powerUpMoney, 120 + bonus);
+            EXPECT_EQ(B().tally.starsTotal, n * (c.key == 16 ? 5 : 4));
+            EXPECT_EQ(B().tally.perfectBonus, bonus);
+            EXPECT_EQ(B().tally.money, g + g * 4 / 10 + 120 + bonus);
+            EXPECT_EQ(B().display.displayedMoney, B().tally.money - bonus);
         } else {
-            EXPECT_EQ(B().money, c.moneyBefore);
-            EXPECT_EQ(B().baseEarnings, 0);
-            EXPECT_EQ(B().starsTotal, 0);
+            EXPECT_EQ(B().tally.money, c.moneyBefore);
+            EXPECT_EQ(B().tally.baseEarnings, 0);
+            EXPECT_EQ(B().tally.starsTotal, 0);
         }
     }
 }
@@ -88,27 +88,27 @@ TEST_F(DebugKeysTest, ForcedResultsSetTheLevelsFiguresThenFinish) {
 TEST_F(DebugKeysTest, MoneyRoundsAndSwitches) {
     fx.Start(BUSY);
     B().KeyChar('+');
-    EXPECT_EQ(B().money, 500);
-    EXPECT_EQ(B().displayedMoney, 500);
+    EXPECT_EQ(B().tally.money, 500);
+    EXPECT_EQ(B().display.displayedMoney, 500);
     B().KeyChar('-');
     B().KeyChar('-');
-    EXPECT_EQ(B().money, -500);
-    EXPECT_EQ(B().displayedMoney, -500);
+    EXPECT_EQ(B().tally.money, -500);
+    EXPECT_EQ(B().display.displayedMoney, -500);
     B().KeyChar('.');
     B().KeyChar('.');
     B().KeyChar(',');
-    EXPECT_EQ(B().roundCount, 1);
+    EXPECT_EQ(B().tally.roundCount, 1);
     B().KeyChar('d');
     EXPECT_TRUE(DebugDrawStations);
     B().KeyChar('D');
     EXPECT_FALSE(DebugDrawStations);
 
     // Ctrl+V twice: the switch and its text, white on the shadow colour, standing for 100 ticks.
-    B().floatingTexts->Clear();
+    B().display.floatingTexts->Clear();
     for (const char* text : {"OnlyMoveWhenValid: Off", "OnlyMoveWhenValid: On"}) {
         B().KeyChar(22);
-        ASSERT_FALSE(B().floatingTexts->texts.empty());
-        const FloatingText& shown = *B().floatingTexts->texts.back();
+        ASSERT_FALSE(B().display.floatingTexts->texts.empty());
+        const FloatingText& shown = *B().display.floatingTexts->texts.back();
         EXPECT_EQ(shown.text.ToUtf8(), text);
         EXPECT_EQ(shown.x, 400.0f);
         EXPECT_EQ(shown.y, 100.0f);
@@ -125,14 +125,14 @@ TEST_F(DebugKeysTest, DigitsPutPowerUpsOnTheBeltOutsideATutorial) {
     fx.Start(BUSY);
     // The robot fills the belt first.
     fx.Ticks(400);
-    ASSERT_TRUE(B().belt);
+    ASSERT_TRUE(B().counter.belt);
     auto carrying = [this](int kind) {
         int count = 0;
-        for (auto& item : B().belt->items)
+        for (auto& item : B().counter.belt->items)
             count += item->powerUpTimers[kind] > 0 ? 1 : 0;
         return count;
     };
-    ASSERT_FALSE(B().belt->items.empty());
+    ASSERT_FALSE(B().counter.belt->items.empty());
     for (int kind : {POWERUP_COOKIE, POWERUP_ALLHAPPY, POWERUP_SPEED}) {
         const int before = carrying(kind);
         B().KeyChar('1' + kind);

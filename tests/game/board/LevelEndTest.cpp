@@ -56,10 +56,10 @@ protected:
     }
     // Every customer of the story level served with the money and stars given; then the end test.
     void EndStory(int money, int stars) {
-        B().customersServed = B().customersTotal;
-        B().customersLost = 0;
-        B().money = money;
-        B().starsTotal = stars;
+        B().tally.customersServed = B().tally.customersTotal;
+        B().tally.customersLost = 0;
+        B().tally.money = money;
+        B().tally.starsTotal = stars;
         B().CheckLevelEnd();
     }
     // The first button of the dialog, as the player presses it.
@@ -97,21 +97,21 @@ TEST_F(LevelEndTest, AStoryLevelEndsWhenEveryCustomerHasGoneAndIsWonAtTheGoal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fx.Start(THREE);
-        B().levelRecord.Stage = c.stage;
-        B().customersTotal = c.customers;
-        const int goal = B().earningGoal;
+        B().setUp.levelRecord.Stage = c.stage;
+        B().tally.customersTotal = c.customers;
+        const int goal = B().setUp.earningGoal;
         Analytics().clear();
         // One customer still seated keeps the level going.
-        B().customersSeated = 1;
+        B().tally.customersSeated = 1;
         EndStory(goal + c.moneyOverGoal, c.stars);
-        EXPECT_TRUE(B().running);
-        B().customersSeated = 0;
+        EXPECT_TRUE(B().play.running);
+        B().tally.customersSeated = 0;
         B().CheckLevelEnd();
-        EXPECT_FALSE(B().running);
-        EXPECT_EQ(B().levelWon, c.won);
-        EXPECT_EQ(B().perfectBonus, c.bonus);
-        EXPECT_EQ(B().money, goal + c.moneyOverGoal + c.bonus);
-        EXPECT_EQ(B().powerUpMoney, c.bonus);
+        EXPECT_FALSE(B().play.running);
+        EXPECT_EQ(B().play.levelWon, c.won);
+        EXPECT_EQ(B().tally.perfectBonus, c.bonus);
+        EXPECT_EQ(B().tally.money, goal + c.moneyOverGoal + c.bonus);
+        EXPECT_EQ(B().tally.powerUpMoney, c.bonus);
         EXPECT_EQ(LevelEvents(), std::vector<std::string>{std::string(c.won ? "Win " : "Lose ") + c.detail});
         EXPECT_NE(App().GetDialog(1), nullptr);
         App().KillDialog(1);
@@ -144,13 +144,13 @@ TEST_F(LevelEndTest, AStoryWinIsRecordedInTheProfileAndTheHighScores) {
         scores.Clear();
         Calls().clear();
         fx.Start(c.level);
-        if (B().tipMeter)
-            B().tipMeter->charge = c.meterCharge;
-        const int n = B().customersTotal;
-        EndStory(B().earningGoal + 30, 4 * n);
-        ASSERT_TRUE(B().levelWon);
-        EXPECT_EQ(player.GetLevelBestScore(c.level), B().money);
-        EXPECT_EQ(B().levelGain, B().money);
+        if (B().counter.tipMeter)
+            B().counter.tipMeter->charge = c.meterCharge;
+        const int n = B().tally.customersTotal;
+        EndStory(B().setUp.earningGoal + 30, 4 * n);
+        ASSERT_TRUE(B().play.levelWon);
+        EXPECT_EQ(player.GetLevelBestScore(c.level), B().tally.money);
+        EXPECT_EQ(B().tally.levelGain, B().tally.money);
         EXPECT_FLOAT_EQ(player.GetLevelRating(c.level), ComputeStarRating(4 * n, n));
         EXPECT_EQ(player.selectedLevel, c.level + 1);
         EXPECT_EQ(player.GetCurrentLevel(), c.nextCurrent);
@@ -169,8 +169,8 @@ TEST_F(LevelEndTest, AStoryBelowTheGoalRecordsNothingAndIsPlayedAgain) {
     fx.Start(BURGER);
     MervaleProfile& player = *fx.profile;
     Analytics().clear();
-    EndStory(B().earningGoal - 1, 5);
-    EXPECT_FALSE(B().levelWon);
+    EndStory(B().setUp.earningGoal - 1, 5);
+    EXPECT_FALSE(B().play.levelWon);
     EXPECT_EQ(player.selectedLevel, 0);
     EXPECT_EQ(player.GetLevelBestScore(0), 0);
     EXPECT_FALSE(player.HasLevelResult());
@@ -180,8 +180,8 @@ TEST_F(LevelEndTest, AStoryBelowTheGoalRecordsNothingAndIsPlayedAgain) {
     EXPECT_EQ(fx.game.defaultCursors, 1);
 
     Press(1);
-    EXPECT_TRUE(B().running) << "replayed in place";
-    EXPECT_EQ(B().money, 0);
+    EXPECT_TRUE(B().play.running) << "replayed in place";
+    EXPECT_EQ(B().tally.money, 0);
     EXPECT_EQ(App().GetDialog(1), nullptr);
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"Lose ", "Play ", "Play "})) << "the replay reports Play twice";
 }
@@ -194,14 +194,14 @@ TEST_F(LevelEndTest, AWonStoryGoesToTheMapAndClosesTheResultsNotTheMapsDialog) {
             new Lumo::SimpleDialog(7, false, Lumo::UniString("Level"), Lumo::UniString(), Lumo::UniString("Play"), 3);
         App().AddDialog(7, mapDialog);
     };
-    EndStory(B().earningGoal, 0);
-    ASSERT_TRUE(B().levelWon);
+    EndStory(B().setUp.earningGoal, 0);
+    ASSERT_TRUE(B().play.levelWon);
     Calls().clear();
     Press(1);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GoToMapOrStory 1", "CloseDialog 1"}));
     EXPECT_EQ(App().GetDialog(1), nullptr);
     EXPECT_NE(App().GetDialog(7), nullptr);
-    EXPECT_FALSE(B().running);
+    EXPECT_FALSE(B().play.running);
 }
 
 TEST_F(LevelEndTest, ANewTrophyReplacesTheResultsAndItsClosingContinuesAsOk) {
@@ -210,7 +210,7 @@ TEST_F(LevelEndTest, ANewTrophyReplacesTheResultsAndItsClosingContinuesAsOk) {
     trophies.AddTrophy(40, 0, 1, 0, 0);
     fx.profile->customersServed = 5;
     fx.Start(BURGER);
-    EndStory(B().earningGoal, 5);
+    EndStory(B().setUp.earningGoal, 5);
     ASSERT_NE(App().GetDialog(1), nullptr);
     EXPECT_TRUE(trophies.GetNewAwards().empty()) << "tested when the results close";
     fx.TakeSounds();
@@ -247,7 +247,7 @@ TEST_F(LevelEndTest, AGainThatReachesANewMoneyTitleOpensTheTrophyDialogWithTheSc
         fx.profile->ResetFields();
         fx.profile->campaigns[0].totalScore = c.scoreBefore;
         fx.Start(BURGER);
-        EndStory(B().earningGoal + 10, 0);
+        EndStory(B().setUp.earningGoal + 10, 0);
         Calls().clear();
         Press(1);
         const int score = fx.profile->GetCampaignScore();
@@ -262,55 +262,55 @@ TEST_F(LevelEndTest, AGainThatReachesANewMoneyTitleOpensTheTrophyDialogWithTheSc
 
 TEST_F(LevelEndTest, AChallengeRoundEndsOnceTheSeatedHaveGoneAndAHeldItemIsDown) {
     fx.Start(ROUNDS);
-    ASSERT_EQ(B().levelRecord.Mode, MODE_CHALLENGE);
-    B().challengeTimeLeft = 1;
-    B().customersSeated = 2;
+    ASSERT_EQ(B().setUp.levelRecord.Mode, MODE_CHALLENGE);
+    B().timers.challengeTimeLeft = 1;
+    B().tally.customersSeated = 2;
     B().CheckLevelEnd();
-    EXPECT_EQ(B().challengeTimeLeft, 0);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 0);
     // Two customers still seated when time is up.
     for (int i = 0; i < 50; ++i)
         B().CheckLevelEnd();
-    EXPECT_TRUE(B().running);
-    B().customersSeated = 1;
+    EXPECT_TRUE(B().play.running);
+    B().tally.customersSeated = 1;
     B().CheckLevelEnd();
-    EXPECT_TRUE(B().running);
-    B().customersSeated = 0;
+    EXPECT_TRUE(B().play.running);
+    B().tally.customersSeated = 0;
     // Up to 301 ticks to put the item down.
-    B().heldItem = new Item(ITEM_BOTTOMBUN);
+    B().hand.heldItem = new Item(ITEM_BOTTOMBUN);
     for (int i = 0; i < 301; ++i)
         B().CheckLevelEnd();
-    EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().endDelay, 301);
+    EXPECT_TRUE(B().play.running);
+    EXPECT_EQ(B().timers.endDelay, 301);
     B().CheckLevelEnd();
-    EXPECT_FALSE(B().running);
-    EXPECT_TRUE(B().levelWon) << "no customer was lost";
+    EXPECT_FALSE(B().play.running);
+    EXPECT_TRUE(B().play.levelWon) << "no customer was lost";
     EXPECT_FALSE(fx.profile->HasFlag(512)) << "a survived round records nothing";
     EXPECT_EQ(LevelEvents().back(), "Win Challenge Round 1");
 
     // The next round starts in place with a full minute.
-    const int rounds = B().roundCount;
-    B().roundTicks = 4000;
+    const int rounds = B().tally.roundCount;
+    B().tally.roundTicks = 4000;
     Press(1);
-    EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().roundCount, rounds + 1);
-    EXPECT_EQ(B().challengeTimeLeft, 6000);
-    EXPECT_EQ(B().roundTicks, 0);
-    EXPECT_EQ(B().endDelay, 0);
+    EXPECT_TRUE(B().play.running);
+    EXPECT_EQ(B().tally.roundCount, rounds + 1);
+    EXPECT_EQ(B().timers.challengeTimeLeft, 6000);
+    EXPECT_EQ(B().tally.roundTicks, 0);
+    EXPECT_EQ(B().timers.endDelay, 0);
     EXPECT_EQ(LevelEvents().back(), "Play Challenge Round 2");
     EXPECT_EQ(App().GetDialog(1), nullptr);
 }
 
 TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
     fx.Start(ROUNDS);
-    B().challengeTimeLeft = 2500;
-    B().money = 2140;
-    B().roundCount = 3;
-    B().customersServed = 17;
-    B().customersLost = 1;
-    B().customersSeated = 2;
+    B().timers.challengeTimeLeft = 2500;
+    B().tally.money = 2140;
+    B().tally.roundCount = 3;
+    B().tally.customersServed = 17;
+    B().tally.customersLost = 1;
+    B().tally.customersSeated = 2;
     B().CheckLevelEnd();
-    EXPECT_FALSE(B().running);
-    EXPECT_FALSE(B().levelWon);
+    EXPECT_FALSE(B().play.running);
+    EXPECT_FALSE(B().play.levelWon);
     EXPECT_TRUE(fx.profile->HasFlag(512));
     EXPECT_EQ(fx.profile->challengeBest[0], 2140);
     HighScoreList* list = scores.GetList(2);
@@ -326,22 +326,22 @@ TEST_F(LevelEndTest, ALostCustomerEndsTheChallengeAtOnceWithItsHighScore) {
     Calls().clear();
     Press(1);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GoToModeScreen 1", "CloseDialog 1"}));
-    EXPECT_FALSE(B().running);
+    EXPECT_FALSE(B().play.running);
 }
 
 TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     fx.Start(CALM);
-    ASSERT_EQ(B().levelRecord.Mode, MODE_RELAX);
-    B().roundServed = 19;
-    B().customersSeated = 1;
+    ASSERT_EQ(B().setUp.levelRecord.Mode, MODE_RELAX);
+    B().tally.roundServed = 19;
+    B().tally.customersSeated = 1;
     B().CheckLevelEnd();
-    EXPECT_TRUE(B().running) << "the last customer is still at the counter";
-    B().roundServed = 20;
-    B().customersSeated = 0;
-    B().roundTicks = 4321;
+    EXPECT_TRUE(B().play.running) << "the last customer is still at the counter";
+    B().tally.roundServed = 20;
+    B().tally.customersSeated = 0;
+    B().tally.roundTicks = 4321;
     B().CheckLevelEnd();
-    EXPECT_FALSE(B().running);
-    EXPECT_TRUE(B().levelWon);
+    EXPECT_FALSE(B().play.running);
+    EXPECT_TRUE(B().play.levelWon);
     EXPECT_TRUE(fx.profile->HasFlag(1024));
     EXPECT_EQ(fx.profile->GetRelaxSessions(1), 1);
     EXPECT_EQ(fx.profile->GetRelaxPlayTime(1), 4321);
@@ -350,17 +350,17 @@ TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     EXPECT_EQ(LevelEvents().back(), "Win Relax Round 0001");
 
     // Ok: the next session on the same counter, with fresh places.
-    const int round = B().roundCount;
+    const int round = B().tally.roundCount;
     Press(1);
-    EXPECT_TRUE(B().running);
-    EXPECT_EQ(B().roundCount, round + 1);
-    EXPECT_EQ(B().roundServed, 0);
-    EXPECT_EQ(B().counterPlaces.size(), 3u);
+    EXPECT_TRUE(B().play.running);
+    EXPECT_EQ(B().tally.roundCount, round + 1);
+    EXPECT_EQ(B().tally.roundServed, 0);
+    EXPECT_EQ(B().counter.counterPlaces.size(), 3u);
 
     // The dialog closed another way: back to the relax levels.
-    B().roundServed = 20;
+    B().tally.roundServed = 20;
     B().CheckLevelEnd();
-    ASSERT_FALSE(B().running);
+    ASSERT_FALSE(B().play.running);
     Calls().clear();
     B().OnDialogClick(1, 1001);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GoToModeScreen 0", "CloseDialog 1"}));
@@ -373,22 +373,22 @@ TEST_F(LevelEndTest, EveryChallengeAndRelaxRoundWaitsTheWholeEndDelayForTheHeldI
         fx.Start(level);
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(round);
-            B().customersSeated = 0;
+            B().tally.customersSeated = 0;
             if (level == ROUNDS)
-                B().challengeTimeLeft = 0;
+                B().timers.challengeTimeLeft = 0;
             else
-                B().roundServed = 20;
-            B().heldItem = new Item(ITEM_BOTTOMBUN);
+                B().tally.roundServed = 20;
+            B().hand.heldItem = new Item(ITEM_BOTTOMBUN);
             for (int i = 0; i < 301; ++i)
                 B().CheckLevelEnd();
-            EXPECT_TRUE(B().running);
+            EXPECT_TRUE(B().play.running);
             B().CheckLevelEnd();
-            ASSERT_FALSE(B().running);
-            const int rounds = B().roundCount;
+            ASSERT_FALSE(B().play.running);
+            const int rounds = B().tally.roundCount;
             Press(1);
-            ASSERT_TRUE(B().running) << "the next round";
-            EXPECT_EQ(B().roundCount, rounds + 1);
-            EXPECT_EQ(B().endDelay, 0);
+            ASSERT_TRUE(B().play.running) << "the next round";
+            EXPECT_EQ(B().tally.roundCount, rounds + 1);
+            EXPECT_EQ(B().timers.endDelay, 0);
         }
     }
 }
@@ -400,15 +400,15 @@ TEST_F(LevelEndTest, WithoutAPlayerNothingIsRecordedButTheLevelStillEnds) {
         SCOPED_TRACE(mode);
         scores.Clear();
         fx.Start(BURGER);
-        ASSERT_EQ(B().profile, nullptr);
-        B().levelRecord.Mode = mode;
-        B().levelSlot = 1;
-        B().customersServed = B().customersTotal;
-        B().customersLost = mode == MODE_CHALLENGE ? 1 : 0;
-        B().roundServed = 20;
-        B().money = B().earningGoal;
+        ASSERT_EQ(B().services.profile, nullptr);
+        B().setUp.levelRecord.Mode = mode;
+        B().setUp.levelSlot = 1;
+        B().tally.customersServed = B().tally.customersTotal;
+        B().tally.customersLost = mode == MODE_CHALLENGE ? 1 : 0;
+        B().tally.roundServed = 20;
+        B().tally.money = B().setUp.earningGoal;
         B().CheckLevelEnd();
-        EXPECT_FALSE(B().running);
+        EXPECT_FALSE(B().play.running);
         EXPECT_NE(App().GetDialog(1), nullptr);
         for (int list = 0; list < HighScoreMgr::kListCount; ++list)
             EXPECT_TRUE(scores.GetList(list)->entries.empty()) << list;
@@ -439,7 +439,7 @@ TEST_F(LevelEndTest, TheCustomerIntroductionShowsOnlyOnTheNewestStoryLevel) {
         fx.profile->activeCampaign = c.campaign;
         fx.profile->selectedLevel = 0;
         fx.profile->ActiveCampaign().currentLevel = c.currentLevel;
-        B().levelRecord.CustomerIntro = c.type;
+        B().setUp.levelRecord.CustomerIntro = c.type;
         B().MaybeShowCustomerIntro(c.force);
         Lumo::Dialog* intro = App().GetDialog(14);
         EXPECT_EQ(intro != nullptr, c.shown);
@@ -481,22 +481,22 @@ TEST_F(LevelEndTest, AnInterruptionBetweenChallengeRoundsSavesTheChallengeAndPla
     // During a round the pause menu reopens later; nothing is saved.
     fx.Start(ROUNDS);
     B().AppMessage(1, data);
-    EXPECT_TRUE(B().reopenPauseMenu);
+    EXPECT_TRUE(B().play.reopenPauseMenu);
     EXPECT_FALSE(Lumo::PathExists(file));
 
     // Between rounds the challenge is saved.
-    B().challengeTimeLeft = 0;
+    B().timers.challengeTimeLeft = 0;
     B().CheckLevelEnd();
-    ASSERT_TRUE(B().levelWon);
-    B().reopenPauseMenu = false;
+    ASSERT_TRUE(B().play.levelWon);
+    B().play.reopenPauseMenu = false;
     B().AppMessage(1, data);
-    EXPECT_TRUE(B().reopenPauseMenu);
+    EXPECT_TRUE(B().play.reopenPauseMenu);
     EXPECT_TRUE(Lumo::PathExists(file));
     EXPECT_TRUE(ChallengeSavePending);
     Calls().clear();
     B().ReturnToPauseMenu();
     EXPECT_EQ(Calls(), std::vector<std::string>{"OpenOptionsDialog 0"});
-    EXPECT_FALSE(B().reopenPauseMenu);
+    EXPECT_FALSE(B().play.reopenPauseMenu);
 
     // The next round's first tick of play removes it.
     Press(1);
@@ -506,13 +506,13 @@ TEST_F(LevelEndTest, AnInterruptionBetweenChallengeRoundsSavesTheChallengeAndPla
 
     // A story level only reopens the pause menu; relax does nothing.
     fx.Start(BURGER);
-    B().reopenPauseMenu = false;
+    B().play.reopenPauseMenu = false;
     B().AppMessage(1, data);
-    EXPECT_TRUE(B().reopenPauseMenu);
+    EXPECT_TRUE(B().play.reopenPauseMenu);
     fx.Start(CALM);
-    B().reopenPauseMenu = false;
+    B().play.reopenPauseMenu = false;
     B().AppMessage(1, data);
-    EXPECT_FALSE(B().reopenPauseMenu);
+    EXPECT_FALSE(B().play.reopenPauseMenu);
     EXPECT_FALSE(Lumo::PathExists(file));
     Lumo::SetAppStorageFolder(oldStorage);
 }

@@ -86,12 +86,12 @@ TEST_F(MachineLayoutTest, ASecondTipMeterOnlyAfterAnInactiveOne) {
     Read(std::string("<ActiveList id=\"a\">second samples</ActiveList>\n") + kBelt +
          "<TipMeter id=\"first\" x=\"40\" y=\"192\"/>\n<TipMeter id=\"second\" x=\"40\" y=\"192\"/>\n"
          "<TreatTray id=\"samples\" x=\"553\" y=\"266\"/>");
-    ASSERT_TRUE(fx.board->tipMeter);
-    EXPECT_EQ(fx.board->tipMeter.Get(), layout->FindStation("second"));
+    ASSERT_TRUE(fx.board->counter.tipMeter);
+    EXPECT_EQ(fx.board->counter.tipMeter.Get(), layout->FindStation("second"));
     // The active tray draws the belt's items.
-    EXPECT_EQ(fx.board->treatStation.Get(), layout->FindStation("samples"));
-    EXPECT_EQ(fx.board->treatStation->belt, fx.board->belt.Get());
-    EXPECT_FALSE(fx.board->belt->drawsOwnItems);
+    EXPECT_EQ(fx.board->counter.treatStation.Get(), layout->FindStation("samples"));
+    EXPECT_EQ(fx.board->counter.treatStation->belt, fx.board->counter.belt.Get());
+    EXPECT_FALSE(fx.board->counter.belt->drawsOwnItems);
 }
 
 TEST_F(MachineLayoutTest, TheDecorationRedrawsItsClipOrAllOfIt) {
@@ -180,13 +180,13 @@ TEST_F(MachineLayoutTest, AFaultyLayoutKeepsTheLevelFromStarting) {
         EXPECT_EQ(platform.mMessageBoxes[0].title, "Game.xml error");
         EXPECT_EQ(platform.mMessageBoxes[0].text, c.message);
         // Nothing of the half-built counter plays.
-        EXPECT_FALSE(fx.board->running);
+        EXPECT_FALSE(fx.board->play.running);
         fx.Ticks(300);
-        EXPECT_EQ(fx.board->tick, 0);
-        if (fx.board->belt) {
-            EXPECT_TRUE(fx.board->belt->items.empty());
+        EXPECT_EQ(fx.board->tally.tick, 0);
+        if (fx.board->counter.belt) {
+            EXPECT_TRUE(fx.board->counter.belt->items.empty());
         }
-        EXPECT_TRUE(fx.board->waitingQueue.empty());
+        EXPECT_TRUE(fx.board->counter.waitingQueue.empty());
     }
 }
 

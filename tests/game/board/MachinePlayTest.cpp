@@ -21,9 +21,9 @@ class MachinePlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fx.Start(COUNTER);
-        ASSERT_TRUE(B().tipMeter);
-        ASSERT_TRUE(B().treatStation);
-        for (auto& station : B().stations) {
+        ASSERT_TRUE(B().counter.tipMeter);
+        ASSERT_TRUE(B().counter.treatStation);
+        for (auto& station : B().counter.stations) {
             if (station->name == "cola")
                 cola = dynamic_cast<FillingStation*>(station.Get());
             if (station->name == "workstation")
@@ -33,10 +33,10 @@ protected:
         ASSERT_NE(plate, nullptr);
     }
     Board& B() { return *fx.board; }
-    TipMeter& Meter() { return *B().tipMeter; }
+    TipMeter& Meter() { return *B().counter.tipMeter; }
 
     Item* OnBelt(int type) {
-        for (auto it = B().belt->items.rbegin(); it != B().belt->items.rend(); ++it) {
+        for (auto it = B().counter.belt->items.rbegin(); it != B().counter.belt->items.rend(); ++it) {
             if ((*it)->type == type)
                 return *it;
         }
@@ -59,18 +59,18 @@ protected:
         fx.Ticks(1);
         r = item->GetBounds();
         fx.Click(r.x + r.width / 2, r.y + r.height / 2);
-        ASSERT_EQ(B().heldItem.Get(), item);
+        ASSERT_EQ(B().hand.heldItem.Get(), item);
     }
     void TakeOffBelt(int type) { PickUp(WaitFor(type)); }
     void DropAt(float x, float y, bool right = false) {
-        fx.Click(static_cast<int>(x) - B().grabOffsetX, static_cast<int>(y) - B().grabOffsetY, right);
+        fx.Click(static_cast<int>(x) - B().hand.grabOffsetX, static_cast<int>(y) - B().hand.grabOffsetY, right);
     }
     void AddFromBelt(int type) {
         Item* part = WaitFor(type);
         ASSERT_NE(part, nullptr);
         DropAt(part->x, part->y);
-        ASSERT_TRUE(B().heldItem);
-        ASSERT_EQ(B().heldItem->type, ITEM_SANDWICH);
+        ASSERT_TRUE(B().hand.heldItem);
+        ASSERT_EQ(B().hand.heldItem->type, ITEM_SANDWICH);
     }
     // A burger from the belt, in the hand.
     void BuildBurger() {
@@ -82,13 +82,13 @@ protected:
     void StartCola() {
         TakeOffBelt(ITEM_SMALLDRINKCONT);
         DropAt(static_cast<float>(cola->x), static_cast<float>(cola->y));
-        ASSERT_FALSE(B().heldItem);
+        ASSERT_FALSE(B().hand.heldItem);
         ASSERT_TRUE(cola->IsFilling());
     }
     // The seated customer, other than those given, with an open order; ticks until one sits.
     Customer* NextCustomer(std::vector<Customer*> others = {}) {
         for (int i = 0; i < 2000; ++i) {
-            for (CustomerSlot& place : B().counterPlaces) {
+            for (CustomerSlot& place : B().counter.counterPlaces) {
                 Customer* c = place.customer;
                 if (c != nullptr && c->walk == 0 && !c->orderComplete &&
                     std::find(others.begin(), others.end(), c) == others.end())
@@ -102,7 +102,7 @@ protected:
     // The belt emptied and the assembly robot held back, so that the counter holds only what the test put there.
     void ClearBelt() {
         B().ClearBeltAndRobot();
-        B().assemblyRobot->SetDelay(100000);
+        B().counter.assemblyRobot->SetDelay(100000);
     }
     // Takes the robot out of the full meter and drops it on the customer.
     void SendRobot(Customer* customer) {
@@ -111,7 +111,7 @@ protected:
         ASSERT_TRUE(robot->ready);
         PickUp(robot);
         DropAt(static_cast<float>(customer->x), static_cast<float>(customer->y));
-        ASSERT_FALSE(B().heldItem);
+        ASSERT_FALSE(B().hand.heldItem);
         ASSERT_EQ(Meter().robotOut.Get(), robot.Get());
     }
 
@@ -132,11 +132,11 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     EXPECT_EQ(drink->type, ITEM_SMALLCOLA);
     PickUp(drink);
     DropAt(static_cast<float>(first->x), static_cast<float>(first->y));
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     BuildBurger();
     DropAt(static_cast<float>(first->x), static_cast<float>(first->y));
-    ASSERT_EQ(B().customersServed, 1);
-    ASSERT_GT(B().tipsTotal, 0);
+    ASSERT_EQ(B().tally.customersServed, 1);
+    ASSERT_GT(B().tally.tipsTotal, 0);
 
     // The tip fills the meter; its robot activates 20 ticks after the display is full.
     EXPECT_FLOAT_EQ(Meter().charge, 1.0f);
@@ -145,9 +145,9 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     for (int i = 0; i < 300 && activated < 0; ++i) {
         fx.Ticks(1);
         if (shown < 0 && Meter().displayedCharge >= 1.0f)
-            shown = B().tick;
+            shown = B().tally.tick;
         if (activated < 0 && Meter().robot->ready)
-            activated = B().tick;
+            activated = B().tally.tick;
     }
     ASSERT_GT(shown, 0);
     EXPECT_EQ(activated, shown + 20);
@@ -163,7 +163,7 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     fx.Ticks(60);
     ASSERT_TRUE(cola->IsFinished());
     ClearBelt();
-    int money = B().money;
+    int money = B().tally.money;
     SendRobot(second);
     EXPECT_TRUE(second->robotServed);
     EXPECT_LE(second->waited, second->thresholds[Customer::T5]);
@@ -181,8 +181,8 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     EXPECT_FALSE(Meter().robotOut);
     EXPECT_FALSE(cola->item);
     EXPECT_FALSE(plate->item);
-    EXPECT_EQ(B().customersServed, 2);
-    EXPECT_GT(B().money, money);
+    EXPECT_EQ(B().tally.customersServed, 2);
+    EXPECT_GT(B().tally.money, money);
     // Home again, not ready, the meter restarts from what was earned while it was out (the tip: at most 0.9).
     ASSERT_TRUE(Meter().robot);
     EXPECT_FALSE(Meter().robot->ready);
@@ -194,7 +194,7 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     Customer* third = NextCustomer({first, second});
     ASSERT_NE(third, nullptr);
     fx.Ticks(50);
-    TreatStation& tray = *B().treatStation;
+    TreatStation& tray = *B().counter.treatStation;
     Lumo::RefCountPtr<SamplerItem> sampler = tray.sampler;
     PickUp(sampler);
     EXPECT_FALSE(tray.sampler);
@@ -202,10 +202,10 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     DropAt(static_cast<float>(third->x), static_cast<float>(third->y));
     EXPECT_EQ(third->waited, std::max(before - 500, -800));
     EXPECT_EQ(sampler->sampleCount, 3);
-    ASSERT_EQ(B().heldItem.Get(), sampler.Get());
+    ASSERT_EQ(B().hand.heldItem.Get(), sampler.Get());
     fx.TakeSounds();
     fx.Click(100, 300, true);
-    EXPECT_FALSE(B().heldItem);
+    EXPECT_FALSE(B().hand.heldItem);
     EXPECT_EQ(tray.sampler.Get(), sampler.Get());
     EXPECT_EQ(fx.TakeSounds(), std::vector<int>{SOUND_RIGHTCLICK_COMPLETE_ID});
 }
@@ -225,14 +225,14 @@ TEST_F(MachinePlayTest, WhatTheRobotGathersLeavesMachineAndHandAndIsPaidOnce) {
     ASSERT_EQ(Meter().gatherList.size(), 2u);
     // The player takes the burger before the robot gets to it.
     PickUp(burger);
-    int money = B().money;
-    while (Meter().robotOut && B().tick < 5000)
+    int money = B().tally.money;
+    while (Meter().robotOut && B().tally.tick < 5000)
         fx.Ticks(1);
     EXPECT_FALSE(cola->item);
-    EXPECT_FALSE(B().heldItem);
-    EXPECT_EQ(B().customersServed, 1);
-    EXPECT_EQ(B().baseEarnings, customer->GetOrderValue());
-    EXPECT_EQ(B().money - money, customer->GetOrderValue() + B().tipsTotal);
+    EXPECT_FALSE(B().hand.heldItem);
+    EXPECT_EQ(B().tally.customersServed, 1);
+    EXPECT_EQ(B().tally.baseEarnings, customer->GetOrderValue());
+    EXPECT_EQ(B().tally.money - money, customer->GetOrderValue() + B().tally.tipsTotal);
 }
 
 TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
@@ -240,12 +240,12 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     EXPECT_FLOAT_EQ(Meter().fullValue, 1.0f);
     EXPECT_FLOAT_EQ(Meter().drain, 1.0f / 500.0f);
     // The cookie power-up is offered only while the tray can take more; it brings the level's treats.
-    TreatStation& tray = *B().treatStation;
+    TreatStation& tray = *B().counter.treatStation;
     tray.SetTreatCount(8);
     EXPECT_FALSE(B().TreatTrayTakesCookies());
     tray.SetTreatCount(5);
     EXPECT_TRUE(B().TreatTrayTakesCookies());
-    B().levelRecord.PowerupLevel[POWERUP_COOKIE] = 2;
+    B().setUp.levelRecord.PowerupLevel[POWERUP_COOKIE] = 2;
     Lumo::RefCountPtr<Item> served(new Item(ITEM_SMALLCOLA));
     served->SetPosition(300, 440);
     B().ApplyPowerUp(POWERUP_COOKIE, served);
@@ -255,28 +255,28 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     // A speed power-up of 500 ticks finishes the fill under way, warns the machines at 301 ticks left and ends on
     // the tick at which its counter goes from 1 to 0.
     StartCola();
-    B().levelRecord.PowerupLevel[POWERUP_SPEED] = 500;
+    B().setUp.levelRecord.PowerupLevel[POWERUP_SPEED] = 500;
     B().ApplyPowerUp(POWERUP_SPEED, served);
     EXPECT_TRUE(cola->speedOn);
     EXPECT_TRUE(cola->IsFinished());
     EXPECT_EQ(cola->speedFlyTicks, 20);
     EXPECT_EQ(std::make_pair(cola->speedFlyFromX, cola->speedFlyFromY), std::make_pair(300, 440));
     fx.Ticks(199);
-    EXPECT_EQ(B().speedTimer, 301);
+    EXPECT_EQ(B().timers.speedTimer, 301);
     EXPECT_EQ(cola->speedGlowTicks, 0);
     fx.Ticks(1);
-    EXPECT_EQ(B().speedTimer, 300);
+    EXPECT_EQ(B().timers.speedTimer, 300);
     // Set to 301 in the board's tick, then counted down in the machine's own.
     EXPECT_EQ(cola->speedGlowTicks, 300);
     fx.Ticks(299);
     EXPECT_TRUE(cola->speedOn);
     fx.Ticks(1);
-    EXPECT_EQ(B().speedTimer, 0);
+    EXPECT_EQ(B().timers.speedTimer, 0);
     EXPECT_FALSE(cola->speedOn);
 
     // Pausing the game pauses the fill sound; the first tick after the pause resumes it.
     ASSERT_TRUE(cola->TakeItem(cola->item));
-    B().heldItem = nullptr;
+    B().hand.heldItem = nullptr;
     StartCola();
     std::string id = std::to_string(SOUND_DRINK_FILL_ID);
     fx.sounds->mCalls.clear();
@@ -311,9 +311,9 @@ TEST(MachineLevelStartTest, AFullMeterCarriedOverOrRestoredStartsWithItsRobotUpA
         if (!c.restored)
             fx.profile->SetFullMeterLevel(COUNTER);
         fx.Start(COUNTER);
-        TipMeter& meter = *fx.board->tipMeter;
+        TipMeter& meter = *fx.board->counter.tipMeter;
         if (c.restored) {
-            fx.board->savedTipMeterCharge = 1.0f;
+            fx.board->counter.savedTipMeterCharge = 1.0f;
             fx.board->RestoreAfterLoad();
         }
         EXPECT_EQ(fx.profile->GetFullMeterLevel(), -1);

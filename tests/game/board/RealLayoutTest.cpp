@@ -43,14 +43,14 @@ protected:
         Board& b = *fx.board;
         const LevelRecord& level = parser.levels[static_cast<size_t>(index)];
         ASSERT_TRUE(parser.SetupLevel(index)) << level.Id << ": " << parser.GetErrorText().ToUtf8();
-        ASSERT_TRUE(b.belt) << level.Id;
-        ASSERT_TRUE(b.belt->trashCan) << level.Id;
-        EXPECT_EQ(b.belt->trashCan->x, 410) << level.Id;
-        EXPECT_EQ(b.belt->trashCan->y, 69) << level.Id;
-        EXPECT_EQ(b.belt->path.GetPoint(0).x, 180.0f) << level.Id;
-        EXPECT_EQ(b.belt->path.GetPoint(0).y, 130.0f) << level.Id;
-        ASSERT_FALSE(b.waitingQueue.empty()) << level.Id;
-        for (auto& customer : b.waitingQueue) {
+        ASSERT_TRUE(b.counter.belt) << level.Id;
+        ASSERT_TRUE(b.counter.belt->trashCan) << level.Id;
+        EXPECT_EQ(b.counter.belt->trashCan->x, 410) << level.Id;
+        EXPECT_EQ(b.counter.belt->trashCan->y, 69) << level.Id;
+        EXPECT_EQ(b.counter.belt->path.GetPoint(0).x, 180.0f) << level.Id;
+        EXPECT_EQ(b.counter.belt->path.GetPoint(0).y, 130.0f) << level.Id;
+        ASSERT_FALSE(b.counter.waitingQueue.empty()) << level.Id;
+        for (auto& customer : b.counter.waitingQueue) {
             EXPECT_GE(customer->order.size(), 1u) << level.Id;
             EXPECT_LE(customer->order.size(), 4u) << level.Id;
         }
@@ -59,10 +59,10 @@ protected:
             int64_t expected = 0;
             for (const ChoiceEntry& entry : parser.rootCustomer->entries)
                 expected += entry.weight;
-            EXPECT_EQ(static_cast<int64_t>(b.waitingQueue.size()), expected) << level.Id;
+            EXPECT_EQ(static_cast<int64_t>(b.counter.waitingQueue.size()), expected) << level.Id;
         }
         // Every machine on the board stands at its home point.
-        for (auto& station : b.stations) {
+        for (auto& station : b.counter.stations) {
             if (auto* machine = dynamic_cast<FillingStation*>(station.Get())) {
                 EXPECT_EQ(machine->referenceDeltaX, 0) << machine->name;
                 EXPECT_EQ(machine->referenceDeltaY, 0) << machine->name;
@@ -96,8 +96,8 @@ TEST_F(RealLayoutTest, EveryLayoutBuildsEveryStationWhereItsPicturesAre) {
                 EXPECT_EQ(machine->board, fx.board.get());
             }
         }
-        EXPECT_EQ(fx.board->tipMeter.Get(), layout.FindStation("tipmeter"));
-        EXPECT_EQ(fx.board->treatStation.Get(), layout.FindStation("samples"));
+        EXPECT_EQ(fx.board->counter.tipMeter.Get(), layout.FindStation("tipmeter"));
+        EXPECT_EQ(fx.board->counter.treatStation.Get(), layout.FindStation("samples"));
         // The per-product times reach the dispensers: small cups and boxes fill faster.
         auto& cola = dynamic_cast<FillingStation&>(*layout.FindStation("cola"));
         EXPECT_EQ(cola.dispensers.at(ITEM_SMALLDRINKCONT).fillTime, 180);

@@ -51,7 +51,7 @@ protected:
     }
 
     Board& B() { return *fx.board; }
-    TutorialMgr2& T() { return *fx.board->tutorial; }
+    TutorialMgr2& T() { return *fx.board->services.tutorial; }
 
     // The id of the first offer that matches.
     static int Offer(const std::function<bool(const ItemChoice&)>& match) {
@@ -82,7 +82,7 @@ protected:
         profile->selectedLevel = index;
         profile->ActiveCampaign().highestLevel = index;
         B().StartLevel();
-        ASSERT_TRUE(B().running) << level.Id;
+        ASSERT_TRUE(B().play.running) << level.Id;
     }
     // The lesson dialog that is open: its button closes it (the board listens to it).
     bool CloseLessonDialog() {
@@ -136,7 +136,7 @@ protected:
     bool Take(Station* station, Item* item) {
         if (station == nullptr || item == nullptr)
             return false;
-        return B().PickUpItem(station, item) && B().heldItem;
+        return B().PickUpItem(station, item) && B().hand.heldItem;
     }
     bool Take(const char* name, int type = -1) {
         Station* station = Named(name);
@@ -144,13 +144,13 @@ protected:
     }
     // Moves the held item to where the board would choose the target among the stations that accept it.
     bool PlaceHeldFor(Station* target) {
-        Item* held = B().heldItem;
+        Item* held = B().hand.heldItem;
         for (int y = 0; y < 600; y += 6) {
             for (int x = 0; x < 800; x += 6) {
                 held->SetPosition(static_cast<float>(x), static_cast<float>(y));
                 Station* best = nullptr;
                 float bestDistance = 10000000.0f;
-                for (auto& station : B().stations) {
+                for (auto& station : B().counter.stations) {
                     float d = 0;
                     if (station->CanDrop(held, &d) && d < bestDistance) {
                         bestDistance = d;
@@ -165,23 +165,23 @@ protected:
     }
     // Drops the held item on the station as the player's left click there would; false when refused.
     bool DropOn(Station* target) {
-        if (target == nullptr || !B().heldItem)
+        if (target == nullptr || !B().hand.heldItem)
             return false;
         EXPECT_TRUE(PlaceHeldFor(target)) << target->name;
         // The pointer off the stations, so that no station takes the click instead.
-        B().pointerX = -1000;
-        B().pointerY = -1000;
+        B().hand.pointerX = -1000;
+        B().hand.pointerY = -1000;
         return B().DropHeldItem(1, false);
     }
     bool DropOn(const char* name) { return DropOn(Named(name)); }
     // Drops the held item onto an item on the belt: the two combine in the hand.
     bool CombineWith(int type) {
-        Item* part = ItemOn(B().belt, type);
+        Item* part = ItemOn(B().counter.belt, type);
         if (part == nullptr)
             return false;
-        B().heldItem->SetPosition(part->x, part->y);
-        B().pointerX = -1000;
-        B().pointerY = -1000;
+        B().hand.heldItem->SetPosition(part->x, part->y);
+        B().hand.pointerX = -1000;
+        B().hand.pointerY = -1000;
         return B().DropHeldItem(1, false);
     }
     // Ticks until a seated customer wants the held item (or the given one) served by right click, then serves it.
@@ -192,7 +192,7 @@ protected:
     }
     Customer* SeatedCustomer(int limit = 400) {
         for (int i = 0; i < limit; ++i) {
-            for (CustomerSlot& place : B().counterPlaces) {
+            for (CustomerSlot& place : B().counter.counterPlaces) {
                 if (place.customer)
                     return place.customer;
             }
@@ -203,7 +203,7 @@ protected:
     }
     int SeatedCount() {
         int n = 0;
-        for (CustomerSlot& place : B().counterPlaces)
+        for (CustomerSlot& place : B().counter.counterPlaces)
             n += place.customer ? 1 : 0;
         return n;
     }
@@ -212,7 +212,7 @@ protected:
         EXPECT_FALSE(T().IsActive());
         EXPECT_TRUE(profile->HasFlag(flag));
         EXPECT_EQ(SeatedCount(), 0);
-        EXPECT_TRUE(B().belt->items.empty());
+        EXPECT_TRUE(B().counter.belt->items.empty());
         EXPECT_FALSE(T().currentBubble);
         EXPECT_EQ(fx.harness.App().GetDialog(TutorialMgr2::kDialogId), nullptr);
     }
@@ -252,12 +252,12 @@ TEST_F(TutorialPlayTest, TheFirstLevelTeachesTheBurgerServingAndTheTrashCan) {
     // A finished burger: taken from the belt, served by right click.
     RunTo(6);
     // A lesson's customers pay nothing and are not counted.
-    EXPECT_EQ(B().customersServed, 0);
-    EXPECT_EQ(B().money, 0);
-    Item* burger = ItemOn(B().belt, ITEM_SANDWICH);
-    ASSERT_TRUE(Take(B().belt, burger));
+    EXPECT_EQ(B().tally.customersServed, 0);
+    EXPECT_EQ(B().tally.money, 0);
+    Item* burger = ItemOn(B().counter.belt, ITEM_SANDWICH);
+    ASSERT_TRUE(Take(B().counter.belt, burger));
     EXPECT_EQ(T().currentStep, 7);
-    EXPECT_FALSE(DropOn(B().belt)) << "nothing is dropped in step 7";
+    EXPECT_FALSE(DropOn(B().counter.belt)) << "nothing is dropped in step 7";
     ASSERT_TRUE(RightClickServe());
     EXPECT_EQ(T().pendingStep, 8);
     // The wait after a serve shuts every gate.
@@ -266,17 +266,17 @@ TEST_F(TutorialPlayTest, TheFirstLevelTeachesTheBurgerServingAndTheTrashCan) {
     // The robot's mistake goes into the trash can.
     RunTo(8);
     EXPECT_EQ(dialogsClosed, 2);
-    Item* wrong = ItemOn(B().belt, ITEM_SANDWICH);
+    Item* wrong = ItemOn(B().counter.belt, ITEM_SANDWICH);
     ASSERT_NE(wrong, nullptr);
     EXPECT_EQ(wrong->GetPartCount(), 3);
-    ASSERT_TRUE(Take(B().belt, wrong));
+    ASSERT_TRUE(Take(B().counter.belt, wrong));
     EXPECT_EQ(T().currentStep, 9);
-    ASSERT_TRUE(DropOn(B().trashCan));
+    ASSERT_TRUE(DropOn(B().counter.trashCan));
     EXPECT_EQ(T().pendingStep, 10);
     RunToEnd();
     EXPECT_EQ(dialogsClosed, 3);
     ExpectHandedBack(TUTORIAL_SANDWICH);
-    EXPECT_EQ(B().counterPlaces.size(), static_cast<size_t>(parser.levels[0].CustomerSlots));
+    EXPECT_EQ(B().counter.counterPlaces.size(), static_cast<size_t>(parser.levels[0].CustomerSlots));
 }
 
 // Takes an item of the type (any for -1) from the named station and drops it on the other one.
@@ -314,8 +314,8 @@ TEST_F(TutorialPlayTest, TheSecondLevelTeachesTheDrinksOrSidesItsCounterHas) {
     ASSERT_NE(ItemOn(Named(m), product), nullptr);
     ASSERT_TRUE(DropOn(m));
     EXPECT_EQ(T().currentStep, 18);
-    ASSERT_TRUE(B().heldItem);
-    EXPECT_EQ(B().heldItem->type, product);
+    ASSERT_TRUE(B().hand.heldItem);
+    EXPECT_EQ(B().hand.heldItem->type, product);
     ASSERT_TRUE(RightClickServe());
     EXPECT_EQ(T().currentStep, 19);
     ASSERT_TRUE(Take(m, product));
@@ -431,10 +431,10 @@ TEST_F(TutorialPlayTest, TheTipMetersRobotServesAWholeOrder) {
     StartStory(3, {{3, OfferOfCode(CODE_TIPMETER)}});
     ASSERT_EQ(T().currentTutorialFlag, TUTORIAL_TIPMETER);
     RunTo(58);
-    for (int i = 0; i < 100 && !(B().tipMeter->robot && B().tipMeter->robot->ready); ++i)
+    for (int i = 0; i < 100 && !(B().counter.tipMeter->robot && B().counter.tipMeter->robot->ready); ++i)
         fx.Ticks(1);
-    ASSERT_TRUE(B().tipMeter->robot);
-    ASSERT_TRUE(Take(B().tipMeter, B().tipMeter->robot));
+    ASSERT_TRUE(B().counter.tipMeter->robot);
+    ASSERT_TRUE(Take(B().counter.tipMeter, B().counter.tipMeter->robot));
     EXPECT_EQ(T().currentStep, 59);
     ASSERT_TRUE(DropOn("customer"));
     EXPECT_NE(T().currentBubble->endTick, 0);
@@ -449,27 +449,27 @@ TEST_F(TutorialPlayTest, TheSampleTrayKeepsARestlessCustomerAndIsRefilledAtTheEn
     Customer* customer = SeatedCustomer();
     ASSERT_NE(customer, nullptr);
     EXPECT_GE(customer->waited, 2500);
-    ASSERT_TRUE(Take(B().treatStation, B().treatStation->homeSampler));
+    ASSERT_TRUE(Take(B().counter.treatStation, B().counter.treatStation->homeSampler));
     EXPECT_EQ(T().currentStep, 63);
     ASSERT_TRUE(DropOn(customer));
     EXPECT_EQ(T().currentStep, 64);
-    ASSERT_TRUE(B().heldItem);
+    ASSERT_TRUE(B().hand.heldItem);
     ASSERT_TRUE(DropOn("samples"));
     EXPECT_EQ(T().currentStep, 65);
     // Given treats until at most one is left on the tray in the hand.
     for (int i = 0; i < 8 && T().currentStep == 65; ++i) {
-        if (!B().heldItem)
-            ASSERT_TRUE(Take(B().treatStation, B().treatStation->homeSampler));
+        if (!B().hand.heldItem)
+            ASSERT_TRUE(Take(B().counter.treatStation, B().counter.treatStation->homeSampler));
         ASSERT_TRUE(DropOn(customer));
     }
     ASSERT_EQ(T().currentStep, 66);
     B().ReturnSamples(false);
     EXPECT_EQ(T().currentStep, 67);
     MOVE("belt", ITEM_SANDWICH, "customer");
-    int before = B().treatStation->GetTreatCount();
+    int before = B().counter.treatStation->GetTreatCount();
     RunToEnd();
     ExpectHandedBack(TUTORIAL_SAMPLES);
-    EXPECT_EQ(B().treatStation->GetTreatCount(), before + 3);
+    EXPECT_EQ(B().counter.treatStation->GetTreatCount(), before + 3);
 }
 
 #undef MOVE

@@ -137,13 +137,13 @@ protected:
         challengePlayer->id = 1;
         challengePlayer->selectedLevel = 80;
         board = std::make_unique<Board>(&challengeGame);
-        board->profile = challengePlayer;
+        board->services.profile = challengePlayer;
         SavedFile file;
         file.name = "challenge.sav";
         file.path = Board::GetChallengeSavePath();
         file.save = [this](int variant) {
-            board->roundCount = 3 + variant;
-            board->money = 2140 + 500 * variant;
+            board->tally.roundCount = 3 + variant;
+            board->tally.money = 2140 + 500 * variant;
             board->SaveChallenge();
             return true;
         };

@@ -286,18 +286,18 @@ TEST_F(ReadableScreensTest, NamedLabelsStandOutFromWhatLiesBehindThemAtLeastThre
         auto* lesson = dynamic_cast<Lumo::SimpleDialog*>(App().GetDialog(15));
         if (lesson != nullptr && !lesson->IsSliding() && lesson->firstButton != nullptr)
             Click(lesson->firstButton);
-        for (CustomerSlot& place : board->counterPlaces)
+        for (CustomerSlot& place : board->counter.counterPlaces)
             if (place.customer && place.customer->IsSeatedAndWaiting())
                 return true;
         return false;
     })) << "a customer at the counter of level 1";
     auto* board = dynamic_cast<Board*>(App().mBoard);
-    ASSERT_LT(board->displayedMoney, board->earningGoal);
+    ASSERT_LT(board->display.displayedMoney, board->setUp.earningGoal);
     WithAndWithoutString("<String id=\"6\">$%s1</String>", "<String id=\"6\"/>", with, without);
     measure("the goal on the empty goal bar", with, without, Lumo::Rect(30, 24, 102, 17));
 
     Customer* customer = nullptr;
-    for (CustomerSlot& place : board->counterPlaces)
+    for (CustomerSlot& place : board->counter.counterPlaces)
         if (place.customer && place.customer->IsSeatedAndWaiting())
             customer = place.customer.Get();
     ASSERT_NE(customer, nullptr);
