@@ -16,6 +16,11 @@ namespace Lumo {
 
 class SDLDisplay;
 
+// Where SDL's clock reads the milliseconds: SDL_GetTicks unless a test installs its own counter.
+using TickCounterFunction = uint32_t (*)();
+// Returns the counter it replaces; null restores SDL_GetTicks.
+TickCounterFunction SetTickCounterFunction(TickCounterFunction counter);
+
 // SDL's millisecond counter and sleep as the framework's clock.
 class SDLClock : public Clock {
 public:
