@@ -1,3 +1,5 @@
+// LevelParser: "levels/Game.xml" (levels, sample tray, power-ups, medals, settings), the numbering of levels per
+// stage and the questions about levels and stages.
 #include "game/data/LevelParser.h"
 
 #include "base/KivException.h"
