@@ -429,7 +429,7 @@ void ProfileMgr::ConfirmDelete(const UniString& name) {
 }
 
 void ProfileMgr::ShowMessage(const UniString& header, const UniString& text) {
-    Dialog* dialog = app->DoDialog(kMessageDialogId, true, header, text, gDialogOkLabel, 3);
+    Dialog* dialog = app->DoDialog(kMessageDialogId, true, header, text, gDialogOkLabel, DIALOG_BUTTONS_FOOTER);
     dialog->listener = this;
     PlaceOverPrevious();
 }

@@ -12,6 +12,14 @@ namespace Lumo {
 
 class MemoryImage;
 
+// How a dialog appears (PlayOpenEffect).
+enum DialogOpenEffect : int {
+    OPEN_EFFECT_NONE = 0,
+    OPEN_EFFECT_SLIDE_FROM_TOP = 1,
+    OPEN_EFFECT_ZOOM = 2,
+    OPEN_EFFECT_FADE = 3,
+};
+
 class SimpleDialog : public Dialog {
 public:
     SimpleDialog(int dialogId, bool isModal, const UniString& headerText, const UniString& linesText,
@@ -50,8 +58,8 @@ public:
     // The application forgets the dialog at once; it is deleted when the animation ends.
     void ZoomOut();
     void FadeOut();
-    // 1 slide in from the top, 2 zoom in, 3 fade in; other kinds nothing.
-    void PlayOpenEffect(int kind);
+    // One of DialogOpenEffect; any other value nothing.
+    void PlayOpenEffect(int effect);
     void StartOpenAnimation();
     void StartCloseAnimation();
     void StopAnimation();
@@ -98,7 +106,7 @@ protected:
 };
 
 // A modal message of 300 pixels' width, waited on; returns the clicked button id, or INT_MAX when the loop
-// ended without one. Mode 3 with an empty footer labels its one button with the "Ok" string.
+// ended without one. DIALOG_BUTTONS_FOOTER with an empty footer labels its one button with the "Ok" string.
 int SimpleMessageBox(const UniString& header, const UniString& lines, int buttonMode, const UniString& footer);
 
 } // namespace Lumo

@@ -94,8 +94,8 @@ Lumo::SimpleDialog* MyApp::NewTrophyDialog(int campaign, int titleMoney, TrophyM
 bool MyApp::ConfirmQuitGame() {
     if (GetGameString(1168).IsEmpty())
         return false;
-    Lumo::Dialog* dialog =
-        DoDialog(kQuitConfirmationId, true, GetGameString(1168), GetGameString(1169), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog = DoDialog(kQuitConfirmationId, true, GetGameString(1168), GetGameString(1169),
+                                    Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     if (dialog->firstButton != nullptr)
         dialog->firstButton->label = GetGameString(339);
     if (auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog))

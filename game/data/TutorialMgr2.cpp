@@ -400,8 +400,8 @@ void TutorialMgr2::ShowPlainBubble(int textId) {
 void TutorialMgr2::ShowDialog(int textId, int titleId) {
     if (app == nullptr)
         return;
-    Lumo::Dialog* dialog =
-        app->DoDialog(kDialogId, true, GetGameString(titleId), GetGameString(textId), GetGameString(0), 3);
+    Lumo::Dialog* dialog = app->DoDialog(kDialogId, true, GetGameString(titleId), GetGameString(textId),
+                                         GetGameString(0), Lumo::DIALOG_BUTTONS_FOOTER);
     board->ShowTutorialDialog(dialog);
 }
 

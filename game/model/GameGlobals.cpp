@@ -5,6 +5,7 @@
 #include "game/model/GameStrings.h"
 #include "game/model/Item.h"
 #include "platform/Platform.h"
+#include "widget/Dialog.h"
 
 #include <ctime>
 
@@ -26,7 +27,8 @@ BoardState* gCurrentBoard = nullptr;
 void ShowClockMessage(int textString) {
     if (Lumo::gApp == nullptr)
         return;
-    Lumo::gApp->DoDialog(12, true, GetGameString(14), GetGameString(textString), GetGameString(0), 3);
+    Lumo::gApp->DoDialog(12, true, GetGameString(14), GetGameString(textString), GetGameString(0),
+                         Lumo::DIALOG_BUTTONS_FOOTER);
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 namespace Mervale {
 
 AudioConfigDialog::AudioConfigDialog()
-    : SimpleDialog(kDialogId, true, GetGameString(1258), GetGameString(1259), GetGameString(0), 3) {
+    : SimpleDialog(kDialogId, true, GetGameString(1258), GetGameString(1259), GetGameString(0),
+                   Lumo::DIALOG_BUTTONS_FOOTER) {
     testDefaultButton = skin->CreateButton(kTestDefaultId, this, Lumo::UniString("Test Default"), nullptr);
     testAlternateButton = skin->CreateButton(kTestAlternateId, this, Lumo::UniString("Test Alternate"), nullptr);
     outputBoxes[0] = skin->CreateCheckbox(GetGameString(1260), kDefaultBoxId, this);

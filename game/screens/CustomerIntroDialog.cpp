@@ -34,7 +34,8 @@ constexpr uint32_t kTextColour = 0xAB4D0F;
 } // namespace
 
 CustomerIntroDialog::CustomerIntroDialog(int type)
-    : SimpleDialog(kDialogId, true, GetGameString(33), Lumo::UniString(), GetGameString(34), 3) {
+    : SimpleDialog(kDialogId, true, GetGameString(33), Lumo::UniString(), GetGameString(34),
+                   Lumo::DIALOG_BUTTONS_FOOTER) {
     BuildLayout(type);
 }
 

@@ -37,7 +37,8 @@ constexpr int kLastHelpPicture = IMAGE_HELP_MENU_ID;
 } // namespace
 
 HelpDialog::HelpDialog()
-    : SimpleDialog(kDialogId, true, GetGameString(103), Lumo::UniString(), GetGameString(104), 3),
+    : SimpleDialog(kDialogId, true, GetGameString(103), Lumo::UniString(), GetGameString(104),
+                   Lumo::DIALOG_BUTTONS_FOOTER),
       textPages(IsTouchInterface()) {
     width = 600;
     height = 520;

@@ -255,7 +255,9 @@ void ItemChooseButton::DrawTexts(Lumo::Graphics& g) {
 // ItemChooseDialog
 
 ItemChooseDialog::ItemChooseDialog(GameApp* owner)
-    : SimpleDialog(kDialogId, true, GetGameString(228), Lumo::UniString(), Lumo::UniString(), 2), app(owner) {
+    : SimpleDialog(kDialogId, true, GetGameString(228), Lumo::UniString(), Lumo::UniString(),
+                   Lumo::DIALOG_BUTTONS_OK_CANCEL),
+      app(owner) {
     profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
     if (firstButton != nullptr)
         firstButton->SetVisible(false);

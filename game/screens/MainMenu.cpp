@@ -226,7 +226,7 @@ void MainMenu::ShowWelcome() {
             return;
         player->secondNoticeShown = true;
         player->SetNeedsSave(true);
-        dialog = OpenMessage(kUnlockDialogId, 272, GetGameString(283), 274, 3, nullptr);
+        dialog = OpenMessage(kUnlockDialogId, 272, GetGameString(283), 274, Lumo::DIALOG_BUTTONS_FOOTER, nullptr);
     } else {
         Lumo::UniString text = GetGameString(281);
         if (expertNoticeDue) {
@@ -236,7 +236,7 @@ void MainMenu::ShowWelcome() {
         }
         player->firstNoticeShown = true;
         player->SetNeedsSave(true);
-        dialog = OpenMessage(kUnlockDialogId, 273, text, 274, 3, nullptr);
+        dialog = OpenMessage(kUnlockDialogId, 273, text, 274, Lumo::DIALOG_BUTTONS_FOOTER, nullptr);
     }
     AnimateDialogIn(dialog);
 }
@@ -271,7 +271,8 @@ void MainMenu::OnClick(int id) {
             app->OpenOptionsDialog(true);
         break;
     case kQuit: {
-        Lumo::SimpleDialog* dialog = OpenMessage(kQuitDialogId, 277, GetGameString(278), -1, 2, this);
+        Lumo::SimpleDialog* dialog =
+            OpenMessage(kQuitDialogId, 277, GetGameString(278), -1, Lumo::DIALOG_BUTTONS_OK_CANCEL, this);
         if (dialog != nullptr) {
             if (dialog->firstButton != nullptr)
                 dialog->firstButton->label = GetGameString(276);
@@ -298,7 +299,8 @@ void MainMenu::OnClick(int id) {
 
 void MainMenu::OpenModeOrExplain(bool challenge) {
     if (modesLocked) {
-        if (Lumo::SimpleDialog* dialog = OpenMessage(kNoticeDialogId, 275, GetGameString(279), 0, 3, nullptr))
+        if (Lumo::SimpleDialog* dialog =
+                OpenMessage(kNoticeDialogId, 275, GetGameString(279), 0, Lumo::DIALOG_BUTTONS_FOOTER, nullptr))
             dialog->SlideInFromTop();
         return;
     }
@@ -311,7 +313,8 @@ void MainMenu::OpenExpert() {
     if (player == nullptr)
         return;
     if (expertLocked) {
-        if (Lumo::SimpleDialog* dialog = OpenMessage(kNoticeDialogId, 275, GetGameString(280), 0, 3, nullptr))
+        if (Lumo::SimpleDialog* dialog =
+                OpenMessage(kNoticeDialogId, 275, GetGameString(280), 0, Lumo::DIALOG_BUTTONS_FOOTER, nullptr))
             dialog->SlideInFromTop();
         return;
     }

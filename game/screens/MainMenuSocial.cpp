@@ -95,7 +95,7 @@ void MainMenu::OpenTellAFriend() {
     if (Lumo::gApp == nullptr)
         return;
     Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kTellAFriendDialogId, true, GetGameString(1156), GetGameString(1157),
-                                                Lumo::UniString(), 2);
+                                                Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     if (dialog == nullptr)
         return;
     if (dialog->firstButton != nullptr)

@@ -373,8 +373,9 @@ void MapScreen::OnClick(int id) {
 
 void MapScreen::OpenReplayQuestion() {
     const int level = profile->selectedLevel;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kReplayDialog, true, GetGameString(286),
-                                                GetGameString(level > 0 ? 300 : 301), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog =
+        Lumo::gApp->DoDialog(kReplayDialog, true, GetGameString(286), GetGameString(level > 0 ? 300 : 301),
+                             Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog);
     if (simple != nullptr)
         simple->AddWideButton(GetGameString(1), true);
@@ -399,8 +400,9 @@ void MapScreen::OpenReplayQuestion() {
 
 void MapScreen::OpenRestartQuestion() {
     const int level = profile->selectedLevel;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kRestartDialog, true, GetGameString(290),
-                                                GetGameString(level > 0 ? 302 : 303), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog =
+        Lumo::gApp->DoDialog(kRestartDialog, true, GetGameString(290), GetGameString(level > 0 ? 302 : 303),
+                             Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     if (dialog->firstButton != nullptr)
         dialog->firstButton->label = GetGameString(level > 0 ? 291 : 288);
     if (dialog->secondButton != nullptr)

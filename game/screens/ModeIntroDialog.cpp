@@ -32,8 +32,9 @@ constexpr MedalRow kRows[3] = {
 } // namespace
 
 ModeIntroDialog::ModeIntroDialog(LevelRecord* record, int levelSlot)
-    : SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), GetGameString(0), 3), levelRecord(record),
-      slot(std::clamp(levelSlot, 0, 7)) {
+    : SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), GetGameString(0),
+                   Lumo::DIALOG_BUTTONS_FOOTER),
+      levelRecord(record), slot(std::clamp(levelSlot, 0, 7)) {
     Resize(x, y, 575, height);
     GameApp* app = GetGameApp();
     profile = app != nullptr ? app->GetCurrentProfile() : nullptr;

@@ -123,7 +123,8 @@ void StoryScreen::ReloadPage() {
 // The dialog.
 
 StoryDialog::StoryDialog(StoryScreen* owner)
-    : SimpleDialog(kDialogId, false, GetGameString(kHeaderString), Lumo::UniString(), GetGameString(kLabelOnePage), 3),
+    : SimpleDialog(kDialogId, false, GetGameString(kHeaderString), Lumo::UniString(), GetGameString(kLabelOnePage),
+                   Lumo::DIALOG_BUTTONS_FOOTER),
       screen(owner) {
     Resize(0, 0, kWidth, kHeight);
     clip = false;

@@ -25,7 +25,8 @@ void StartFacebookPost() {
 }
 
 FacebookWaitDialog::FacebookWaitDialog()
-    : SimpleDialog(kDialogId, true, GetGameString(1227), GetGameString(1228), GetGameString(1), 3) {
+    : SimpleDialog(kDialogId, true, GetGameString(1227), GetGameString(1228), GetGameString(1),
+                   Lumo::DIALOG_BUTTONS_FOOTER) {
     const int appWidth = Lumo::gApp != nullptr ? Lumo::gApp->mWidth : 800;
     Resize((appWidth - width) / 2, 100, width, GetPreferredHeight(width));
 }
