@@ -91,9 +91,9 @@ public:
     // Asked by Board::Draw right after the station's Draw: true has DrawOverlay run in this frame. Base: false.
     virtual bool HasOverlay();
     // Removes an item being consumed elsewhere (the serving robot gathers it); true when it was here.
-    // Board::RemoveItem offers it to every station in order until one answers true; the flag comes from its
-    // caller (false so far). Base: false.
-    virtual bool RemoveItem(Item* item, bool flag);
+    // Board::RemoveItem offers it to every station in order until one answers true. alsoUnfinished lets a
+    // machine give up an item it has not finished making. Base: false.
+    virtual bool RemoveItem(Item* item, bool alsoUnfinished);
     // Places the station's anchor: the layout reader (then ApplyMove), a customer being seated or sliding, the
     // belt placing its robot and trash can. Overrides also set drawOrder and move the items they hold. Base:
     // stores x and y.
