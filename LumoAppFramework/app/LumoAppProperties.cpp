@@ -59,7 +59,7 @@ bool LumoAppBase::LoadProperties(const std::string& path, bool required, bool ch
         return false;
     }
     PropertiesParser parser(this);
-    if (!parser.ParseBuffer(buffer)) {
+    if (!parser.ParseBuffer(buffer, path)) {
         Popup(parser.GetErrorText().ToStdString(), false);
         return false;
     }

@@ -19,7 +19,8 @@ bool PropertiesParser::ParseFile(const std::string& path) {
     return ParseDocument();
 }
 
-bool PropertiesParser::ParseBuffer(const Buffer& buffer) {
+bool PropertiesParser::ParseBuffer(const Buffer& buffer, const std::string& fileName) {
+    mFileName = fileName;
     mXMLParser.reset(new XMLParser());
     mXMLParser->SetStringSource(buffer.DecodeUtf8());
     return ParseDocument();
@@ -134,8 +135,9 @@ void PropertiesParser::Fail(const UniString& message) {
         std::snprintf(line, sizeof line, " on Line %d", int(mXMLParser->GetLineNumber()));
         mErrorText += line;
     }
-    if (!mXMLParser->GetFileName().empty())
-        mErrorText += UniString(" in File '") + UniString(mXMLParser->GetFileName()) + "'";
+    const std::string& file = mXMLParser->GetFileName().empty() ? mFileName : mXMLParser->GetFileName();
+    if (!file.empty())
+        mErrorText += UniString(" in File '") + UniString(file) + "'";
 }
 
 } // namespace Lumo

@@ -31,8 +31,8 @@ public:
 
     // A parser is meant for one parse; a second one keeps the first error. Binary twins are accepted.
     bool ParseFile(const std::string& path);
-    // The buffer's bytes are decoded as UTF-8.
-    bool ParseBuffer(const Buffer& buffer);
+    // The buffer's bytes are decoded as UTF-8; a file name given is the one the error text names.
+    bool ParseBuffer(const Buffer& buffer, const std::string& fileName = std::string());
     UniString GetErrorText() const { return mErrorText; }
 
 private:
@@ -44,6 +44,8 @@ private:
     PropertyStore* mApp;
     // Lives for one parse.
     std::unique_ptr<XMLParser> mXMLParser;
+    // The file the parsed bytes came from, when the XML parser did not open it itself.
+    std::string mFileName;
     UniString mErrorText;
     bool mFailed = false;
 };

@@ -86,6 +86,8 @@ void X3DInterface::EndRenderToTexture(X3DImage*) {}
 
 void X3DInterface::DrawImageScaled(MemoryImage*, const RectD&, const Rect&, const Color&, int, bool) {}
 
+bool X3DBlitFilterSwitch = true;
+
 std::string& X3DLastErrorText() {
     static std::string text;
     return text;

@@ -148,4 +148,9 @@ public:
 // The text of the last 3-D failure, process-wide; cleared by Init and at every end of scene.
 std::string& X3DLastErrorText();
 
+// Process-wide, on at start: while on, every image blit through the 3-D interface first brings the texture filter
+// to the one the blit asks for; while off, a blit draws with the filter in force. Drawing code turns it off around
+// a draw that must not change the filter, and restores it afterwards.
+extern bool X3DBlitFilterSwitch;
+
 } // namespace Lumo

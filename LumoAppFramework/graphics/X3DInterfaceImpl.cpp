@@ -204,6 +204,11 @@ void X3DInterfaceImpl::SetLinearFilter(bool on) {
     SetTextureFilter(on);
 }
 
+void X3DInterfaceImpl::SetBlitFilter(bool on) {
+    if (X3DBlitFilterSwitch)
+        SetLinearFilter(on);
+}
+
 namespace {
 
 bool Compatible(PrimitiveType a, PrimitiveType b) {
@@ -443,7 +448,7 @@ void X3DInterfaceImpl::DrawImage(MemoryImage* image, float x, float y, const Rec
         return;
     }
     SetDrawMode(drawMode);
-    SetLinearFilter(linearFilter);
+    SetBlitFilter(linearFilter);
     static_cast<X3DTextureData*>(image->mTextureData)->Blit(this, x, y, src, Pack(color));
 }
 
@@ -496,11 +501,11 @@ void X3DInterfaceImpl::DrawImageTransformed(MemoryImage* image, const Rect* clip
     X3DTextureData* data = static_cast<X3DTextureData*>(image->mTextureData);
     SetDrawMode(drawMode);
     if (!HasTransform()) {
-        SetLinearFilter(linearFilter);
+        SetBlitFilter(linearFilter);
         data->BlitTransformed(this, matrix, x, y, centre, src, Pack(color), clip);
         return;
     }
-    SetLinearFilter(true);
+    SetBlitFilter(true);
     if (x != 0 || y != 0) {
         Matrix3 m = TopTransform() * Translation(x, y) * matrix;
         if (centre)
@@ -522,7 +527,7 @@ void X3DInterfaceImpl::DrawImageScaled(MemoryImage* image, const RectD& dest, co
         return;
     }
     SetDrawMode(drawMode);
-    SetLinearFilter(linearFilter);
+    SetBlitFilter(linearFilter);
     static_cast<X3DTextureData*>(image->mTextureData)->BlitScaled(this, dest, src, Pack(color));
 }
 

@@ -130,6 +130,8 @@ public:
                        bool checkColours);
     void SetDrawMode(int mode);
     void SetLinearFilter(bool on);
+    // An image blit's filter: SetLinearFilter while X3DBlitFilterSwitch is on, nothing while it is off.
+    void SetBlitFilter(bool on);
     // Cuts a convex polygon to the clip and draws what remains as a fan with the piece.
     void ClipPolygon(const X3DVertex* vertices, int count, const Rect& clip, X3DTextureDataPiece* piece);
 

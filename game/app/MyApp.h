@@ -7,8 +7,8 @@
 //   MyAppScreens.cpp     launchers and screen builders, the screen switch, operations on all screens
 //   MyAppDialogs.cpp     message-dialog sizing, the options, help and audio dialogs, closing by id, dialog results
 //   MyAppMusic.cpp       the menu and stage tracks, one at a time, and what follows when one ends
-//   MyAppSettings.cpp    progress values in the settings, progress events, focus and background, the per-update
-//                        hook, the cheat switch, the game's debug keys
+//   MyAppSettings.cpp    progress values in the settings, progress events, the first-play time, focus and
+//                        background, the per-update hook, the cheat switch, the game's debug keys
 // Every operation runs on the main thread except LoadingThreadProc and what it calls.
 #pragma once
 
@@ -19,6 +19,9 @@
 #include "game/screens/ModeScreen.h"
 #include "game/screens/StoryScreen.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,7 @@ public:
     void PlayLevelMusic() override;
     void PlayMusicTrack(int track) override;
     void CountPlay() override;
+    void NoteFirstPlay() override;
     void UpdateMaxLevel(MervaleProfile* profile, bool report) override;
     void SetDefaultCursor() override;
     void SetCheatMode(bool on) override;
@@ -117,6 +121,13 @@ public:
     // (the game then shows why, saves and ends).
     bool LoadLocalization();
     bool LoadStringTable();
+    // Reads a game data file until problem() gives no text, showing each text in a retry box of that title; a
+    // cancel ends the program with status 1.
+    void ReadUntilAccepted(const char* title, const std::function<Lumo::UniString()>& problem);
+    // Read "levels/Game.xml" / "levels/Coords.xml": "" when the game can play on it, else what is wrong (the
+    // reader's error with file and line, or the file and what it lacks).
+    Lumo::UniString GameFileProblem();
+    Lumo::UniString CoordFileProblem();
     // The nine music tracks, "music" and "stage1" to "stage8", as mp3 or ogg files.
     void RegisterMusicTracks();
     // The groups the loading thread loads and binds, in order.
@@ -192,6 +203,8 @@ public:
     // The highest overall level any player reached, and the plays counted: "ProgressMaxLevel", "ProgressNumPlays".
     int mMaxLevelReached = 0;
     int mNumPlays = 0;
+    // GetTicksMs at the first tick of play in this run, for the analytics; kept once set.
+    std::optional<uint32_t> mFirstPlayTime;
     // The eight screen fields in the order board, credits, fame, loading, main menu, map, mode, story.
     std::vector<Lumo::Widget**> mScreenSlots;
     Lumo::Widget* mStoryScreen = nullptr;

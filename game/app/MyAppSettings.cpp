@@ -1,8 +1,9 @@
-// MyApp: the progress values kept in the settings, the progress events, focus and background, the per-update
-// hook, the cheat switch and the game's debug keys.
+// MyApp: the progress values kept in the settings, the progress events, the first-play time, focus and
+// background, the per-update hook, the cheat switch and the game's debug keys.
 #include "game/app/MyApp.h"
 
 #include "audio/MusicInterface.h"
+#include "base/SystemServices.h"
 #include "game/app/ResourceRebind.h"
 #include "game/board/Board.h"
 #include "game/data/MervaleProfile.h"
@@ -78,6 +79,11 @@ void MyApp::UpdateMaxLevel(MervaleProfile* profile, bool report) {
 void MyApp::CountPlay() {
     ++mNumPlays;
     LogAnalyticsEvent("", "Progress", "NumPlays", Formatted("NumPlays %04d", mNumPlays), 0);
+}
+
+void MyApp::NoteFirstPlay() {
+    if (!mFirstPlayTime)
+        mFirstPlayTime = Lumo::GetTicksMs();
 }
 
 void MyApp::UpdateFrames() {

@@ -3,10 +3,13 @@
 #include "game/app/MyApp.h"
 
 #include "audio/MusicInterface.h"
+#include "base/Buffer.h"
 #include "base/DebugTrace.h"
+#include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/PFile.h"
+#include "base/Paths.h"
 #include "base/StringUtils.h"
 #include "game/app/LoadingScreen.h"
 #include "game/app/MyDialogSkin.h"
@@ -19,6 +22,7 @@
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameLanguage.h"
+#include "game/model/GameNames.h"
 #include "game/model/GamePictures.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
@@ -45,6 +49,8 @@ namespace {
 // The groups MyApp::InitHook loads and binds on the main thread before the loading screen.
 const char* const kStartupGroups[] = {"Init", "Wexal", "LoadingScreen"};
 
+const char kArchiveName[] = "Mervale.pak";
+
 // A medium font ApplyFontOffsets has moved, with what it looked like afterwards: a rebind that meets the same
 // font and data again leaves them, while a reloaded font (new objects, even at old addresses) is moved anew.
 struct ShiftedFont {
@@ -63,7 +69,7 @@ int FirstLayerOffsetY(Lumo::FontData* data) {
 
 void MyApp::PreCmdLineHook() {
     // Without the archive every file is read from disk.
-    Lumo::MountPackFile("Mervale.pak", 0);
+    Lumo::MountPackFile(kArchiveName, 0);
 }
 
 void MyApp::PreRegistryHook() {
@@ -76,7 +82,24 @@ void MyApp::PreRegistryHook() {
 }
 
 bool MyApp::ReadParamsFile() {
-    return LoadProperties("properties/params.xml", true, false, true);
+    const std::string path = "properties/params.xml";
+    Lumo::Buffer probe;
+    if (!ReadBufferFromFile(path, probe, true)) {
+        // The first file the game reads: when it is not there, neither is the rest, so say where the data was
+        // looked for and whether the archive there is damaged.
+        Lumo::UniString message =
+            GetString("UNABLE_OPEN_PROPERTIES", Lumo::UniString("Unable to open properties file "));
+        message += path;
+        const std::string folder = Lumo::GetCurrentFolder();
+        if (Lumo::PathExists(kArchiveName))
+            message += Lumo::Format(": the archive %s in %s is damaged", kArchiveName, folder.c_str());
+        else
+            message +=
+                Lumo::Format(": no game data in %s (neither %s nor %s)", folder.c_str(), kArchiveName, path.c_str());
+        Popup(message.ToStdString(), false);
+        return false;
+    }
+    return LoadProperties(path, true, false, true);
 }
 
 bool MyApp::LoadStringTable() {
@@ -148,17 +171,40 @@ void MyApp::RegisterMusicTracks() {
         mMusicInterface->LoadMusic(stage, folder + "stage" + std::to_string(stage) + extension);
 }
 
+void MyApp::ReadUntilAccepted(const char* title, const std::function<Lumo::UniString()>& problem) {
+    for (Lumo::UniString text = problem(); !text.IsEmpty(); text = problem()) {
+        if (MsgBox(text, Lumo::UniString(title), 5) == Lumo::MB_RESULT_CANCEL)
+            TerminateApp(1);
+    }
+}
+
+// A catalogue that reads but holds no level would only fail at the first level's start.
+Lumo::UniString MyApp::GameFileProblem() {
+    const char* path = "levels/Game.xml";
+    if (!mLevelParser->LoadGameFile(path))
+        return mLevelParser->GetErrorText();
+    if (mLevelParser->GetLevelCount() == 0)
+        return Lumo::Format("No Level in %s", path);
+    return Lumo::UniString();
+}
+
+// A coordinate file that reads but leaves an item without its record would draw it at the origin and sell it for
+// nothing.
+Lumo::UniString MyApp::CoordFileProblem() {
+    const char* path = "levels/Coords.xml";
+    if (!mCoordParser->LoadFile(path, false))
+        return mCoordParser->GetErrorText();
+    const int missing = mCoordParser->FirstItemWithoutRecord();
+    if (missing != ITEM_NONE)
+        return Lumo::Format("No Item record for %s in %s", ItemTypeName(missing), path);
+    return Lumo::UniString();
+}
+
 int MyApp::InitHook() {
     Lumo::SetProfileDirectory("users/");
     Lumo::gMaxProfileNameLength = 30;
-    while (!mLevelParser->LoadGameFile("levels/Game.xml")) {
-        if (MsgBox(mLevelParser->GetErrorText(), Lumo::UniString("Game.xml error"), 5) == Lumo::MB_RESULT_CANCEL)
-            TerminateApp(1);
-    }
-    while (!mCoordParser->LoadFile("levels/Coords.xml", false)) {
-        if (MsgBox(mCoordParser->GetErrorText(), Lumo::UniString("Coords.xml error"), 5) == Lumo::MB_RESULT_CANCEL)
-            TerminateApp(1);
-    }
+    ReadUntilAccepted("Game.xml error", [this] { return GameFileProblem(); });
+    ReadUntilAccepted("Coords.xml error", [this] { return CoordFileProblem(); });
     mCoordParser->InstallTables();
     RegisterMusicTracks();
     LoadResourceManifest();

@@ -103,8 +103,8 @@ Board::~Board() {
 void Board::CreateMenuButton() {
     Lumo::DialogButton* button = nullptr;
     if (LocalizeSwitch) {
-        Lumo::Font* font = FetchFontById(FONT_SMALL_ID);
-        button = CreateLabelButton(GetGameString(21), 0, this, FetchImageById(IMAGE_GAMEMENUBUTTON_BLANK_ID), font);
+        button = CreateLabelButton(GetGameString(21), 0, this, FetchImageById(IMAGE_GAMEMENUBUTTON_BLANK_ID),
+                                   SmallLabelFont());
         int labelWidth = button->GetLabelWidth();
         int w = std::max(button->width, labelWidth + 25);
         button->Resize(768 - w / 2, 0, w, button->height);
@@ -224,9 +224,9 @@ void Board::StartLevel() {
     if (profile != nullptr) {
         if (profile->GetFullMeterLevel() == levelIndex && levelRecord.Mode == MODE_STORY) {
             profile->SetFullMeterLevel(-1);
-            // The meter carried over full: the robot rises as the level starts.
+            // The meter carried over full: the robot stands up and ready from the level's first tick.
             if (tipMeter)
-                tipMeter->MakeReady(false);
+                tipMeter->MakeReady(true);
         }
         if (levelRecord.Mode == MODE_STORY)
             profile->ClearLevelResultFlags();

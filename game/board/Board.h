@@ -232,6 +232,8 @@ public:
     void DrawRoom(Lumo::Graphics& g, bool blinkPhase);
     void DrawHud(Lumo::Graphics& g);
     void DrawHudLocalized(Lumo::Graphics& g);
+    // The localised labels' font: the application's BoardSmallFont, or FONT_SMALL while the fonts are not set up.
+    static Lumo::Font* SmallLabelFont();
     void DrawMoneyPowerUp(Lumo::Graphics& g);
     // The goal picture's size while the banner runs: growing over 20 ticks, full, shrinking over the last 20.
     static float GoalBannerScale(int timer);

@@ -182,7 +182,7 @@ void Board::RestoreAfterLoad() {
         treatStation->SetTreatCount(savedTreatCount);
     if (tipMeter) {
         if (savedTipMeterCharge >= 1.0f)
-            tipMeter->MakeReady(false);
+            tipMeter->MakeReady(true);
         else if (savedTipMeterCharge > 0.0f)
             tipMeter->SetCharge(savedTipMeterCharge);
     }

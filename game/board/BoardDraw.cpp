@@ -37,13 +37,11 @@ Lumo::UniString Number(int n) {
     return Lumo::UniString(Lumo::FormatStd("%d", n));
 }
 
-// The "Localize" parameter's small label font (the fonts of the languages that need a smaller one are not part
-// of this data set).
-Lumo::Font* SmallLabelFont() {
-    return FetchFontById(FONT_SMALL_ID);
-}
-
 } // namespace
+
+Lumo::Font* Board::SmallLabelFont() {
+    return BoardSmallFont != nullptr ? BoardSmallFont : FetchFontById(FONT_SMALL_ID);
+}
 
 void Board::RenderBackdrop() {
     Lumo::Graphics g(backdrop.get());

@@ -62,6 +62,14 @@ void CoordParser::InstallTables() {
     FlairCoordTable = mFlairRecords;
 }
 
+int CoordParser::FirstItemWithoutRecord() const {
+    for (int type = 0; type < kConcreteItemTypeCount; ++type) {
+        if (!mItemRecords[type].defined)
+            return type;
+    }
+    return ITEM_NONE;
+}
+
 void CoordParser::ResetRecords() {
     for (CoordRecord& record : mFlairRecords)
         ResetRecord(record);

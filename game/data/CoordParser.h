@@ -28,6 +28,9 @@ public:
     // FlairCoordTable at this reader's records; after a failure they stay as they were.
     bool LoadFile(const std::string& path, bool interactive);
     void InstallTables();
+    // The first item type with a picture of its own (0..72) that the last read gave no Item record, or ITEM_NONE
+    // when every one has its record: the game draws and prices each of them.
+    int FirstItemWithoutRecord() const;
 
 protected:
     void HandleDocument() override;

@@ -126,7 +126,8 @@ public:
     // Progress counters and small services.
     // One more play (the board calls it when a level's fifth customer has paid).
     virtual void CountPlay() {}
-    // The board's first tick of play: the application notes the time once, for its analytics.
+    // Every tick of play on the board: the application notes the time of the first one in the run, for its
+    // analytics.
     virtual void NoteFirstPlay() {}
     // Raises the remembered highest level reached from the profile; report sends the analytics event.
     virtual void UpdateMaxLevel(MervaleProfile* profile, bool report) {

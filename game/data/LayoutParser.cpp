@@ -79,8 +79,8 @@ std::vector<std::string> SplitIds(const std::string& text, const char* separator
 void CheckBeltCurve(Lumo::SplineCurve& curve, const std::string& path) {
     for (int i = 0; i < curve.GetPointCount(); ++i) {
         Lumo::Vector2 p = curve.GetPoint(i);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kMaxBeltCoordinate ||
-            std::fabs(p.y) > kMaxBeltCoordinate)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kMaxLayoutCoordinate ||
+            std::fabs(p.y) > kMaxLayoutCoordinate)
             Lumo::ThrowKivException("Belt spline point out of range: %s", path.c_str());
     }
     curve.Fit();
@@ -93,6 +93,17 @@ void CheckBeltCurve(Lumo::SplineCurve& curve, const std::string& path) {
         if (length > kMaxBeltLength)
             Lumo::ThrowKivException("Belt spline too long: %s", path.c_str());
     }
+}
+
+// A station's coordinate, or kUnplaced when the element leaves it out.
+constexpr int kUnplaced = -1000;
+
+int ReadStationCoordinate(const Lumo::XMLElement& element, const char* name) {
+    int32_t value = kUnplaced;
+    if (element.GetAttributeInt(name, &value) && (value < -kMaxLayoutCoordinate || value > kMaxLayoutCoordinate))
+        Lumo::ThrowKivException("Station %s out of range -%d..%d: %d", name, kMaxLayoutCoordinate, kMaxLayoutCoordinate,
+                                value);
+    return value;
 }
 
 } // namespace
@@ -192,8 +203,9 @@ void LayoutParser::ReadConveyorBelt() {
     std::string path = "levels/" + mElement.value.ToStdString();
     Lumo::SplineCurve curve;
     curve.Load(path);
+    // The layout's own file and line follow; the track is named here, as it is the file to mend.
     if (curve.GetPointCount() < 2)
-        throw Lumo::KivException("Need at least two points in spline.");
+        Lumo::ThrowKivException("Need at least two points in spline: %s", path.c_str());
     CheckBeltCurve(curve, path);
     board->AddBeltAndRobot(curve);
     ExpectEndElement(true);
@@ -224,11 +236,11 @@ int LayoutParser::ReadVariant(int elementType) {
 }
 
 void LayoutParser::ReadStation(int elementType) {
-    int x = mElement.GetAttributeInt("x", -1000);
-    int y = mElement.GetAttributeInt("y", -1000);
+    int x = ReadStationCoordinate(mElement, "x");
+    int y = ReadStationCoordinate(mElement, "y");
     std::string id = mElement.GetAttribute("id");
     bool active = ActiveNames.empty() || id.empty() || ActiveNames.count(id) != 0;
-    bool relative = x == -1000 || y == -1000;
+    bool relative = x == kUnplaced || y == kUnplaced;
     if (relative) {
         if (previousType == LAYOUT_NONE)
             Lumo::ThrowKivException("Station needs x and y: %s", mElement.value.ToStdString().c_str());

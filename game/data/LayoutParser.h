@@ -22,9 +22,10 @@ struct LevelRecord;
 // level start.
 extern bool LayoutHasIceCreamMachine;
 
-// Control points of a belt track must lie within this many units of the origin, and the fitted track may be at
-// most kMaxBeltLength units long, so that a few bytes of file never ask for a huge sampling.
-constexpr float kMaxBeltCoordinate = 4096.0f;
+// Stations and the control points of a belt track must lie within this many units of the origin, so that placing,
+// moving and sorting them never leaves int; the fitted track may be at most kMaxBeltLength units long, so that a
+// few bytes of file never ask for a huge sampling.
+constexpr int kMaxLayoutCoordinate = 4096;
 constexpr double kMaxBeltLength = 100000.0;
 
 class LayoutParser : public Lumo::KivParser {

@@ -125,6 +125,14 @@ int ItemTypeFromName(const std::string& name) {
     return FindName(kItemTypeNames, name, ITEM_NONE);
 }
 
+const char* ItemTypeName(int type) {
+    for (const NamedValue& entry : kItemTypeNames) {
+        if (entry.value == type)
+            return entry.name;
+    }
+    return "";
+}
+
 int FlairFromName(const std::string& name) {
     return FindName(kFlairNames, name, 3);
 }

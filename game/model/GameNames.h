@@ -18,6 +18,8 @@ struct CoordRecord;
 // Whole words compared without regard to case. Unknown words give ITEM_NONE, 3 and -1: a flair word that
 // names nothing gives 3 rather than 0 (only "NoFlair" gives 0).
 int ItemTypeFromName(const std::string& name);
+// The data-file word of an item type ("BottomBun"); "" for a number that names none.
+const char* ItemTypeName(int type);
 int FlairFromName(const std::string& name);
 // Whether the word is one of the flair words ("NoFlair" included), which FlairFromName's answer cannot tell.
 bool IsFlairName(const std::string& name);

@@ -12,6 +12,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/X3DInterface.h"
 #include "resources/ResourceManager.h"
 #include "widget/Dialog.h"
 #include "widget/DialogSkin.h"
@@ -268,12 +269,16 @@ void CreditsScreen::Draw(Lumo::Graphics* g) {
                                           ? line.image->GetCelRect(line.imageCel)
                                           : Lumo::Rect(0, 0, line.image->GetWidth(), line.image->GetHeight());
             if (line.imageY <= bottom && line.imageY + source.height >= top) {
+                // The portrait and its frame are drawn with whatever texture filter the 3-D device has in force.
+                const bool filterSwitch = Lumo::X3DBlitFilterSwitch;
+                Lumo::X3DBlitFilterSwitch = false;
                 g->SetColor(Lumo::Color(255, 255, 255));
                 g->FillRect(line.imageX, line.imageY, source.width, source.height);
                 g->DrawImage(line.image, line.imageX, line.imageY + 1, source);
                 if (IMAGE_DIALOG_INNER_WINDOW != nullptr)
                     g->DrawImageBox(Lumo::Rect(line.imageX - 9, line.imageY - 9, source.width + 21, source.height + 21),
                                     IMAGE_DIALOG_INNER_WINDOW);
+                Lumo::X3DBlitFilterSwitch = filterSwitch;
             }
         }
     }

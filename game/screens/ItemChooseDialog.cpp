@@ -505,7 +505,8 @@ void ItemChooseDialog::Resize(int newX, int newY, int newWidth, int newHeight) {
         buttons[i]->Resize(60, kFirstRowY + kRowStep * i, width - 120, kRowHeight);
     if (secondButton != nullptr) {
         int w = std::clamp(secondButton->GetLabelWidth() + 50, 165, 1000);
-        secondButton->Resize((width - w) / 2, secondButton->y, w, secondButton->height);
+        // The dialog's buttons belong to the widget manager: their coordinates are the window's, not the dialog's.
+        secondButton->Resize(x + (width - w) / 2, secondButton->y, w, secondButton->height);
     }
     if (nextPageButton != nullptr)
         nextPageButton->Resize(width - 150, height - 70, 120, nextPageButton->height);

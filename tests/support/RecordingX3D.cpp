@@ -101,6 +101,7 @@ void RecordingX3D::SetBlendMode(int mode) {
 
 void RecordingX3D::SetTextureFilter(bool linear) {
     mFilter = linear ? 1 : 0;
+    ++mFilterCalls;
 }
 
 void RecordingX3D::BindTexture(X3DTextureDataPiece* piece) {

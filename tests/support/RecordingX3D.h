@@ -58,9 +58,10 @@ public:
     std::vector<RecordedDraw> mDraws;
     int mMaxTextureSize;
     bool mPowerOfTwo;
-    // The blend mode and filter last set (-1: none yet).
+    // The blend mode and filter last set (-1: none yet), and how many times the filter was set.
     int mBlend = -1;
     int mFilter = -1;
+    int mFilterCalls = 0;
     Lumo::X3DTextureDataPiece* mBound = nullptr;
     int mFrames = 0;
     int mFramesEnded = 0;

@@ -168,6 +168,10 @@ def soda_machine(ctx, c):
         # a supply pipe at the side of the wider lemon-lime body
         P.rounded_rect(ctx, 2, 10, wx - 6, 8, 4)
         P.fill_outline(ctx, METAL_DARK)
+    # The machine stands at the window's top edge: a capped top shows it whole rather than cut off.
+    cap_left, cap_right = max(0.8, wx - 5), min(c.w - 0.8, wx + ww + 5)
+    P.rounded_rect(ctx, cap_left, 0.8, cap_right - cap_left, 8, 3.5)
+    P.fill_outline(ctx, METAL_DARK, width=1.2)
 
 
 @painter("IMAGE_(COLA|ORANGE|LEMONLIME)_NOZZLE")
@@ -221,6 +225,9 @@ def fryer(ctx, c):
     P.fill_outline(ctx, METAL)
     P.rounded_rect(ctx, max(2, cage_x + 2), 2, 40, 36, 4)
     P.fill_outline(ctx, rgb(0x3B3026), METAL_DARK, 1.5, shade=False)
+    # The fryer stands at the window's top edge: a capped top shows it whole rather than cut off.
+    P.rounded_rect(ctx, 2, 0.8, w - 4, 7, 3.5)
+    P.fill_outline(ctx, METAL_DARK, width=1.2)
     P.rounded_rect(ctx, hx - bx - 19, 40, 38, 52, 3)
     P.fill_outline(ctx, rgb(0xD9D2C6), METAL_DARK, 1.2, shade=False)
     side = w - 24 if hx - bx < w / 2 else 4

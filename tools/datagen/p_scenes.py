@@ -218,6 +218,10 @@ def mm_background(ctx, c):
     P.fill_outline(ctx, WOOD, rgb(0x5A3218), 4)
     P.rounded_rect(ctx, 256, 142, 288, 460, 10)
     P.fill_flat(ctx, rgb(0x1F4A32))
+    # the name plate: the player's name and the change-player line are written in brown, which the green board
+    # would swallow
+    P.rounded_rect(ctx, 284, 185, 232, 52, 10)
+    P.fill_outline(ctx, rgb(0xFFF3D6), rgb(0x8A4A1E), 2.5, shade=False)
     for x in (600, 680):
         P.ellipse(ctx, x, 282, 6, 6)
         P.fill_outline(ctx, rgb(0xC0C0C8))
@@ -567,7 +571,8 @@ def map_dialog(ctx, c):
     w, h = c.w, c.h
     P.rounded_rect(ctx, 2, 2, w - 4, h - 4, 28)
     P.fill_outline(ctx, rgb(0xFFF3D6), rgb(0x8A4A1E), 4, shade=False)
-    P.rounded_rect(ctx, 10, 10, w - 20, 30, 12)
+    # The title stands on the paper below the band: its baseline is 41 under a best score and 51 without one.
+    P.rounded_rect(ctx, 10, 10, w - 20, 17, 8)
     P.fill_flat(ctx, rgb(0xF6C45A))
 
 

@@ -60,6 +60,14 @@ LOOKS = {
 def restaurant(ctx, w, h, look, night=False):
     wall_colour, trim, icon, colours, ground = LOOKS[look]
     sky(ctx, w, h, NIGHT if night else colours, ground, 210)
+    # The story writes its captions in white across the top of the picture: the sky deepens there.
+    dusk = cairo.LinearGradient(0, 0, 0, 96)
+    dusk.add_color_stop_rgba(0, 0.05, 0.12, 0.3, 0.62)
+    dusk.add_color_stop_rgba(0.6, 0.05, 0.12, 0.3, 0.45)
+    dusk.add_color_stop_rgba(1, 0.05, 0.12, 0.3, 0.0)
+    ctx.rectangle(0, 0, w, 96)
+    ctx.set_source(dusk)
+    ctx.fill()
     if look == "SPACESHIP":
         stars(ctx, w, 210, 80, 5)
         icons.draw(ctx, "saucer", w / 2, 130, 300, wall_colour, rgb(0x202838))
@@ -117,13 +125,14 @@ def story_blueprints(ctx, c):
         P.line(ctx, x, 0, x, h, rgb(0x3A6AAA), 1)
     for y in range(0, h, 20):
         P.line(ctx, 0, y, w, y, rgb(0x3A6AAA), 1)
+    # The caption takes the top 70 px: the drawing and its dimension lines stand below it.
     ctx.save()
-    ctx.translate(w / 2 - 114, 40)
+    ctx.translate(w / 2 - 114, 84)
     draw_named(ctx, "IMAGE_ASSEMBLYROBOT_LEFT", 0, 0)
     ctx.restore()
     P.desaturate(ctx, c.w, c.h, (0.55, 0.75, 1.0))
     for k in range(3):
-        P.line(ctx, 40, 60 + k * 70, 100, 60 + k * 70, (1, 1, 1), 2)
+        P.line(ctx, 40, 110 + k * 60, 100, 110 + k * 60, (1, 1, 1), 2)
 
 
 @painter("IMAGE_STORY_WORKSHOP")
@@ -420,13 +429,14 @@ def help_page(ctx, c):
         for k, name in enumerate(("IMAGE_BOTTOMBUN", "IMAGE_BEEFPATTY", "IMAGE_CHEESE", "IMAGE_TOPBUN")):
             item(ctx, name, 367, 246 - k * 10, 1.3)
     elif page == 2:
+        # three customers 150 apart, the last bubble well inside the picture's right edge
         for k, kind in enumerate(("RED", "COWGIRL", "ALIEN")):
-            customer_at(ctx, kind, 80 + k * 160, 120, 1.0, 0)
-            draw_named(ctx, "IMAGE_SPEECHBUBBLE", 90 + k * 160, 40, 0, 0.6)
-            draw_named(ctx, "IMAGE_BUBBLE%d" % (k + 3), 60 + k * 160, 110, 0, 1.5)
-        item(ctx, "IMAGE_FRIES_LG", 144, 90, 1.0)
-        item(ctx, "IMAGE_SODA_COLA_LG", 304, 92, 0.9)
-        item(ctx, "IMAGE_SUNDAE_STRAWBERRY_LG", 464, 92, 0.9)
+            customer_at(ctx, kind, 60 + k * 150, 120, 1.0, 0)
+            draw_named(ctx, "IMAGE_SPEECHBUBBLE", 70 + k * 150, 40, 0, 0.6)
+            draw_named(ctx, "IMAGE_BUBBLE%d" % (k + 3), 40 + k * 150, 110, 0, 1.5)
+        item(ctx, "IMAGE_FRIES_LG", 124, 90, 1.0)
+        item(ctx, "IMAGE_SODA_COLA_LG", 274, 92, 0.9)
+        item(ctx, "IMAGE_SUNDAE_STRAWBERRY_LG", 424, 92, 0.9)
     elif page == 3:
         for k, (icon, name, colour) in enumerate((("cup", "IMAGE_SODA_ORANGE_LG", rgb(0xF58A1C)),
                                                   ("fries", "IMAGE_FRIES_LG", rgb(0xF3C24C)),

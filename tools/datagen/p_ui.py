@@ -103,7 +103,18 @@ def results_blank_button(ctx, c):
 
 @painter("IMAGE_GAMEMENUBUTTON(_BLANK)?")
 def board_menu_button(ctx, c):
-    icon_button(ctx, c, None if c.match.group(1) else "menu", rgb(0xE8704A), icon_size=c.h - 16)
+    # The board puts the button in the window's top-right corner: the face keeps clear of both edges so that it
+    # shows whole.
+    ctx.translate(1, 4)
+    icon_button(ctx, Inset(c, c.w - 5, c.h - 6), None if c.match.group(1) else "menu", rgb(0xE8704A),
+                icon_size=c.h - 20)
+
+
+class Inset:
+    """A cel's state with a smaller size, for a face drawn inside the cel."""
+
+    def __init__(self, cel, w, h):
+        self.i, self.w, self.h = cel.i, w, h
 
 
 @painter("IMAGE_MODE_PLAY_BUTTON")
@@ -220,7 +231,11 @@ def info_bubble(ctx, c):
 
 @painter("IMAGE_ITEM_WINDOW")
 def item_window(ctx, c):
-    P.rounded_rect(ctx, 1, 1, c.w - 2, c.h - 2, 16)
+    # A nine-part box that the item choice stretches 15 px above and 15 px below each 100 px row, the rows 120 px
+    # apart and the dialog's button 36 px above its bottom: transparent rows at the top (6) and the bottom (10) keep
+    # the frames of neighbouring rows apart and the last frame clear of the button. The rounding stays within the
+    # corner thirds.
+    P.rounded_rect(ctx, 1, 7, c.w - 2, c.h - 18, 9)
     P.fill_outline(ctx, rgb(0xE9C48A), BROWN, 2.5, shade=False)
 
 
@@ -289,13 +304,14 @@ def neon_bar(ctx, c):
 
 @painter("IMAGE_DIALOG_STARS")
 def dialog_stars(ctx, c):
-    # The skin draws a cel 50 px below the dialog's top, 15 px beside the title, and the dialog's text starts about
-    # 12 px lower: the star sits in the cel's top rows, on the title band's gold rule, at the title's side of the cel
-    # (the left star at the cel's right edge, the right one at its left edge), both gold like the rule.
-    r = 6.5
+    # The skin draws a cel 50 px below the dialog's top, 15 px beside the title, and the first line of the dialog's
+    # text begins about 11 px lower: the star keeps to the cel's top 9 rows (its points reach 1.81 r below its top),
+    # on the title band's gold rule, at the title's side of the cel (the left star at the cel's right edge, the
+    # right one at its left edge), both gold like the rule.
+    r = 4.4
     cx = c.w - r - 1.5 if c.i == 0 else r + 1.5
-    P.star(ctx, cx, r + 0.5, r, r * 0.42)
-    P.fill_outline(ctx, GOLD, width=1.0)
+    P.star(ctx, cx, r + 0.3, r, r * 0.45)
+    P.fill_outline(ctx, GOLD, width=0.9)
 
 
 @painter("IMAGE_PAGEPIP")
@@ -369,12 +385,19 @@ def cursor(ctx, c):
 # The maker's logo -------------------------------------------------------------------------------------------------------
 
 
+# The logo ends with the word mark at (144, 186), the second picture at (394, Gh + 181) below its right half and the
+# figure standing at (Gw + 134, Gh + 180 - Ph), so the word mark's height Gh moves the two others: the blocks sit in
+# the word mark's bottom rows and the dots span the second picture so that the three together stand in the middle
+# of the 800 x 600 window (ink from x 150 to 650 and from y 226 to 374).
+MARK_TOP = 76
+
+
 @painter("IMAGE_LOADING_WEXAL_WEXAL")
 def maker_mark(ctx, c):
     colours = [rgb(0xE8413A), rgb(0xF28A24), rgb(0xF2C21A), rgb(0x4CB85A), rgb(0x3A8AD0)]
     for k, col in enumerate(colours):
         x = 6 + k * 48
-        y = 14 + (k % 2) * 8
+        y = MARK_TOP + (k % 2) * 8
         P.rounded_rect(ctx, x, y, 42, 60, 10)
         P.fill_outline(ctx, col, rgb(0x202020), 2.5)
         P.polygon(ctx, [(x + 10, y + 16), (x + 32, y + 16), (x + 21, y + 44)] if k % 2 == 0 else
@@ -384,8 +407,9 @@ def maker_mark(ctx, c):
 
 @painter("IMAGE_LOADING_WEXAL_GAMES")
 def maker_second(ctx, c):
+    # dots from x 14 to 256; the margin around them keeps the tilted picture whole
     for k in range(5):
-        x = 30 + k * 44
+        x = 30 + k * 52.5
         P.ellipse(ctx, x, c.h / 2, 16, 16)
         P.fill_outline(ctx, rgb(0x404850), rgb(0x101010), 2.0)
         P.ellipse(ctx, x, c.h / 2, 6, 6)
@@ -485,7 +509,8 @@ def view_circle(ctx, c):
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     ctx.rectangle(0, 0, w, h)
     P.ellipse(ctx, w / 2, h / 2, w / 2 - 24, h / 2 - 10)
-    P.set_colour(ctx, rgb(0x101010))
+    # black like the loading view around it, so that only the round window shows
+    P.set_colour(ctx, rgb(0x000000))
     ctx.fill()
     P.ellipse(ctx, w / 2, h / 2, w / 2 - 24, h / 2 - 10)
     P.stroke(ctx, rgb(0x8A8A9A), 6)
@@ -684,12 +709,16 @@ def hud(ctx, c):
     mode, side, blank = c.match.groups()
     hud_panel(ctx, c.w, c.h, side == "LEFT")
     if mode == "NORMAL" and side == "LEFT":
-        # the track of the goal bar at (30, 25)
+        # the track of the goal bar at (30, 25): pale, so that the goal written across it in the board's brown
+        # reads as well on the empty track as on the filled bar
         P.rounded_rect(ctx, 29, 24, 102, 16, 5)
-        P.fill_outline(ctx, rgb(0x8A6A4A), BROWN, 1.2, shade=False)
-    if not blank:
-        for icon, x, y in HUD_MARKS[mode + "_" + side]:
-            icons.draw(ctx, icon, x, y, 16, BROWN if icon != "coin" else GOLD, rgb(0x4A2A10))
+        P.fill_outline(ctx, rgb(0xFBEFD6), BROWN, 1.2, shade=False)
+    for icon, x, y in HUD_MARKS[mode + "_" + side]:
+        # The localised panels write words beside their numbers; the customers still to come have no word in
+        # the string table, so their mark stays on the blank panel too.
+        if blank and icon != "person":
+            continue
+        icons.draw(ctx, icon, x, y, 16, BROWN if icon != "coin" else GOLD, rgb(0x4A2A10))
 
 
 @painter("IMAGE_INTERFACE_PROGRESS_BAR")
@@ -740,7 +769,14 @@ def fame_medal(ctx, c):
     P.fill_flat(ctx, P.lighter(colour, 0.45))
 
 
-def check_paper(ctx, w, h, worded_lines):
+# The header boxes (name, date, check number) as x0, x1, y0, y1: around the name centred at 128, the date from 265
+# and the number centred at 263 on the worded sheets; the blank sheet's captioned layout writes the name centred
+# at 149, the date from 301 (at most 50 wide) and the number centred at 299.
+WORDED_BOXES = ((20, 236, 74, 96), (246, 346, 76, 96), (226, 300, 112, 138))
+BLANK_BOXES = ((41, 257, 74, 96), (290, 358, 76, 96), (259, 339, 112, 138))
+
+
+def check_paper(ctx, w, h, worded_lines, boxes=WORDED_BOXES):
     """The restaurant check: paper, header boxes, ruled lines; the worded ones add pictograms by the amounts."""
     ctx.rectangle(0, 0, w, h)
     P.fill_flat(ctx, rgb(0xFDFBF2))
@@ -753,7 +789,7 @@ def check_paper(ctx, w, h, worded_lines):
         P.ellipse(ctx, x, h - 2, 5, 5)
         P.fill_flat(ctx, rgb(0xD8D2C0))
     # header: name box, date box, check-number box
-    for x0, x1, y0, y1 in ((20, 236, 74, 96), (246, 346, 76, 96), (226, 300, 112, 138)):
+    for x0, x1, y0, y1 in boxes:
         P.rounded_rect(ctx, x0, y0, x1 - x0, y1 - y0, 4)
         P.stroke(ctx, rgb(0x96A9CE), 1.2)
     for y in worded_lines:
@@ -777,7 +813,7 @@ def results_background(ctx, c):
             icons.draw(ctx, icon, 40, y - 6, 18, rgb(0x5273B5), rgb(0x2A3A6A))
         P.line(ctx, 200, 224, 300, 224, rgb(0x5273B5), 1.5)
     else:
-        check_paper(ctx, w, h, [])
+        check_paper(ctx, w, h, [], BLANK_BOXES)
 
 
 @painter("IMAGE_LD_(ROUND_COMPLETE|CHALLENGE_OVER|COMPLETE|FAILED)")
@@ -935,11 +971,16 @@ def trophy_base(ctx, c):
 
 @painter("IMAGE_FAME_TROPHY([1-5])_CUTOUT")
 def trophy_cutout(ctx, c):
+    # The hall of fame stands the picture's bottom on 95 px below its cell's top: the cup fills the picture's lowest
+    # 85 rows, so that it stays 10 px inside the cell's frame whatever the picture's height.
+    s = min(1.0, 85.0 / c.h)
+    ctx.translate(c.w * (1 - s) / 2, c.h * (1 - s))
+    ctx.scale(s, s)
     cup_shape(ctx, int(c.match.group(1)), c.w, c.h)
     P.fill_flat(ctx, rgb(0x6A5A4A), 0.35)
     cup_shape(ctx, int(c.match.group(1)), c.w, c.h)
     ctx.set_dash([4, 3])
-    P.stroke(ctx, rgb(0x6A5A4A), 1.5)
+    P.stroke(ctx, rgb(0x6A5A4A), 1.5 / s)
     ctx.set_dash([])
 
 

@@ -1,5 +1,5 @@
 // Loading properties files into the application: optional and required files, the signature check that stores
-// nothing on a mismatch, parse errors shown with their line, and the typed getters and setters.
+// nothing on a mismatch, parse errors shown with their line and file, and the typed getters and setters.
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
@@ -99,7 +99,7 @@ TEST_F(LoadPropertiesTest, ParseErrorIsShownAndEarlierValuesStay) {
     TestUtil::WriteFileText(path, "<Properties>\n<Integer id=\"Lives\">3</Integer>\n"
                                   "<Integer id=\"Coins\">many</Integer>\n</Properties>\n");
     EXPECT_FALSE(app.LoadProperties(path, true, false, true));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid Integer Value: 'many' on Line 3"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid Integer Value: 'many' on Line 3 in File '" + path + "'"});
     EXPECT_EQ(app.GetInteger("Lives"), 3);
 }
 

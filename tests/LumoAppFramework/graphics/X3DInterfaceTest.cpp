@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -393,6 +394,54 @@ TEST_F(X3DTest, ATransformOnTheStackMapsImagesAndForcesBilinearFiltering) {
     EXPECT_FLOAT_EQ(device->mDraws[0].vertices[3].x, 100 + 2 * 19);
     EXPECT_FLOAT_EQ(device->mDraws[1].vertices[0].x, 102);
     EXPECT_FLOAT_EQ(device->mDraws[1].vertices[3].y, 56);
+}
+
+// Every image blit brings the texture filter to the one it asks for while the process-wide switch is on; while it
+// is off no blit touches the filter and each draws with the filter in force.
+TEST_F(X3DTest, ImageBlitsSetTheirFilterOnlyWhileTheBlitFilterSwitchIsOn) {
+    Start();
+    auto image = Image(16, 16);
+    struct Case {
+        const char* name;
+        bool wanted;
+        std::function<void()> blit;
+    };
+    const Rect src(0, 0, 16, 16);
+    const Case cases[] = {
+        {"nearest", false, [&] { device->DrawImage(image.get(), 3, 4, src, Color::White, 0, false); }},
+        {"bilinear", true, [&] { device->DrawImage(image.get(), 3, 4, src, Color::White, 0, true); }},
+        {"stretched, fast", false,
+         [&] {
+             device->DrawImageStretched(image.get(), Rect(0, 0, 32, 32), src, nullptr, Color::White, 0, true, false);
+         }},
+        {"scaled", true,
+         [&] { device->DrawImageScaled(image.get(), RectD(0, 0, 32, 32), src, Color::White, 0, true); }},
+        {"under a transform", true,
+         [&] {
+             device->PushTransform(Translation(10, 10), true, true);
+             device->DrawImage(image.get(), 3, 4, src, Color::White, 0, false);
+             device->PopTransform();
+         }},
+    };
+    // The switch is process-wide: on again whatever happens here.
+    struct SwitchBack {
+        ~SwitchBack() { X3DBlitFilterSwitch = true; }
+    } switchBack;
+    for (bool on : {true, false}) {
+        X3DBlitFilterSwitch = on;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (on ? ", switch on" : ", switch off"));
+            ASSERT_TRUE(device->BeginScene());
+            device->SetLinearFilter(!c.wanted);
+            const int calls = device->mFilterCalls;
+            c.blit();
+            device->EndScene();
+            EXPECT_EQ(device->mFilterCalls - calls, on ? 1 : 0);
+            ASSERT_EQ(device->mDraws.size(), 1u);
+            EXPECT_EQ(device->mDraws[0].linearFilter, on ? c.wanted : !c.wanted);
+            device->mDraws.clear();
+        }
+    }
 }
 
 TEST_F(X3DTest, ReferenceScaledDrawsLandAtTheScaledPlace) {

@@ -116,7 +116,7 @@ TEST_F(ArchiveLoading, DimensionsComeFromTheRecordedSizesWithoutOpeningTheFile) 
     EXPECT_EQ(image->mHeight, 0);
 }
 
-TEST_F(ArchiveLoading, UndecodableMemberGivesATransparentStandIn) {
+TEST_F(ArchiveLoading, UndecodableMemberGivesAnOpaqueBlackStandIn) {
     ASSERT_TRUE(MountPackFile(mDir / "data.pak", 0));
     GetFileTable()->Find("images/broken.png")->imageWidth = 5;
     GetFileTable()->Find("images/broken.png")->imageHeight = 3;
@@ -126,7 +126,8 @@ TEST_F(ArchiveLoading, UndecodableMemberGivesATransparentStandIn) {
     EXPECT_EQ(image->mWidth, 5);
     EXPECT_EQ(image->mHeight, 3);
     EXPECT_EQ(Indices(*image), std::vector<uint8_t>(15, 0));
-    EXPECT_EQ(Palette(*image), std::vector<uint32_t>(256, 0));
+    // Opaque black: drawn, it covers whatever was there before instead of letting it show through.
+    EXPECT_EQ(Palette(*image), std::vector<uint32_t>(256, 0xFF000000));
     EXPECT_EQ(image->mFileName, "images/broken.png");
     // Logged, not reported: the resource manager takes the error text as fatal.
     EXPECT_TRUE(request.mErrorText.empty());

@@ -146,6 +146,15 @@ TEST_F(SkinTest, ADialogIsWidenedToItsTitleAndAVeryLongTitleTakesTheMenuFontWhen
         dialog.skin->FitDialog(&dialog);
         EXPECT_EQ(dialog.width, 1000);
     }
+
+    // A menu font that cannot tell its own copies from other fonts is still taken once, and the title still
+    // does not fit: the dialog is widened in it.
+    TestSupport::FixedWidthFont plainMenu(5);
+    FONT_MAINMENU_BUTTON = &plainMenu;
+    Lumo::SimpleDialog dialog(40, false, Lumo::UniString(Repeat('W', 130)), Lumo::UniString(), Lumo::UniString(), 0);
+    EXPECT_EQ(dialog.width, 826);
+    EXPECT_EQ(dynamic_cast<NamedFont*>(dialog.headerFont), nullptr);
+    FONT_MAINMENU_BUTTON = nullptr;
 }
 
 TEST_F(SkinTest, NeonBarsOnTheSidesAndStarsBesideTheTitle) {

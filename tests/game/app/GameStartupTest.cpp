@@ -9,18 +9,24 @@
 #include "app/LumoAppBase.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
+#include "base/Paths.h"
 #include "game/app/LoadingScreen.h"
 #include "game/app/MyDialogSkin.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/ResourceIds.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "imagelib/ImageLib.h"
 #include "imagelib/ImageLoadRequest.h"
 #include "widget/DialogSkin.h"
 #include "widget/ProfileMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +103,72 @@ TEST(GameStartupTest, FromInitThroughTheLoadingScreenToTheMainMenu) {
     EXPECT_EQ(run.mExitCode, -1);
 }
 
+TEST(GameStartupTest, WithLocalizeOffTheBoardWritesInTheSmallFont) {
+    REQUIRE_DATA_SET();
+    GameRun run(GameDataFolder::kLooseOnly);
+    std::string params;
+    for (char c : TestUtil::ReadFileBytes(run.Data().Path("properties/params.xml")))
+        params += char(c);
+    const std::string localize = "<Boolean id=\"Localize\">true</Boolean>";
+    ASSERT_NE(params.find(localize), std::string::npos);
+    params.replace(params.find(localize), localize.size(), "<Boolean id=\"Localize\">false</Boolean>");
+    run.Data().Write("properties/params.xml", params);
+    ASSERT_TRUE(run.Start()) << Alerts(run);
+    ASSERT_TRUE(run.RunUntil("the main menu", [&] { return MenuShown(run); })) << Alerts(run);
+    EXPECT_FALSE(LocalizeSwitch);
+    // The nano font belongs to the localisation group, which was not loaded.
+    EXPECT_EQ(FONT_NANO, nullptr);
+    ASSERT_NE(FONT_SMALL, nullptr);
+    EXPECT_EQ(BoardSmallFont, FONT_SMALL);
+}
+
+// The loading screen on the built data, drawn in software: the maker's logo at rest stands in the middle of the
+// window, and the loading view shows its round window on the black page with nothing dark around it.
+TEST(GameStartupTest, TheLogoStandsInTheMiddleAndTheLoadingViewShowsOnlyItsRoundWindow) {
+    REQUIRE_DATA_SET();
+    GameRun run;
+    ASSERT_TRUE(run.Start()) << Alerts(run);
+    LoadingScreen* screen = run.App().GetLoadingScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->makerLogo);
+    auto draw = [&] {
+        Lumo::MemoryImage picture;
+        picture.Create(800, 600);
+        Lumo::Graphics g(&picture);
+        screen->Draw(&g);
+        return std::vector<uint32_t>(picture.GetBits(), picture.GetBits() + 800 * 600);
+    };
+    // Every picture of the logo has come to rest by update 80 (the figure's bounce ends at 76).
+    screen->splashCount = 100;
+    const std::vector<uint32_t> logo = draw();
+    int left = 800, top = 600, right = -1, bottom = -1;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if ((logo[size_t(y) * 800 + size_t(x)] & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "the logo is drawn";
+    EXPECT_NEAR((left + right) / 2.0, 400.0, 3.0) << left << " to " << right;
+    EXPECT_NEAR((top + bottom) / 2.0, 300.0, 3.0) << top << " to " << bottom;
+
+    // The loading view: the corners of the window's picture (424 x 200 at 188, 199) are the page's black.
+    screen->splashDuration = 0;
+    const std::vector<uint32_t> view = draw();
+    for (const auto& corner :
+         {std::make_pair(188, 199), std::make_pair(600, 199), std::make_pair(188, 387), std::make_pair(600, 387)}) {
+        for (int y = corner.second; y < corner.second + 12; ++y) {
+            for (int x = corner.first; x < corner.first + 12; ++x)
+                ASSERT_EQ(view[size_t(y) * 800 + size_t(x)] & 0xFFFFFFu, 0u) << x << ", " << y;
+        }
+    }
+    run.Finish();
+}
+
 TEST(GameStartupTest, WithoutTheArchiveOrWithADamagedOneTheLooseFilesServe) {
     REQUIRE_DATA_SET();
     for (bool damagedArchive : {false, true}) {
@@ -110,68 +182,152 @@ TEST(GameStartupTest, WithoutTheArchiveOrWithADamagedOneTheLooseFilesServe) {
     }
 }
 
-// One case of damaged or missing data: what is changed in the data, how the retry box is answered, and what the
-// player sees.
+// One case of damaged or missing data: the data folder it starts from and what is changed in it, where the game
+// meets it, and what the player sees.
 struct BadDataCase {
     const char* name;
+    GameDataFolder::Contents contents;
     std::function<void(GameDataFolder&)> damage;
+    bool atLevelStart; // met when the first level starts, from the main menu
     bool beforeWindow;
     const char* title; // of the alert ("" for the fatal error alert)
     const char* text;  // a part of it
+    bool namesFolder;  // the alert also names the folder the data was looked for in
     bool saved;
 };
 
-void DropLine(GameDataFolder& data, const std::string& file, const std::string& line) {
+// Removes the line of the file that holds the text.
+void DropLine(GameDataFolder& data, const std::string& file, const std::string& part) {
     std::string text;
     for (char c : TestUtil::ReadFileBytes(data.Path(file)))
         text += char(c);
-    const size_t at = text.find(line);
-    ASSERT_NE(at, std::string::npos) << line;
-    text.erase(at, line.size());
+    const size_t at = text.find(part);
+    ASSERT_NE(at, std::string::npos) << part;
+    const size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    const size_t end = text.find('\n', at);
+    text.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
     data.Write(file, text);
+}
+
+// The first half of a file of the folder.
+void Truncate(GameDataFolder& data, const std::string& file) {
+    std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(data.Path(file));
+    ASSERT_GT(bytes.size(), 2u) << file;
+    bytes.resize(bytes.size() / 2);
+    data.WriteBytes(file, bytes);
+}
+
+// Every file below the folder by its path there, with its bytes.
+using FileTree = std::map<std::string, std::vector<unsigned char>>;
+
+FileTree FilesBelow(const std::string& folder) {
+    FileTree files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                TestUtil::ReadFileBytes(entry.path().string());
+    }
+    return files;
+}
+
+void WriteFiles(const std::string& folder, const FileTree& files) {
+    for (const auto& file : files)
+        TestUtil::WriteFileBytes(folder + "/" + file.first, file.second);
 }
 
 TEST(GameStartupTest, DamagedOrMissingDataEndsWithItsMessageAndStatusOne) {
     REQUIRE_DATA_SET();
+    // The saved files of a player who has played before: every run below starts from them and leaves them as
+    // they were, whether it ends before the saves or runs them.
+    FileTree saves;
+    {
+        GameRun run;
+        ASSERT_TRUE(run.Start()) << Alerts(run);
+        ASSERT_TRUE(run.RunUntil("the main menu", [&] { return MenuShown(run); })) << Alerts(run);
+        run.Finish();
+        saves = FilesBelow(run.mEnv.Home());
+    }
+    ASSERT_FALSE(saves.empty());
+
+    using D = GameDataFolder;
     const BadDataCase cases[] = {
-        {"no parameters file", [](GameDataFolder& d) { d.Remove("properties/params.xml"); }, true, "",
-         "Unable to open properties file properties/params.xml", false},
-        {"a damaged string table",
-         [](GameDataFolder& d) { d.Write("strings/strings.xml", "<Group><String id=\"0\">"); }, true, "",
-         "strings/strings.xml", false},
-        {"a damaged level catalogue",
-         [](GameDataFolder& d) { d.Write("levels/Game.xml", "<Game>\n<Level name=\"x\">\n</Game>\n"); }, false,
-         "Game.xml error", "levels/Game.xml", false},
-        {"damaged item coordinates", [](GameDataFolder& d) { d.Write("levels/Coords.xml", "<Coords>\n<Item"); }, false,
-         "Coords.xml error", "levels/Coords.xml", false},
-        {"a damaged manifest",
-         [](GameDataFolder& d) {
-             d.Write("properties/resources.xml", "<ResourceManifest>\n<Resources id=\"Init\">\n");
+        {"an empty data folder", D::kEmpty, [](D&) {}, false, true, "",
+         "Unable to open properties file properties/params.xml: no game data in ", true, false},
+        {"no parameters file", D::kLooseOnly, [](D& d) { d.Remove("properties/params.xml"); }, false, true, "",
+         "Unable to open properties file properties/params.xml: no game data in ", true, false},
+        {"a truncated archive", D::kArchiveOnly, [](D& d) { Truncate(d, "Mervale.pak"); }, false, true, "",
+         "Unable to open properties file properties/params.xml: the archive Mervale.pak in ", true, false},
+        {"broken parameters", D::kLooseOnly,
+         [](D& d) {
+             d.Write("properties/params.xml",
+                     "<Properties>\n<Boolean id=\"Cheat\">false</Boolean>\n<Boolean id=\"Localize\">maybe</Boolean>\n");
          },
-         false, "", "properties/resources.xml", false},
-        {"an id missing from a start-up group",
-         [](GameDataFolder& d) {
-             DropLine(d, "properties/resources.xml", "<Image id=\"LOADING_LIGHT\" path=\"loading_light\"/>");
+         false, true, "", "Invalid Boolean Value: 'MAYBE' on Line 3 in File 'properties/params.xml'", false, false},
+        {"a damaged string table", D::kLooseOnly,
+         [](D& d) { d.Write("strings/strings.xml", "<Group><String id=\"0\">"); }, false, true, "",
+         "strings/strings.xml", false, false},
+        {"a damaged level catalogue", D::kLooseOnly,
+         [](D& d) { d.Write("levels/Game.xml", "<Game>\n<Level name=\"x\">\n</Game>\n"); }, false, false,
+         "Game.xml error", "levels/Game.xml", false, false},
+        {"a truncated level catalogue", D::kLooseOnly, [](D& d) { Truncate(d, "levels/Game.xml"); }, false, false,
+         "Game.xml error", "(levels/Game.xml:", false, false},
+        {"an empty level catalogue", D::kLooseOnly, [](D& d) { d.Write("levels/Game.xml", ""); }, false, false,
+         "Game.xml error", "No Level in levels/Game.xml", false, false},
+        {"damaged item coordinates", D::kLooseOnly, [](D& d) { d.Write("levels/Coords.xml", "<Coords>\n<Item"); },
+         false, false, "Coords.xml error", "levels/Coords.xml", false, false},
+        {"empty item coordinates", D::kLooseOnly, [](D& d) { d.Write("levels/Coords.xml", ""); }, false, false,
+         "Coords.xml error", "No Item record for BottomBun in levels/Coords.xml", false, false},
+        {"item coordinates without the large drinks", D::kLooseOnly,
+         [](D& d) { DropLine(d, "levels/Coords.xml", "<Item type=\"LargeDrinkCont\""); }, false, false,
+         "Coords.xml error", "No Item record for LargeDrinkCont in levels/Coords.xml", false, false},
+        {"a damaged manifest", D::kLooseOnly,
+         [](D& d) { d.Write("properties/resources.xml", "<ResourceManifest>\n<Resources id=\"Init\">\n"); }, false,
+         false, "", "properties/resources.xml", false, false},
+        {"an id missing from a start-up group", D::kLooseOnly,
+         [](D& d) { DropLine(d, "properties/resources.xml", "<Image id=\"LOADING_LIGHT\" path=\"loading_light\"/>"); },
+         false, false, "", "Image resource not found: IMAGE_LOADING_LIGHT", false, false},
+        {"a picture of a start-up group missing", D::kLooseOnly, [](D& d) { d.Remove("images/loading"); }, false, false,
+         "", "images/loading", false, false},
+        {"a picture of a loading-thread group missing", D::kLooseOnly, [](D& d) { d.Remove("images/mainmenu"); }, false,
+         false, "", "images/mainmenu", false, true},
+        {"broken belt tracks", D::kLooseOnly,
+         [](D& d) {
+             for (const char* belt : {"levels/belt_a.spl", "levels/belt_b.spl", "levels/belt_c.spl"})
+                 d.Write(belt, "");
          },
-         false, "", "Image resource not found: IMAGE_LOADING_LIGHT", false},
-        {"a picture of a start-up group missing", [](GameDataFolder& d) { d.Remove("images/loading"); }, false, "",
-         "images/loading", false},
-        {"a picture of a loading-thread group missing", [](GameDataFolder& d) { d.Remove("images/mainmenu"); }, false,
-         "", "images/mainmenu", true},
+         true, false, "Game.xml error", "Need at least two points in spline: levels/belt_", false, true},
     };
     for (const BadDataCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GameRun run(GameDataFolder::kLooseOnly);
+        GameRun run(c.contents);
+        WriteFiles(run.mEnv.Home(), saves);
         c.damage(run.Data());
         run.Make();
-        if (run.Start())
+        // The retry boxes are cancelled.
+        run.Platform().mMessageBoxAnswers = {Lumo::MB_RESULT_CANCEL, Lumo::MB_RESULT_CANCEL};
+        if (run.Start()) {
+            if (c.atLevelStart) {
+                ASSERT_TRUE(run.RunUntil("the main menu", [&] { return MenuShown(run); })) << Alerts(run);
+                auto* player = dynamic_cast<MervaleProfile*>(run.App().GetCurrentProfile());
+                ASSERT_NE(player, nullptr);
+                player->selectedLevel = 0;
+                try {
+                    run.App().GoToBoard();
+                } catch (const TestSupport::AppExit& exit) {
+                    run.mExitCode = exit.code;
+                }
+            }
             run.RunUntil("the end of the game", [] { return false; });
+        }
         EXPECT_EQ(run.mExitCode, 1) << Alerts(run);
         EXPECT_TRUE(HasAlert(run, c.title, c.text)) << Alerts(run);
+        if (c.namesFolder)
+            EXPECT_TRUE(HasAlert(run, c.title, Lumo::GetCurrentFolder())) << Alerts(run);
         EXPECT_EQ(run.Platform().mCreations.empty(), c.beforeWindow);
         const std::vector<std::string> calls = run.Platform().Calls();
         const bool saved = std::find(calls.begin(), calls.end(), "AfterSave") != calls.end();
         EXPECT_EQ(saved, c.saved) << "the saves run only once the game had started";
+        EXPECT_TRUE(FilesBelow(run.mEnv.Home()) == saves) << "no saved file changed";
     }
 }
 

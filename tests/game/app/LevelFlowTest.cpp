@@ -4,6 +4,7 @@
 // the cheat keys or the level's counters; everything after is the game's own flow through its results dialog.
 #include "GameHarness.h"
 
+#include "base/SystemServices.h"
 #include "game/board/Board.h"
 #include "game/data/HighScoreMgr.h"
 #include "game/data/MervaleProfile.h"
@@ -138,6 +139,34 @@ TEST_F(LevelFlowTest, ARelaxSessionOfTwentyIsFollowedByTheNext) {
     EXPECT_EQ(board.roundCount, 1);
     EXPECT_EQ(board.roundServed, 0);
     EXPECT_EQ(app.GetBoard(), &board);
+}
+
+// The application notes the clock at the first tick of play in the run and keeps it through later levels.
+TEST_F(LevelFlowTest, TheFirstTickOfPlayInTheRunSetsTheFirstPlayTimeOnce) {
+    // Every tutorial lesson had: no lesson dialog stops the ticks.
+    player->flags = 511;
+    fixture.mClock.Advance(5000);
+    Board& first = Play(BURGER);
+    ASSERT_TRUE(first.running);
+    EXPECT_FALSE(app.mFirstPlayTime) << "a level started is not yet played";
+    fixture.mClock.Advance(250);
+    const uint32_t firstTick = Lumo::GetTicksMs();
+    Updates(1);
+    ASSERT_EQ(first.tick, 1);
+    ASSERT_TRUE(app.mFirstPlayTime);
+    EXPECT_EQ(*app.mFirstPlayTime, firstTick);
+    fixture.mClock.Advance(1000);
+    Updates(5);
+    EXPECT_EQ(*app.mFirstPlayTime, firstTick);
+
+    for (int level : {ROUNDS, BURGER}) {
+        SCOPED_TRACE(level);
+        Board& later = Play(level);
+        fixture.mClock.Advance(60000);
+        Updates(3);
+        EXPECT_GT(later.tick, 0);
+        EXPECT_EQ(*app.mFirstPlayTime, firstTick);
+    }
 }
 
 } // namespace

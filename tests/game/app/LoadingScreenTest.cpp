@@ -127,17 +127,24 @@ TEST_F(LoadingScreenTest, TheMakersLogoPlaysItsSoundsAndFades) {
     }
     EXPECT_EQ(played, (std::vector<std::pair<int, int>>{{10, 6}, {40, 6}, {60, 10}}));
 
+    // The white page fades to black while the pictures fade out: once they are gone the page is black, with no
+    // empty grey frames before the loading view.
     struct Frame {
         int count;
         int images;
         int alpha; // -1: drawn without a tint
+        int grey;  // the page under the pictures
     };
-    const Frame frames[] = {{100, 3, -1}, {280, 3, -1}, {281, 3, 229}, {289, 3, 25}, {290, 0, 0}, {299, 0, 0}};
+    const Frame frames[] = {{10, 1, -1, 127},   {100, 3, -1, 255}, {279, 3, -1, 255}, {280, 3, -1, 229},
+                            {281, 3, 229, 204}, {289, 3, 25, 0},   {290, 0, 0, 0},    {299, 0, 0, 0}};
     auto fresh = Make();
     for (const Frame& f : frames) {
         RunTo(*fresh, f.count);
         const auto draws = this->Frame(*fresh, "DrawImage");
         const auto rotated = this->Frame(*fresh, "DrawImageRotated");
+        const auto page = this->Frame(*fresh, "FillRect");
+        ASSERT_EQ(page.size(), 1u) << f.count;
+        EXPECT_EQ(page[0].color.red, f.grey) << f.count;
         EXPECT_EQ(int(draws.size() + rotated.size()), f.images) << f.count;
         for (const auto& draw : draws) {
             if (f.alpha >= 0) {

@@ -3,6 +3,7 @@
 #include "GameHarness.h"
 #include "app/LumoAppBase.h"
 #include "game/app/MyApp.h"
+#include "game/data/ItemChooser.h"
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/data/MyProfileMgr.h"
@@ -32,6 +33,8 @@ struct MapFlow {
     explicit MapFlow(int currentLevel) {
         Lumo::InstallDefaultDialogSkin();
         LoadGameStrings(GameTest::DataPath("strings/strings.xml"));
+        // The item offers come from the string table, as the game's start builds them.
+        gItemChooser.BuildTable();
         GameTest::RealCoords();
         char buffer[4096];
         if (getcwd(buffer, sizeof buffer) != nullptr)
@@ -94,17 +97,18 @@ TEST(MapFlowTest, TheCurrentLevelGoesToTheBoardAnEarlierOneAsksFirstAndBackGoesT
     EXPECT_EQ(f.profile->selectedLevel, 2);
     EXPECT_EQ(f.profile->GetCurrentLevel(), 4);
 
-    // Back on the map, the current level first offers its item choice when it has offers; a choice plays it.
+    // Back on the map, the current level first offers its item choice (level 1-5 has offers); a choice plays it.
     f.App().GoToMapOrStory(false);
     map = f.Map();
     ASSERT_NE(map, nullptr);
     map->SelectLevel(&map->markers[4]);
     map->OnClick(0);
-    if (Lumo::Dialog* choice = f.App().GetDialog(6)) {
-        EXPECT_NE(dynamic_cast<ItemChooseDialog*>(choice), nullptr);
-        map->OnDialogClick(6, 1000);
-        EXPECT_EQ(f.App().GetDialog(6), nullptr);
-    }
+    Lumo::Dialog* choice = f.App().GetDialog(6);
+    ASSERT_NE(choice, nullptr) << "the game makes the map's item choice";
+    EXPECT_NE(dynamic_cast<ItemChooseDialog*>(choice), nullptr);
+    EXPECT_EQ(f.App().mBoard, nullptr) << "the level waits for the choice";
+    map->OnDialogClick(6, 1000);
+    EXPECT_EQ(f.App().GetDialog(6), nullptr);
     EXPECT_NE(f.App().mBoard, nullptr);
 
     f.App().GoToMapOrStory(false);

@@ -299,8 +299,12 @@ TEST(MyAppTest, TheMediumFontsMoveUpOncePerLoadedFontUnlessString1153SaysKeep) {
         SCOPED_TRACE(c.name);
         LoadStringsWith({{"<String id=\"1153\">keep</String>",
                           c.keep ? "<String id=\"1153\">keep</String>" : "<String id=\"1153\"></String>"}});
-        // Two fonts share their descriptor data; the third belongs to a group that was not loaded.
+        // Two fonts share their descriptor data; the third is bound but its group was not loaded, so it has none.
         Lumo::ImageFont medium(&glyphs, false);
+        Lumo::ImageFont unloaded(&glyphs, false);
+        unloaded.fontData->Release();
+        unloaded.fontData = nullptr;
+        const int unloadedPadding = unloaded.mAscentPadding;
         std::unique_ptr<Lumo::Font> outline(medium.Duplicate());
         auto* outlineFont = static_cast<Lumo::ImageFont*>(outline.get());
         ASSERT_EQ(outlineFont->fontData, medium.fontData);
@@ -310,16 +314,18 @@ TEST(MyAppTest, TheMediumFontsMoveUpOncePerLoadedFontUnlessString1153SaysKeep) {
         const int layerY = medium.fontData->layers.front().offsetY;
         FONT_MEDIUM = &medium;
         FONT_MEDIUM_OUTLINE = outlineFont;
-        FONT_MEDIUM_OUTLINE_2 = nullptr;
+        FONT_MEDIUM_OUTLINE_2 = &unloaded;
         for (int call = 0; call < 3; ++call) {
             // A rebind applies the offsets again; a font already moved stays where it is.
             ApplyFontOffsets();
             EXPECT_EQ(medium.mAscentPadding, padding + c.paddingChange);
             EXPECT_EQ(outlineFont->mAscentPadding, padding + c.paddingChange);
             EXPECT_EQ(medium.fontData->layers.front().offsetY, layerY + c.layerChange) << "data shared: moved once";
+            EXPECT_EQ(unloaded.mAscentPadding, unloadedPadding);
         }
         FONT_MEDIUM = nullptr;
         FONT_MEDIUM_OUTLINE = nullptr;
+        FONT_MEDIUM_OUTLINE_2 = nullptr;
     }
 }
 

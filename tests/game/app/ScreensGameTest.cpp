@@ -86,7 +86,9 @@ TEST_F(ScreensGameTest, HelpPicturePagesAndATextPageAsDrawn) {
     EXPECT_EQ(help->x, 100);
     EXPECT_EQ(help->y, 20);
     ExpectScreenGolden(app, "help-page1");
-    help->OnClick(HelpDialog::kPreviousPageId);
+    for (int page = 1; page < HelpDialog::kPicturePageCount; ++page)
+        help->OnClick(HelpDialog::kNextPageId);
+    ASSERT_FALSE(help->textPages);
     ExpectScreenGolden(app, "help-page7");
     const char* page7 = ResourceNameTable[IMAGE_HELP_PAGE7_ID];
     EXPECT_NE(app.mResourceManager->GetImageIfLoaded(page7).GetImage(), nullptr) << "loaded on demand";

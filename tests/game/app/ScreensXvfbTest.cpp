@@ -3,7 +3,8 @@
 // the screen drawn by software equals its golden picture under tests/fixtures/screens/ and the same screen drawn
 // through OpenGL (Mesa's llvmpipe) stays within the bound that the two ways of blending can differ by. Blinking
 // and flickering are probed at two updates of the replay, the hall of fame's turning starburst (drawn in 3-D
-// only) at two ticks.
+// only) at two ticks. MERVALE_DEMO_FRAMES=1 also writes the window's frame at each marker to
+// build/<preset>/test-output/screens-demo/.
 #include "GLScreenFrame.h"
 #include "GameDemoDriver.h"
 
@@ -34,6 +35,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -231,7 +233,8 @@ public:
         ToTheMenu();
     }
 
-    // The help from the options: picture pages 1 and 7, the text form's page 3; then the credits from the options.
+    // The help from the options: picture pages 1 and 7 (turned to by Next), the text form's page 3; then the credits
+    // from the options.
     void HelpAndCredits() {
         driver.ClickWidget(Menu()->optionsButton);
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(5));
@@ -243,7 +246,8 @@ public:
         driver.RunUntil("the help's slide", [&] { return !help->IsSliding(); });
         driver.RunUpdates(10);
         Mark("xvfb-help-page1");
-        driver.ClickWidget(help->previousButton);
+        for (int page = 1; page < 7; ++page)
+            driver.ClickWidget(help->nextButton);
         Rest();
         driver.RunUpdates(10);
         Mark("xvfb-help-page7");
@@ -562,6 +566,14 @@ TEST_F(ScreensXvfbTest, EveryScreenAndDialogOfTheDemoAsDrawnBySoftwareAndOpenGL)
                 << glow.x << ", " << glow.y << ", " << glow.width << " x " << glow.height;
         }
         ASSERT_EQ(gl[marker.first].size(), size_t(800 * 600)) << "the display draws through OpenGL";
+        // MERVALE_DEMO_FRAMES=1 writes the window's frame at every marker, to look at them.
+        if (std::getenv("MERVALE_DEMO_FRAMES") != nullptr) {
+            const std::string folder = std::string(MERVALE_BINARY_DIR) + "/test-output/screens-demo";
+            std::filesystem::create_directories(folder);
+            std::string file = marker.first;
+            std::replace(file.begin(), file.end(), ' ', '-');
+            GameTest::WriteScreenPicture(gl[marker.first], 800, 600, folder + "/" + file + ".png");
+        }
         const auto shot = Shots().find(marker.first);
         if (shot == Shots().end())
             continue;

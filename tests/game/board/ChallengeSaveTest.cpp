@@ -143,6 +143,28 @@ TEST_F(ChallengeSaveTest, AFileThatCannotBeRestoredIsRemovedAndChangesNothing) {
     EXPECT_FALSE(B().LoadChallenge());
 }
 
+// A power-up's last tick is restored from -10,000,000 (the unused value is -100,000) to 10,000,000; beyond either
+// end the file is damaged.
+TEST_F(ChallengeSaveTest, APowerUpsLastTickLiesWithinTenMillionEitherWay) {
+    PlayToRoundThree();
+    struct Case {
+        int32_t last;
+        bool loads;
+    };
+    const Case cases[] = {
+        {-10000000, true}, {-100000, true}, {10000000, true}, {-10000001, false}, {10000001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        B().powerUpLastTick[POWERUP_ALLHAPPY] = c.last;
+        B().SaveChallenge();
+        B().powerUpLastTick[POWERUP_ALLHAPPY] = 0;
+        EXPECT_EQ(B().LoadChallenge(), c.loads);
+        EXPECT_EQ(B().powerUpLastTick[POWERUP_ALLHAPPY], c.loads ? c.last : 0);
+        EXPECT_EQ(FileExists(), c.loads);
+    }
+}
+
 TEST_F(ChallengeSaveTest, EveryCutOrChangedByteIsRestoredWholeOrRemoved) {
     PlayToRoundThree();
     B().SaveChallenge();

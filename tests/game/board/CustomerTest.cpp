@@ -204,6 +204,33 @@ TEST_F(CustomerTest, NewCustomersSitAtTheLeftAndTheSeatedSlideRight) {
     EXPECT_EQ(a->x, 430);
 }
 
+// The tutorial seats its own customers together: on a level that slides customers right, the second one finds
+// place 1 free, slides the first one over and takes the leftmost place; none is dropped for the queue's next.
+TEST_F(CustomerTest, ScriptedCustomersSeatedTogetherOnASlidingLevelAllSitDown) {
+    ASSERT_TRUE(board().levelRecord.SlideCustomersRight);
+    board().CreateCustomerSlots(3);
+    for (CustomerSlot& place : board().counterPlaces)
+        place.delay = 0;
+    Lumo::RefCountPtr<Customer> queued = Make({Cola()});
+    board().waitingQueue.push_back(queued);
+    Lumo::RefCountPtr<Customer> first = Make({Cola()});
+    Lumo::RefCountPtr<Customer> second = Make({Burger()});
+    EXPECT_TRUE(board().SeatInFreePlace(first));
+    EXPECT_TRUE(board().SeatInFreePlace(second));
+    EXPECT_EQ(board().counterPlaces[0].customer.Get(), second.Get());
+    EXPECT_EQ(board().counterPlaces[1].customer.Get(), first.Get());
+    EXPECT_FALSE(board().counterPlaces[2].customer);
+    EXPECT_EQ(first->slideTicks, 40);
+    ASSERT_EQ(board().waitingQueue.size(), 1u);
+    EXPECT_EQ(board().waitingQueue.front().Get(), queued.Get());
+    for (Customer* seated : {first.Get(), second.Get()}) {
+        bool onTheCounter = false;
+        for (auto& station : board().stations)
+            onTheCounter = onTheCounter || station.Get() == seated;
+        EXPECT_TRUE(onTheCounter);
+    }
+}
+
 TEST_F(CustomerTest, APlaceRemovesWhoHasGoneAndWaitsForTheNext) {
     struct Case {
         bool paid;

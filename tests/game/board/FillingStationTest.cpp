@@ -1,6 +1,6 @@
 // The filling machine: what it takes and refuses, the fill over its ticks with the status light and the done
 // sound, finished items changing places, the speed power-up and the tutorial's fill time, and the fill sound on
-// its channel (length, fade, pause and resume, release, forgetting, no free channel).
+// its channel (length, fade, pause and resume, release, forgetting, no free channel, the machine freed mid-fill).
 #include "MachineHarness.h"
 
 #include "game/model/SnackItem.h"
@@ -235,6 +235,18 @@ TEST_F(FillingStationTest, PausedForgottenAndSilentFills) {
     EXPECT_EQ(fx.TakeCalls(), (std::vector<std::string>{"get " + id}));
     fx.Ticks(*orange, 200);
     EXPECT_EQ(second->type, ITEM_LARGEORANGESODA);
+
+    // A machine that goes away mid-fill (its level left) gives its channel back to the sound manager.
+    fx.sounds->mNoChannels = false;
+    Lumo::RefCountPtr<FillingStation> lemon = CreateSodaMachine(2);
+    Lumo::RefCountPtr<Item> third = fx.NewItem(ITEM_SMALLDRINKCONT, *lemon);
+    ASSERT_TRUE(fx.Drop(*lemon, third));
+    ASSERT_TRUE(lemon->IsFilling());
+    const int open = fx.sounds->OpenChannels();
+    fx.TakeCalls();
+    lemon = Lumo::RefCountPtr<FillingStation>();
+    EXPECT_EQ(fx.TakeCalls(), (std::vector<std::string>{"release " + id}));
+    EXPECT_EQ(fx.sounds->OpenChannels(), open - 1);
 }
 
 TEST_F(FillingStationTest, PicksTakesAndTheInventory) {

@@ -366,6 +366,33 @@ TEST_F(LevelEndTest, ARelaxRoundIsTwentyCustomersAndGoesOnUntilThePlayerStops) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GoToModeScreen 0", "CloseDialog 1"}));
 }
 
+// Each new challenge or relax round gives the player the whole delay again to put down the item in the hand.
+TEST_F(LevelEndTest, EveryChallengeAndRelaxRoundWaitsTheWholeEndDelayForTheHeldItem) {
+    for (int level : {ROUNDS, CALM}) {
+        SCOPED_TRACE(level);
+        fx.Start(level);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            B().customersSeated = 0;
+            if (level == ROUNDS)
+                B().challengeTimeLeft = 0;
+            else
+                B().roundServed = 20;
+            B().heldItem = new Item(ITEM_BOTTOMBUN);
+            for (int i = 0; i < 301; ++i)
+                B().CheckLevelEnd();
+            EXPECT_TRUE(B().running);
+            B().CheckLevelEnd();
+            ASSERT_FALSE(B().running);
+            const int rounds = B().roundCount;
+            Press(1);
+            ASSERT_TRUE(B().running) << "the next round";
+            EXPECT_EQ(B().roundCount, rounds + 1);
+            EXPECT_EQ(B().endDelay, 0);
+        }
+    }
+}
+
 TEST_F(LevelEndTest, WithoutAPlayerNothingIsRecordedButTheLevelStillEnds) {
     // Without a player the board plays the catalogue's first level; the end of each mode is tried on it.
     fx.game.profile = nullptr;

@@ -297,18 +297,34 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
         EXPECT_EQ(call.find(" " + id), std::string::npos) << call;
 }
 
-TEST(MachineLevelStartTest, AMeterCarriedOverFullStartsTheLevelWithItsRobotRising) {
-    GameTest::BoardFixture fx;
-    GameTest::ScopedMachineArt art;
-    fx.profile->SetFullMeterLevel(COUNTER);
-    fx.Start(COUNTER);
-    TipMeter& meter = *fx.board->tipMeter;
-    EXPECT_EQ(fx.profile->GetFullMeterLevel(), -1);
-    EXPECT_FLOAT_EQ(meter.charge, 1.0f);
-    EXPECT_TRUE(meter.robot->ready);
-    EXPECT_EQ(meter.riseStep, 1);
-    fx.Ticks(19);
-    EXPECT_EQ(meter.riseStep, 20);
+// A full meter carried into the level, or restored with a saved challenge, has its robot up and ready on the
+// level's first tick: no rise, no activation blink or sounds.
+TEST(MachineLevelStartTest, AFullMeterCarriedOverOrRestoredStartsWithItsRobotUpAndReady) {
+    struct Case {
+        const char* name;
+        bool restored;
+    };
+    for (const Case& c : {Case{"carried over", false}, Case{"restored full", true}}) {
+        SCOPED_TRACE(c.name);
+        GameTest::BoardFixture fx;
+        GameTest::ScopedMachineArt art;
+        if (!c.restored)
+            fx.profile->SetFullMeterLevel(COUNTER);
+        fx.Start(COUNTER);
+        TipMeter& meter = *fx.board->tipMeter;
+        if (c.restored) {
+            fx.board->savedTipMeterCharge = 1.0f;
+            fx.board->RestoreAfterLoad();
+        }
+        EXPECT_EQ(fx.profile->GetFullMeterLevel(), -1);
+        fx.Ticks(1);
+        EXPECT_FLOAT_EQ(meter.charge, 1.0f);
+        ASSERT_TRUE(meter.robot);
+        EXPECT_TRUE(meter.robot->ready);
+        EXPECT_EQ(meter.riseStep, 20);
+        EXPECT_EQ(meter.blink, 0);
+        EXPECT_FALSE(fx.Played(SOUND_ASSEMBLYBOT_ACTIVATED_ID));
+    }
 }
 
 } // namespace

@@ -52,6 +52,13 @@ TEST_F(TreatStationTest, TreatsStartAtFourAndNeverPassEight) {
     EXPECT_EQ(tray->GetTreatCount(), 5);
     fx.Ticks(*tray, 1);
     EXPECT_EQ(tray->GetTreatCount(), 7);
+
+    // A count set from a saved challenge (which may say up to ten million) stays within the tray.
+    const int sets[][2] = {{-1, 0}, {0, 0}, {8, 8}, {9, 8}, {10000000, 8}};
+    for (const auto& set : sets) {
+        tray->SetTreatCount(set[0]);
+        EXPECT_EQ(tray->GetTreatCount(), set[1]) << set[0];
+    }
 }
 
 TEST_F(TreatStationTest, SinglePickupHandsOutOneTreatAtATime) {

@@ -254,8 +254,8 @@ TEST_F(LayoutParserTest, TheBeltTrackIsCheckedBeforeItIsSampled) {
         {"nan.spl", "Belt spline point out of range: levels/nan.spl"},
         {"far.spl", "Belt spline point out of range: levels/far.spl"},
         {"long.spl", "Belt spline too long: levels/long.spl"},
-        {"one.spl", "Need at least two points in spline."},
-        {"missing.spl", "Need at least two points in spline."},
+        {"one.spl", "Need at least two points in spline: levels/one.spl"},
+        {"missing.spl", "Need at least two points in spline: levels/missing.spl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -263,6 +263,44 @@ TEST_F(LayoutParserTest, TheBeltTrackIsCheckedBeforeItIsSampled) {
         EXPECT_EQ(Error(), std::string(c.message) + " (levels/layout.xml:1)");
         EXPECT_FALSE(board.belt);
         EXPECT_EQ(board.beltPath.GetPointCount(), 0);
+    }
+}
+
+TEST_F(LayoutParserTest, StationsOffTheBoardAreRefusedWhereTheyAreRead) {
+    // Placing, moving and sorting stations adds to their coordinates: a station is held to the belt's range.
+    struct Case {
+        std::string station;
+        const char* message; // null: read
+    };
+    const Case cases[] = {
+        {"<WorkStation x=\"-4096\" y=\"4096\"/>", nullptr},
+        {"<WorkStation x=\"4097\" y=\"0\"/>", "Station x out of range -4096..4096: 4097"},
+        {"<WorkStation x=\"0\" y=\"-4097\"/>", "Station y out of range -4096..4096: -4097"},
+        // Left out, the coordinate follows the previous station.
+        {"<WorkStation x=\"4096\" y=\"4096\"/><SidesMachine type=\"fries\"/>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        const bool read = Read(std::string(kBelt) + c.station);
+        EXPECT_EQ(read, c.message == nullptr) << Error();
+        if (c.message != nullptr)
+            EXPECT_EQ(Error(), std::string(c.message) + " (levels/layout.xml:2)");
+    }
+
+    // Inputs found by fuzzing: the first two bytes give the layout's length, the rest is its track.
+    const Case found[] = {
+        {"layouts/station-x-minimum.bin", "Station x out of range -4096..4096: -2147483648"},
+        {"layouts/station-y-overflow.bin", "Station y out of range -4096..4096: 2147483647"},
+        {"layouts/relative-y-overflow.bin", "Station y out of range -4096..4096: 2147483647"},
+        {"layouts/tipmeter-draworder.bin", "Station x out of range -4096..4096: 2147483647"},
+    };
+    for (const Case& c : found) {
+        SCOPED_TRACE(c.station);
+        const std::vector<unsigned char> bytes = TestUtil::ReadFileBytes(TestUtil::FixturePath(c.station));
+        ASSERT_GE(bytes.size(), 2u);
+        const size_t length = std::min<size_t>(bytes.size() - 2, bytes[0] | size_t(bytes[1]) << 8);
+        EXPECT_FALSE(Read(std::string(bytes.begin() + 2, bytes.begin() + 2 + length)));
+        EXPECT_EQ(Error(), std::string(c.message) + " (levels/layout.xml:1)");
     }
 }
 

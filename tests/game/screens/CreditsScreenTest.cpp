@@ -3,13 +3,17 @@
 #include "game/screens/CreditsScreen.h"
 
 #include "RecordingImage.h"
+#include "RecordingX3D.h"
 #include "ScreenRun.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
+#include "graphics/X3DImage.h"
+#include "graphics/X3DInterface.h"
 #include "widget/TouchScrollWidget.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -219,6 +223,70 @@ TEST_F(CreditsScreenTest, DrawingTheVisibleBand) {
     EXPECT_EQ(portraitsDrawn(), 0);
     screen->scroll = static_cast<float>(screen->lines[name].imageY - 100);
     EXPECT_EQ(portraitsDrawn(), 1);
+}
+
+// A recording 3-D device that notes, for every image blit, the image, whether the blit filter switch was on and
+// whether the blit set the texture filter. Before each blit the filter in force is the other one than the blit
+// asks for, as a draw wanting the other one would have left it, so that a blit free to set it always does.
+class FilterWatchingX3D : public TestSupport::RecordingX3D {
+public:
+    struct Blit {
+        Lumo::MemoryImage* image;
+        bool switchOn;
+        bool setFilter;
+    };
+    using RecordingX3D::RecordingX3D;
+    ~FilterWatchingX3D() override { Cleanup(); }
+    void DrawImage(Lumo::MemoryImage* image, float x, float y, const Lumo::Rect& src, const Lumo::Color& color,
+                   int drawMode, bool linearFilter) override {
+        BeginScene();
+        SetLinearFilter(!linearFilter);
+        const int calls = mFilterCalls;
+        RecordingX3D::DrawImage(image, x, y, src, color, drawMode, linearFilter);
+        blits.push_back({image, Lumo::X3DBlitFilterSwitch, mFilterCalls != calls});
+    }
+    std::vector<Blit> blits;
+};
+
+// In 3-D the portraits and their frames are blitted with the filter switch off, leaving the device's filter as it is;
+// every other blit sets its filter; the switch is on again after the draw.
+TEST_F(CreditsScreenTest, PortraitsLeaveTheTextureFilterAsItIsIn3D) {
+    CreditsScreen* screen = Open(false, false);
+    ASSERT_NE(screen, nullptr);
+    const int name = IndexOf(*screen, 741);
+    ASSERT_GE(name, 0);
+    screen->scroll = static_cast<float>(screen->lines[name].imageY - 100);
+    FilterWatchingX3D device(App().mDisplay);
+    ASSERT_TRUE(device.Init());
+    Lumo::X3DImage target(&device, 800, 600);
+    {
+        Lumo::Graphics g(&target);
+        screen->Draw(&g);
+    }
+    device.EndScene();
+    EXPECT_TRUE(Lumo::X3DBlitFilterSwitch);
+    std::vector<const Lumo::MemoryImage*> framed{dynamic_cast<Lumo::MemoryImage*>(IMAGE_DIALOG_INNER_WINDOW)};
+    for (const CreditsLine& line : screen->lines) {
+        if (line.image != nullptr)
+            framed.push_back(dynamic_cast<Lumo::MemoryImage*>(line.image));
+    }
+    const auto* portrait = dynamic_cast<Lumo::MemoryImage*>(IMAGE_CUSTOMER_RED);
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(framed[0], nullptr);
+    int portraits = 0;
+    int frames = 0;
+    int others = 0;
+    for (const FilterWatchingX3D::Blit& blit : device.blits) {
+        const bool inFrame = std::find(framed.begin(), framed.end(), blit.image) != framed.end();
+        portraits += blit.image == portrait ? 1 : 0;
+        frames += blit.image == framed[0] ? 1 : 0;
+        others += inFrame ? 0 : 1;
+        EXPECT_EQ(blit.switchOn, !inFrame);
+        EXPECT_EQ(blit.setFilter, !inFrame);
+    }
+    EXPECT_EQ(portraits, 1);
+    EXPECT_GE(frames, 4) << "the frame's corners at least";
+    EXPECT_GT(others, 0) << "the text";
 }
 
 } // namespace

@@ -297,11 +297,23 @@ TEST_F(FameScreenTest, ChallengeTitlesMoveDownWhenWideAndAMissingStageGivesNoMed
         FameScreen::Kept().challengeSlot = 0;
         EXPECT_EQ(Open().titleY, c.titleY);
     }
-    LevelParser empty;
-    game.levels = &empty;
+    // Without the challenge stage there is no level to take medals from: never a story level in its place.
     Add(highScores.challengeLists[0], "Fay", 100000);
-    EXPECT_EQ(Open().medalColumn, -1);
-    EXPECT_EQ(screen->rowMedals[0], -1);
+    TestUtil::TempDir dir;
+    TestUtil::WriteFileText(dir / "Game.xml",
+                            "<DefVals LayoutFile=\"layout.xml\" CustomerFile=\"cust.xml\" EarningGoal=\"10\"/>\n"
+                            "<Level id=\"One\" Stage=\"1\" CustomerId=\"A\"/>\n"
+                            "<Level id=\"Two\" Stage=\"2\" CustomerId=\"A\"/>\n");
+    LevelParser storyOnly;
+    ASSERT_TRUE(storyOnly.LoadGameFile(dir / "Game.xml")) << storyOnly.GetErrorText().ToUtf8();
+    ASSERT_EQ(storyOnly.GetLevelCount(), 2);
+    LevelParser empty;
+    for (LevelParser* catalogue : {&empty, &storyOnly}) {
+        SCOPED_TRACE(catalogue->GetLevelCount());
+        game.levels = catalogue;
+        EXPECT_EQ(Open().medalColumn, -1);
+        EXPECT_EQ(screen->rowMedals[0], -1);
+    }
 }
 
 TEST_F(FameScreenTest, ChallengeColumnShiftsApplyOnceHoweverOftenALevelIsChosen) {

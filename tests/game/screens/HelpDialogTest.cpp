@@ -4,7 +4,9 @@
 #include "game/screens/HelpDialog.h"
 
 #include "ScreenTestSupport.h"
+#include "game/model/ResourceLookups.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "resources/ResourceManager.h"
 #include "widget/Dialog.h"
 #include "widget/TouchScrollHelper.h"
@@ -31,24 +33,30 @@ protected:
     }
 };
 
-TEST_F(HelpDialogTest, PageButtonsTurnWithWrapAroundAndTheTextCountsFromOne) {
+// Past either end of the picture pages the text pages follow (and back), so a player reaches both forms.
+TEST_F(HelpDialogTest, PageButtonsTurnOnIntoTheOtherFormAndTheTextCountsFromOne) {
     struct Step {
         int button;
+        bool textPages;
         int page;
         const char* text;
     };
     const Step steps[] = {
-        {HelpDialog::kPreviousPageId, 6, "Page 7 of 7"},
-        {HelpDialog::kNextPageId, 0, "Page 1 of 7"},
-        {HelpDialog::kNextPageId, 1, "Page 2 of 7"},
-        {HelpDialog::kPreviousPageId, 0, "Page 1 of 7"},
-        {1000, 0, "Page 1 of 7"},
+        {HelpDialog::kPreviousPageId, true, 6, "Page 7 of 7"},
+        {HelpDialog::kPreviousPageId, true, 5, "Page 6 of 7"},
+        {HelpDialog::kNextPageId, true, 6, "Page 7 of 7"},
+        {HelpDialog::kNextPageId, false, 0, "Page 1 of 7"},
+        {HelpDialog::kNextPageId, false, 1, "Page 2 of 7"},
+        {HelpDialog::kPreviousPageId, false, 0, "Page 1 of 7"},
+        {1000, false, 0, "Page 1 of 7"},
     };
     HelpDialog dialog;
     ASSERT_EQ(dialog.CurrentPage(), 0);
+    ASSERT_FALSE(dialog.textPages);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text);
         dialog.OnClick(step.button);
+        EXPECT_EQ(dialog.textPages, step.textPages);
         EXPECT_EQ(dialog.CurrentPage(), step.page);
         const TestSupport::FontDraw* text = PageText(dialog);
         ASSERT_NE(text, nullptr);
@@ -150,6 +158,7 @@ TEST_F(HelpDialogTest, TheKeyNSwitchesToTextPagesCountedFromTheirPageEntries) {
         }
         EXPECT_EQ(dialog.CurrentPage(), c.pageAfterSwitch);
         dialog.OnClick(HelpDialog::kNextPageId);
+        EXPECT_EQ(dialog.CurrentPage(), c.textPages > 0 ? (c.pageAfterSwitch + 1) % c.textPages : -1) << "one on";
         dialog.OnClick(HelpDialog::kPreviousPageId);
         EXPECT_EQ(dialog.CurrentPage(), c.pageAfterSwitch) << "there and back";
         const TestSupport::FontDraw* text = PageText(dialog);
@@ -188,8 +197,14 @@ TEST_F(HelpDialogTest, ClosingReleasesTheHelpPicturesAndReopeningStartsOnPageOne
     dialog->OnClick(HelpDialog::kNextPageId);
     dialog->OnClick(HelpDialog::kNextPageId);
     EXPECT_TRUE(resources->IsGroupLoaded("Help"));
+    // Pictures the dialog loaded on demand, the first and the last of its range.
+    Lumo::MemoryImage shown;
+    for (ResourceId id : {ResourceId(IMAGE_HELP_PAGE1_ID), ResourceId(IMAGE_HELP_MENU_ID)})
+        *FetchImageSlotById(id) = &shown;
     App().KillDialog(HelpDialog::kDialogId);
     EXPECT_FALSE(resources->IsGroupLoaded("Help"));
+    for (ResourceId id : {ResourceId(IMAGE_HELP_PAGE1_ID), ResourceId(IMAGE_HELP_MENU_ID)})
+        EXPECT_EQ(*FetchImageSlotById(id), nullptr) << "freed with the group, no longer pointed at";
 
     auto* again = new HelpDialog();
     App().AddDialog(HelpDialog::kDialogId, again);

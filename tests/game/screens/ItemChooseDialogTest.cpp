@@ -104,6 +104,10 @@ TEST_F(ItemChooseDialogTest, TheHeightFollowsTheOffersUpToThreeRows) {
     EXPECT_EQ(dialog->buttons[0]->x, 60);
     EXPECT_EQ(dialog->buttons[0]->y, 145);
     EXPECT_EQ(dialog->buttons[0]->width, 480);
+    // Cancel belongs to the widget manager: centred on the dialog in window coordinates, inside its frame.
+    ASSERT_NE(dialog->secondButton, nullptr);
+    EXPECT_EQ(dialog->secondButton->x, 100 + (600 - dialog->secondButton->width) / 2);
+    EXPECT_GE(dialog->secondButton->width, 165);
     // It draws, pictures and texts, without the art loaded.
     Lumo::MemoryImage picture;
     picture.Create(800, 600);

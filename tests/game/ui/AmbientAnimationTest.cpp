@@ -187,4 +187,15 @@ TEST_F(FlickerTimerTest, WithoutFocusEverythingClearsWithOneChangeReport) {
     EXPECT_GE(timer.countdown, 300);
 }
 
+TEST_F(FlickerTimerTest, AnIdleRangeOfZeroWaitsExactlyTheBase) {
+    for (int base : {0, 1, 40}) {
+        SCOPED_TRACE(base);
+        FlickerTimer timer;
+        timer.idleBase = base;
+        timer.idleRange = 0;
+        timer.Update(true);
+        EXPECT_EQ(timer.countdown, base);
+    }
+}
+
 } // namespace
