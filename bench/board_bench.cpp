@@ -21,17 +21,17 @@
 #include "game/data/ItemChooser.h"
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/TutorialMgr2.h"
 #include "game/model/ComplexItem.h"
 #include "game/model/ItemType.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -39,11 +39,17 @@ using namespace Mervale;
 
 namespace {
 
-void InDirectory(const char* path) {
-    if (chdir(path) != 0) {
-        std::fprintf(stderr, "cannot enter %s\n", path);
-        std::abort();
-    }
+// Set-up steps report what went wrong instead of aborting, so that the benchmark that needs them can name it.
+std::string InDirectory(const char* path) {
+    return chdir(path) == 0 ? std::string() : std::string("cannot enter ") + path;
+}
+
+// Names a failed set-up step (what, problem) as the benchmark's error; false when there is one.
+bool SetUpDone(benchmark::State& state, const char* what, const std::string& problem) {
+    if (problem.empty())
+        return true;
+    state.SkipWithError((std::string(what) + ": " + problem).c_str());
+    return false;
 }
 
 // The belt tracks are read through the application's file access; without an application, from the disk.
@@ -86,29 +92,44 @@ public:
     LevelParser* parser = nullptr;
 };
 
-// The fixture level "Busy" on a board with four counter places; busy, it is played until every place is seated,
-// then the belt is filled, the queue brought to 10 and an item taken into the hand.
+// Every lesson of the tutorial: the player has had them all, so that the level plays without one.
+constexpr int kEveryLesson = TUTORIAL_SANDWICH | TUTORIAL_DRINKS_OR_SIDES | TUTORIAL_SHAKES | TUTORIAL_SUNDAES |
+                             TUTORIAL_FLOATS | TUTORIAL_CONDIMENTS | TUTORIAL_TIPMETER | TUTORIAL_SAMPLES |
+                             TUTORIAL_AUTOSERVE;
+
+// The fixture level "Busy" on a board with four counter places, played by a player who has had every lesson (the
+// first lesson would hold the customers back); busy, it is played until every place is seated, then the belt is
+// filled, the queue brought to 10 and an item taken into the hand. A step that fails leaves `problem` set.
 struct Counter {
     explicit Counter(bool busy) {
         Coords();
-        InDirectory(MERVALE_SOURCE_DIR "/tests/fixtures");
-        if (!parser.LoadGameFile("levels/Game.xml"))
-            std::abort();
+        problem = InDirectory(MERVALE_SOURCE_DIR "/tests/fixtures");
+        if (!problem.empty())
+            return;
+        if (!parser.LoadGameFile("levels/Game.xml")) {
+            problem = "levels/Game.xml: " + parser.GetErrorText().ToUtf8();
+            return;
+        }
         parser.levels[1].CustomerSlots = 4;
         profile = new MervaleProfile();
+        profile->flags = kEveryLesson;
         profile->selectedLevel = 1;
         game.profile = profile.Get();
         game.parser = &parser;
         board = std::make_unique<Board>(&game);
         board->StartLevel();
-        if (!board->running || !board->belt)
-            std::abort();
+        if (!board->running || !board->belt) {
+            problem = "the level did not start with a belt";
+            return;
+        }
         if (!busy)
             return;
         for (int i = 0; i < 5000 && !AllSeated(); ++i)
             board->Tick();
-        if (!AllSeated())
-            std::abort();
+        if (!AllSeated()) {
+            problem = "the counter places were not all seated after 5000 ticks";
+            return;
+        }
         auto found = parser.CustomerIds.find("Any");
         EvalCustomer* any = found != parser.CustomerIds.end() ? found->second.Get() : nullptr;
         while (any != nullptr && board->waitingQueue.size() < 10) {
@@ -131,6 +152,9 @@ struct Counter {
         return !board->counterPlaces.empty();
     }
 
+    bool Ready(benchmark::State& state) const { return SetUpDone(state, "busy counter", problem); }
+
+    std::string problem;
     LevelParser parser;
     Lumo::RefCountPtr<MervaleProfile> profile;
     BenchGameApp game;
@@ -148,6 +172,8 @@ void BM_TickBusy(benchmark::State& state) {
             state.PauseTiming();
             counter.reset();
             counter = std::make_unique<Counter>(true);
+            if (!counter->Ready(state))
+                break;
             ticks = 0;
             state.ResumeTiming();
         }
@@ -159,6 +185,8 @@ BENCHMARK(BM_TickBusy);
 
 void BM_TickEmpty(benchmark::State& state) {
     Counter counter(false);
+    if (!counter.Ready(state))
+        return;
     for (auto _ : state) {
         // Nobody is seated before the first place's delay: the level start is played again now and then.
         if (counter.board->tick >= 50) {
@@ -176,6 +204,8 @@ void BM_FastForwardFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Counter counter(true);
+        if (!counter.Ready(state))
+            break;
         state.ResumeTiming();
         for (int i = 0; i < 100; ++i)
             counter.board->Tick();
@@ -256,23 +286,33 @@ void BM_ScanEvery20thPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanEvery20thPoint)->Arg(550)->Arg(1100)->Arg(2200)->Arg(4400);
 
-// The last story stage's customer file, read once, with everything unlocked as late play has it.
+// The last story stage's customer file, read once, with everything unlocked as late play has it. A step that
+// fails leaves `problem` set.
 struct StageEight {
     StageEight() {
         Coords();
         gItemChooser.BuildTable();
-        InDirectory(MERVALE_SOURCE_DIR "/data");
-        if (!parser.LoadCustomerFile("levels/cust_s8.xml"))
-            std::abort();
+        problem = InDirectory(MERVALE_SOURCE_DIR "/data");
+        if (!problem.empty())
+            return;
+        if (!parser.LoadCustomerFile("levels/cust_s8.xml")) {
+            problem = "levels/cust_s8.xml: " + parser.GetErrorText().ToUtf8();
+            return;
+        }
         everything = new MervaleProfile();
         gItemChooser.UnlockAll(*everything);
         auto found = parser.CustomerIds.find("L8-10");
-        if (found == parser.CustomerIds.end())
-            std::abort();
+        if (found == parser.CustomerIds.end()) {
+            problem = "levels/cust_s8.xml has no customer L8-10";
+            return;
+        }
         node = found->second.Get();
         parser.PruneCustomer(node);
     }
 
+    bool Ready(benchmark::State& state) const { return SetUpDone(state, "last stage's customers", problem); }
+
+    std::string problem;
     LevelParser parser;
     Lumo::RefCountPtr<MervaleProfile> everything;
     EvalCustomer* node = nullptr;
@@ -280,6 +320,8 @@ struct StageEight {
 
 void BM_CustomersFromFile(benchmark::State& state) {
     StageEight stage;
+    if (!stage.Ready(state))
+        return;
     size_t made = 0;
     for (auto _ : state) {
         CustomerRandom.SRand(1080);
@@ -297,6 +339,8 @@ BENCHMARK(BM_CustomersFromFile)->Unit(benchmark::kMicrosecond);
 // The same customers built straight from copies of their items, waits and bonuses.
 void BM_CustomersDirect(benchmark::State& state) {
     StageEight stage;
+    if (!stage.Ready(state))
+        return;
     CustomerRandom.SRand(1080);
     ShuffleRandom.SRand(1080);
     CurrentPickVarList = nullptr;
@@ -324,6 +368,8 @@ BENCHMARK(BM_CustomersDirect)->Unit(benchmark::kMicrosecond);
 
 void BM_ChooseNextItem(benchmark::State& state) {
     Counter counter(true);
+    if (!counter.Ready(state))
+        return;
     for (auto _ : state) {
         counter.board->assemblyRobot->ChooseNextItem();
         benchmark::DoNotOptimize(counter.board->assemblyRobot.Get());
@@ -334,6 +380,8 @@ BENCHMARK(BM_ChooseNextItem);
 // The busy counter's items and the seated and waiting orders as a flat table of item types.
 void BM_FlatTypeCountsOfCounter(benchmark::State& state) {
     Counter counter(true);
+    if (!counter.Ready(state))
+        return;
     std::vector<Item*> onCounter;
     counter.board->CollectItems(onCounter, true);
     std::vector<int> present;

@@ -2,6 +2,9 @@
 # Installs every Debian 12 package the project needs to build, test, generate its data and run: with apt-get when
 # run as root, else through "sudo -n" (which never waits for a password). When neither can install, it names the
 # missing packages and the exact apt-get line to run, and fails.
+# When another install (a second terminal, a desktop updater, unattended-upgrades) holds the package manager's lock,
+# it says so and waits for it, at most 10 minutes in all (MERVALE_PACKAGE_LOCK_WAIT seconds), then fails naming the
+# holder. MERVALE_PACKAGE_LOCKS replaces the list of lock files waited for (a scratch lock, to try the wait out).
 # With --bench-optional (scripts/run.sh) the packages only the benchmarks need may stay missing: the release
 # build then leaves out the benchmarks that need them.
 set -euo pipefail
@@ -74,9 +77,76 @@ apt_line() {
   echo "${prefix}apt-get update && ${prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $*"
 }
 
+# apt-get and dpkg hold these (as POSIX record locks) while they run.
+read -r -a lock_files <<<"${MERVALE_PACKAGE_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock}"
+lock_limit=${MERVALE_PACKAGE_LOCK_WAIT:-600}
+case "$lock_limit" in
+'' | *[!0-9]*)
+  echo "MERVALE_PACKAGE_LOCK_WAIT must be a number of seconds: $lock_limit" >&2
+  exit 2
+  ;;
+esac
+lock_deadline="" # set when the first wait begins: the limit holds for all the waits of one run
+
+# "PID (name)" of another process that holds one of the lock files; nothing when they are all free. Perl is in every
+# Debian installation (perl-base is essential); its fcntl asks the kernel who holds a record lock, without taking it.
+lock_holder() {
+  # shellcheck disable=SC2016 # Perl code, expanded by Perl.
+  "${runner[@]}" perl -MFcntl -e '
+    for my $path (@ARGV) {
+      open(my $fh, "<", $path) or next;
+      my $lock = pack("s s x4 q q i x4", F_WRLCK, 0, 0, 0, 0);
+      fcntl($fh, F_GETLK, $lock) or next;
+      my ($type, $pid) = (unpack("s s x4 q q i x4", $lock))[0, 4];
+      next if $type == F_UNLCK;
+      my $name = "?";
+      if (open(my $comm, "<", "/proc/$pid/comm")) { chomp($name = <$comm> // "?"); }
+      print "$pid ($name)\n";
+      exit 0;
+    }' "${lock_files[@]}"
+}
+
+duration() {
+  if (($1 % 60 == 0)); then echo "$(($1 / 60)) minutes"; else echo "$1 seconds"; fi
+}
+
+# Returns once no other process holds the package manager's lock, saying that it waits while one does; fails when
+# the limit is reached first.
+wait_for_package_locks() {
+  local holder waited=false
+  while holder=$(lock_holder) && [ -n "$holder" ]; do
+    [ -n "$lock_deadline" ] || lock_deadline=$((SECONDS + lock_limit))
+    if ((SECONDS >= lock_deadline)); then
+      echo "The package manager's lock is still held by process $holder after $(duration "$lock_limit") of waiting." >&2
+      return 1
+    fi
+    if ! $waited; then
+      echo "Waiting for the package manager's lock, held by process $holder (at most $(duration "$lock_limit") in all)..."
+      waited=true
+    fi
+    sleep 2
+  done
+  if $waited; then
+    echo "The package manager's lock is free: going on."
+  fi
+}
+
+# apt-get with the arguments, once the lock is free. apt-get waits by itself for the lock of installs (for what is left
+# of the limit), but "apt-get update" fails at once on the lock of the package lists: when a failure comes with the
+# lock held again, the wait starts over, within the same limit.
+apt_get() {
+  local remaining
+  while true; do
+    wait_for_package_locks || return 1
+    remaining=$lock_limit
+    [ -z "$lock_deadline" ] || remaining=$((lock_deadline > SECONDS ? lock_deadline - SECONDS : 0))
+    "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$remaining" "$@" && return 0
+    [ -n "$(lock_holder)" ] || return 1
+  done
+}
+
 install() {
-  "${runner[@]}" apt-get update &&
-    "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
+  apt_get update && apt_get install -y --no-install-recommends "$@"
 }
 
 if [ ${#missing_required[@]} -gt 0 ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the framework's layer rules and the formatting of every tracked source, builds the
 # tests, the benchmarks and the fuzz harnesses with clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs
-# the tests (not the benchmarks), then runs each fuzz harness for a bounded time.
+# the tests and each benchmark program once, briefly (CTest's bench/<program>), then runs each fuzz harness for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +26,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # One build serves the tests, the benchmarks and the fuzz harnesses. CTest runs each test program's cases in a few
-# processes; every case that fails, crashes or hangs is named at the end with the command that runs it alone.
+# processes, and every benchmark once with the fewest iterations; every case or benchmark that fails, crashes or hangs
+# is named with the command that runs it alone.
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"

@@ -367,6 +367,13 @@ public:
 
     // Saving and ending.
     void SaveAll(bool shuttingDown);
+    // Writes the settings (WriteToRegistry once they were read) to the settings file when they differ from what
+    // it holds; the profile manager and the options call it when a setting or the current player changes and at
+    // each player save. Nothing during demo playback. False when the file could not be written (reported).
+    bool SaveSettings();
+    // A save that could not be written: logged with the path and the reason; the first of a run also tells the
+    // player in a message box naming the folder, and the game goes on.
+    void ReportSaveFailure(const std::string& path, const std::string& reason);
     [[noreturn]] void TerminateApp(int exitCode);
 
     // Registry values under "SOFTWARE\" + the registry key.
@@ -637,6 +644,8 @@ public:
     bool mCmdLineParsed = false;
     bool mSingleInstance = true;
     bool mReadFromRegistry = false;
+    // The player has been told that progress cannot be saved (once per run).
+    bool mSaveFailureTold = false;
     bool mInBackground = false;
     bool m3DChangedThisRun = false;
     bool mOwnsLoop = true;

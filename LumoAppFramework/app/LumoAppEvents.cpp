@@ -227,6 +227,7 @@ void LumoAppBase::DispatchEvent(const AppEvent& event) {
     case EVENT_ALT_KEY_DOWN:
         if (type == EVENT_ALT_KEY_DOWN && event.value == kKeyEnter && !mFullScreenOnly && !mWindowedOnly) {
             SwitchScreenMode(!mWindowed);
+            SaveSettings();
             ClearKeyStates();
             break;
         }

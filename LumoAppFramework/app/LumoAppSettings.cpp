@@ -2,12 +2,14 @@
 #include "app/LumoAppBase.h"
 #include "app/UserDataMgr.h"
 #include "base/ByteOrder.h"
+#include "base/DebugTrace.h"
 #include "base/FileUtils.h"
 #include "base/PFile.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
 #include "base/SystemServices.h"
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -297,6 +299,19 @@ void LumoAppBase::SetCustomCursors(bool enabled) {
     EnforceCursor();
 }
 
+namespace {
+
+// The player's saved data lives in the application-data folder; the caches there are derived and rebuilt, and
+// the debug dumps beside it are written without taking part in demos.
+bool IsSavedDataPath(const std::string& path) {
+    const std::string& store = GetAppStorageFolder();
+    const std::string& cache = GetCacheFolder();
+    return !store.empty() && path.compare(0, store.size(), store) == 0 &&
+           !(cache.size() > store.size() && path.compare(0, cache.size(), cache) == 0);
+}
+
+} // namespace
+
 bool LumoAppBase::WriteBytesToFile(const std::string& path, const void* bytes, int length, bool synchronise) {
     DemoRecordStream demo(*this);
     if (mPlaying && synchronise)
@@ -306,12 +321,43 @@ bool LumoAppBase::WriteBytesToFile(const std::string& path, const void* bytes, i
     if (length >= 0 && (bytes || length == 0)) {
         PathWriteHook(path);
         written = AtomicWriteFile(path, bytes, size_t(length));
+        const int failure = errno;
+        if (!written && synchronise && IsSavedDataPath(path))
+            ReportSaveFailure(path, std::strerror(failure));
     }
     if (mRecording && synchronise) {
         demo.Begin(false, DEMO_FILE_WRITE);
         demo.WriteBit(written);
     }
     return written;
+}
+
+bool LumoAppBase::SaveSettings() {
+    // The registry writes take part in demo recording and playback alike; only the file is left alone by a replay.
+    if (mReadFromRegistry) {
+        WriteToRegistry();
+        // WriteToRegistry marks an orderly end; the run goes on.
+        if (!mScreenSaver && !mRegKey.empty())
+            RegistryWriteInteger("InProgress", 1);
+    }
+    if (mPlaying || Lumo::RegistrySaveIfChanged())
+        return true;
+    const std::string reason = std::strerror(errno);
+    const std::string path = RegistryGetPath();
+    if (!path.empty())
+        ReportSaveFailure(path, reason);
+    return false;
+}
+
+void LumoAppBase::ReportSaveFailure(const std::string& path, const std::string& reason) {
+    LogToConsole("Could not save " + path + ": " + reason);
+    if (mSaveFailureTold)
+        return;
+    mSaveFailureTold = true;
+    const std::string folder = GetPathFolder(path, false);
+    MsgBox(UniString("Your progress cannot be saved: the folder " + folder + " cannot be written (" + reason +
+                     "). You can go on playing, but what you do now may be lost when the game ends."),
+           UniString("Cannot Save"), 0);
 }
 
 bool LumoAppBase::WriteBufferToFile(const std::string& path, const Buffer& buffer) {

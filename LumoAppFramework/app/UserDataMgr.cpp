@@ -38,6 +38,16 @@ void UserDataMgr::ListFiles(const std::string& folder, std::vector<std::string>&
     Lumo::ListFolder(GetDataFolder() + WithTrailingSlash(folder, false), names, false);
 }
 
+int UserDataMgr::RemoveLeftoverTemporaryFiles(const std::string& folder) {
+    if (mApp->mPlaying)
+        return 0;
+    const std::string path = GetDataFolder() + (folder.empty() ? folder : WithTrailingSlash(folder, false));
+    const int removed = Lumo::RemoveLeftoverTemporaryFiles(path);
+    if (removed > 0)
+        LogToConsole("Removed " + std::to_string(removed) + " unfinished save(s) left in " + path);
+    return removed;
+}
+
 bool UserDataMgr::RenameFile(const std::string& from, const std::string& to) {
     if (mApp->mPlaying)
         return false;

@@ -28,6 +28,10 @@ public:
     // The plain file names directly in a folder of the store ("" for the store itself), sub-folders left out.
     // During demo playback the list is empty: a replay touches no file of the store.
     void ListFiles(const std::string& folder, std::vector<std::string>& names);
+    // Removes what writes interrupted by the end of the program (a kill, a crash) left in a folder of the store:
+    // only the temporary files the atomic writer names, of processes that no longer run. Nothing during demo
+    // playback. The number removed.
+    int RemoveLeftoverTemporaryFiles(const std::string& folder);
     // Renames a file of the store, or copies it through the atomic writer (so a failed copy leaves no half file).
     // False on failure, and during demo playback, where nothing is touched.
     bool RenameFile(const std::string& from, const std::string& to);

@@ -5,9 +5,11 @@
 #include "base/PFile.h"
 #include "base/Paths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -48,6 +50,8 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
     return true;
 }
 
+constexpr char kTemporaryMark[] = ".tmp-";
+
 // Creates a new temporary file beside the target. The name holds the process id and a counter so that writers
 // in other threads and processes never share one; O_EXCL makes sure an existing file is never reused.
 // The mode 0666 lets the process's umask decide the permissions, as for any newly created file.
@@ -57,7 +61,8 @@ int CreateTemporaryFile(const std::string& target, std::string& tempPath) {
     std::string name = GetPathFileName(target, false);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[64];
-        std::snprintf(suffix, sizeof(suffix), ".tmp-%ld-%u", static_cast<long>(::getpid()), counter.fetch_add(1));
+        std::snprintf(suffix, sizeof(suffix), "%s%ld-%u", kTemporaryMark, static_cast<long>(::getpid()),
+                      counter.fetch_add(1));
         tempPath = folder + "." + name + suffix;
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -135,8 +140,10 @@ bool WriteBufferToFile(const std::string& path, const Buffer& buffer) {
 }
 
 bool AtomicWriteFile(const std::string& path, const void* bytes, size_t length) {
-    if (path.empty() || (length > 0 && !bytes))
+    if (path.empty() || (length > 0 && !bytes)) {
+        errno = EINVAL;
         return false;
+    }
     std::string folder = GetPathFolder(path, false);
     if (!folder.empty())
         CreateFolders(folder);
@@ -147,10 +154,19 @@ bool AtomicWriteFile(const std::string& path, const void* bytes, size_t length) 
         return false;
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), length);
     ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempPath.c_str(), path.c_str()) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+    }
     if (!ok) {
         ::unlink(tempPath.c_str());
+        // The caller reports why the write failed, not why the clean-up did.
+        errno = failure;
         return false;
     }
     SyncFolder(GetPathFolder(path, true));
@@ -252,6 +268,41 @@ bool DeleteFilesRecursive(const std::string& folder) {
     for (const std::string& sub : subFolders)
         DeleteFilesRecursive(sub);
     return true;
+}
+
+long TemporaryFileOwner(const std::string& fileName) {
+    // "." + target + ".tmp-" + process id + "-" + counter, every part present.
+    const size_t mark = fileName.rfind(kTemporaryMark);
+    if (fileName.size() < 2 || fileName[0] != '.' || mark == std::string::npos || mark < 2)
+        return -1;
+    const std::string tail = fileName.substr(mark + sizeof kTemporaryMark - 1);
+    const size_t dash = tail.find('-');
+    auto allDigits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string::npos || !allDigits(tail.substr(0, dash)) || !allDigits(tail.substr(dash + 1)))
+        return -1;
+    const long long pid = std::stoll(tail.substr(0, dash));
+    return pid > 0 && pid <= INT_MAX ? long(pid) : -1;
+}
+
+int RemoveLeftoverTemporaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    ListFolder(folder, names, false);
+    const std::string prefix = WithTrailingSlash(folder, false);
+    int removed = 0;
+    for (const std::string& name : names) {
+        const long owner = TemporaryFileOwner(name);
+        if (owner < 0)
+            continue;
+        // A writer that still runs (another copy of the program, or this one) may be about to rename its file.
+        if (owner == long(::getpid()) || ::kill(pid_t(owner), 0) == 0 || errno == EPERM)
+            continue;
+        if (std::remove((prefix + name).c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace Lumo

@@ -36,8 +36,15 @@ void SetAppFileAccess(AppFileAccess* access);
 
 // Writes a whole file so that a reader never sees it half written: missing folders are created, the bytes go to
 // a uniquely named temporary file in the same folder, which is flushed, synced and renamed over the target, and
-// the folder is synced. On any failure the old file (if any) is left as it was and false is returned.
+// the folder is synced. On any failure the old file (if any) is left as it was, false is returned and errno
+// tells why.
 bool AtomicWriteFile(const std::string& path, const void* bytes, size_t length);
+// The process id in the name of a temporary file AtomicWriteFile made ("." + target name + ".tmp-" + process id
+// + "-" + counter); -1 for any other name.
+long TemporaryFileOwner(const std::string& fileName);
+// Removes the temporary files that writes of processes no longer running left in the folder (a program killed
+// while it saved); no other file is touched. The number removed.
+int RemoveLeftoverTemporaryFiles(const std::string& folder);
 
 // Creates the file's folders and writes the bytes through AtomicWriteFile (never into the packed archive).
 // True only when every byte reached the file.

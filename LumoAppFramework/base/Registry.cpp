@@ -9,9 +9,12 @@
 #include "base/KivException.h"
 #include "base/RecursiveMutex.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace Lumo {
 
@@ -24,6 +27,9 @@ struct RegistryState {
     RecursiveMutex mutex;
     RefCountPtr<FRegKey> root;
     std::string path;
+    // The bytes the file holds as far as this process knows (read or last written), so that an unchanged
+    // tree is not written again.
+    std::vector<uint8_t> stored;
 };
 
 RegistryState& State() {
@@ -346,14 +352,20 @@ void RegistryLoad(const std::string& path) {
     }
     if (ok) {
         state.root = loaded;
+        state.stored = std::move(data);
     }
 }
 
-bool RegistrySave() {
-    RegistryState& state = State();
-    AutoLock lock(state.mutex);
+namespace {
+
+// Writes the tree unless onlyWhenChanged and the file already holds these bytes. Called with the lock held.
+bool SaveTree(RegistryState& state, bool onlyWhenChanged) {
     if (!state.root) {
         return false;
+    }
+    // Without a settings folder the program runs without saving them (it said so at start-up).
+    if (onlyWhenChanged && state.path.empty()) {
+        return true;
     }
     DataSync sync;
     sync.OpenWrite(1024);
@@ -364,11 +376,39 @@ bool RegistrySave() {
         return false;
     }
     const DataWriter* writer = sync.GetWriter();
-    if (!AtomicWriteFile(state.path, writer->GetData(), static_cast<size_t>(writer->GetLength()))) {
-        DebugLog("The settings could not be saved to %s", state.path.c_str());
+    const uint8_t* bytes = writer->GetData();
+    const size_t length = static_cast<size_t>(writer->GetLength());
+    if (onlyWhenChanged && state.stored.size() == length && std::equal(bytes, bytes + length, state.stored.begin())) {
+        return true;
+    }
+    if (!AtomicWriteFile(state.path, bytes, length)) {
+        const int failure = errno;
+        DebugLog("The settings could not be saved to %s: %s", state.path.c_str(), std::strerror(failure));
+        errno = failure;
         return false;
     }
+    state.stored.assign(bytes, bytes + length);
     return true;
+}
+
+} // namespace
+
+bool RegistrySave() {
+    RegistryState& state = State();
+    AutoLock lock(state.mutex);
+    return SaveTree(state, false);
+}
+
+bool RegistrySaveIfChanged() {
+    RegistryState& state = State();
+    AutoLock lock(state.mutex);
+    return SaveTree(state, true);
+}
+
+std::string RegistryGetPath() {
+    RegistryState& state = State();
+    AutoLock lock(state.mutex);
+    return state.root ? state.path : std::string();
 }
 
 void RegistryResetForTesting() {
@@ -376,6 +416,7 @@ void RegistryResetForTesting() {
     AutoLock lock(state.mutex);
     state.root = nullptr;
     state.path.clear();
+    state.stored.clear();
 }
 
 bool RegistryWrite(const std::string& keyPath, const std::string& valueName, int32_t type, const void* data,

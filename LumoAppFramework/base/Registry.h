@@ -90,6 +90,11 @@ void RegistryLoad(const std::string& path);
 // Writes the whole tree to the path given to RegistryLoad, atomically, creating missing folders. False when
 // nothing was loaded or the file could not be written (the old file then stays as it was).
 bool RegistrySave();
+// RegistrySave when the tree differs from what the file was read with or last written with; true when there was
+// nothing to write (also without a settings path). On a failed write errno tells why.
+bool RegistrySaveIfChanged();
+// The path given to RegistryLoad; "" before it ran.
+std::string RegistryGetPath();
 // Forgets the tree and the path, so that the next RegistryLoad reads again. For tests.
 void RegistryResetForTesting();
 

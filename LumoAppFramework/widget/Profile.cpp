@@ -87,6 +87,7 @@ bool Profile::LoadFromBuffer(const Buffer& buffer, const std::string& path) {
         }
         sync.SetVersion(stored);
         SyncData(sync);
+        SyncStoredName(sync);
         SyncDigest(sync);
         return true;
     } catch (const KivException& damage) {
@@ -102,6 +103,10 @@ void Profile::Save() {
     Buffer bytes;
     SaveToBuffer(bytes);
     saveFailed = !(gApp && gApp->WriteUserDataFile(GetFilePath(), bytes.Data(), bytes.ByteLength(), true));
+    // The settings (the chosen player among them) are written with every player save, so that a run that
+    // ends without its orderly save loses neither.
+    if (gApp)
+        gApp->SaveSettings();
 }
 
 void Profile::SaveToBuffer(Buffer& out) {
@@ -111,6 +116,7 @@ void Profile::SaveToBuffer(Buffer& out) {
     sync.SetVersion(version);
     sync.SyncLong(version);
     SyncData(sync);
+    SyncStoredName(sync);
     SyncDigest(sync);
     DataWriter* writer = sync.GetWriter();
     writer->FlushBits();
@@ -118,6 +124,21 @@ void Profile::SaveToBuffer(Buffer& out) {
 }
 
 void Profile::SyncData(DataSync&) {}
+
+void Profile::SyncStoredName(DataSync& sync) {
+    sync.FlushBits();
+    if (sync.IsWriting()) {
+        storedName = name;
+        if (!name.IsEmpty())
+            sync.SyncText(storedName);
+        return;
+    }
+    storedName = UniString();
+    // Files written before the name was kept, and nameless players, end with the data (and the signature).
+    const int32_t trailing = sync.GetReader()->BytesLeft() - (digest ? kSignatureBytes : 0);
+    if (trailing > 0)
+        sync.SyncText(storedName);
+}
 
 void Profile::SyncSummary(DataSync& sync) {
     sync.SyncLong(id);
@@ -127,22 +148,28 @@ void Profile::SyncSummary(DataSync& sync) {
 void Profile::SyncDigest(DataSync& sync) {
     if (!digest)
         return;
+    if (sync.IsWriting())
+        AppendDataSignature(*sync.GetWriter());
+    else
+        CheckDataSignature(*sync.GetReader(), "Profile");
+}
+
+void AppendDataSignature(DataWriter& writer) {
     uint8_t signature[kSignatureBytes];
-    if (sync.IsWriting()) {
-        DataWriter* writer = sync.GetWriter();
-        writer->FlushBits();
-        ComputeDataSignature(writer->GetData(), writer->GetLength(), signature);
-        writer->WriteBytes(signature, kSignatureBytes);
-        return;
-    }
+    writer.FlushBits();
+    ComputeDataSignature(writer.GetData(), writer.GetLength(), signature);
+    writer.WriteBytes(signature, kSignatureBytes);
+}
+
+void CheckDataSignature(const DataReader& reader, const std::string& what) {
     // The signature is always the last 16 bytes of the file, whatever the data part read.
-    const DataReader* reader = sync.GetReader();
-    const int32_t signedBytes = reader->GetSize() - kSignatureBytes;
+    const int32_t signedBytes = reader.GetSize() - kSignatureBytes;
     if (signedBytes <= 0)
-        throw KivException("Profile: the file is too short to carry its signature");
-    ComputeDataSignature(reader->GetData(), signedBytes, signature);
-    if (std::memcmp(signature, reader->GetData() + signedBytes, kSignatureBytes) != 0)
-        throw KivException("Profile: the signature does not match the file");
+        throw KivException(UniString(what + ": the file is too short to carry its signature"));
+    uint8_t signature[kSignatureBytes];
+    ComputeDataSignature(reader.GetData(), signedBytes, signature);
+    if (std::memcmp(signature, reader.GetData() + signedBytes, kSignatureBytes) != 0)
+        throw KivException(UniString(what + ": the signature does not match the file"));
 }
 
 std::string Profile::GetFilePath() {

@@ -10,15 +10,19 @@
 namespace Lumo {
 
 class Buffer;
+class DataReader;
 class DataSync;
+class DataWriter;
 
 // The folder of the players file and the player files, relative to the user-data store; it ends with '/' unless
 // it is empty. Setting it also creates it under the application-data folder, except during demo playback.
 void SetProfileDirectory(const std::string& folder);
 const std::string& GetProfileDirectory();
 
-// Player file: the version (int32), the subclass's data, and 16 bytes of signature when the digest flag is set
-// once the data is written. Profiles are shared by counted references; a new one has a count of 0.
+// Player file: the version (int32), the subclass's data, the player's name when it has one, and 16 bytes of
+// signature when the digest flag is set once the data is written. Readers that do not know the name skip it,
+// since the signature is found at the end of the file. Profiles are shared by counted references; a new one has
+// a count of 0.
 class Profile : public RefCount {
 public:
     Profile();
@@ -45,6 +49,9 @@ public:
     virtual void SyncData(DataSync& sync);
     // This player's entry in the players file: the id (int32) and the name.
     virtual void SyncSummary(DataSync& sync);
+    // After the data: the name (text) when it is not empty; reading takes whatever lies before the signature as
+    // the name into storedName (empty when nothing does).
+    void SyncStoredName(DataSync& sync);
     // With the digest flag set: appends the signature when writing, checks it when reading (KivException when
     // it is missing or wrong). Nothing without the flag.
     virtual void SyncDigest(DataSync& sync);
@@ -65,9 +72,18 @@ public:
     // The file ends with a signature.
     bool digest = false;
     UniString name;
+    // The name the player file carried when it was last read or written; the list's name is the one shown, this
+    // one lets the players be found again from their files when the list is lost.
+    UniString storedName;
 };
 
 // The base factory of the profile manager: a plain Profile.
 Profile* CreateDefaultProfile();
+
+// The data signature (16 bytes) that ends a signed player file or players file: appended over everything the
+// writer holds, or checked against everything before the reader's last 16 bytes, whatever the data part read
+// (KivException, its text starting with what, when it is missing or does not match).
+void AppendDataSignature(DataWriter& writer);
+void CheckDataSignature(const DataReader& reader, const std::string& what);
 
 } // namespace Lumo

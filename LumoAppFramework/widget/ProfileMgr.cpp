@@ -9,6 +9,7 @@
 #include "base/FileUtils.h"
 #include "base/KivException.h"
 #include "base/Localizer.h"
+#include "base/Paths.h"
 #include "widget/Dialog.h"
 #include "widget/EditWidget.h"
 #include "widget/ListWidget.h"
@@ -47,6 +48,11 @@ std::vector<UniString>& ProfileStrings() {
 
 // The smallest entry of the players file: an id and an empty name's 16-bit length.
 constexpr int32_t kMinEntryBytes = 4 + 2;
+// The first format that ends with the data signature.
+constexpr int32_t kFirstSignedUserListFormat = 3;
+
+// What the player is told at start-up when players had to be found again or were lost.
+const char kPlayersNoticeTitle[] = "Players";
 
 bool NamesEqual(const UniString& a, const UniString& b) {
     return a.CompareNoCase(b) == 0;
@@ -104,7 +110,18 @@ std::string ProfileMgr::GetUserListPath() {
 }
 
 bool ProfileMgr::LoadAndSelect(const UniString& defaultName) {
-    if (!LoadUserList() && defaultName.IsEmpty())
+    // Saves a kill or a crash interrupted left their temporary files; the files they were replacing are whole.
+    app->mUserDataMgr->RemoveLeftoverTemporaryFiles(std::string());
+    if (!GetProfileDirectory().empty())
+        app->mUserDataMgr->RemoveLeftoverTemporaryFiles(GetProfileDirectory());
+    std::vector<std::string> notices;
+    const bool listRead = LoadUserList();
+    if (mUserListLost)
+        RecoverFromPlayerFiles(notices);
+    else
+        ReportMissingPlayerFiles(notices);
+    TellPlayer(notices);
+    if (!listRead && defaultName.IsEmpty() && profiles.empty())
         return false;
     UniString rememberedName;
     app->RegistryReadUniString(GetKeyPrefix() + "UserProfile", rememberedName);
@@ -125,6 +142,10 @@ bool ProfileMgr::LoadUserList() {
     Buffer buffer;
     bool onlyInPrimary = false;
     mKeepUnreadableUserList = false;
+    mUserListAside.clear();
+    // A list that is missing or cannot be used leaves the players to be found from their own files.
+    mUserListLost = true;
+    mUserListExisted = !app->mPlaying && PathExists(app->mUserDataMgr->GetDataFolder() + path);
     // A KivException out of the read itself comes from a damaged demo recording, not from the players file:
     // it is left to the playback's own handling.
     if (!app->mUserDataMgr->ReadFile(path, buffer, &onlyInPrimary, false)) {
@@ -148,6 +169,8 @@ bool ProfileMgr::LoadUserList() {
         LogToConsole("The players file " + path + " was written by a newer version");
         KeepUnreadableUserListAside();
         RaiseLastIdAbovePlayerFiles();
+    } else {
+        mUserListLost = false;
     }
     changed = false;
     if (onlyInPrimary)
@@ -166,6 +189,13 @@ void ProfileMgr::SyncUserList(DataSync& sync) {
         mUserListNewer = true;
         return;
     }
+    // No program wrote a format below 1: such a word is damage, not an old list to read unchecked.
+    if (format < 1)
+        throw KivException("ProfileMgr: the players file has no known format");
+    // The signature covers everything before it, so a damaged id or name, or a cut file, is found before any of
+    // it is used.
+    if (sync.IsReading() && format >= kFirstSignedUserListFormat)
+        CheckDataSignature(*sync.GetReader(), "ProfileMgr");
     sync.SyncLong(lastId);
     if (sync.IsReading()) {
         int32_t count = 0;
@@ -188,33 +218,54 @@ void ProfileMgr::SyncUserList(DataSync& sync) {
         return;
     sync.SyncVersion(GetDataVersion(), -1, -1);
     SyncExtra(sync);
+    if (sync.IsWriting() && format >= kFirstSignedUserListFormat)
+        AppendDataSignature(*sync.GetWriter());
 }
 
 void ProfileMgr::Save() {
     if (GetProfileDirectory().empty())
         return;
-    if (currentProfile) {
-        app->RegistryWriteInteger(GetKeyPrefix() + "UserProfileInt", currentProfile->id);
-        app->RegistryWriteUniString(GetKeyPrefix() + "UserProfile", currentProfile->name);
+    // The player's file, then the list, then the settings that name the current player: each names only what
+    // the one before it wrote.
+    if (currentProfile)
         currentProfile->RetrySaveIfFailed();
-    }
-    if (!changed)
-        return;
+    if (changed)
+        WriteUserList();
+    RememberCurrentProfile();
+}
+
+bool ProfileMgr::WriteUserList() {
+    if (GetProfileDirectory().empty())
+        return true;
     const std::string path = GetUserListPath();
     if (mKeepUnreadableUserList) {
         LogToConsole("The players file " + path + " is not written: the unreadable one could not be kept aside");
-        return;
+        return false;
     }
+    // A listed player's file that could not be written is tried again first, so that the list names files
+    // that are there.
+    for (RefCountPtr<Profile>& profile : profiles)
+        profile->RetrySaveIfFailed();
     DataSync sync;
     sync.OpenWrite(1024);
     SyncUserList(sync);
     DataWriter* writer = sync.GetWriter();
     writer->FlushBits();
     // The list stays marked as changed until it has been written, so that the next save tries again.
-    if (app->WriteUserDataFile(path, writer->GetData(), writer->GetLength(), true))
-        changed = false;
-    else
+    if (!app->WriteUserDataFile(path, writer->GetData(), writer->GetLength(), true)) {
         LogToConsole("Could not write the players file " + path);
+        return false;
+    }
+    changed = false;
+    return true;
+}
+
+void ProfileMgr::RememberCurrentProfile() {
+    if (!currentProfile || GetProfileDirectory().empty())
+        return;
+    app->RegistryWriteInteger(GetKeyPrefix() + "UserProfileInt", currentProfile->id);
+    app->RegistryWriteUniString(GetKeyPrefix() + "UserProfile", currentProfile->name);
+    app->SaveSettings();
 }
 
 void ProfileMgr::MigrateUserFiles() {
@@ -239,6 +290,10 @@ Profile* ProfileMgr::AddProfile(const UniString& name, bool failIfExists) {
     RefCountPtr<Profile> profile = factory();
     profile->name = name;
     profile->id = ++lastId;
+    // The player's file before the list that names it: a program ended between the two writes leaves a file
+    // nobody lists, never a listed player without a file.
+    if (!GetProfileDirectory().empty())
+        profile->Save();
     profiles.push_back(profile);
     changed = true;
     Save();
@@ -280,16 +335,24 @@ void ProfileMgr::RemoveProfile(Profile* profile) {
     RefCountPtr<Profile> keep = profile;
     if (currentProfile.Get() == profile)
         currentProfile = nullptr;
-    profile->DeleteFile();
     profiles.erase(std::remove_if(profiles.begin(), profiles.end(),
                                   [profile](const RefCountPtr<Profile>& entry) { return entry.Get() == profile; }),
                    profiles.end());
     changed = true;
+    // The list without the player first, then the file: a program ended between the two leaves a file nobody
+    // lists, never a listed player whose file is gone. A list that cannot be written keeps the file.
+    if (WriteUserList()) {
+        profile->DeleteFile();
+        return;
+    }
+    LogToConsole("The player file " + profile->GetFilePath() + " is kept: the players file could not be written");
+    profile->Reset();
 }
 
 void ProfileMgr::SetCurrentProfile(Profile* profile) {
     RetryCurrentSave();
     currentProfile = profile;
+    RememberCurrentProfile();
 }
 
 void ProfileMgr::RetryCurrentSave() {
@@ -303,6 +366,7 @@ void ProfileMgr::ChooseProfile(const UniString& name) {
     if (chosen && chosen != currentProfile.Get())
         chosen->Load();
     currentProfile = chosen;
+    RememberCurrentProfile();
 }
 
 void ProfileMgr::MakeDebugProfiles(bool create) {
@@ -328,7 +392,8 @@ void ProfileMgr::KeepUnreadableUserListAside() {
     const std::string path = GetUserListPath();
     if (app->mPlaying || !PathExists(app->mUserDataMgr->GetDataFolder() + path))
         return;
-    if (app->mUserDataMgr->PutAside(path, true).empty())
+    mUserListAside = app->mUserDataMgr->PutAside(path, true);
+    if (mUserListAside.empty())
         mKeepUnreadableUserList = true;
 }
 
@@ -343,6 +408,89 @@ void ProfileMgr::RaiseLastIdAbovePlayerFiles() {
     for (const std::string& name : names)
         highest = std::max(highest, PlayerFileId(name, prefix));
     lastId = int32_t(std::min<int64_t>(highest, INT32_MAX - 1));
+}
+
+void ProfileMgr::RecoverFromPlayerFiles(std::vector<std::string>& notices) {
+    // A replay finds no files of the store, so a recording must not use them either: both go on with the list
+    // as it was read.
+    if (app->mPlaying || app->mRecording)
+        return;
+    std::vector<std::string> names;
+    app->mUserDataMgr->ListFiles(GetProfileDirectory(), names);
+    const std::string prefix = RefCountPtr<Profile>(factory())->GetFilePrefix();
+    std::vector<int32_t> ids;
+    for (const std::string& name : names) {
+        const int64_t id = PlayerFileId(name, prefix);
+        if (id > 0 && id < INT32_MAX)
+            ids.push_back(int32_t(id));
+    }
+    std::sort(ids.begin(), ids.end());
+    if (!mUserListExisted && ids.empty())
+        return;
+    std::vector<std::string> recovered;
+    std::vector<std::string> lost;
+    for (int32_t id : ids) {
+        RefCountPtr<Profile> profile = factory();
+        profile->id = id;
+        const std::string path = profile->GetFilePath();
+        Buffer buffer;
+        const bool read = app->ReadUserDataFile(path, buffer, true) && profile->LoadFromBuffer(buffer, path);
+        const UniString& name = profile->storedName;
+        const bool nameTaken = std::any_of(profiles.begin(), profiles.end(), [&name](const RefCountPtr<Profile>& p) {
+            return NamesEqual(p->name, name);
+        });
+        if (!read || name.IsEmpty() || nameTaken) {
+            lost.push_back(GetPathFileName(path));
+            continue;
+        }
+        profile->name = name;
+        profiles.push_back(profile);
+        recovered.push_back(name.ToStdString());
+    }
+    RaiseLastIdAbovePlayerFiles();
+    auto list = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const std::string& item : items)
+            text += (text.empty() ? "" : ", ") + item;
+        return text;
+    };
+    std::string notice = mUserListExisted ? "The list of players could not be read" : "The list of players was missing";
+    notice += mUserListAside.empty() ? "." : " and was kept as " + mUserListAside + ".";
+    if (!recovered.empty())
+        notice += " Found again from their own files: " + list(recovered) + ".";
+    if (!lost.empty())
+        notice += " Not found again (their files carry no name or cannot be read): " + list(lost) +
+                  "; the files stay in " + app->mUserDataMgr->GetDataFolder() + GetProfileDirectory() + ".";
+    if (recovered.empty() && lost.empty())
+        notice += " There were no player files to find the players again.";
+    notices.push_back(notice);
+    if (!recovered.empty()) {
+        changed = true;
+        WriteUserList();
+    }
+}
+
+void ProfileMgr::ReportMissingPlayerFiles(std::vector<std::string>& notices) {
+    if (app->mPlaying)
+        return;
+    for (RefCountPtr<Profile>& profile : profiles) {
+        const std::string path = profile->GetFilePath();
+        if (PathExists(app->mUserDataMgr->GetDataFolder() + path))
+            continue;
+        notices.push_back("The saved progress of " + profile->name.ToStdString() + " (" + path +
+                          ") was not found; that player starts from the beginning.");
+    }
+}
+
+void ProfileMgr::TellPlayer(const std::vector<std::string>& notices) {
+    if (notices.empty() || app->mPlaying)
+        return;
+    std::string text;
+    for (const std::string& notice : notices) {
+        LogToConsole(notice);
+        text += (text.empty() ? "" : "\n\n") + notice;
+    }
+    app->MsgBox(UniString(text), UniString(kPlayersNoticeTitle), 0);
 }
 
 Dialog* ProfileMgr::CreateDeleteDialog(Profile* profile) {

@@ -31,8 +31,9 @@ UniString GetProfileString(class ProfileMgr* manager, int index);
 // Text k of the shared table becomes the localizer's text first + k, while first + k <= last (at most 13).
 void LocalizeProfileStrings(const Localizer& localizer, int first, int last);
 
-// Players file (in the profile folder, name GetKeyPrefix + "users.dat"): format version (2 when written), the
-// last id, the player count, each player's id and name, and from format 2 on a data version and SyncExtra's data.
+// Players file (in the profile folder, name GetKeyPrefix + "users.dat"): format version (3 when written), the
+// last id, the player count, each player's id and name, from format 2 on a data version and SyncExtra's data, and
+// from format 3 on the data signature of everything before it (16 bytes), which the reader checks first.
 class ProfileMgr : public RefCount, public DialogListener {
 public:
     // Dialog ids of the player dialogs, in the application's id space.
@@ -42,7 +43,7 @@ public:
     static constexpr int kDeleteDialogId = 3;
     static constexpr int kMessageDialogId = 4;
     // The newest players-file format this program reads and the one it writes.
-    static constexpr int32_t kUserListFormat = 2;
+    static constexpr int32_t kUserListFormat = 3;
 
     ProfileMgr(LumoAppBase* application, ProfileFactory factory = nullptr);
     ~ProfileMgr() override;
@@ -64,15 +65,18 @@ public:
     virtual void OnDialogDone(int dialogId, int buttonId);
     // One of the 13 dialog texts (the shared table); the empty text outside 0..12.
     virtual UniString GetString(int index);
-    // Start-up: reads the players file and chooses the current player: the remembered name, else the remembered
-    // id, else the last player, else a new player with the default name. False only when the players file could
-    // not be read and there is no default name.
+    // Start-up: removes the temporary files of interrupted saves from the store and the profile folder, reads the
+    // players file and chooses the current player: the remembered name, else the remembered id, else the last
+    // player, else a new player with the default name. A list that is lost (missing, damaged, of a newer format)
+    // is rebuilt from the player files that carry their names; a listed player whose file is missing is reported.
+    // Either is told to the player in one message box. False only when the players file could not be read, no
+    // player was found again and there is no default name.
     virtual bool LoadAndSelect(const UniString& defaultName);
     // Adds the 20 players "DebugProfile00".."DebugProfile19", or removes every player whose name starts with
     // "DebugProfile" (any case).
     virtual void MakeDebugProfiles(bool create);
-    // Remembers the current player in the settings, retries its failed save and writes the players file when
-    // the list changed. Nothing while the profile folder is not set.
+    // Retries the current player's failed save, writes the players file when the list changed, and remembers the
+    // current player in the settings (written at once). Nothing while the profile folder is not set.
     virtual void Save();
 
     // Reads the players file into the list. A file that cannot be read or is damaged leaves an empty list and
@@ -84,17 +88,19 @@ public:
     // Drops every player and the current and pending ones; last id 0; the list counts as changed.
     void Clear();
 
-    // A new player with the next id, written to the players file at once; an existing player of that name (any
-    // case) is returned instead, or null with failIfExists.
+    // A new player with the next id: its file is written, then the players file; an existing player of that name
+    // (any case) is returned instead, or null with failIfExists.
     Profile* AddProfile(const UniString& name, bool failIfExists);
     // The first player of that name (any case) or id; loaded from its file first when load is set.
     Profile* FindProfile(const UniString& name, bool load);
     Profile* FindProfileById(int32_t id, bool load);
     // The last player of the list, loaded; null for an empty list.
     Profile* LoadLastProfile();
-    // Removes a player: no longer current, file erased, dropped from the list.
+    // Removes a player: no longer current, dropped from the list, the players file written, then the player's
+    // file erased (kept when the players file could not be written).
     void RemoveProfile(Profile* profile);
-    // Retries a failed save of the current player, then makes the given one current.
+    // Retries a failed save of the current player, then makes the given one current and remembers it in the
+    // settings, written at once.
     void SetCurrentProfile(Profile* profile);
     void RetryCurrentSave();
     // The player chosen in the player list becomes current: loaded from its file, unless it already is the
@@ -132,10 +138,26 @@ public:
 private:
     // The players file could not be read and could not be put aside either: it must not be written over.
     bool mKeepUnreadableUserList = false;
+    // The last read found no usable list (missing, unreadable, damaged or newer); whether a file was there, and
+    // the name it was kept aside as.
+    bool mUserListLost = false;
+    bool mUserListExisted = false;
+    std::string mUserListAside;
     // The last players file read was of a newer format than this program knows.
     bool mUserListNewer = false;
     // Raises the last id above the id of every player file in the profile folder.
     void RaiseLastIdAbovePlayerFiles();
+    // The players file now; false (logged) when it could not be written. True without a profile folder.
+    bool WriteUserList();
+    // The current player's id and name in the settings, and the settings file written.
+    void RememberCurrentProfile();
+    // Adds every player whose file carries its name (in id order) after a lost list, and writes the new list;
+    // the notice says who was found again and which files were not.
+    void RecoverFromPlayerFiles(std::vector<std::string>& notices);
+    // One notice per listed player whose file is not there.
+    void ReportMissingPlayerFiles(std::vector<std::string>& notices);
+    // Logs the notices and shows them in one message box (not during demo playback).
+    void TellPlayer(const std::vector<std::string>& notices);
     void KeepUnreadableUserListAside();
     // With two or more dialogs open, moves the newest over the one before it (centred, 40 pixels lower).
     void PlaceOverPrevious();

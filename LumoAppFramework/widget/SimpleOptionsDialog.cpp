@@ -93,15 +93,16 @@ int SimpleOptionsDialog::GetPreferredHeight(int) {
 }
 
 void SimpleOptionsDialog::ButtonClick(int buttonId) {
+    if (buttonId == kFirstButtonId && applyOnOk)
+        ApplyScreenSettings(false);
+    // Every button leaves the options: what they changed (the volumes too) is written now, not only at the end.
+    if (gApp)
+        gApp->SaveSettings();
     if (buttonId == kFirstButtonId && closeOnOk) {
-        if (applyOnOk)
-            ApplyScreenSettings(false);
         if (gApp)
             gApp->KillDialog(id);
         return;
     }
-    if (buttonId == kFirstButtonId && applyOnOk)
-        ApplyScreenSettings(false);
     if (listener)
         listener->OnDialogClick(id, buttonId);
 }

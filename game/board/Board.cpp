@@ -43,6 +43,7 @@ int RequestedTutorial = 0;
 int LastDebugTutorial = 1;
 
 void InstallBoardStationBuilders();
+void RemoveBoardStationBuilders();
 
 namespace {
 
@@ -93,11 +94,15 @@ Board::~Board() {
     trashCan = nullptr;
     if (levelParser != nullptr && levelParser->board == this)
         levelParser->board = nullptr;
-    if (GetCurrentBoard() == this)
+    // The game deletes the previous screen after the next board was made: the process-wide hooks are then that
+    // board's, and taking them would leave it making plain customers it cannot queue.
+    if (GetCurrentBoard() == this) {
         SetCurrentBoard(nullptr);
+        SetCustomerMaker(nullptr);
+        RemoveBoardStationBuilders();
+    }
     if (CurrentLevelRecord == &levelRecord)
         CurrentLevelRecord = nullptr;
-    SetCustomerMaker(nullptr);
 }
 
 void Board::CreateMenuButton() {

@@ -27,4 +27,9 @@ void InstallBoardStationBuilders() {
     InstallMachineStationBuilders();
 }
 
+void RemoveBoardStationBuilders() {
+    for (int type = 0; type < kLayoutElementTypeCount; ++type)
+        SetStationBuilder(type, nullptr);
+}
+
 } // namespace Mervale

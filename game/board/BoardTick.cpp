@@ -77,7 +77,11 @@ void Board::Tick() {
             SetMachinesSpeedUp(false, nullptr);
     }
     if (spawnDuringPlay && levelParser != nullptr) {
-        while (waitingQueue.size() < 10 && levelParser->SpawnCustomers()) {
+        // A spawn that queued nobody (customers the board cannot take) ends the refill, or it would never end.
+        while (waitingQueue.size() < 10) {
+            const size_t queued = waitingQueue.size();
+            if (!levelParser->SpawnCustomers() || waitingQueue.size() == queued)
+                break;
         }
     }
     GlobalTick = tick;

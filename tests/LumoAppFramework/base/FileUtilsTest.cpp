@@ -7,6 +7,7 @@
 #include "base/PFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -114,6 +116,54 @@ TEST(AtomicWriteTest, ShortWriteKeepsTheOldFile) {
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadText(path), "old scores");
     EXPECT_EQ(Listing(dir.Path(), false), std::vector<std::string>{"highscores.dat"});
+}
+
+TEST(AtomicWriteTest, AFailureSaysWhyInErrno) {
+    TestUtil::TempDir dir;
+    ASSERT_EQ(mkdir((dir / "folder.dat").c_str(), 0777), 0);
+    errno = 0;
+    EXPECT_FALSE(AtomicWriteFile(dir / "folder.dat", "new", 3));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(Listing(dir.Path(), true), std::vector<std::string>{"folder.dat/"}) << "no temporary file stays";
+}
+
+// A program killed while it saved leaves the writer's temporary file; the next start removes those of writers that
+// no longer run, and nothing else.
+TEST(LeftoverTemporaryFileTest, OnlyTheWritersOwnNamesOfEndedProcessesGo) {
+    struct Case {
+        const char* name;
+        long owner;
+    } cases[] = {
+        {".users.dat.tmp-4242-7", 4242},
+        {".registry.bin.tmp-1-0", 1},
+        {".a.tmp-12-3.tmp-99-1", 99},
+        {"users.dat", -1},
+        {"users.dat.tmp-4242-7", -1},
+        {".users.dat.tmp-4242", -1},
+        {".users.dat.tmp--7", -1},
+        {".users.dat.tmp-42x-7", -1},
+        {".users.dat.tmp-0-7", -1},
+        {".tmp-4242-7", -1},
+        {"user3.dat.unreadable-20260101-000000", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TemporaryFileOwner(c.name), c.owner) << c.name;
+
+    // A child that has ended gives the id of a process that no longer runs.
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    TestUtil::TempDir dir;
+    const std::string cut = ".users.dat.tmp-" + std::to_string(ended) + "-3";
+    const std::string running = ".users.dat.tmp-" + std::to_string(getpid()) + "-4";
+    for (const std::string& name : {cut, running, std::string("users.dat"), std::string("users.dat.tmp-1-2")})
+        TestUtil::WriteFileText(dir / name, "x");
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir.Path()), 1);
+    std::vector<std::string> kept = {running, "users.dat", "users.dat.tmp-1-2"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Listing(dir.Path(), false), kept);
 }
 
 TEST(FileTimeTest, ZeroMeansNoFile) {

@@ -4,11 +4,13 @@
 
 #include "TestUtil.h"
 #include "base/DataSync.h"
+#include "base/FileUtils.h"
 #include "base/KivException.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -531,6 +533,34 @@ TEST_F(RegistryTest, FailedSavesAreReported) {
     ASSERT_TRUE(RegistryWriteInt("A", "v", 1));
     EXPECT_FALSE(RegistrySave());
     EXPECT_EQ(TestUtil::ReadFileBytes(mDir / "taken/registry.bin/inside"), Bytes({'k', 'e', 'p', 't'}));
+}
+
+// Written as settings change, the file is rewritten only when the tree differs from what it holds.
+TEST_F(RegistryTest, SavingIfChangedWritesOnlyADifferentTree) {
+    LoadMissing();
+    ASSERT_TRUE(RegistryWriteInt("A", "v", 1));
+    ASSERT_TRUE(RegistrySave());
+    RegistryResetForTesting();
+    RegistryLoad(FilePath());
+    EXPECT_EQ(RegistryGetPath(), FilePath());
+    ASSERT_EQ(remove(FilePath().c_str()), 0);
+    ASSERT_TRUE(RegistryWriteInt("A", "v", 1));
+    EXPECT_TRUE(RegistrySaveIfChanged());
+    EXPECT_FALSE(PathExists(FilePath())) << "the tree is the one read: nothing to write";
+
+    ASSERT_TRUE(RegistryWriteInt("A", "v", 2));
+    EXPECT_TRUE(RegistrySaveIfChanged());
+    RegistryResetForTesting();
+    RegistryLoad(FilePath());
+    int32_t value = 0;
+    ASSERT_TRUE(RegistryReadInt("A", "v", value));
+    EXPECT_EQ(value, 2);
+
+    // Without a settings path there is nothing to write, and that is no failure.
+    RegistryResetForTesting();
+    RegistryLoad(std::string());
+    ASSERT_TRUE(RegistryWriteInt("A", "v", 3));
+    EXPECT_TRUE(RegistrySaveIfChanged());
 }
 
 TEST(RegistrySyncTest, LoadsIntoAFreshKeyAndRefusesDamage) {

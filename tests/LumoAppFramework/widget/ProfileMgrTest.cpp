@@ -6,9 +6,11 @@
 #include "base/Buffer.h"
 #include "base/KivException.h"
 #include "base/Localizer.h"
+#include "base/Md5.h"
 #include "base/Registry.h"
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace Lumo;
@@ -22,6 +24,14 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes Fixture(const std::string& name) {
     return ReadFileBytes(TestUtil::FixturePath("profiles/" + name));
+}
+
+// The bytes followed by their data signature, as a players file of format 3 ends.
+Bytes Signed(Bytes bytes) {
+    uint8_t signature[16];
+    ComputeDataSignature(bytes.data(), int(bytes.size()), signature);
+    bytes.insert(bytes.end(), signature, signature + 16);
+    return bytes;
 }
 
 std::vector<std::string> Names(const ProfileMgr& manager) {
@@ -41,6 +51,23 @@ std::vector<int32_t> Ids(const ProfileMgr& manager) {
 class ProfileMgrTest : public ProfileFilesTest {
 protected:
     TestProfile* Current(ProfileMgr& manager) { return static_cast<TestProfile*>(manager.GetCurrentProfile()); }
+    std::vector<TestSupport::MessageBoxCall>& Boxes() {
+        return TestSupport::TestEnvironment::PlatformOf(app)->mMessageBoxes;
+    }
+    // Three players with scores of their own, saved with the list; Bert is the current one.
+    void SavePlayers() {
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(manager->LoadAndSelect(UniString("Anna")));
+        for (const char* name : {"Bert", "Cleo"})
+            manager->AddProfile(UniString(name), true);
+        for (int id = 1; id <= 3; ++id) {
+            auto* player = static_cast<TestProfile*>(manager->FindProfileById(id, false));
+            player->score = 100 * id;
+            player->Save();
+        }
+        manager->SetCurrentProfile(manager->FindProfileById(2, false));
+        manager->Save();
+    }
 };
 
 } // namespace
@@ -51,15 +78,18 @@ TEST_F(ProfileMgrTest, FirstStartCreatesTheDefaultPlayerAndWritesTheList) {
     ASSERT_NE(manager->GetCurrentProfile(), nullptr);
     EXPECT_EQ(manager->GetCurrentProfile()->id, 1);
     EXPECT_EQ(Current(*manager)->loadFailures, 0) << "the new player is not loaded";
-    // Format 2, last id 1, one player (1, "Player"), data version 1.
-    const Bytes expected = {2, 0, 0, 0, 1,   0,   0,   0,   1,   0,   0, 0, 1, 0,
-                            0, 0, 6, 0, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0};
+    // Format 3, last id 1, one player (1, "Player"), data version 1, the signature.
+    const Bytes expected =
+        Signed({3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0});
     EXPECT_EQ(ReadFileBytes(InUsers("users.dat")), expected);
     EXPECT_TRUE(FilesStartingWith("users.dat.").empty());
+    EXPECT_TRUE(PathExists(InUsers("user1.dat"))) << "the player's file is written with the list";
+    EXPECT_TRUE(Boxes().empty()) << "a first start has nothing to tell";
 
-    // Without a players file and without a default name there is nothing to choose.
+    // Without a players file, player files and a default name there is nothing to choose.
     RefCountPtr<ProfileMgr> other = new ProfileMgr(&app, CreateTestProfile);
     ASSERT_EQ(remove(InUsers("users.dat").c_str()), 0);
+    ASSERT_EQ(remove(InUsers("user1.dat").c_str()), 0);
     EXPECT_FALSE(other->LoadAndSelect(UniString()));
 }
 
@@ -88,7 +118,7 @@ TEST_F(ProfileMgrTest, NamesCompareWithoutRegardToCase) {
     EXPECT_EQ(manager->GetProfileCount(), 1);
 }
 
-TEST_F(ProfileMgrTest, FormatOneIsReadAndWrittenBackAsFormatTwo) {
+TEST_F(ProfileMgrTest, FormatOneIsReadAndWrittenBackAsFormatThree) {
     WriteFileBytes(InUsers("users.dat"), Fixture("users-format1.dat"));
     RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
     ASSERT_TRUE(manager->LoadUserList());
@@ -100,9 +130,9 @@ TEST_F(ProfileMgrTest, FormatOneIsReadAndWrittenBackAsFormatTwo) {
     manager->changed = true;
     manager->Save();
     Bytes expected = Fixture("users-format1.dat");
-    expected[0] = 2;
+    expected[0] = 3;
     expected.insert(expected.end(), {1, 0, 0, 0});
-    EXPECT_EQ(ReadFileBytes(InUsers("users.dat")), expected);
+    EXPECT_EQ(ReadFileBytes(InUsers("users.dat")), Signed(expected));
 }
 
 TEST_F(ProfileMgrTest, RememberedNameWinsOverRememberedId) {
@@ -152,7 +182,7 @@ TEST_F(ProfileMgrTest, DamagedOrNewerListIsMovedAsideAndNewIdsStartAboveThePlaye
     const Case cases[] = {{"users-hugecount.dat", false},
                           {"users-negativecount.dat", false},
                           {"users-longname.dat", false},
-                          {"users-format3.dat", true}};
+                          {"users-format4.dat", true}};
     int64_t second = 1781440000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -184,7 +214,7 @@ TEST_F(ProfileMgrTest, AFirstSelectionAfterADamagedOrNewerListGivesAnIdAboveTheP
     // The selection is the first read of the list: the ids must rise above the files right there.
     int64_t second = 1781450000;
     for (const char* fixture :
-         {"users-hugecount.dat", "users-negativecount.dat", "users-longname.dat", "users-format3.dat"}) {
+         {"users-hugecount.dat", "users-negativecount.dat", "users-longname.dat", "users-format4.dat"}) {
         SCOPED_TRACE(fixture);
         clock.SetCalendarSeconds(second++);
         WriteFileBytes(InUsers("users.dat"), Fixture(fixture));
@@ -268,6 +298,7 @@ TEST_F(ProfileMgrTest, FailedPlayerSaveIsRetriedBeforeTheCurrentPlayerChanges) {
     RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
     manager->LoadAndSelect(UniString("Anna"));
     Profile* anna = manager->GetCurrentProfile();
+    ASSERT_EQ(remove(InUsers("user1.dat").c_str()), 0);
     ASSERT_EQ(mkdir(InUsers("user1.dat").c_str(), 0755), 0);
     anna->Save();
     ASSERT_TRUE(anna->saveFailed);
@@ -373,4 +404,116 @@ TEST_F(ProfileMgrTest, DamagedDemoRecordingIsNotADamagedPlayerFile) {
     app.mPlaying = false;
     EXPECT_TRUE(FilesStartingWith("users.dat.").empty());
     EXPECT_TRUE(FilesStartingWith("user1.dat.").empty());
+}
+
+// A damaged players file is found by its signature, kept aside, and the players come back from their own files,
+// which carry their names; a file without a name cannot say whose it is and stays where it is. The player is told.
+TEST_F(ProfileMgrTest, DamagedListIsRebuiltFromThePlayerFilesAndTold) {
+    struct Case {
+        const char* what;
+        std::function<Bytes(Bytes)> damage;
+    };
+    const Case cases[] = {
+        // Id 1 of the first player becomes 16711681.
+        {"one id byte changed",
+         [](Bytes b) {
+             b[14] = 0xFF;
+             return b;
+         }},
+        {"truncated", [](Bytes b) { return Bytes(b.begin(), b.end() - 5); }},
+        {"empty", [](Bytes) { return Bytes(); }},
+        {"newer format",
+         [](Bytes b) {
+             b[0] = 4;
+             return b;
+         }},
+    };
+    int64_t second = 1781460000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.SetCalendarSeconds(second++);
+        SavePlayers();
+        TestProfile nameless;
+        nameless.id = 4;
+        nameless.Save();
+        const Bytes damaged = c.damage(ReadFileBytes(InUsers("users.dat")));
+        WriteFileBytes(InUsers("users.dat"), damaged);
+        Boxes().clear();
+
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+        EXPECT_EQ(Names(*manager), (std::vector<std::string>{"Anna", "Bert", "Cleo"}));
+        EXPECT_EQ(Ids(*manager), (std::vector<int32_t>{1, 2, 3}));
+        ASSERT_NE(Current(*manager), nullptr);
+        EXPECT_EQ(Current(*manager)->name.ToUtf8(), "Bert") << "the remembered player";
+        EXPECT_EQ(Current(*manager)->score, 200);
+        EXPECT_EQ(manager->AddProfile(UniString("Dora"), true)->id, 5) << "above every player file";
+
+        ASSERT_EQ(Boxes().size(), 1u);
+        const std::string told = Boxes()[0].text;
+        EXPECT_NE(told.find("Anna, Bert, Cleo"), std::string::npos) << told;
+        EXPECT_NE(told.find("user4.dat"), std::string::npos) << told;
+        const std::vector<std::string> asides = FilesStartingWith("users.dat.unreadable-");
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(InUsers(asides[0])), damaged);
+        EXPECT_NE(told.find(asides[0]), std::string::npos) << told;
+        EXPECT_TRUE(PathExists(InUsers("user4.dat")));
+
+        // The rebuilt list is whole: the next start reads it and has nothing to tell.
+        Boxes().clear();
+        RefCountPtr<ProfileMgr> next = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(next->LoadAndSelect(UniString("Player")));
+        EXPECT_EQ(Names(*next), (std::vector<std::string>{"Anna", "Bert", "Cleo", "Dora"}));
+        EXPECT_TRUE(Boxes().empty());
+        for (const std::string& name : FilesStartingWith("user"))
+            ASSERT_EQ(remove(InUsers(name).c_str()), 0);
+    }
+}
+
+TEST_F(ProfileMgrTest, AListedPlayerWhoseFileIsMissingIsTold) {
+    SavePlayers();
+    ASSERT_EQ(remove(InUsers("user3.dat").c_str()), 0);
+    Boxes().clear();
+    RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+    ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+    EXPECT_EQ(Names(*manager), (std::vector<std::string>{"Anna", "Bert", "Cleo"}));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find("Cleo (users/user3.dat)"), std::string::npos) << Boxes()[0].text;
+}
+
+// The list goes first and the file after it; a list that cannot be written keeps the player's file.
+TEST_F(ProfileMgrTest, DeletingWritesTheListBeforeTheFileGoes) {
+    SavePlayers();
+    RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+    ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+    manager->RemoveProfile(manager->FindProfileById(3, false));
+    EXPECT_FALSE(PathExists(InUsers("user3.dat")));
+    RefCountPtr<ProfileMgr> reloaded = new ProfileMgr(&app, CreateTestProfile);
+    ASSERT_TRUE(reloaded->LoadUserList());
+    EXPECT_EQ(Names(*reloaded), (std::vector<std::string>{"Anna", "Bert"}));
+
+    ASSERT_EQ(remove(InUsers("users.dat").c_str()), 0);
+    ASSERT_EQ(mkdir(InUsers("users.dat").c_str(), 0755), 0);
+    manager->RemoveProfile(manager->FindProfileById(1, false));
+    EXPECT_TRUE(PathExists(InUsers("user1.dat"))) << "still listed in the file on disk";
+    EXPECT_TRUE(manager->changed);
+    rmdir(InUsers("users.dat").c_str());
+}
+
+// The current player is remembered in the settings file as soon as it changes, not only at the end.
+TEST_F(ProfileMgrTest, ChangingTheCurrentPlayerWritesTheSettingsFile) {
+    RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+    ASSERT_TRUE(manager->LoadAndSelect(UniString("Anna")));
+    manager->SetCurrentProfile(manager->AddProfile(UniString("Bert"), true));
+    RegistryResetForTesting();
+    RegistryLoad(folder + "registry.bin");
+    int id = 0;
+    ASSERT_TRUE(app.RegistryReadInteger("UserProfileInt", id));
+    EXPECT_EQ(id, 2);
+    manager->ChooseProfile(UniString("anna"));
+    RegistryResetForTesting();
+    RegistryLoad(folder + "registry.bin");
+    UniString name;
+    ASSERT_TRUE(app.RegistryReadUniString("UserProfile", name));
+    EXPECT_EQ(name, UniString("Anna"));
 }

@@ -63,9 +63,12 @@ TEST_F(ProfileTest, SavedProfileReloadsWithEqualFieldsSignedOrNot) {
         saved.Save();
         ASSERT_FALSE(saved.saveFailed);
         const Bytes file = ReadFileBytes(InUsers(saved.GetFilePath().substr(6)));
-        // Signing adds exactly the 16 bytes of the signature to the version word and the data.
-        ASSERT_EQ(file.size(), size_t(4 + kDataBytes + (sign ? 16 : 0)));
+        // The version word, the data, the name (16-bit length and "Anna"), and with signing exactly the 16 bytes
+        // of the signature.
+        ASSERT_EQ(file.size(), size_t(4 + kDataBytes + 2 + 4 + (sign ? 16 : 0)));
         EXPECT_EQ(file[0], 3) << "the version word comes first";
+        EXPECT_EQ(Bytes(file.begin() + 4 + kDataBytes, file.begin() + 4 + kDataBytes + 6),
+                  Bytes({4, 0, 'A', 'n', 'n', 'a'}));
         if (sign) {
             uint8_t expected[16];
             ComputeDataSignature(file.data(), int(file.size()) - 16, expected);
@@ -87,8 +90,29 @@ TEST_F(ProfileTest, SavedProfileReloadsWithEqualFieldsSignedOrNot) {
         EXPECT_EQ(loaded.title, saved.title);
         EXPECT_EQ(loaded.numbers, saved.numbers);
         EXPECT_EQ(loaded.digest, sign);
+        EXPECT_EQ(loaded.storedName, UniString("Anna")) << "the file says whose it is";
+        EXPECT_TRUE(loaded.name.IsEmpty()) << "the list's name is the one the player has";
     }
     EXPECT_TRUE(FilesStartingWith("user1.dat.").empty()) << "nothing was put aside";
+}
+
+// A player without a name writes no name, so its file is laid out as files were before names were kept; such a
+// file reads with an empty stored name.
+TEST_F(ProfileTest, ANamelessPlayersFileEndsWithItsData) {
+    for (bool sign : {false, true}) {
+        SCOPED_TRACE(sign ? "signed" : "unsigned");
+        TestProfile saved = MakeFilled(5, sign);
+        saved.name = UniString();
+        saved.Save();
+        EXPECT_EQ(ReadFileBytes(InUsers("user5.dat")).size(), size_t(4 + kDataBytes + (sign ? 16 : 0)));
+        TestProfile loaded;
+        loaded.id = 5;
+        loaded.signFile = sign;
+        loaded.storedName = UniString("stale");
+        loaded.Load();
+        EXPECT_EQ(loaded.loadFailures, 0);
+        EXPECT_TRUE(loaded.storedName.IsEmpty());
+    }
 }
 
 TEST_F(ProfileTest, OlderVersionIsReadAndSeenByTheSubclass) {
@@ -234,7 +258,7 @@ TEST_F(ProfileTest, FailedSaveIsRememberedAndRetried) {
     rmdir(InUsers("user1.dat").c_str());
     profile.RetrySaveIfFailed();
     EXPECT_FALSE(profile.saveFailed);
-    EXPECT_EQ(ReadFileBytes(InUsers("user1.dat")).size(), size_t(4 + kDataBytes));
+    EXPECT_EQ(ReadFileBytes(InUsers("user1.dat")).size(), size_t(4 + kDataBytes + 2 + 4));
 
     // Without a failure, a retry writes nothing.
     WriteFileBytes(InUsers("user1.dat"), {9});

@@ -314,9 +314,9 @@ TEST_P(GameProgram, ReachesItsFirstScreenAndEndsInOrderOnSigterm) {
         const std::string name = c.playerBefore ? "Fixture Player" : "Player";
         Lumo::Profile* player = players.FindProfile(Lumo::UniString(name), true);
         ASSERT_NE(player, nullptr) << name;
-        // A new player who has not played has no file yet; a saved one keeps its file, and it loads (a file that
-        // failed to load would have been put aside, below).
-        EXPECT_EQ(fs::exists(saves + "users/user" + std::to_string(player->id) + ".dat"), c.playerBefore);
+        // A new player's file is written before the list that names it; a saved one keeps its file, and it loads
+        // (a file that failed to load would have been put aside, below).
+        EXPECT_TRUE(fs::exists(saves + "users/user" + std::to_string(player->id) + ".dat"));
     }
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(saves)) {
         const std::string file = entry.path().filename().string();

@@ -7,6 +7,7 @@
 #include "TestPlatform.h"
 #include "game/board/SandwichStation.h"
 #include "game/data/LayoutParser.h"
+#include "game/data/StationFactory.h"
 #include "game/model/FloatingText.h"
 #include "game/model/ItemCombine.h"
 #include "game/model/ResourceIds.h"
@@ -220,6 +221,41 @@ TEST_F(BoardTest, TheStoryQueueIsNeverRefilledAndTheChallengeQueueAlways) {
     fx.Ticks(2);
     EXPECT_GE(B().waitingQueue.size(), 10u);
     EXPECT_EQ(B().customersTotal, static_cast<int>(B().waitingQueue.size()) + B().customersSeated);
+}
+
+// The game deletes the previous screen after the next board was made: the older board leaves the process-wide
+// hooks to the newer one, whose challenge round then fills its queue with customers it can serve.
+TEST_F(BoardTest, ABoardDeletedAfterTheNextWasMadeLeavesItsHooksToIt) {
+    auto next = std::make_unique<Board>(&fx.game);
+    fx.harness.App().mWidgetManager->RemoveWidget(fx.board.get());
+    fx.board = std::move(next);
+    fx.harness.App().mWidgetManager->AddWidget(fx.board.get());
+
+    EXPECT_EQ(GetCurrentBoard(), fx.board.get());
+    EXPECT_EQ(fx.parser.board, fx.board.get());
+    EXPECT_NE(dynamic_cast<Customer*>(NewCustomer().Get()), nullptr) << "customers are the board's";
+    EXPECT_NE(GetStationBuilder(LAYOUT_WORKSTATION), nullptr);
+    fx.Start(ROUNDS);
+    fx.Ticks(2);
+    EXPECT_GE(B().waitingQueue.size(), 10u);
+
+    // The last board to go takes them with it.
+    fx.harness.App().mWidgetManager->RemoveWidget(fx.board.get());
+    fx.board.reset();
+    EXPECT_EQ(GetCurrentBoard(), nullptr);
+    EXPECT_EQ(dynamic_cast<Customer*>(NewCustomer().Get()), nullptr);
+    EXPECT_EQ(GetStationBuilder(LAYOUT_WORKSTATION), nullptr);
+}
+
+// Customers the board cannot queue end the refill instead of keeping the tick spawning for ever.
+TEST_F(BoardTest, ARefillThatQueuesNobodyEnds) {
+    fx.Start(ROUNDS);
+    SetCustomerMaker(nullptr);
+    const int before = B().customersTotal;
+    B().waitingQueue.clear();
+    fx.Ticks(3);
+    EXPECT_TRUE(B().waitingQueue.empty());
+    EXPECT_EQ(B().customersTotal, before);
 }
 
 // An inactive recycler is still the belt's; the board keeps it through the belt.
