@@ -365,8 +365,9 @@ bool Customer::CanBeSupplied(AvailableItems& inventory) {
 bool Customer::DropDistance(Item* item, float* distanceSquared) {
     int by = y + 4 * walk;
     Lumo::Rect bounds = item->GetBounds();
-    if (!(bounds.x + bounds.width > x - 75 && bounds.y + bounds.height > by - 48 && bounds.x < x + 75 &&
-          bounds.y < by + 48))
+    bool inBox = bounds.x + bounds.width > x - 75 && bounds.y + bounds.height > by - 48 && bounds.x < x + 75 &&
+                 bounds.y < by + 48;
+    if (!inBox && bounds.Intersection(DinerRect()).width <= 0)
         return false;
     float dx = item->x - static_cast<float>(x);
     float dy = item->y - static_cast<float>(by);

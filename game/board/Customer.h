@@ -36,7 +36,9 @@ public:
     // Station operations.
     void Draw(Lumo::Graphics& g) override;
     bool ClickAt(int px, int py) override;
-    // Accepts when the item's bounds overlap the 150 x 96 box around the customer.
+    // Accepts when the item's bounds overlap the 150 x 96 box around the customer (which holds the order bubble)
+    // or the diner picture as drawn: the diner stands below and left of the box, so the box alone misses most
+    // of the figure a player drops on.
     bool DropDistance(Item* item, float* distanceSquared) override;
     bool DropItem(Item* item, bool testOnly, Lumo::RefCountPtr<Item>* out) override;
     Lumo::RefCountPtr<Item> PickItemAt(int px, int py, bool peekOnly) override;
@@ -76,6 +78,10 @@ public:
     bool ShowsOrder() const;
     // Still waiting for the order at its place (neither walking nor leaving).
     bool IsSeatedAndWaiting() const { return leaveCounter <= 0 && walk <= 0; }
+
+    // Where the diner picture is drawn (its cel size; the jitter of an impatient diner left out); empty without
+    // the picture (CustomerDraw.cpp).
+    Lumo::Rect DinerRect() const;
 
     // Second drawing pass (CustomerDraw.cpp).
     // The bubble's picture by the ticks waited: white, then yellow from T1, red from T3.

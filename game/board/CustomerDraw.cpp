@@ -146,13 +146,22 @@ void Customer::LoadAnimations() {
 // ---------------------------------------------------------------------------------------------------------------
 // First pass
 
+Lumo::Rect Customer::DinerRect() const {
+    Lumo::Image* picture = CustomerPicture(customerType);
+    if (picture == nullptr)
+        return Lumo::Rect();
+    CustomerOffset offset = CustomerDrawOffset(customerType);
+    return Lumo::Rect(x + slideOffset + offset.x - 160, y + 4 * walk + offset.y + 8, picture->GetCelWidth(),
+                      picture->GetCelHeight());
+}
+
 void Customer::Draw(Lumo::Graphics& g) {
     Lumo::Image* picture = CustomerPicture(customerType);
     if (picture == nullptr || !waitingAnim)
         return;
-    CustomerOffset offset = CustomerDrawOffset(customerType);
-    int px = x + slideOffset + offset.x - 160;
-    int py = y + 4 * walk + offset.y + 8;
+    const Lumo::Rect drawn = DinerRect();
+    int px = drawn.x;
+    int py = drawn.y;
     int type = IsKnownType(customerType) ? customerType : 0;
     int cel = 0;
     bool tinted = false;

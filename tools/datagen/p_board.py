@@ -500,21 +500,30 @@ def recycler_pipe(ctx, c):
 
 @painter("IMAGE_RECYCLER_RIGHT")
 def recycler_can(ctx, c):
-    w, h = c.w, c.h
-    P.polygon(ctx, [(2, 12), (w - 2, 12), (w - 8, h - 2), (8, h - 2)])
+    # The can fills the upper 64 rows, 46 pixels wide around the station's x (the picture's x 33): all of it lies
+    # where a drop lands in the can. Below it a glass spout leads down and left into the pipe of the left picture.
+    for width, colour, alpha in ((22, rgb(0x2F6E45), 1.0), (16, rgb(0xCDEBDD), 0.75)):
+        ctx.move_to(33, 56)
+        ctx.curve_to(33, 80, 24, 91, 0, 91)
+        P.stroke(ctx, colour, width, alpha)
+    ctx.move_to(27, 60)
+    ctx.curve_to(27, 78, 20, 85, 0, 86)
+    P.stroke(ctx, (1, 1, 1), 2, 0.6)
+    P.polygon(ctx, [(10, 12), (56, 12), (52, 62), (14, 62)])
     P.fill_outline(ctx, RECYCLER)
-    P.ellipse(ctx, w / 2, 13, w / 2 - 2, 9)
+    P.ellipse(ctx, 33, 13, 23, 8)
     P.fill_outline(ctx, rgb(0x1F3A2A), rgb(0x2F6E45), 1.5, shade=False)
-    icons.draw(ctx, "trash", w / 2, 62, 30, (1, 1, 1))
+    icons.draw(ctx, "trash", 33, 39, 26, (1, 1, 1))
 
 
 @painter("IMAGE_RECYCLERTOP")
 def recycler_rim(ctx, c):
+    # the front half of the can's rim, drawn over what sinks into it
     w, h = c.w, c.h
-    ctx.move_to(2, 6)
-    ctx.curve_to(10, h - 2, w - 10, h - 2, w - 2, 6)
-    ctx.line_to(w - 2, 12)
-    ctx.curve_to(w - 10, h + 4, 10, h + 4, 2, 12)
+    ctx.move_to(2, 5)
+    ctx.curve_to(8, h - 2, w - 8, h - 2, w - 2, 5)
+    ctx.line_to(w - 2, 9)
+    ctx.curve_to(w - 8, h + 2, 8, h + 2, 2, 9)
     ctx.close_path()
     P.fill_outline(ctx, P.lighter(RECYCLER, 0.2))
 

@@ -121,14 +121,18 @@ def cheese(ctx, c):
 
 @painter("IMAGE_CHEESEMELT")
 def cheese_melt(ctx, c):
-    w = c.w
+    # Cheese melted over a patty: a thick slab whose lower rows show below the part above it in a sandwich (the
+    # coordinate table's height and adjusty leave them free), and drips that run down over the patty's edge, so
+    # that a cheeseburger tells itself from a burger at the order bubble's size.
+    w, h = c.w, c.h
+    slab = 10
     ctx.move_to(1, 1)
     ctx.line_to(w - 1, 1)
-    ctx.line_to(w - 1, 5)
-    for x, d in ((w - 5, 12), (w - 12, 6), (w - 20, 10), (20, 5), (12, 12), (5, 7)):
-        ctx.curve_to(x + 2, 5, x + 2, d, x, d)
-        ctx.curve_to(x - 2, d, x - 2, 5, x - 3, 5)
-    ctx.line_to(1, 5)
+    ctx.line_to(w - 1, slab)
+    for x, d in ((w - 5, h - 1), (w - 13, h - 4), (w - 21, h - 2), (21, h - 4), (13, h - 1), (5, h - 3)):
+        ctx.curve_to(x + 3, slab, x + 3, d, x, d)
+        ctx.curve_to(x - 3, d, x - 3, slab, x - 4, slab)
+    ctx.line_to(1, slab)
     ctx.close_path()
     P.fill_outline(ctx, CHEESE)
 
@@ -219,34 +223,41 @@ def croutons(ctx, c):
 # Salad ---------------------------------------------------------------------------------------------------------
 
 
-def _heap(ctx, w, h, colour, pieces, rng, shape):
-    for i in range(pieces):
-        x = rng.uniform(4, w - 4)
-        y = rng.uniform(3, h - 3)
-        if shape == "shred":
-            P.ellipse(ctx, x, y, rng.uniform(4, 7), rng.uniform(1.5, 2.5))
-            P.fill_outline(ctx, colour if i % 3 else P.lighter(colour, 0.3), width=0.8, shade=False)
-        elif shape == "wedge":
-            P.polygon(ctx, [(x - 4, y + 2), (x + 4, y + 2), (x, y - 3)])
-            P.fill_outline(ctx, colour, width=0.8, shade=False)
-        elif shape == "ring":
-            P.ellipse(ctx, x, y, 3.5, 2.2)
-            P.stroke(ctx, rgb(0x9A5FA8), 1.8)
-        elif shape == "dot":
-            P.ellipse(ctx, x, y, 2.8, 2.2)
-            P.fill_outline(ctx, colour, rgb(0x101010), 0.6, shade=False)
-        elif shape == "cube":
-            P.rounded_rect(ctx, x - 2.5, y - 2.5, 5, 5, 1)
-            P.fill_outline(ctx, colour, width=0.8, shade=False)
-
-
-@painter("IMAGE_SALAD_(LETTUCE|TOMATO|ONION|OLIVE|CROUTON)")
-def salad_part(ctx, c):
-    kind = c.match.group(1)
+@painter("IMAGE_SALAD_LETTUCE")
+def salad_lettuce(ctx, c):
     rng = c.rng()
-    spec = {"LETTUCE": (LETTUCE, 26, "shred"), "TOMATO": (TOMATO, 6, "wedge"), "ONION": (ONION, 6, "ring"),
-            "OLIVE": (OLIVE, 5, "dot"), "CROUTON": (CROUTON, 6, "cube")}[kind]
-    _heap(ctx, c.w, c.h, spec[0], spec[1], rng, spec[2])
+    for i in range(26):
+        x = rng.uniform(4, c.w - 4)
+        y = rng.uniform(3, c.h - 3)
+        P.ellipse(ctx, x, y, rng.uniform(4, 7), rng.uniform(1.5, 2.5))
+        P.fill_outline(ctx, LETTUCE if i % 3 else P.lighter(LETTUCE, 0.3), width=0.8, shade=False)
+
+
+# Where the pieces of a salad topping lie in its picture (fractions of its width and height): a close cluster, so
+# that each topping, which the coordinate table gives a quarter of the bowl of its own, shows whole over the
+# lettuce and above the bowl's front at the order bubble's size.
+CLUSTER = ((0.27, 0.32), (0.73, 0.32), (0.5, 0.55), (0.25, 0.75), (0.75, 0.75))
+
+
+@painter("IMAGE_SALAD_(TOMATO|ONION|OLIVE|CROUTON)")
+def salad_topping(ctx, c):
+    kind = c.match.group(1)
+    for fx, fy in CLUSTER:
+        x, y = fx * c.w, fy * c.h
+        if kind == "TOMATO":
+            P.polygon(ctx, [(x - 4, y + 2.5), (x + 4, y + 2.5), (x, y - 3.5)])
+            P.fill_outline(ctx, TOMATO, width=0.8, shade=False)
+        elif kind == "ONION":
+            P.ellipse(ctx, x, y, 3.4, 2.6)
+            P.stroke(ctx, rgb(0x9A5FA8), 2.2)
+        elif kind == "OLIVE":
+            P.ellipse(ctx, x, y, 3.0, 2.6)
+            P.fill_outline(ctx, OLIVE, rgb(0x101010), 0.6, shade=False)
+            P.ellipse(ctx, x, y, 1.0, 0.9)
+            P.fill_flat(ctx, rgb(0xC44A3A))
+        else:
+            P.rounded_rect(ctx, x - 3, y - 3, 6, 6, 1.2)
+            P.fill_outline(ctx, CROUTON, width=0.8, shade=False)
 
 
 def _bowl_path(ctx, w, h):
@@ -301,12 +312,14 @@ def snack_tray(ctx, c):
 
 @painter("IMAGE_SNACKTRAY_FRONT")
 def snack_tray_front(ctx, c):
+    # low enough that the parts in the tray show above it at the order bubble's size
     w, h = c.w, c.h
-    P.polygon(ctx, [(2, 12), (w - 2, 12), (w - 5, h - 1), (5, h - 1)])
+    top = 16
+    P.polygon(ctx, [(2, top), (w - 2, top), (w - 5, h - 1), (5, h - 1)])
     P.fill_outline(ctx, BASKET)
     for i in range(7):
         x = 9 + i * (w - 18) / 6.0
-        P.line(ctx, x, 15, x, h - 4, P.darker(BASKET, 0.25), 1.0)
+        P.line(ctx, x, top + 3, x, h - 4, P.darker(BASKET, 0.25), 1.0)
 
 
 @painter("IMAGE_(SNACK|CHICKEN)NUGGET")

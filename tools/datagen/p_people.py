@@ -59,13 +59,18 @@ PLACE = {"CLOWN": (0, 9), "PUNK": (0, 6), "SUMO": (0, 6), "ALIEN": (0, 4), "MOMA
 
 
 def mood_of(kind, i):
-    """(mood, strength, variant): mood is calm, wait, cross or happy."""
+    """(mood, strength, variant): mood is calm, wait, pleased, cross or happy.
+
+    A cel that can show while the order bubble is red never grins: the waiting cels show while the bubble turns
+    red (and for good where patience never runs out), and cel 0 is the angry pose of most customers. So only a
+    cel of the happy list alone grins; a happy cel that the waiting list shares smiles with open eyes.
+    """
     wait, cross, happy = MOODS[kind]
     if i == 0 or (kind == "ALIEN" and i == 3):
         return "calm", 0.0, 0
     if i in happy and i not in cross:
         order = sorted(happy - {0})
-        return "happy", 1.0, order.index(i) if i in order else 0
+        return ("pleased" if i in wait else "happy"), 1.0, order.index(i) if i in order else 0
     if i in cross and i not in wait:
         order = sorted(cross - {0})
         k = order.index(i)
@@ -81,7 +86,7 @@ def face(ctx, cx, cy, r, skin, mood, strength, variant, eye_colour=(0.1, 0.1, 0.
     P.ellipse(ctx, cx, cy, r, r * 1.05)
     P.fill_outline(ctx, tint, P.darker(skin, 0.5), 1.6)
     look = 0
-    if mood == "wait":
+    if mood in ("wait", "pleased"):
         look = (-3, 3, 0, -2, 2)[variant % 5]
     ex = r * 0.38
     ey = cy - r * 0.12
@@ -114,11 +119,16 @@ def face(ctx, cx, cy, r, skin, mood, strength, variant, eye_colour=(0.1, 0.1, 0.
         ctx.move_to(cx - mw, my + 3)
         ctx.curve_to(cx - mw * 0.4, my - 3 * strength - 1, cx + mw * 0.4, my - 3 * strength - 1, cx + mw, my + 3)
         P.stroke(ctx, rgb(0x4A0A0A), 2.0)
+    elif mood == "pleased":
+        ctx.move_to(cx - mw * 0.8, my - 1)
+        ctx.curve_to(cx - mw * 0.3, my + 4, cx + mw * 0.3, my + 4, cx + mw * 0.8, my - 1)
+        P.stroke(ctx, rgb(0x4A0A0A), 2.0)
     elif mood == "wait" and strength > 0.3:
         P.line(ctx, cx - mw * 0.8, my, cx + mw * 0.8, my + 1, rgb(0x4A0A0A), 2.0)
     else:
-        ctx.move_to(cx - mw * 0.8, my - 1)
-        ctx.curve_to(cx - mw * 0.3, my + 4, cx + mw * 0.3, my + 4, cx + mw * 0.8, my - 1)
+        # calm and waiting: a straight face, neither pleased nor cross
+        ctx.move_to(cx - mw * 0.6, my)
+        ctx.curve_to(cx - mw * 0.2, my + 1, cx + mw * 0.2, my + 1, cx + mw * 0.6, my)
         P.stroke(ctx, rgb(0x4A0A0A), 2.0)
     if mood == "cross" and strength > 0.7:
         # a puff of steam over an angry head

@@ -7,9 +7,11 @@ point: left, right, above or below as each page asks.
 """
 
 import math
+import os
 
 import cairo
 
+import belts
 import icons
 import paint as P
 from paint import rgb
@@ -501,14 +503,9 @@ def workstation_example(ctx, c):
 # The restaurant looks' belts --------------------------------------------------------------------------------------------
 
 # The belt tracks of the looks: control points as the layouts' spline files give them.
-BELTS = {
-    "a": [(180, 130), (228, 176), (292, 210), (370, 226), (450, 232), (522, 238), (568, 212), (556, 176), (500, 172),
-          (440, 178), (412, 125), (405, 54)],
-    "b": [(180, 130), (232, 178), (302, 208), (380, 218), (455, 212), (500, 190), (478, 165), (430, 165), (410, 112),
-          (405, 54)],
-    "c": [(180, 130), (212, 188), (265, 230), (340, 252), (420, 260), (498, 248), (556, 222), (574, 182), (540, 165),
-          (485, 175), (438, 182), (412, 128), (405, 54)],
-}
+# The belt tracks by letter (belt_a is "a"), from the same table that writes the game's track files.
+BELTS = {name[len("belt_"):]: points for name, points in belts.read(
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "art", "belts.txt"))}
 BELT_OF_LOOK = {"diner": "a", "boardwalk": "a", "pagoda": "a", "city": "b", "beachhut": "b", "saloon": "c",
                 "sportsbar": "c", "spaceship": "c"}
 

@@ -103,9 +103,10 @@ TEST_F(RealDataTest, EveryFileAndCustomerTheCatalogueNamesResolves) {
         int n = board.beltPath.GetPointCount();
         // The money power-up needs ten items on the belt: items queue 50 apart from 50 before the end.
         EXPECT_GE((n - 50) / 50 + 1, 10);
+        // The track ends beside the recycler, not in it.
         const Lumo::Vector2& last = board.beltPath.GetPoint(n - 1);
-        EXPECT_NEAR(last.x, 405.0f, 1.0f);
-        EXPECT_NEAR(last.y, 54.0f, 1.0f);
+        EXPECT_NEAR(last.x, 456.0f, 1.0f);
+        EXPECT_NEAR(last.y, 142.0f, 1.0f);
     }
 }
 
@@ -117,8 +118,8 @@ TEST_F(RealDataTest, EveryBeltTrackOfTheBuiltTreeIsWellFormed) {
         EXPECT_GE(curve.GetPointCount(), 2);
         EXPECT_EQ(curve.GetPoint(0).x, 180.0f);
         EXPECT_EQ(curve.GetPoint(0).y, 130.0f);
-        EXPECT_EQ(curve.GetPoint(curve.GetPointCount() - 1).x, 405.0f);
-        EXPECT_EQ(curve.GetPoint(curve.GetPointCount() - 1).y, 54.0f);
+        EXPECT_EQ(curve.GetPoint(curve.GetPointCount() - 1).x, 456.0f);
+        EXPECT_EQ(curve.GetPoint(curve.GetPointCount() - 1).y, 142.0f);
     }
 }
 

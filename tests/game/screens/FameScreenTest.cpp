@@ -317,7 +317,8 @@ TEST_F(FameScreenTest, ChallengeTitlesMoveDownWhenWideAndAMissingStageGivesNoMed
 }
 
 TEST_F(FameScreenTest, ChallengeColumnShiftsApplyOnceHoweverOftenALevelIsChosen) {
-    ScreenTest::LoadStringsWith({{"<String id=\"101\"/>", "<String id=\"101\" c1=\"5\" c2=\"-4\"/>"}});
+    ScreenTest::LoadStringsWith(
+        {{"<String id=\"101\" x=\"393\" y=\"104\"/>", "<String id=\"101\" x=\"393\" y=\"104\" c1=\"5\" c2=\"-4\"/>"}});
     FameScreen::Kept().tab = FameScreen::kChallengeTab;
     FameScreen& fame = Open();
     for (int click = 0; click < 3; ++click) {
@@ -334,7 +335,8 @@ TEST_F(FameScreenTest, TheRelaxListAndColumnShiftsFromTheStringTable) {
     HighScoreInfo& entry = Add(highScores.relaxList, "Gus", 12345);
     entry.customers = 2500;
     entry.playTime = 360000;
-    ScreenTest::LoadStringsWith({{"<String id=\"102\"/>", "<String id=\"102\" c1=\"4\" c3=\"-6\"/>"}});
+    ScreenTest::LoadStringsWith(
+        {{"<String id=\"102\" x=\"594\" y=\"104\"/>", "<String id=\"102\" x=\"594\" y=\"104\" c1=\"4\" c3=\"-6\"/>"}});
     FameScreen::Kept().tab = FameScreen::kRelaxTab;
     FameScreen& fame = Open();
     EXPECT_EQ(fame.cells[0][1], FormatMoney(12345, true));
