@@ -238,16 +238,9 @@ bool FillingStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<It
     }
     fillTicks = 0;
     RestFryPieces();
-    if (entry->product != ITEM_NONE) {
-        // The drink's bubbles are those of the product it becomes.
-        int logical = item->type;
-        int display = item->displayType;
-        item->type = entry->product;
-        item->displayType = entry->product;
-        item->CreateFizz();
-        item->type = logical;
-        item->displayType = display;
-    }
+    // The drink's bubbles are those of the product it becomes.
+    if (entry->product != ITEM_NONE)
+        item->CreateFizz(entry->product);
     StartFillSound();
     if (TutorialMgr2* tutorial = Tutorial())
         tutorial->OnMachineFilled(this);
