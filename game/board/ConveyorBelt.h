@@ -31,7 +31,7 @@ public:
     void GetItems(std::vector<Item*>& items) override;
     Lumo::RefCountPtr<Item> PickItemAt(int px, int py, bool peekOnly) override;
     Lumo::RefCountPtr<Item> TakeItem(Item* item) override;
-    bool RemoveItem(Item* item, bool flag) override;
+    bool RemoveItem(Item* item, bool alsoUnfinished) override;
     void Update() override;
 
     Lumo::SplinePath& GetPath() { return path; }
