@@ -494,7 +494,8 @@ void ProfileMgr::TellPlayer(const std::vector<std::string>& notices) {
 }
 
 Dialog* ProfileMgr::CreateDeleteDialog(Profile* profile) {
-    Dialog* dialog = app->NewDialog(0, true, GetString(0), SubstituteArgs(GetString(1), profile->name), UniString(), 2);
+    Dialog* dialog = app->NewDialog(0, true, GetString(0), SubstituteArgs(GetString(1), profile->name), UniString(),
+                                    DIALOG_BUTTONS_OK_CANCEL);
     if (dialog->firstButton)
         dialog->firstButton->label = GetString(2);
     if (dialog->secondButton)
