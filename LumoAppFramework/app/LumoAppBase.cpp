@@ -279,8 +279,8 @@ NativeImage* LumoAppBase::NewNativeImage() {
 }
 
 Font* LumoAppBase::NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
-                              bool flag) {
-    return mPlatform->NewSysFont(face, pointSize, bold, italic, underline, flag);
+                              bool unusedFlag) {
+    return mPlatform->NewSysFont(face, pointSize, bold, italic, underline, unusedFlag);
 }
 
 Font* LumoAppBase::NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline) {

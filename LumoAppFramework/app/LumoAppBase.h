@@ -150,8 +150,10 @@ public:
     // Fractional update for refresh-driven timing, which this framework never uses; does nothing.
     virtual void UpdateFramesF(float fraction);
     // (Re)creates the display through the platform and sets the scale factors and the widget manager's rectangles;
-    // returns a display result code (NativeDisplay.h). MakeWindow, Set3DMode, CheckDisplay, WindowSizeChanged.
-    virtual int ApplyDisplayMode(bool flag);
+    // returns a display result code (NativeDisplay.h). makingWindow: true from MakeWindow, false when a mode
+    // switch or a restore re-creates the display; passed on to the platform. MakeWindow, Set3DMode, CheckDisplay,
+    // WindowSizeChanged.
+    virtual int ApplyDisplayMode(bool makingWindow);
     // Creates the window with fall-backs by result code (other mode, 2-D, fatal alert); Init and SwitchScreenMode.
     virtual void MakeWindow();
     // Applies the wanted cursor (system or custom image) through the platform; after every cursor change.
@@ -343,8 +345,9 @@ public:
     virtual bool CheckSignature(const Buffer& data, const std::string& path);
     // Draws the dirty widgets (all with force) and presents; true when it presented.
     virtual bool Redraw(bool force);
-    // Presents through the platform and restores a lost display; Redraw.
-    virtual void CheckDisplay(bool flag);
+    // Presents through the platform (presentArgument passed on as 0 or 1; no platform reads it) and restores a
+    // lost display; Redraw.
+    virtual void CheckDisplay(bool presentArgument);
     // Hooks: before and after the widget manager draws the widgets of a frame, with its drawing context.
     virtual void PreDraw(Graphics* g);
     virtual void PostDraw(Graphics* g);
@@ -429,7 +432,8 @@ public:
     NativeImage* NewNativeImage();
     // A new image from the platform, or one whose surface is memory when the platform has none of its own.
     NativeImage* NewImageOrPlain();
-    Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline, bool flag);
+    // The last flag goes to Platform::NewSysFont as it stands; the form without it passes true.
+    Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline, bool unusedFlag);
     Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline);
     void ShowKeyboard(bool show, void* editedText);
     void SetTitle(const UniString& title);

@@ -51,10 +51,10 @@ Point LumoAppBase::GetDesktopSize() {
     return mPlatform->GetDesktopSize(true);
 }
 
-int LumoAppBase::ApplyDisplayMode(bool flag) {
+int LumoAppBase::ApplyDisplayMode(bool makingWindow) {
     gSurfaceWidth = ComputeWindowWidth();
     gSurfaceHeight = ComputeWindowHeight();
-    const int code = mPlatform->CreateDisplay(flag);
+    const int code = mPlatform->CreateDisplay(makingWindow);
     if (code != RESULT_OK)
         return code;
     gSurfaceOverLogicalX = Ratio(gSurfaceWidth, mWidth);

@@ -398,10 +398,10 @@ bool LumoAppBase::Redraw(bool force) {
     return true;
 }
 
-void LumoAppBase::CheckDisplay(bool flag) {
+void LumoAppBase::CheckDisplay(bool presentArgument) {
     if (mDrawing || mShutdown)
         return;
-    if (mPlatform->Present(flag ? 1 : 0)) {
+    if (mPlatform->Present(presentArgument ? 1 : 0)) {
         gDisplayLost = false;
         gLastRestoreTime = 0;
         return;

@@ -64,7 +64,7 @@ public:
     void SetBasePan(int pan) override;
     void SetVolume(double volume) override;
     void SetPan(int pan) override;
-    bool PlayOnce(bool flag, bool autoRelease) override;
+    bool PlayOnce(bool unusedFlag, bool autoRelease) override;
     bool IsReleased() override;
     double GetVolume() override;
     void SetAutoRelease(bool autoRelease) override;

@@ -35,7 +35,7 @@ public:
     // channel once it has finished. False when nothing plays (the base).
     virtual bool Play(bool looping, bool autoRelease);
     // Play(false, autoRelease); the first flag is not used.
-    virtual bool PlayOnce(bool flag, bool autoRelease);
+    virtual bool PlayOnce(bool unusedFlag, bool autoRelease);
     // Stops the sound; with reset the next Play starts from the beginning, without it resumes.
     virtual void Stop(bool reset);
     // Whether the sound is heard now. Base: false.

@@ -1,6 +1,11 @@
 // The drawing context through which everything draws: a destination image and a copyable state (clip,
 // translation, transforms, colour and opacity, draw mode, font, flags). Every operation applies the state and
 // ends in one drawing operation of the destination, which does the pixel work (software, native surface or 3-D).
+// One class in files by concern:
+//   Graphics.cpp       state, clipping, rectangles, lines and polygons, render to texture, application-scaled draws
+//   GraphicsImage.cpp  image draws: plain, mirrored, stretched, rotated, by matrix or lazy transform, cels, boxes,
+//                      textured triangles
+//   GraphicsText.cpp   text: strings, colour tags, word-wrapped layout
 #pragma once
 
 #include "base/Color.h"

@@ -1,3 +1,5 @@
+// MemoryImage: its buffers and their life cycle (making, converting, palettising, native alpha data, run-length
+// tables, purging and reloading) and its stored and logical sizes.
 #include "graphics/MemoryImage.h"
 #include "app/LumoAppBase.h"
 #include "base/Paths.h"

@@ -1,7 +1,13 @@
 // An image whose pixels live in memory, in one or more interchangeable forms: 32-bit ARGB words, a 256-colour
 // palette with 8-bit indices, premultiplied pixels in the display's format (the native alpha data) and a 3-D
 // texture. Any form can rebuild the 32-bit one, and a kept load request can reload the file, so the image can
-// give memory back and get its pixels again on demand. Every instance registers with the application.
+// give memory back and get its pixels again on demand. Every instance registers with the application. One class
+// in files by concern:
+//   MemoryImage.cpp           the buffers and their life cycle: making, converting, palettising, native alpha data
+//                             and run-length tables, purging and reloading, stored and logical sizes
+//   MemoryImageDraw.cpp       software drawing into its own pixels: fills, clears, lines, coverage spans, blits
+//   MemoryImageTransform.cpp  transformed drawing: float positions and rotation, stretching, matrix, triangle and
+//                             outside-memory draws
 #pragma once
 
 #include "app/MemoryPurge.h"

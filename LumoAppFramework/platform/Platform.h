@@ -91,9 +91,10 @@ public:
     virtual int GetExtraMemoryUsage();
     // Asked by LumoAppBase::Shutdown: true puts the shut-down off (the platform asks again later). Base: false.
     virtual bool DeferShutdown();
-    // Creates or re-initialises the display for the wanted mode; called by LumoAppBase::ApplyDisplayMode (flag
-    // passed on). Returns a display result code (NativeDisplay.h); the base has no display: RESULT_DD_CREATE_FAIL.
-    virtual int CreateDisplay(bool flag);
+    // Creates or re-initialises the display for the wanted mode; called by LumoAppBase::ApplyDisplayMode, which
+    // passes makingWindow on (no platform here reads it). Returns a display result code (NativeDisplay.h); the base
+    // has no display: RESULT_DD_CREATE_FAIL.
+    virtual int CreateDisplay(bool makingWindow);
     // Deletes the display and clears the application's pointer to it; the application's destructor. Base: nothing.
     virtual void DestroyDisplay();
     // Called by LumoAppBase::Shutdown before the save. Base: nothing.
@@ -143,7 +144,7 @@ public:
     // Event dispatch of an activation event while windowed. Base: nothing.
     virtual void OnActivateEvent();
     // Whether the pointer is over the window (argument unused); the event pump and EnforceCursor. Base: true.
-    virtual bool HasMouseFocus(bool flag);
+    virtual bool HasMouseFocus(bool unusedFlag);
     // The desktop size in pixels (the work area when asked); GetDesktopSize, ScaleWindowToDesktop. Base: 10000 x 10000.
     virtual Point GetDesktopSize(bool workArea);
     // The pointer position in window pixels; event dispatch and the pointer overlay. Base: (0, 0).
@@ -175,7 +176,8 @@ public:
     virtual NativeImage* NewNativeImage();
     // A new system font (size in points; the last flag is passed on and unused here); LumoAppBase::NewSysFont.
     // Base: null.
-    virtual Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline, bool flag);
+    virtual Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
+                             bool unusedFlag);
     // Debug keys F11, Shift+F11 and F8 (LumoAppBase::DebugKeyDown). Base: nothing.
     virtual void DebugKeyHook1();
     virtual void DebugKeyHook2();

@@ -122,12 +122,12 @@ Dialog::Dialog(Image* componentImage_, Image* buttonImage, int dialogId, bool is
         Widget::SetColor(3, Color(0, 0, 0));
         Widget::SetColor(4, Color(0, 0, 0));
     }
-    if (mode == 1 || mode == 2) {
+    if (mode == DIALOG_BUTTONS_YES_NO || mode == DIALOG_BUTTONS_OK_CANCEL) {
         firstButton = new DialogButton(buttonImage, kFirstButtonId, this);
-        firstButton->label = mode == 1 ? gDialogYesLabel : gDialogOkLabel;
+        firstButton->label = mode == DIALOG_BUTTONS_YES_NO ? gDialogYesLabel : gDialogOkLabel;
         secondButton = new DialogButton(buttonImage, kSecondButtonId, this);
-        secondButton->label = mode == 1 ? gDialogNoLabel : gDialogCancelLabel;
-    } else if (mode == 3) {
+        secondButton->label = mode == DIALOG_BUTTONS_YES_NO ? gDialogNoLabel : gDialogCancelLabel;
+    } else if (mode == DIALOG_BUTTONS_FOOTER) {
         firstButton = new DialogButton(buttonImage, kFirstButtonId, this);
         firstButton->label = footer;
     }
@@ -191,7 +191,7 @@ int Dialog::GetPreferredHeight(int preferredWidth) {
     EnsureFonts();
     int h = GetTextBlockHeight(preferredWidth);
     bool counted = !header.IsEmpty() || !lines.IsEmpty();
-    if (!footer.IsEmpty() && buttonMode != 3) {
+    if (!footer.IsEmpty() && buttonMode != DIALOG_BUTTONS_FOOTER) {
         if (counted)
             h += 8;
         h += headerFont->GetLineSpacing();
@@ -436,7 +436,7 @@ void Dialog::Draw(Graphics* g) {
     const Rect box(backgroundInsets.left + textInsets.left + 2, textY,
                    width - 4 - backgroundInsets.left - backgroundInsets.right - textInsets.left - textInsets.right, 0);
     textY += WriteWordWrapped(g, box, lines, LinesSpacing(), linesJustification);
-    if (!footer.IsEmpty() && buttonMode != 3) {
+    if (!footer.IsEmpty() && buttonMode != DIALOG_BUTTONS_FOOTER) {
         g->SetFont(headerFont);
         g->SetColor(GetColor(2));
         textY += 8 + headerFont->GetLineSpacing();

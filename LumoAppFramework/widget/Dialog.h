@@ -44,6 +44,17 @@ public:
     int iconOffsetY = 0;
 };
 
+// The buttons a dialog is made with (its button mode); any other mode makes none.
+enum DialogButtons : int {
+    DIALOG_BUTTONS_NONE = 0,
+    // "Yes" (1000) and "No" (1001).
+    DIALOG_BUTTONS_YES_NO = 1,
+    // "Ok" (1000) and "Cancel" (1001).
+    DIALOG_BUTTONS_OK_CANCEL = 2,
+    // One button (1000) labelled with the footer, which is then not drawn as text.
+    DIALOG_BUTTONS_FOOTER = 3,
+};
+
 class Dialog : public Widget, public ButtonListener {
 public:
     // The result of a dialog no button has closed yet.
@@ -53,8 +64,7 @@ public:
     // Button ids from the first up to this one close the dialog and reach the listener.
     static constexpr int kLastResultButtonId = 1002;
 
-    // Button modes: 1 "Yes" (1000) and "No" (1001); 2 "Ok" and "Cancel"; 3 one button (1000) labelled with the
-    // footer, which is then not drawn as text; any other mode no buttons.
+    // The mode is one of DialogButtons.
     Dialog(Image* componentImage, Image* buttonImage, int dialogId, bool isModal, const UniString& headerText,
            const UniString& linesText, const UniString& footerText, int mode);
     ~Dialog() override;

@@ -4,8 +4,8 @@ namespace Lumo {
 
 FileDialogRequest::FileDialogRequest(bool saveMode) : mode(saveMode), inverseModeOption(!saveMode) {}
 
-void FileDialogRequest::SetDirectoryMode(bool flag) {
-    directoryMode = flag;
+void FileDialogRequest::SetDirectoryMode(bool directories) {
+    directoryMode = directories;
     AddFilter("*.*", "Directories");
 }
 
@@ -30,32 +30,32 @@ void FileDialogRequest::SetSecondText(const std::string& text) {
     secondText = text;
 }
 
-void FileDialogRequest::SetThirdText(const std::string& text, bool flag) {
+void FileDialogRequest::SetThirdText(const std::string& text, bool textOption) {
     thirdText = text;
-    thirdTextFlag = flag;
+    thirdTextFlag = textOption;
 }
 
-void FileDialogRequest::SetInitialDir(const std::string& folder, bool flag) {
+void FileDialogRequest::SetInitialDir(const std::string& folder, bool folderOption) {
     initialFolder = folder;
-    initialFolderFlag = flag;
+    initialFolderFlag = folderOption;
 }
 
-void FileDialogRequest::SetOpenModeOption(bool flag) {
+void FileDialogRequest::SetOpenModeOption(bool on) {
     if (!mode)
-        openModeOption = flag;
+        openModeOption = on;
 }
 
-void FileDialogRequest::SetSaveModeOption(bool flag) {
+void FileDialogRequest::SetSaveModeOption(bool on) {
     if (mode)
-        saveModeOption = flag;
+        saveModeOption = on;
 }
 
-void FileDialogRequest::SetInverseModeOption(bool flag) {
-    inverseModeOption = flag;
+void FileDialogRequest::SetInverseModeOption(bool on) {
+    inverseModeOption = on;
 }
 
-void FileDialogRequest::SetFurtherOption(bool flag) {
-    furtherOption = flag;
+void FileDialogRequest::SetFurtherOption(bool on) {
+    furtherOption = on;
 }
 
 const std::vector<std::string>& FileDialogRequest::GetFileNames() const {

@@ -13,22 +13,22 @@ public:
     // mode: false (0) for an open dialog, true for a save dialog.
     explicit FileDialogRequest(bool saveMode);
 
-    // Sets the directory mode and appends the filter ("*.*", "Directories") whichever the flag.
-    void SetDirectoryMode(bool flag);
+    // Sets the directory mode and appends the filter ("*.*", "Directories") either way.
+    void SetDirectoryMode(bool directories);
     void AddFilter(const std::string& pattern, const std::string& description);
     void SetRememberKeys(const std::string& folderKey, const std::string& nameKey);
     // The keys key + "_Dir" and key + "_Name".
     void SetRememberKey(const std::string& key);
     void SetTitle(const std::string& text);
     void SetSecondText(const std::string& text);
-    void SetThirdText(const std::string& text, bool flag);
-    void SetInitialDir(const std::string& folder, bool flag);
+    void SetThirdText(const std::string& text, bool textOption);
+    void SetInitialDir(const std::string& folder, bool folderOption);
     // Honoured only by an open request.
-    void SetOpenModeOption(bool flag);
+    void SetOpenModeOption(bool on);
     // Honoured only by a save request.
-    void SetSaveModeOption(bool flag);
-    void SetInverseModeOption(bool flag);
-    void SetFurtherOption(bool flag);
+    void SetSaveModeOption(bool on);
+    void SetInverseModeOption(bool on);
+    void SetFurtherOption(bool on);
     const std::vector<std::string>& GetFileNames() const;
     // The first chosen file, or "" when none was chosen.
     std::string GetFileName() const;

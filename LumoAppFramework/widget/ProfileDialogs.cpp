@@ -14,7 +14,7 @@ namespace Lumo {
 int gMaxProfileNameLength = 12;
 
 ProfileNameDialog::ProfileNameDialog(bool rename, ProfileMgr* profileMgr)
-    : SimpleDialog(0, true, UniString(), UniString(), UniString(), 2), mgr(profileMgr) {
+    : SimpleDialog(0, true, UniString(), UniString(), UniString(), DIALOG_BUTTONS_OK_CANCEL), mgr(profileMgr) {
     lines = GetProfileString(mgr, 8);
     header = GetProfileString(mgr, rename ? 9 : 10);
     nameField = skin->CreateEdit(0, this);
@@ -67,7 +67,7 @@ UniString ProfileNameDialog::GetName() {
 }
 
 ProfileUserDialog::ProfileUserDialog(ProfileMgr* profileMgr)
-    : ListDialog(0, true, UniString(), UniString(), UniString(), 2), mgr(profileMgr) {
+    : ListDialog(0, true, UniString(), UniString(), UniString(), DIALOG_BUTTONS_OK_CANCEL), mgr(profileMgr) {
     header = GetProfileString(mgr, 11);
     reserveBelow = 140;
     list->compare = [](const UniString& a, const UniString& b) { return a.CompareNoCase(b); };

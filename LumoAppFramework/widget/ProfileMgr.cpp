@@ -494,7 +494,8 @@ void ProfileMgr::TellPlayer(const std::vector<std::string>& notices) {
 }
 
 Dialog* ProfileMgr::CreateDeleteDialog(Profile* profile) {
-    Dialog* dialog = app->NewDialog(0, true, GetString(0), SubstituteArgs(GetString(1), profile->name), UniString(), 2);
+    Dialog* dialog = app->NewDialog(0, true, GetString(0), SubstituteArgs(GetString(1), profile->name), UniString(),
+                                    DIALOG_BUTTONS_OK_CANCEL);
     if (dialog->firstButton)
         dialog->firstButton->label = GetString(2);
     if (dialog->secondButton)
@@ -577,7 +578,7 @@ void ProfileMgr::ConfirmDelete(const UniString& name) {
 }
 
 void ProfileMgr::ShowMessage(const UniString& header, const UniString& text) {
-    Dialog* dialog = app->DoDialog(kMessageDialogId, true, header, text, gDialogOkLabel, 3);
+    Dialog* dialog = app->DoDialog(kMessageDialogId, true, header, text, gDialogOkLabel, DIALOG_BUTTONS_FOOTER);
     dialog->listener = this;
     PlaceOverPrevious();
 }

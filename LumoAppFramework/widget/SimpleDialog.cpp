@@ -27,18 +27,19 @@ RefCountPtr<DialogSkin> SkinForNewDialog() {
 
 SimpleDialog::SimpleDialog(int dialogId, bool isModal, const UniString& headerText, const UniString& linesText,
                            const UniString& footerText, int mode)
-    : Dialog(nullptr, nullptr, dialogId, isModal, headerText, linesText, footerText, 0), skin(SkinForNewDialog()) {
+    : Dialog(nullptr, nullptr, dialogId, isModal, headerText, linesText, footerText, DIALOG_BUTTONS_NONE),
+      skin(SkinForNewDialog()) {
     buttonMode = mode;
     componentImage = skin->backgroundImage;
     // The image-less defaults of Dialog do not apply: the skin's buttons carry their own label colours.
     Widget::SetColor(3, Color(255, 255, 255));
     Widget::SetColor(4, Color(255, 255, 255));
-    if (mode == 1 || mode == 2) {
+    if (mode == DIALOG_BUTTONS_YES_NO || mode == DIALOG_BUTTONS_OK_CANCEL) {
         firstButton = skin->CreateButton(kFirstButtonId, this, UniString(), nullptr);
-        firstButton->label = mode == 1 ? gDialogYesLabel : gDialogOkLabel;
+        firstButton->label = mode == DIALOG_BUTTONS_YES_NO ? gDialogYesLabel : gDialogOkLabel;
         secondButton = skin->CreateButton(kSecondButtonId, this, UniString(), nullptr);
-        secondButton->label = mode == 1 ? gDialogNoLabel : gDialogCancelLabel;
-    } else if (mode == 3) {
+        secondButton->label = mode == DIALOG_BUTTONS_YES_NO ? gDialogNoLabel : gDialogCancelLabel;
+    } else if (mode == DIALOG_BUTTONS_FOOTER) {
         firstButton = skin->CreateButton(kFirstButtonId, this, UniString(), nullptr);
         firstButton->label = footer;
     }
@@ -202,12 +203,12 @@ void SimpleDialog::FadeOut() {
     StartCloseAnimation();
 }
 
-void SimpleDialog::PlayOpenEffect(int kind) {
-    if (kind == 1)
+void SimpleDialog::PlayOpenEffect(int effect) {
+    if (effect == OPEN_EFFECT_SLIDE_FROM_TOP)
         SlideInFromTop();
-    else if (kind == 2)
+    else if (effect == OPEN_EFFECT_ZOOM)
         ZoomIn();
-    else if (kind == 3)
+    else if (effect == OPEN_EFFECT_FADE)
         FadeIn();
 }
 
@@ -447,7 +448,7 @@ int SimpleMessageBox(const UniString& header, const UniString& lines, int button
     Widget* focus = app->mWidgetManager->focusWidget;
     const int appWidth = app->mWidth;
     UniString buttonLabel;
-    if (buttonMode == 3)
+    if (buttonMode == DIALOG_BUTTONS_FOOTER)
         buttonLabel = footer.IsEmpty() ? gDialogOkLabel : footer;
     auto* dialog = new SimpleDialog(0, true, header, lines, buttonLabel, buttonMode);
     const int h = dialog->GetPreferredHeight(300);

@@ -10,7 +10,7 @@
 namespace Lumo {
 
 SimpleHelpDialog::SimpleHelpDialog(int dialogId, const UniString& headerText)
-    : SimpleDialog(dialogId, true, headerText, UniString(), gDialogOkLabel, 3) {}
+    : SimpleDialog(dialogId, true, headerText, UniString(), gDialogOkLabel, DIALOG_BUTTONS_FOOTER) {}
 
 SimpleHelpDialog::~SimpleHelpDialog() = default;
 

@@ -37,7 +37,7 @@ void LocalizeOptionsStrings(const Localizer& localizer, int firstId, int lastId)
 }
 
 SimpleOptionsDialog::SimpleOptionsDialog(int dialogId, bool showMainMenuButton)
-    : SimpleDialog(dialogId, true, gOptionsStrings[0], UniString(), gDialogOkLabel, 3),
+    : SimpleDialog(dialogId, true, gOptionsStrings[0], UniString(), gDialogOkLabel, DIALOG_BUTTONS_FOOTER),
       widescreenAtOpen(GetWidescreenFlag()) {
     mainMenuButton = skin->CreateButton(0, this, gOptionsStrings[1], nullptr);
     helpButton = skin->CreateButton(5, this, gOptionsStrings[2], nullptr);
@@ -129,8 +129,8 @@ void SimpleOptionsDialog::Update() {
 void SimpleOptionsDialog::ShowMessage(int headerIndex, int textIndex) {
     if (!gApp)
         return;
-    Dialog* message =
-        gApp->DoDialog(1000, true, gOptionsStrings[headerIndex], gOptionsStrings[textIndex], gDialogOkLabel, 3);
+    Dialog* message = gApp->DoDialog(1000, true, gOptionsStrings[headerIndex], gOptionsStrings[textIndex],
+                                     gDialogOkLabel, DIALOG_BUTTONS_FOOTER);
     message->listener = static_cast<DialogListener*>(this);
 }
 

@@ -53,7 +53,7 @@ Lumo::SimpleDialog* MakeMapItemChoice() {
 MyApp::MyApp() {
     InitAppSettings();
     InitTitle();
-    InitSoundSettings();
+    InitSoundFolderAndWindowScale();
     gMyApp = this;
     SetGameApp(this);
     MakeItemChoiceDialog = &MakeMapItemChoice;
@@ -117,7 +117,7 @@ void MyApp::InitTitle() {
     mTitle = Lumo::UniString("Mervale v" + mVersion);
 }
 
-void MyApp::InitSoundSettings() {
+void MyApp::InitSoundFolderAndWindowScale() {
     mResourceManager->SetParamSub("sounds", "sounds");
     // A window smaller than 55 % of the desktop's shorter side is enlarged to it.
     mWindowResizable = true;

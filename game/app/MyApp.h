@@ -111,7 +111,8 @@ public:
     // Construction steps (MyApp.cpp).
     void InitAppSettings();
     void InitTitle();
-    void InitSoundSettings();
+    // The "sounds" folder substitution of the resource manager and the window's enlargement to the desktop.
+    void InitSoundFolderAndWindowScale();
 
     // Start-up and loading (MyAppStartup.cpp).
     // Reads "properties/params.xml" into the properties; false after the loader showed why.

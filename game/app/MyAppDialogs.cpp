@@ -89,8 +89,9 @@ Lumo::SimpleDialog* MyApp::NewTrophyDialog(int campaign, int titleMoney, TrophyM
 bool MyApp::ConfirmQuitGame() {
     if (GetGameString(STR_QUIT_LEVEL_TITLE).IsEmpty())
         return false;
-    Lumo::Dialog* dialog = DoDialog(DIALOG_QUIT_LEVEL, true, GetGameString(STR_QUIT_LEVEL_TITLE),
-                                    GetGameString(STR_QUIT_LEVEL_QUESTION), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog =
+        DoDialog(DIALOG_QUIT_LEVEL, true, GetGameString(STR_QUIT_LEVEL_TITLE), GetGameString(STR_QUIT_LEVEL_QUESTION),
+                 Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     if (dialog->firstButton != nullptr)
         dialog->firstButton->label = GetGameString(STR_OPTIONS_MAIN_MENU);
     if (auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog))

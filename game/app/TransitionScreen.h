@@ -32,16 +32,15 @@ public:
     void DeferDialogRemoval(Lumo::Dialog* dialog);
     void FlushDeferredRemovals();
 
-    MyApp* app;
-    MyApp::ScreenBuilder builder;
-    bool advertShown = false;
-    std::list<Lumo::Dialog*> deferredRemovals;
-    int closeLength = kCloseLength;
-    int switchUpdate = kSwitchUpdate;
-    // Updates the animation stands still (while an advert is shown).
-    int pauseCountdown = 0;
-    bool playSound;
-    int endUpdate = kEndUpdate;
+    MyApp* app;                                // the application; not owned
+    MyApp::ScreenBuilder builder;              // builds the new screen at the switch update; null for none
+    bool advertShown = false;                  // an advert is on screen (application messages 1 and 2 set it)
+    std::list<Lumo::Dialog*> deferredRemovals; // dialogs closed before the switch, killed at it
+    int closeLength = kCloseLength;            // updates the buns take to close
+    int switchUpdate = kSwitchUpdate;          // the update at which the screens are switched
+    int pauseCountdown = 0;                    // updates the animation stands still (while an advert is shown)
+    bool playSound;                            // the start sound plays at update 1
+    int endUpdate = kEndUpdate;                // the update at which the transition ends and removes itself
 };
 
 class TransitionScreen_Buns : public TransitionScreen {

@@ -95,38 +95,36 @@ public:
     void DrawPatienceMeter(Lumo::Graphics& g, int px, int py);
     void DrawFlights(Lumo::Graphics& g, int a, int b);
 
-    std::unique_ptr<Lumo::ImageAnimInfo> impatientAnim;
-    int impatienceCounter = 0;
-    int impatienceStart = 0;
-    Board* board = nullptr;
-    bool arrivalSoundPlayed = false;
-    std::unique_ptr<Lumo::ImageAnimInfo> happyAnim;
-    int paidTicks = 0;
-    int happyEffect = 0;
-    float happyEffectX = 0;
-    float happyEffectY = 0;
-    std::vector<HeartParticle> hearts;
-    std::unique_ptr<Lumo::ImageAnimInfo> waitingAnim;
-    // 0 while waiting; from 1 up once paid or given up.
-    int leaveCounter = 0;
-    int stayAfterPaying = 150;
-    float slideFromX = 0;
-    float slideFromY = 0;
-    float slideToX = 0;
-    float slideToY = 0;
-    int slideTicks = 0;
-    bool gone = false;
-    int base = 0;
-    int tip = 0;
-    // Walk-in countdown (30 to 0), then walk-out count (1 to 50); drawn 4 x walk pixels lower.
-    int walk = 30;
-    bool neverLeaves = false;
-    bool robotServed = false;
-    int shakeX = 0;
-    int shakeY = 0;
-    int seatedTicks = 0;
-    int waited = 0;
-    int slideOffset = 0;
+    std::unique_ptr<Lumo::ImageAnimInfo> impatientAnim; // impatient cels, by impatience past 100; LoadAnimations
+    int impatienceCounter = 0;       // impatience ticks, 0 none; each 250: sound, shaking, cels; Update
+    int impatienceStart = 0;         // waited ticks where impatience starts: midway T3-T4, at most T5 - 600; OnSeated
+    Board* board = nullptr;          // the board the customer sits on, not owned; set as it is seated
+    bool arrivalSoundPlayed = false; // the arrival sound played as the walk-in ended (once)
+    std::unique_ptr<Lumo::ImageAnimInfo> happyAnim; // paid pose cels, by paidTicks; LoadAnimations
+    int paidTicks = 0;                              // ticks since paying, from 1; 0 not paid; Pay, Update
+    int happyEffect = 0;    // ticks left, 20 to 0, of the happy icon's flight from the power-up; MakeHappy, Update
+    float happyEffectX = 0; // where that flight starts, screen pixels; MakeHappy
+    float happyEffectY = 0; // see happyEffectX
+    std::vector<HeartParticle> hearts; // the rising hearts of five stars; StartHearts adds, AgeHearts ends
+    std::unique_ptr<Lumo::ImageAnimInfo> waitingAnim; // seated pose cels, by seatedTicks; LoadAnimations
+    int leaveCounter = 0;      // 0 while waiting; ticks from 1 once paid or given up; Pay, Update
+    int stayAfterPaying = 150; // ticks from paying to walking out; SetStayAfterPaying (the tutorials)
+    float slideFromX = 0;      // slide to another place: start and end, screen pixels; SlideTo
+    float slideFromY = 0;      // see slideFromX
+    float slideToX = 0;        // see slideFromX
+    float slideToY = 0;        // see slideFromX
+    int slideTicks = 0;        // slide: ticks left, 40 to 0; SlideTo, Update
+    bool gone = false;         // walked out: the counter place lets the customer go; Update
+    int base = 0;              // the order's value as paid, in money units; Pay
+    int tip = 0;               // the tip: 0 to 50 % of base by the stars, rounded; Pay
+    int walk = 30;             // walk-in countdown 30 to 0, then walk-out 1 to 50; drawn 4 x walk pixels lower
+    bool neverLeaves = false;  // patience runs out without leaving (relax mode, tutorials); OnSeated
+    bool robotServed = false;  // the tip meter's robot serves the order: patience stops; RobotDrop
+    int shakeX = 0;            // the angry shake's offset, pixels; Update
+    int shakeY = 0;            // see shakeX
+    int seatedTicks = 0;       // ticks since the customer was put at its place, the walk-in included; Update
+    int waited = 0;            // ticks waited against the thresholds, from initialWaited; Update, AddPatience
+    int slideOffset = 0;       // pixels the picture, order and hearts are drawn right of x; nothing changes it
 };
 
 // The per-type tables of the customer pictures.

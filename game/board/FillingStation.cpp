@@ -159,14 +159,7 @@ void FillingStation::UpdateFillSound() {
 // Drops
 
 bool FillingStation::DropDistance(Item* dropped, float* distanceSquared) {
-    float dx = dropped->x - static_cast<float>(x);
-    float dy = dropped->y - static_cast<float>(y);
-    float d = dx * dx + dy * dy;
-    if (d >= 2500.0f)
-        return false;
-    if (distanceSquared != nullptr)
-        *distanceSquared = d;
-    return true;
+    return WithinDropRadius(*dropped, 50, distanceSquared);
 }
 
 bool FillingStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<Item>* out) {
@@ -245,16 +238,9 @@ bool FillingStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<It
     }
     fillTicks = 0;
     RestFryPieces();
-    if (entry->product != ITEM_NONE) {
-        // The drink's bubbles are those of the product it becomes.
-        int logical = item->type;
-        int display = item->displayType;
-        item->type = entry->product;
-        item->displayType = entry->product;
-        item->CreateFizz();
-        item->type = logical;
-        item->displayType = display;
-    }
+    // The drink's bubbles are those of the product it becomes.
+    if (entry->product != ITEM_NONE)
+        item->CreateFizz(entry->product);
     StartFillSound();
     if (TutorialMgr2* tutorial = Tutorial())
         tutorial->OnMachineFilled(this);

@@ -38,14 +38,7 @@ void SandwichStation::Empty() {
 bool SandwichStation::DropDistance(Item* dropped, float* distanceSquared) {
     if (!dropped->IsPlaceable())
         return false;
-    float dx = dropped->x - static_cast<float>(x);
-    float dy = dropped->y - static_cast<float>(y);
-    float d = dx * dx + dy * dy;
-    if (d >= 2500.0f)
-        return false;
-    if (distanceSquared != nullptr)
-        *distanceSquared = d;
-    return true;
+    return WithinDropRadius(*dropped, 50, distanceSquared);
 }
 
 bool SandwichStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<Item>* out) {

@@ -29,7 +29,7 @@ public:
     Lumo::RefCountPtr<Item> PickItemAt(int px, int py, bool peekOnly) override;
     Lumo::RefCountPtr<Item> TakeItem(Item* taken) override;
     bool HasOverlay() override;
-    bool RemoveItem(Item* removed, bool flag) override;
+    bool RemoveItem(Item* removed, bool alsoUnfinished) override;
     void SetPosition(int px, int py) override;
     void Update() override;
 

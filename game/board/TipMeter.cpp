@@ -307,14 +307,7 @@ void TipMeter::RobotStep() {
 bool TipMeter::DropDistance(Item* dropped, float* distanceSquared) {
     if (dropped->type != ITEM_ROBOT)
         return false;
-    float dx = dropped->x - static_cast<float>(x);
-    float dy = dropped->y - static_cast<float>(y);
-    float d = dx * dx + dy * dy;
-    if (d >= 10000.0f)
-        return false;
-    if (distanceSquared != nullptr)
-        *distanceSquared = d;
-    return true;
+    return WithinDropRadius(*dropped, 100, distanceSquared);
 }
 
 bool TipMeter::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<Item>*) {

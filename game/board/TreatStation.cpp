@@ -70,14 +70,7 @@ bool TreatStation::TakeBackSamples(Item* tray) {
 bool TreatStation::DropDistance(Item* dropped, float* distanceSquared) {
     if (dropped->type != ITEM_SAMPLER)
         return false;
-    float dx = dropped->x - static_cast<float>(x);
-    float dy = dropped->y - static_cast<float>(y);
-    float d = dx * dx + dy * dy;
-    if (d >= 2500.0f)
-        return false;
-    if (distanceSquared != nullptr)
-        *distanceSquared = d;
-    return true;
+    return WithinDropRadius(*dropped, 50, distanceSquared);
 }
 
 bool TreatStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<Item>*) {

@@ -1,6 +1,7 @@
 #include "game/data/EvalChance.h"
 
 #include "base/KivException.h"
+#include "base/ScopeGuard.h"
 #include "base/SystemServices.h"
 #include "base/XMLElement.h"
 #include "game/model/ItemCombine.h"
@@ -48,6 +49,15 @@ void CountStep() {
 
 uint32_t Draw() {
     return static_cast<uint32_t>(CustomerRandom.Next());
+}
+
+// Evaluates the node with what it makes going to the list; the node's earlier list is in force again afterwards,
+// also when the evaluation throws.
+template <typename Node, typename List> void EvaluateToList(Node* node, List& list) {
+    List* previous = node->outputList;
+    node->outputList = &list;
+    const Lumo::ScopeGuard restoreOutput([node, previous] { node->outputList = previous; });
+    node->Evaluate();
 }
 
 } // namespace
@@ -119,92 +129,86 @@ void EvalChance::Evaluate() {
     std::vector<int32_t>* remembered = CurrentPickVarList;
     if (ownsPickVar)
         CurrentPickVarList = &pickVarList;
-    try {
-        if (entries.empty()) {
-            Produce();
-        } else if (multiple) {
-            // The entries may not change while they are walked; index them, so that a child evaluated here
-            // cannot leave an iterator dangling.
-            for (size_t i = 0; i < entries.size(); ++i) {
-                ChoiceEntry& entry = entries[i];
-                Lumo::RefCountPtr<EvalChance> child = entry.child;
-                if (!takeAll) {
-                    if (static_cast<int64_t>(Draw() % 100) < entry.weight) {
-                        CountStep();
-                        EvaluateChild(child);
-                    }
-                } else if (!entry.sameSeed) {
-                    for (int32_t n = 0; n < entry.weight; ++n) {
-                        CountStep();
-                        EvaluateChild(child);
-                    }
-                } else {
-                    uint32_t seed = Draw();
-                    for (int32_t n = 0; n < entry.weight; ++n) {
-                        CountStep();
-                        CustomerRandom.SRand(seed);
-                        EvaluateChild(child);
-                    }
-                }
-            }
-        } else {
-            int64_t n = pickCount;
-            if (n < 0) {
-                if (CurrentPickVarList == nullptr)
-                    throw Lumo::KivException("No pickvar defined.");
-                std::vector<int32_t>& list = *CurrentPickVarList;
-                if (list.empty())
-                    throw Lumo::KivException("Not enough entries in pickvar empty.");
-                size_t i = Draw() % list.size();
-                n = list[i];
-                list[i] = list.back();
-                list.pop_back();
-            }
-            if (n == 0)
-                n = Draw() % entries.size() + 1;
-            int64_t remaining = totalWeight;
-            for (ChoiceEntry& entry : entries) {
-                entry.taken = entry.weight >= 100;
-                if (entry.taken) {
-                    remaining -= entry.weight;
-                    --n;
-                }
-            }
-            bool allZero =
-                std::all_of(entries.begin(), entries.end(), [](const ChoiceEntry& e) { return e.weight == 0; });
-            if (allZero) {
-                for (ChoiceEntry& entry : entries)
-                    entry.weight = 1;
-                totalWeight += static_cast<int64_t>(entries.size());
-                remaining = totalWeight;
-            }
-            for (int64_t pick = 0; pick < n && remaining > 0; ++pick) {
-                uint64_t r = Draw() % static_cast<uint64_t>(remaining);
-                uint64_t sum = 0;
-                for (ChoiceEntry& entry : entries) {
-                    if (entry.taken)
-                        continue;
-                    sum += static_cast<uint64_t>(std::max<int32_t>(entry.weight, 0));
-                    if (sum > r) {
-                        entry.taken = true;
-                        remaining -= entry.weight;
-                        break;
-                    }
-                }
-            }
-            for (size_t i = 0; i < entries.size(); ++i) {
-                if (entries[i].taken) {
+    const Lumo::ScopeGuard restorePickVar([remembered] { CurrentPickVarList = remembered; });
+    if (entries.empty()) {
+        Produce();
+    } else if (multiple) {
+        // The entries may not change while they are walked; index them, so that a child evaluated here
+        // cannot leave an iterator dangling.
+        for (size_t i = 0; i < entries.size(); ++i) {
+            ChoiceEntry& entry = entries[i];
+            Lumo::RefCountPtr<EvalChance> child = entry.child;
+            if (!takeAll) {
+                if (static_cast<int64_t>(Draw() % 100) < entry.weight) {
                     CountStep();
-                    Lumo::RefCountPtr<EvalChance> child = entries[i].child;
+                    EvaluateChild(child);
+                }
+            } else if (!entry.sameSeed) {
+                for (int32_t n = 0; n < entry.weight; ++n) {
+                    CountStep();
+                    EvaluateChild(child);
+                }
+            } else {
+                uint32_t seed = Draw();
+                for (int32_t n = 0; n < entry.weight; ++n) {
+                    CountStep();
+                    CustomerRandom.SRand(seed);
                     EvaluateChild(child);
                 }
             }
         }
-    } catch (...) {
-        CurrentPickVarList = remembered;
-        throw;
+    } else {
+        int64_t n = pickCount;
+        if (n < 0) {
+            if (CurrentPickVarList == nullptr)
+                throw Lumo::KivException("No pickvar defined.");
+            std::vector<int32_t>& list = *CurrentPickVarList;
+            if (list.empty())
+                throw Lumo::KivException("Not enough entries in pickvar empty.");
+            size_t i = Draw() % list.size();
+            n = list[i];
+            list[i] = list.back();
+            list.pop_back();
+        }
+        if (n == 0)
+            n = Draw() % entries.size() + 1;
+        int64_t remaining = totalWeight;
+        for (ChoiceEntry& entry : entries) {
+            entry.taken = entry.weight >= 100;
+            if (entry.taken) {
+                remaining -= entry.weight;
+                --n;
+            }
+        }
+        bool allZero = std::all_of(entries.begin(), entries.end(), [](const ChoiceEntry& e) { return e.weight == 0; });
+        if (allZero) {
+            for (ChoiceEntry& entry : entries)
+                entry.weight = 1;
+            totalWeight += static_cast<int64_t>(entries.size());
+            remaining = totalWeight;
+        }
+        for (int64_t pick = 0; pick < n && remaining > 0; ++pick) {
+            uint64_t r = Draw() % static_cast<uint64_t>(remaining);
+            uint64_t sum = 0;
+            for (ChoiceEntry& entry : entries) {
+                if (entry.taken)
+                    continue;
+                sum += static_cast<uint64_t>(std::max<int32_t>(entry.weight, 0));
+                if (sum > r) {
+                    entry.taken = true;
+                    remaining -= entry.weight;
+                    break;
+                }
+            }
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].taken) {
+                CountStep();
+                Lumo::RefCountPtr<EvalChance> child = entries[i].child;
+                EvaluateChild(child);
+            }
+        }
     }
-    CurrentPickVarList = remembered;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -218,15 +222,7 @@ void EvalItem::EvaluateChild(EvalChance* child) {
 
 void EvalItem::EvaluateInto(EvalItem* node, std::vector<Lumo::RefCountPtr<Item>>& list) {
     size_t start = list.size();
-    std::vector<Lumo::RefCountPtr<Item>>* previous = node->outputList;
-    node->outputList = &list;
-    try {
-        node->Evaluate();
-    } catch (...) {
-        node->outputList = previous;
-        throw;
-    }
-    node->outputList = previous;
+    EvaluateToList(node, list);
     if (node->shuffle)
         ShuffleWith(ShuffleRandom, list, start, list.size());
     if (node->flairNode) {
@@ -291,15 +287,7 @@ void EvalCustomer::EvaluateChild(EvalChance* child) {
 
 void EvalCustomer::EvaluateInto(EvalCustomer* node, CustomerList& list) {
     size_t start = list.size();
-    CustomerList* previous = node->outputList;
-    node->outputList = &list;
-    try {
-        node->Evaluate();
-    } catch (...) {
-        node->outputList = previous;
-        throw;
-    }
-    node->outputList = previous;
+    EvaluateToList(node, list);
     if (node->shuffle)
         ShuffleWith(ShuffleRandom, list, start, list.size());
     if (node->SpaceItemNum > 0)

@@ -1,6 +1,9 @@
+// LevelParser: "levels/Game.xml" (levels, sample tray, power-ups, medals, settings), the numbering of levels per
+// stage and the questions about levels and stages.
 #include "game/data/LevelParser.h"
 
 #include "base/KivException.h"
+#include "base/ScopeGuard.h"
 #include "base/StringUtils.h"
 #include "game/model/GameNames.h"
 
@@ -46,12 +49,9 @@ void LevelParser::ParseGameFile() {
         if (mElement.value == "Level") {
             // A level whose read fails part-way is not kept: its values are half read and its bounds unapplied.
             levels.emplace_back();
-            try {
-                ParseLevel(levels.back(), true);
-            } catch (...) {
-                levels.pop_back();
-                throw;
-            }
+            Lumo::ScopeGuard dropLevel([this] { levels.pop_back(); });
+            ParseLevel(levels.back(), true);
+            dropLevel.Dismiss();
         } else if (mElement.value == "DefVals") {
             ParseLevel(defVals, false);
         } else if (mElement.value == "GameSettings") {

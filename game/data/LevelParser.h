@@ -1,6 +1,13 @@
 // The reader of the game's level data: the catalogue of levels and the game settings from "levels/Game.xml",
 // numbered per stage, with the screens' questions about levels, stages and medals; and, for play, the customer
-// file of a level, the level's set-up on the board and the customers spawned while it runs.
+// file of a level, the level's set-up on the board and the customers spawned while it runs. One class in files by
+// concern:
+//   LevelParser.cpp           "levels/Game.xml": levels, sample tray, power-ups, medals, settings; numbering and
+//                             the stage and level queries
+//   LevelParserCustomers.cpp  a customer file into the choice trees: items, flairs, customers, times, pictures
+//   LevelSetup.cpp            a level set up on the board: generators, customer file, menu stations, layout,
+//                             first customers, and the customers spawned while it runs
+//   MenuTailoring.cpp         the customer tree fitted to the player's menu: pruning and the featured item
 #pragma once
 
 #include "base/KivParser.h"

@@ -1,6 +1,7 @@
 // LevelParser: reading a customer file into the choice trees (Item, Flair, Customer, CustomerTime and
 // CustomerImage elements, their entry lists and the item language of order letters).
 #include "base/KivException.h"
+#include "base/ScopeGuard.h"
 #include "base/StringUtils.h"
 #include "game/data/LevelParser.h"
 #include "game/model/GameNames.h"
@@ -257,14 +258,11 @@ void LevelParser::ParseCustomer() {
         throw Lumo::KivException("Expecting end element");
     if (mElement.type == Lumo::XMLElement::TYPE_TEXT) {
         std::string text = mElement.value.ToStdString();
-        CurrentCustomerElement = node;
-        try {
+        {
+            CurrentCustomerElement = node;
+            const Lumo::ScopeGuard clearElement([this] { CurrentCustomerElement = nullptr; });
             ParseChoiceEntries(*node, text, &LevelParser::CustomerEntry);
-        } catch (...) {
-            CurrentCustomerElement = nullptr;
-            throw;
         }
-        CurrentCustomerElement = nullptr;
         Register(CustomerIds, node.Get(), "Customer");
         ExpectEndElement(true);
     } else if (mElement.type == Lumo::XMLElement::TYPE_END) {

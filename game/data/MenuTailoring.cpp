@@ -283,20 +283,23 @@ void LevelParser::EnsureFeatured(CustomerList& list) {
     }
     if (candidates.empty())
         return;
-    ShuffleWith(ShuffleRandom, candidates, 0, candidates.size());
-    for (size_t place : candidates) {
-        EvalCustomer* generator = list[place]->generator;
-        if (generator == nullptr || !HasFeatured(generator))
-            continue;
+    // One customer from the generator for the place, who takes it when they order the featured item. True once
+    // the first batch orders it more than twice.
+    auto tryPlace = [&](size_t place, EvalCustomer* generator) {
         CustomerList made;
         EvalCustomer::EvaluateInto(generator, made);
-        int c = made.empty() ? 0 : CountFeatured(*made.front());
+        const int c = made.empty() ? 0 : CountFeatured(*made.front());
         if (c > 0) {
             list[place] = made.front();
             count += c;
-            if (count > 2)
-                return;
         }
+        return count > 2;
+    };
+    ShuffleWith(ShuffleRandom, candidates, 0, candidates.size());
+    for (size_t place : candidates) {
+        EvalCustomer* generator = list[place]->generator;
+        if (generator != nullptr && HasFeatured(generator) && tryPlace(place, generator))
+            return;
     }
     EvalCustomer* random = FindCustomer("Random");
     if (random == nullptr)
@@ -305,17 +308,8 @@ void LevelParser::EnsureFeatured(CustomerList& list) {
     if (!HasFeatured(random))
         return;
     for (size_t place : candidates) {
-        if (CountFeatured(*list[place]) > 0)
-            continue;
-        CustomerList made;
-        EvalCustomer::EvaluateInto(random, made);
-        int c = made.empty() ? 0 : CountFeatured(*made.front());
-        if (c > 0) {
-            list[place] = made.front();
-            count += c;
-            if (count > 2)
-                return;
-        }
+        if (CountFeatured(*list[place]) == 0 && tryPlace(place, random))
+            return;
     }
 }
 

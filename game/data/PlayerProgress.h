@@ -60,8 +60,8 @@ public:
     int SumBestScores(int n) const;
     float GetCampaignAverageRating() const;
     void SetFullMeterLevel(int n);
-    void SetLevelWon(bool flag) { ActiveCampaign().levelWon = flag; }
-    void SetNewLevelReached(bool flag) { ActiveCampaign().newLevelReached = flag; }
+    void SetLevelWon(bool won) { ActiveCampaign().levelWon = won; }
+    void SetNewLevelReached(bool reached) { ActiveCampaign().newLevelReached = reached; }
     bool HasLevelResult() const { return ActiveCampaign().levelWon || ActiveCampaign().newLevelReached; }
     void ClearLevelResultFlags();
     void NoteLevelEnd() {}

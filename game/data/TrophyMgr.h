@@ -1,6 +1,10 @@
 // The game's trophies: the 96 definitions with their tests against a player's progress, the awarding into the
 // profile, the queue of trophies that the last test newly awarded, ordered for the dialog that shows them, and
-// the trophies' pictures (TrophyPictures.cpp).
+// the trophies' pictures. One class in files by concern:
+//   TrophyMgr.cpp          the test at a level end, the category tests and progress texts, awarding, the
+//                          new-award queue, page and count queries
+//   TrophyDefinitions.cpp  the 96 definitions in trophy-room order
+//   TrophyPictures.cpp     the composed and tinted pictures, made on demand and released
 #pragma once
 
 #include "base/RefCount.h"

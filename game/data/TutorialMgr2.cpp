@@ -402,8 +402,8 @@ void TutorialMgr2::ShowPlainBubble(int textId) {
 void TutorialMgr2::ShowDialog(int textId, int titleId) {
     if (app == nullptr)
         return;
-    Lumo::Dialog* dialog =
-        app->DoDialog(kDialogId, true, GetGameString(titleId), GetGameString(textId), GetGameString(STR_OK), 3);
+    Lumo::Dialog* dialog = app->DoDialog(kDialogId, true, GetGameString(titleId), GetGameString(textId),
+                                         GetGameString(STR_OK), Lumo::DIALOG_BUTTONS_FOOTER);
     board->ShowTutorialDialog(dialog);
 }
 

@@ -7,6 +7,7 @@
 #include "graphics/Graphics.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Mervale {
 
@@ -38,6 +39,21 @@ private:
     int mMode;
     bool mColorize;
     Lumo::Color mColor;
+};
+
+// A text box style: its font (a resource slot, read when drawn), the text's inset from the box's top and bottom
+// (18 from each side), the line spacing (-1: the font's) and the height the box adds to the text's.
+struct TextBoxStyle {
+    Lumo::Font* const* font;
+    int insetY;
+    int spacing;
+    int margin;
+};
+const TextBoxStyle kTextBoxStyles[] = {
+    {&FONT_SMALL, 14, -1, 34},
+    {&FONT_MEDIUM, 12, 17, 30},
+    {&FONT_LABEL_SMALL, 14, 22, 34},
+    {&FONT_LABEL, 14, 22, 34},
 };
 
 void SetAdditive(Lumo::Graphics& g, int level) {
@@ -149,45 +165,18 @@ void DrawBoxImage(Lumo::Graphics& g, int x, int y, int w, int h) {
 int DrawTextBox(Lumo::Graphics& g, const Lumo::UniString& text, int x, int y, int w, int h, int justification,
                 int style) {
     g.SetColor(Lumo::Color(0x572F0Cu));
-    Lumo::Font* font;
-    Lumo::Rect box;
-    int spacing;
-    int margin;
-    switch (style) {
-    case 0:
-        font = FONT_SMALL;
-        box = Lumo::Rect(x + 18, y + 14, w - 36, h - 28);
-        spacing = -1;
-        margin = 34;
-        break;
-    case 1:
-        font = FONT_MEDIUM;
-        box = Lumo::Rect(x + 18, y + 12, w - 36, h - 24);
-        spacing = 17;
-        margin = 30;
-        break;
-    case 2:
-        font = FONT_LABEL_SMALL;
-        box = Lumo::Rect(x + 18, y + 14, w - 36, h - 28);
-        spacing = 22;
-        margin = 34;
-        break;
-    case 3:
-        font = FONT_LABEL;
-        box = Lumo::Rect(x + 18, y + 14, w - 36, h - 28);
-        spacing = 22;
-        margin = 34;
-        break;
-    default:
+    if (style < 0 || style >= static_cast<int>(std::size(kTextBoxStyles)))
         return 10;
-    }
+    const TextBoxStyle& look = kTextBoxStyles[style];
     if (IMAGE_INFO_BUBBLE != nullptr)
         g.DrawImageBox(Lumo::Rect(x, y, w, h), IMAGE_INFO_BUBBLE);
     // Word wrap needs a font; without one there is no text to lay out.
+    Lumo::Font* font = *look.font;
     if (font == nullptr)
-        return margin;
+        return look.margin;
     g.SetFont(font);
-    return margin + g.WriteWordWrapped(box, text, spacing, justification);
+    const Lumo::Rect box(x + 18, y + look.insetY, w - 36, h - 2 * look.insetY);
+    return look.margin + g.WriteWordWrapped(box, text, look.spacing, justification);
 }
 
 int DrawStringRightAligned(Lumo::Graphics& g, const Lumo::UniString& text, int right, int y) {

@@ -6,6 +6,7 @@
 #include "game/model/GameStrings.h"
 #include "game/model/Item.h"
 #include "platform/Platform.h"
+#include "widget/Dialog.h"
 
 #include <ctime>
 
@@ -28,7 +29,7 @@ void ShowClockMessage(int textString) {
     if (Lumo::gApp == nullptr)
         return;
     Lumo::gApp->DoDialog(DIALOG_NOTICE, true, GetGameString(STR_SORRY), GetGameString(textString),
-                         GetGameString(STR_OK), 3);
+                         GetGameString(STR_OK), Lumo::DIALOG_BUTTONS_FOOTER);
 }
 
 } // namespace

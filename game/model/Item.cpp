@@ -205,11 +205,11 @@ void Item::SetPosition(float px, float py) {
         drawOrder = static_cast<int>(py + 80);
 }
 
-void Item::CreateFizz() {
-    if (fizz || displayType < ITEM_SMALLCOLA || displayType > ITEM_LARGEVANILLACOLAFLOAT)
+void Item::CreateFizz(int product) {
+    if (fizz || product < ITEM_SMALLCOLA || product > ITEM_LARGEVANILLACOLAFLOAT)
         return;
-    const CoordRecord& record = DisplayRecord();
-    if (displayType % 2 != 0)
+    const CoordRecord& record = ItemCoord(product);
+    if (product % 2 != 0)
         fizz = new BubbleSystem(16 - record.ox, 25 - record.oy, 14, 24, 7, 2, 0.2f, 0.1f, 50, 50);
     else
         fizz = new BubbleSystem(8 - record.ox, 20 - record.oy, 20, 34, 10, 3, 0.2f, 0.1f, 50, 50);

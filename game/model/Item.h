@@ -106,8 +106,11 @@ public:
     void SetType(int newType);
     // Moves the item; while sortKey is set, also drawOrder = int(py + 80).
     void SetPosition(float px, float py);
-    // Gives a drink (display types 41 to 48) its rising bubbles, once; other items nothing.
-    void CreateFizz();
+    // Gives the item, once, the rising bubbles of the drink product (41 to 48), placed by the product's
+    // coordinate record; any other product gives none. A cup being filled takes those of what it becomes.
+    void CreateFizz(int product);
+    // The bubbles of the item's own look.
+    void CreateFizz() { CreateFizz(displayType); }
 
     // Adds a flair bit (adding one twice keeps one); drops the glow.
     void AddFlair(int bit);

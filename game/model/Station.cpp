@@ -96,6 +96,17 @@ bool Station::ContainsPoint(Item* item, int px, int py) {
     return item->HitTestBounds(px, py);
 }
 
+bool Station::WithinDropRadius(const Item& item, float radius, float* distanceSquared) const {
+    const float dx = item.x - static_cast<float>(x);
+    const float dy = item.y - static_cast<float>(y);
+    const float d = dx * dx + dy * dy;
+    if (d >= radius * radius)
+        return false;
+    if (distanceSquared != nullptr)
+        *distanceSquared = d;
+    return true;
+}
+
 void Station::ApplyMove() {
     if (referenceX == -1000)
         return;

@@ -116,6 +116,9 @@ public:
     // False without an item; else inside the hit rectangle (left and top edges in) or, without one, inside the
     // item's bounds; the stations' PickItemAt ask it.
     bool ContainsPoint(Item* item, int x, int y);
+    // The drop test of the stations that take items within a circle: true when the item's position lies less
+    // than radius pixels from the station's (x, y), with the squared distance written where asked.
+    bool WithinDropRadius(const Item& item, float radius, float* distanceSquared) const;
     // The board's non-virtual entry to DropDistance.
     bool CanDrop(Item* item, float* distanceSquared) { return DropDistance(item, distanceSquared); }
     // After the layout reader placed the station: the deltas since the artwork's reference position and

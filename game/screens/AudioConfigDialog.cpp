@@ -14,7 +14,7 @@ namespace Mervale {
 
 AudioConfigDialog::AudioConfigDialog()
     : SimpleDialog(kDialogId, true, GetGameString(STR_AUDIO_OUTPUT_TITLE), GetGameString(STR_AUDIO_OUTPUT_TEXT),
-                   GetGameString(STR_OK), 3) {
+                   GetGameString(STR_OK), Lumo::DIALOG_BUTTONS_FOOTER) {
     testDefaultButton = skin->CreateButton(kTestDefaultId, this, Lumo::UniString("Test Default"), nullptr);
     testAlternateButton = skin->CreateButton(kTestAlternateId, this, Lumo::UniString("Test Alternate"), nullptr);
     outputBoxes[0] = skin->CreateCheckbox(GetGameString(STR_AUDIO_DEFAULT_OUTPUT), kDefaultBoxId, this);

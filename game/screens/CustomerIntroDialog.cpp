@@ -52,7 +52,7 @@ constexpr uint32_t kTextColour = 0xAB4D0F;
 
 CustomerIntroDialog::CustomerIntroDialog(int type)
     : SimpleDialog(kDialogId, true, GetGameString(STR_NEW_CUSTOMER), Lumo::UniString(),
-                   GetGameString(STR_CUSTOMER_CONTINUE), 3) {
+                   GetGameString(STR_CUSTOMER_CONTINUE), Lumo::DIALOG_BUTTONS_FOOTER) {
     BuildLayout(type);
 }
 

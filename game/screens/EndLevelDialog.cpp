@@ -56,7 +56,8 @@ constexpr float kStarPitches[5] = {-11, -7, -4, 1, 5};
 } // namespace
 
 EndLevelDialog::EndLevelDialog(const LevelResults& levelResults, bool levelWon, LevelEndHost* levelHost)
-    : Lumo::SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(), 3),
+    : Lumo::SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(),
+                         Lumo::DIALOG_BUTTONS_FOOTER),
       results(levelResults), host(levelHost), won(levelWon) {
     listener = host;
     y = 40;

@@ -1,6 +1,9 @@
 // The hall of fame: the current player's trophy room, eight trophies to a page, and the high-score tables of the
 // story campaign, the eight challenge levels and relax mode, one tab each, under a flickering neon sign. Which
-// tab, challenge level and trophy page were shown last is kept for the whole run of the program.
+// tab, challenge level and trophy page were shown last is kept for the whole run of the program. One class in
+// files by concern:
+//   FameScreen.cpp      construction, buttons, tab switching, the four lists, input, update, debug keys
+//   FameScreenDraw.cpp  drawing: background, sign, tab, trophy page or score list, info box
 #pragma once
 
 #include "base/RefCount.h"

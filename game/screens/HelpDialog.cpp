@@ -68,7 +68,8 @@ const Lumo::Color kCaptionColor(0x6F, 0x2E, 0x0A);
 } // namespace
 
 HelpDialog::HelpDialog()
-    : SimpleDialog(kDialogId, true, GetGameString(STR_HELP_TITLE), Lumo::UniString(), GetGameString(STR_HELP_DONE), 3),
+    : SimpleDialog(kDialogId, true, GetGameString(STR_HELP_TITLE), Lumo::UniString(), GetGameString(STR_HELP_DONE),
+                   Lumo::DIALOG_BUTTONS_FOOTER),
       textPages(IsTouchInterface()) {
     width = 600;
     height = 520;

@@ -256,7 +256,8 @@ void ItemChooseButton::DrawTexts(Lumo::Graphics& g) {
 // ItemChooseDialog
 
 ItemChooseDialog::ItemChooseDialog(GameApp* owner)
-    : SimpleDialog(kDialogId, true, GetGameString(STR_CHOOSE_MENU_ITEM_TITLE), Lumo::UniString(), Lumo::UniString(), 2),
+    : SimpleDialog(kDialogId, true, GetGameString(STR_CHOOSE_MENU_ITEM_TITLE), Lumo::UniString(), Lumo::UniString(),
+                   Lumo::DIALOG_BUTTONS_OK_CANCEL),
       app(owner) {
     profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
     if (firstButton != nullptr)

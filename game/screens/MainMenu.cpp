@@ -220,7 +220,7 @@ void MainMenu::ShowWelcome() {
         player->secondNoticeShown = true;
         player->SetNeedsSave(true);
         dialog = OpenMessage(DIALOG_UNLOCK, STR_EXPERT_UNLOCKED_TITLE, GetGameString(STR_EXPERT_UNLOCKED_TEXT),
-                             STR_UNLOCKED_BUTTON, 3, nullptr);
+                             STR_UNLOCKED_BUTTON, Lumo::DIALOG_BUTTONS_FOOTER, nullptr);
     } else {
         Lumo::UniString text = GetGameString(STR_MODES_UNLOCKED_TEXT);
         if (expertNoticeDue) {
@@ -230,7 +230,8 @@ void MainMenu::ShowWelcome() {
         }
         player->firstNoticeShown = true;
         player->SetNeedsSave(true);
-        dialog = OpenMessage(DIALOG_UNLOCK, STR_MODES_UNLOCKED_TITLE, text, STR_UNLOCKED_BUTTON, 3, nullptr);
+        dialog = OpenMessage(DIALOG_UNLOCK, STR_MODES_UNLOCKED_TITLE, text, STR_UNLOCKED_BUTTON,
+                             Lumo::DIALOG_BUTTONS_FOOTER, nullptr);
     }
     AnimateDialogIn(dialog);
 }
@@ -265,8 +266,8 @@ void MainMenu::OnClick(int id) {
             app->OpenOptionsDialog(true);
         break;
     case kQuit: {
-        Lumo::SimpleDialog* dialog =
-            OpenMessage(DIALOG_QUIT, STR_QUIT_TITLE, GetGameString(STR_QUIT_QUESTION), -1, 2, this);
+        Lumo::SimpleDialog* dialog = OpenMessage(DIALOG_QUIT, STR_QUIT_TITLE, GetGameString(STR_QUIT_QUESTION), -1,
+                                                 Lumo::DIALOG_BUTTONS_OK_CANCEL, this);
         if (dialog != nullptr) {
             if (dialog->firstButton != nullptr)
                 dialog->firstButton->label = GetGameString(STR_QUIT_BUTTON);
@@ -294,7 +295,8 @@ void MainMenu::OnClick(int id) {
 void MainMenu::OpenModeOrExplain(bool challenge) {
     if (modesLocked) {
         if (Lumo::SimpleDialog* dialog =
-                OpenMessage(DIALOG_NOTICE, STR_LOCKED_TITLE, GetGameString(STR_MODES_LOCKED_TEXT), STR_OK, 3, nullptr))
+                OpenMessage(DIALOG_NOTICE, STR_LOCKED_TITLE, GetGameString(STR_MODES_LOCKED_TEXT), STR_OK,
+                            Lumo::DIALOG_BUTTONS_FOOTER, nullptr))
             dialog->SlideInFromTop();
         return;
     }
@@ -308,7 +310,8 @@ void MainMenu::OpenExpert() {
         return;
     if (expertLocked) {
         if (Lumo::SimpleDialog* dialog =
-                OpenMessage(DIALOG_NOTICE, STR_LOCKED_TITLE, GetGameString(STR_EXPERT_LOCKED_TEXT), STR_OK, 3, nullptr))
+                OpenMessage(DIALOG_NOTICE, STR_LOCKED_TITLE, GetGameString(STR_EXPERT_LOCKED_TEXT), STR_OK,
+                            Lumo::DIALOG_BUTTONS_FOOTER, nullptr))
             dialog->SlideInFromTop();
         return;
     }

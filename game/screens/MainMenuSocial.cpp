@@ -94,8 +94,9 @@ void MainMenu::PostInitialMessage() {
 void MainMenu::OpenTellAFriend() {
     if (Lumo::gApp == nullptr)
         return;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(DIALOG_TELL_A_FRIEND, true, GetGameString(STR_TELL_A_FRIEND),
-                                                GetGameString(STR_TELL_A_FRIEND_TEXT), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog =
+        Lumo::gApp->DoDialog(DIALOG_TELL_A_FRIEND, true, GetGameString(STR_TELL_A_FRIEND),
+                             GetGameString(STR_TELL_A_FRIEND_TEXT), Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     if (dialog == nullptr)
         return;
     if (dialog->firstButton != nullptr)

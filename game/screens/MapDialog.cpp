@@ -58,7 +58,8 @@ float SearchTangent(float cx, float cy, float rx, float ry, float mx, float my, 
 } // namespace
 
 MapDialog::MapDialog(MapScreen* mapScreen)
-    : Lumo::SimpleDialog(DIALOG_MAP_LEVEL, false, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(), 0),
+    : Lumo::SimpleDialog(DIALOG_MAP_LEVEL, false, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(),
+                         Lumo::DIALOG_BUTTONS_NONE),
       screen(mapScreen) {
     BuildButtons();
     componentImage = IMAGE_MAP_DIALOG;

@@ -371,9 +371,10 @@ void MapScreen::OnClick(int id) {
 
 void MapScreen::OpenReplayQuestion() {
     const int level = profile->selectedLevel;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(
-        DIALOG_REPLAY, true, GetGameString(STR_MAP_REPLAY_TITLE),
-        GetGameString(level > 0 ? STR_MAP_REPLAY_QUESTION : STR_MAP_REPLAY_FIRST_QUESTION), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog =
+        Lumo::gApp->DoDialog(DIALOG_REPLAY, true, GetGameString(STR_MAP_REPLAY_TITLE),
+                             GetGameString(level > 0 ? STR_MAP_REPLAY_QUESTION : STR_MAP_REPLAY_FIRST_QUESTION),
+                             Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog);
     if (simple != nullptr)
         simple->AddWideButton(GetGameString(STR_CANCEL), true);
@@ -398,9 +399,10 @@ void MapScreen::OpenReplayQuestion() {
 
 void MapScreen::OpenRestartQuestion() {
     const int level = profile->selectedLevel;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(
-        DIALOG_RESTART, true, GetGameString(STR_MAP_RESTART_TITLE),
-        GetGameString(level > 0 ? STR_MAP_RESTART_QUESTION : STR_MAP_START_OVER_QUESTION), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog =
+        Lumo::gApp->DoDialog(DIALOG_RESTART, true, GetGameString(STR_MAP_RESTART_TITLE),
+                             GetGameString(level > 0 ? STR_MAP_RESTART_QUESTION : STR_MAP_START_OVER_QUESTION),
+                             Lumo::UniString(), Lumo::DIALOG_BUTTONS_OK_CANCEL);
     if (dialog->firstButton != nullptr)
         dialog->firstButton->label = GetGameString(level > 0 ? STR_MAP_RESTART_BUTTON : STR_MAP_START_OVER);
     if (dialog->secondButton != nullptr)

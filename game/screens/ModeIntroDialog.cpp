@@ -33,7 +33,8 @@ constexpr MedalRow kRows[3] = {
 } // namespace
 
 ModeIntroDialog::ModeIntroDialog(LevelRecord* record, int levelSlot)
-    : SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), GetGameString(STR_OK), 3),
+    : SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), GetGameString(STR_OK),
+                   Lumo::DIALOG_BUTTONS_FOOTER),
       levelRecord(record), slot(std::clamp(levelSlot, 0, 7)) {
     Resize(x, y, 575, height);
     GameApp* app = GetGameApp();

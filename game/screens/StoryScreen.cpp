@@ -122,7 +122,7 @@ void StoryScreen::ReloadPage() {
 
 StoryDialog::StoryDialog(StoryScreen* owner)
     : SimpleDialog(kDialogId, false, GetGameString(STR_STORY_TITLE), Lumo::UniString(),
-                   GetGameString(STR_STORY_CONTINUE), 3),
+                   GetGameString(STR_STORY_CONTINUE), Lumo::DIALOG_BUTTONS_FOOTER),
       screen(owner) {
     Resize(0, 0, kWidth, kHeight);
     clip = false;

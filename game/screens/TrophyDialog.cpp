@@ -36,7 +36,7 @@ constexpr int kPostDone = 9;
 } // namespace
 
 TrophyDialog::TrophyDialog(int campaignIndex, int money, TrophyMgr* awards, int debug, int trophyIndex)
-    : SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(), 0),
+    : SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(), Lumo::DIALOG_BUTTONS_NONE),
       campaign(campaignIndex), debugMode(debug), moneyAmount(money), singleTrophyIndex(trophyIndex), trophyMgr(awards) {
     header = GetGameString(trophyIndex < 0 ? STR_TROPHY_CONGRATULATIONS : STR_TROPHY_TITLE);
     Setup();

@@ -28,7 +28,7 @@ void StartFacebookPost() {
 
 FacebookWaitDialog::FacebookWaitDialog()
     : SimpleDialog(kDialogId, true, GetGameString(STR_CONNECTING), GetGameString(STR_PLEASE_WAIT),
-                   GetGameString(STR_CANCEL), 3) {
+                   GetGameString(STR_CANCEL), Lumo::DIALOG_BUTTONS_FOOTER) {
     const int appWidth = Lumo::gApp != nullptr ? Lumo::gApp->mWidth : 800;
     Resize((appWidth - width) / 2, 100, width, GetPreferredHeight(width));
 }

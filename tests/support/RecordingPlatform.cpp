@@ -15,9 +15,9 @@ Platform* MakeRecordingPlatform(LumoAppBase* app) {
 
 RecordingPlatform::RecordingPlatform(LumoAppBase* app) : TestPlatform(app) {}
 
-int RecordingPlatform::CreateDisplay(bool flag) {
+int RecordingPlatform::CreateDisplay(bool makingWindow) {
     const bool first = mApp->mDisplay == nullptr;
-    const int code = TestPlatform::CreateDisplay(flag);
+    const int code = TestPlatform::CreateDisplay(makingWindow);
     NativeDisplay* display = mApp->mDisplay;
     // As the real platform: a new display takes the default 3-D choice.
     if (first)

@@ -21,7 +21,7 @@ class RecordingPlatform : public TestPlatform {
 public:
     explicit RecordingPlatform(Lumo::LumoAppBase* app);
 
-    int CreateDisplay(bool flag) override;
+    int CreateDisplay(bool makingWindow) override;
     void PrepareForPopup() override;
     void PopupClosed() override;
     void OnMouseDown() override;
@@ -31,7 +31,7 @@ public:
     void AfterModeSwitch() override;
     void SetCursor(unsigned int cursor) override;
     bool DrawCustomCursor(Lumo::Image* image) override;
-    bool HasMouseFocus(bool flag) override;
+    bool HasMouseFocus(bool unusedFlag) override;
     Lumo::Point GetMousePosition() override;
     bool Needs3DModeReset() override;
     void PumpEvents() override;

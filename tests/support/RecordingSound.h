@@ -21,7 +21,7 @@ public:
     void SetVolume(double volume) override;
     void SetPan(int pan) override;
     bool Play(bool looping, bool autoRelease) override;
-    bool PlayOnce(bool flag, bool autoRelease) override;
+    bool PlayOnce(bool unusedFlag, bool autoRelease) override;
     void Stop(bool reset) override;
     bool IsPlaying() override { return mPlaying; }
     bool IsReleased() override { return mReleased; }

@@ -71,7 +71,7 @@ public:
 
     void Init() override;
     void SetupFolders() override;
-    int CreateDisplay(bool flag) override;
+    int CreateDisplay(bool makingWindow) override;
     void DestroyDisplay() override;
     bool Present(int flag) override;
     void QuitSystem() override;

@@ -16,6 +16,8 @@ namespace Lumo {
 
 namespace {
 
+TickCounterFunction gTickCounter = nullptr;
+
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -63,8 +65,14 @@ bool VideoDriverNamed(const char* driver) {
 
 } // namespace
 
+TickCounterFunction SetTickCounterFunction(TickCounterFunction counter) {
+    TickCounterFunction previous = gTickCounter ? gTickCounter : SDL_GetTicks;
+    gTickCounter = counter;
+    return previous;
+}
+
 uint32_t SDLClock::GetTicksMs() {
-    return SDL_GetTicks();
+    return gTickCounter ? gTickCounter() : SDL_GetTicks();
 }
 
 void SDLClock::SleepMs(uint32_t milliseconds) {

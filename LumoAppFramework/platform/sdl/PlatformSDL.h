@@ -16,6 +16,11 @@ namespace Lumo {
 
 class SDLDisplay;
 
+// Where SDL's clock reads the milliseconds: SDL_GetTicks unless a test installs its own counter.
+using TickCounterFunction = uint32_t (*)();
+// Returns the counter it replaces; null restores SDL_GetTicks.
+TickCounterFunction SetTickCounterFunction(TickCounterFunction counter);
+
 // SDL's millisecond counter and sleep as the framework's clock.
 class SDLClock : public Clock {
 public:
@@ -47,7 +52,7 @@ public:
     bool DeferShutdown() override;
 
     // Display creation, destruction and presenting (the SDL window with its OpenGL context).
-    int CreateDisplay(bool flag) override;
+    int CreateDisplay(bool makingWindow) override;
     void DestroyDisplay() override;
     bool Present(int flag) override;
 
@@ -59,7 +64,7 @@ public:
     void WarpMouse(int x, int y) override;
     Point GetMousePosition() override;
     // True when SDL names a window that has the pointer.
-    bool HasMouseFocus(bool flag) override;
+    bool HasMouseFocus(bool unusedFlag) override;
     // The title reaches SDL as UTF-8 (the text's 8-bit characters taken as Latin-1).
     void SetWindowTitle(const UniString& title) override;
 
@@ -83,7 +88,7 @@ public:
     std::string GetVersionString(const std::string& programPath) override;
     NativeImage* NewNativeImage() override;
     Font* NewSysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline,
-                     bool flag) override;
+                     bool unusedFlag) override;
     // Sound effects and music on the audio layer's one SDL output (opened by the first of them, closed with the
     // last). When no output opens, the sound manager reports itself uninitialised (the application keeps the
     // silent one) and the music interface opens no song.

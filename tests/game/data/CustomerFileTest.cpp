@@ -369,6 +369,17 @@ TEST_F(CustomerFileTest, OneEvaluationMakesAtMostAThousandCustomers) {
     }
 }
 
+TEST_F(CustomerFileTest, AFailedEvaluationPutsBackTheListsItSet) {
+    // The root's own pickvar list is in force while it evaluates; the item node's output list while it makes items.
+    LoadOrFail("<Item id=\"Lots\" type=\"list\">10000 LargeCola,</Item>\n<Customer id=\"Greedy\">Lots,</Customer>\n"
+               "<Customer id=\"Root\" type=\"pickvar\" pickvar=\"1\">100 Greedy,</Customer>");
+    EXPECT_THROW(Evaluate("Root"), Lumo::KivException);
+    EXPECT_EQ(CurrentPickVarList, nullptr);
+    EXPECT_EQ(parser.FindCustomer("Root")->outputList, nullptr);
+    EXPECT_EQ(parser.FindCustomer("Greedy")->outputList, nullptr);
+    EXPECT_EQ(parser.FindItem("Lots")->outputList, nullptr);
+}
+
 TEST_F(CustomerFileTest, WaitsAreClampedWhenCustomersAreMade) {
     LoadOrFail(
         "<Item id=\"Cola\">LargeCola,</Item>\n<Customer id=\"Long\" wait=\"1e12\" decwait=\"-5\">Cola,</Customer>\n"

@@ -276,6 +276,43 @@ TEST_F(DrawingTest, TextBoxesOfAnUnknownStyleDrawNothing) {
     *slot = previous;
 }
 
+TEST_F(DrawingTest, TextBoxStylesChooseFontInsetSpacingAndMargin) {
+    GameTest::ScopedPicture bubble(IMAGE_INFO_BUBBLE_ID, 30, 30);
+    // Ascent 15, height 17: the font's own line spacing is 17 and its descent 2. "one two" breaks after "one" in
+    // the 40-pixel text column of a 76-pixel box.
+    struct Case {
+        int style;
+        ResourceId font;
+        int firstBaseline, secondBaseline;
+        int height; // margin + ascent + spacing + descent
+    };
+    const Case cases[] = {
+        {0, FONT_SMALL_ID, 39, 56, 34 + 15 + 17 + 2},
+        {1, FONT_MEDIUM_ID, 37, 54, 30 + 15 + 17 + 2},
+        {2, FONT_LABEL_SMALL_ID, 39, 61, 34 + 15 + 22 + 2},
+        {3, FONT_LABEL_ID, 39, 61, 34 + 15 + 22 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        TestSupport::FixedWidthFont font(10, 15, 17);
+        Lumo::Font** slot = static_cast<Lumo::Font**>(ResourceSlotTable[c.font]);
+        Lumo::Font* previous = *slot;
+        *slot = &font;
+        screen.Clear();
+        EXPECT_EQ(DrawTextBox(g, Lumo::UniString("one two"), 10, 10, 76, 80, -1, c.style), c.height);
+        *slot = previous;
+        EXPECT_GT(screen.Count("DrawImage"), 0) << "the bubble";
+        ASSERT_EQ(font.DrawnText(), "onetwo");
+        std::vector<std::pair<int, int>> lines;
+        for (const TestSupport::FontDraw& draw : font.mDraws) {
+            if (!draw.text.empty())
+                lines.emplace_back(draw.x, draw.y);
+        }
+        EXPECT_EQ(lines, (std::vector<std::pair<int, int>>{{28, c.firstBaseline}, {28, c.secondBaseline}}));
+        EXPECT_EQ(g.GetColor(), Lumo::Color(0x572F0Cu));
+    }
+}
+
 TEST_F(DrawingTest, ABubbleIsDrawnScaledAtItsCentre) {
     GameTest::ScopedPicture bubble(IMAGE_INFO_BUBBLE_ID, 30, 30);
     BubbleText text;

@@ -196,6 +196,20 @@ TEST_F(ItemTest, DrinksGetFizzInTheirCup) {
     Item fries(ITEM_SMALLFRIES);
     fries.CreateFizz();
     EXPECT_FALSE(fries.fizz);
+    // A cup being filled takes the bubbles of its product, in the product's cup, and stays a cup.
+    coords.items[ITEM_LARGEORANGESODA].ox = 30;
+    coords.items[ITEM_LARGEORANGESODA].oy = 60;
+    Item cup(ITEM_LARGEDRINKCONT);
+    cup.CreateFizz(ITEM_LARGEORANGESODA);
+    ASSERT_TRUE(cup.fizz);
+    EXPECT_EQ(cup.fizz->areaX, 8 - 30);
+    EXPECT_EQ(cup.fizz->areaY, 20 - 60);
+    EXPECT_EQ(cup.fizz->areaWidth, 20);
+    EXPECT_EQ(cup.type, ITEM_LARGEDRINKCONT);
+    EXPECT_EQ(cup.displayType, ITEM_LARGEDRINKCONT);
+    Item plain(ITEM_SMALLDRINKCONT);
+    plain.CreateFizz(ITEM_SMALLFRIES);
+    EXPECT_FALSE(plain.fizz);
 }
 
 TEST_F(ItemTest, PixelsHitFromAlphaThirtyThree) {

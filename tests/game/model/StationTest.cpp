@@ -78,6 +78,32 @@ TEST(StationTest, MovesAreMeasuredFromTheReferenceAndTheLastPlace) {
     EXPECT_EQ(station.lastX, 55);
 }
 
+TEST(StationTest, TheDropRadiusTakesItemsStrictlyInsideTheCircle) {
+    Station station;
+    station.SetPosition(100, 200);
+    Item item(ITEM_CHEESE);
+    struct Case {
+        float x, y;
+        bool taken;
+        float distanceSquared;
+    };
+    const Case cases[] = {
+        {100, 200, true, 0},
+        {130, 240, false, -1}, // exactly 50 away
+        {70, 160, false, -1},
+        {129.5f, 240, true, 29.5f * 29.5f + 1600},
+        {100, 150.5f, true, 49.5f * 49.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        item.SetPosition(c.x, c.y);
+        float distance = -1;
+        EXPECT_EQ(station.WithinDropRadius(item, 50, &distance), c.taken);
+        EXPECT_FLOAT_EQ(distance, c.distanceSquared) << "written only when taken";
+        EXPECT_EQ(station.WithinDropRadius(item, 50, nullptr), c.taken);
+    }
+}
+
 TEST(StationTest, TheBaseAnswersNoToEverything) {
     Station station;
     Item item(ITEM_CHEESE);

@@ -125,7 +125,7 @@ TEST(MapScreenTest, HitTestsNeedASquaredDistanceBelowNineHundredAndKeepTheEarlie
         int expected; // marker index, -1 none
     } cases[] = {
         {0, 0, 0},
-        {29, 4, -1} /* 857 but nearer marker 1: 81+16 */,
+        {29, 4, 1} /* 857 from marker 0, 81+16 from marker 1: the nearer */,
         {-30, 0, -1} /* exactly 900 */,
         {-29, -4, 0} /* 857 */,
         {10, 0, 0} /* tie at 100: the earlier */,
@@ -133,10 +133,7 @@ TEST(MapScreenTest, HitTestsNeedASquaredDistanceBelowNineHundredAndKeepTheEarlie
     for (const auto& c : cases) {
         MapMarker* found = map.FindMarkerAt(first.centerX + c.dx, first.centerY + c.dy);
         const int index = found == nullptr ? -1 : static_cast<int>(found - map.markers.data());
-        if (c.dx == 29)
-            EXPECT_EQ(index, 1);
-        else
-            EXPECT_EQ(index, c.expected) << c.dx << "," << c.dy;
+        EXPECT_EQ(index, c.expected) << c.dx << "," << c.dy;
     }
     // A hidden marker is never found, even at its centre.
     f.profile->SetCurrentLevel(0);

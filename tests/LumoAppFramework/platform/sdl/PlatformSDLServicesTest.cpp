@@ -124,9 +124,16 @@ TEST(PlatformSDLServices, SDLsClockIsInstalledUnlessAnotherClockIs) {
         EXPECT_EQ(GetTicksMs(), s.Clock().GetTicksMs()) << "the test's clock stays";
     }
     {
-        std::unique_ptr<Platform> platform(new PlatformSDL(nullptr));
-        const uint32_t sdl = SDL_GetTicks();
-        EXPECT_LE(GetTicksMs() - sdl, 5u) << "SDL's counter runs the clock";
+        struct FixedCounter {
+            static uint32_t Ticks() { return 123457; }
+        };
+        const TickCounterFunction previous = SetTickCounterFunction(FixedCounter::Ticks);
+        EXPECT_EQ(previous, &SDL_GetTicks);
+        {
+            std::unique_ptr<Platform> platform(new PlatformSDL(nullptr));
+            EXPECT_EQ(GetTicksMs(), 123457u) << "SDL's counter runs the clock";
+        }
+        EXPECT_EQ(SetTickCounterFunction(nullptr), &FixedCounter::Ticks);
     }
 }
 
