@@ -38,9 +38,14 @@ void LumoAppBase::SaveAll(bool shuttingDown) {
     SaveHook();
     if (shuttingDown)
         ShutdownSaveHook();
+    // The players' files first: each of their saves writes the settings too, marking the run as going on, so the
+    // settings stored last are the ones that mark this save as the orderly one. A shut-down stores them at once,
+    // as an end after a fatal error does not come back to the main loop's end.
+    mUserDataMgr->Save();
     if (mReadFromRegistry)
         WriteToRegistry();
-    mUserDataMgr->Save();
+    if (shuttingDown)
+        StoreSettingsFile();
     mPlatform->AfterSave();
 }
 

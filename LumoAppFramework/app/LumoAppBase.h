@@ -371,6 +371,9 @@ public:
     // it holds; the profile manager and the options call it when a setting or the current player changes and at
     // each player save. Nothing during demo playback. False when the file could not be written (reported).
     bool SaveSettings();
+    // Writes the stored settings to the settings file as they are, when they differ from it (not while a demo
+    // plays); a failure is reported as every failed save is.
+    bool StoreSettingsFile();
     // A save that could not be written: logged with the path and the reason; the first of a run also tells the
     // player in a message box naming the folder, and the game goes on.
     void ReportSaveFailure(const std::string& path, const std::string& reason);

@@ -340,6 +340,10 @@ bool LumoAppBase::SaveSettings() {
         if (!mScreenSaver && !mRegKey.empty())
             RegistryWriteInteger("InProgress", 1);
     }
+    return StoreSettingsFile();
+}
+
+bool LumoAppBase::StoreSettingsFile() {
     if (mPlaying || Lumo::RegistrySaveIfChanged())
         return true;
     const std::string reason = std::strerror(errno);

@@ -77,6 +77,22 @@ TEST_F(SettingsTest, SettingsPersistAcrossTwoLifetimes) {
     EXPECT_EQ(Stored("InProgress"), 1);
 }
 
+TEST_F(SettingsTest, AShutDownLeavesTheFileMarkedOrderlyEvenWhenTheProcessEndsRightAfter) {
+    std::vector<unsigned char> fileAtShutdown;
+    {
+        SettingsApp app;
+        app.Init();
+        // A save during the run (a player's, say) stores the file marked as running.
+        ASSERT_TRUE(app.SaveSettings());
+        app.Shutdown();
+        // A fatal error ends the process here, before the main loop's end and before the platform goes away.
+        fileAtShutdown = TestUtil::ReadFileBytes(RegistryFile());
+    }
+    TestUtil::WriteFileBytes(RegistryFile(), fileAtShutdown);
+    LoadSavedRegistry();
+    EXPECT_EQ(Stored("InProgress"), 0);
+}
+
 struct StoredSetting {
     const char* name;
     const char* value; // stored as a number, or as text when it starts with '"'

@@ -230,6 +230,23 @@ FileTree FilesBelow(const std::string& folder) {
     return files;
 }
 
+// The paths that are in one tree and not the other, or whose bytes differ, one per line.
+std::string ChangedFiles(const FileTree& before, const FileTree& after) {
+    std::string changed;
+    for (const auto& file : before) {
+        const auto found = after.find(file.first);
+        if (found == after.end())
+            changed += file.first + " removed\n";
+        else if (found->second != file.second)
+            changed += file.first + " changed\n";
+    }
+    for (const auto& file : after) {
+        if (before.count(file.first) == 0)
+            changed += file.first + " added\n";
+    }
+    return changed;
+}
+
 void WriteFiles(const std::string& folder, const FileTree& files) {
     for (const auto& file : files)
         TestUtil::WriteFileBytes(folder + "/" + file.first, file.second);
@@ -327,7 +344,7 @@ TEST(GameStartupTest, DamagedOrMissingDataEndsWithItsMessageAndStatusOne) {
         const std::vector<std::string> calls = run.Platform().Calls();
         const bool saved = std::find(calls.begin(), calls.end(), "AfterSave") != calls.end();
         EXPECT_EQ(saved, c.saved) << "the saves run only once the game had started";
-        EXPECT_TRUE(FilesBelow(run.mEnv.Home()) == saves) << "no saved file changed";
+        EXPECT_EQ(ChangedFiles(saves, FilesBelow(run.mEnv.Home())), "") << "no saved file changed";
     }
 }
 
