@@ -15,7 +15,8 @@
 #   - a kill inside a write is one that left such a temporary file;
 #   - the folder is checked by the test program's folder check (game_data_tests, SavedFolderCheck.*): the players
 #     list reads whole, every listed player's file is there and whole and carries the player's name, the settings
-#     file reads whole and remembers a player;
+#     file reads whole and remembers a player (and, after a close request that ended the program before the kill
+#     came, marks the run as ended in order: "InProgress" 0);
 #   - the next start must remove the temporary files of the cut write and no other file.
 # STREAMS (3 by default) run side by side, each with its own X server and home; an X server that stops answering
 # is replaced by a new one, and a trial whose program does not reach its menu is tried again (three times). The
@@ -311,7 +312,7 @@ stream() {
       break
     fi
   done
-  local trial kind name left check before_tmp before_files started
+  local trial kind name left check orderly before_tmp before_files started
   for ((trial = first; trial <= kills; trial += streams)); do
     # Every stream goes through the four kinds in turn, each stream from another one.
     kind=$((((trial - first) / streams + first) % 4))
@@ -371,7 +372,11 @@ stream() {
     finish_act
     left=$(temporaries | wc -l)
     check=ok
-    if ! MERVALE_CHECK_FOLDER=$folder "$checker" --gtest_filter='SavedFolderCheck.*' >>"$log" 2>&1; then
+    # A close request whose end came before the kill must have left the settings marked as ended in order.
+    orderly=0
+    [ "$kind" -eq 1 ] && [ "$ended" = exit-0 ] && orderly=1
+    if ! MERVALE_CHECK_FOLDER=$folder MERVALE_CHECK_ORDERLY=$orderly "$checker" --gtest_filter='SavedFolderCheck.*' \
+      >>"$log" 2>&1; then
       check=bad
     fi
     echo "RESULT $trial $name $mode $left $check ended=$ended hit=$hit" \
