@@ -41,7 +41,7 @@ for number in "$kills" "$seed" "$streams" "$at_write"; do
   esac
 done
 [ "$streams" -ge 1 ] || streams=1
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 root=$PWD
 program=$root/build/ci/game/mervale
 checker=$root/build/ci/tests/game_data_tests
@@ -321,7 +321,7 @@ stream() {
     (((RANDOM % 100) < at_write)) && mode=at-write
     nth=$((1 + RANDOM % writes[kind]))
     stage=create
-    ((RANDOM % 2)) && stage=write
+    ((RANDOM % 2)) && stage="write"
     before_tmp=$(temporaries)
     before_files=$(others)
     started=false
