@@ -3,8 +3,11 @@
 // - a tick of the busy counter with all 14 machines filling and the serving robot out, beside the same counter
 //   with the machines at rest and the robot home (board_bench's BM_TickBusy is the belt-only counter's figure);
 // - a software frame of the 14 machines mid-fill beside the same machines at rest;
+// - the whole busy board drawn in software into an ARGB picture, beside the same board drawn into the display;
 // - the tip meter's SendRobot to a customer with eight others at the counter and in the queue, beside the
 //   assembly robot's ChooseNextItem on the same counter.
+#include "PerPixelPicture.h"
+#include "app/LumoAppBase.h"
 #include "base/Buffer.h"
 #include "base/FileUtils.h"
 #include "base/RefCount.h"
@@ -21,8 +24,10 @@
 #include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/MemoryNativeImage.h"
 #include "imagelib/ImageLibImage.h"
 #include "imagelib/ImagePNG.h"
+#include "platform/NativeDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +39,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -239,6 +245,67 @@ void BM_FrameMachinesAtRest(benchmark::State& state) {
     DrawMachines(state, false);
 }
 BENCHMARK(BM_FrameMachinesAtRest)->Unit(benchmark::kMicrosecond);
+
+// The busy counter's whole board (the backdrop, every station, the customers and their orders; no font is bound,
+// so the head-up display draws its panels without text) drawn in software into an 800 x 600 ARGB picture (kind 0),
+// or into the screen image of an 8-8-8 display (kind 1), by an active application at one update. Before timing, the
+// ARGB frame must be the same as the frame whose blits are drawn by the per-pixel rules, both drawn at update 1 (the
+// robot's flicker takes the same numbers at the first frame drawn at an update).
+void BM_FrameBusyBoard(benchmark::State& state) {
+    // The application takes the program's file access over while it lives and clears it when it goes: the disk
+    // access the other benchmarks read through serves this one too, and is put back after the application.
+    struct KeptFileAccess {
+        Lumo::AppFileAccess* access;
+        ~KeptFileAccess() { Lumo::SetAppFileAccess(access); }
+    };
+    Prepare();
+    const KeptFileAccess kept{Lumo::GetAppFileAccess()};
+    Lumo::LumoAppBase app;
+    Lumo::SetAppFileAccess(kept.access);
+    app.mActive = true;
+    MachineCounter counter(true);
+    Board& board = *counter.board;
+    const auto frameAt = [&](Lumo::Image* target, int32_t update) {
+        app.mUpdateCount = update;
+        Lumo::Graphics g(target);
+        board.Draw(&g);
+    };
+    if (state.range(0) == 0) {
+        Lumo::MemoryImage picture;
+        picture.Create(800, 600);
+        BenchPictures::PerPixelPicture reference;
+        reference.Create(800, 600);
+        // Each of the two frames is the first drawn at its update, after a frame at another.
+        Lumo::MemoryImage between;
+        between.Create(800, 600);
+        for (Lumo::MemoryImage* target : {&picture, static_cast<Lumo::MemoryImage*>(&reference)}) {
+            frameAt(&between, 2);
+            frameAt(target, 1);
+        }
+        const std::string difference = BenchPictures::FirstDifference(picture, reference);
+        if (!difference.empty()) {
+            state.SkipWithError(difference.c_str());
+            return;
+        }
+        for (auto _ : state) {
+            frameAt(&picture, 1);
+            benchmark::DoNotOptimize(picture.mBits);
+        }
+        return;
+    }
+    Lumo::NativeDisplay display(nullptr);
+    display.SetPixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
+    display.BuildColorTables();
+    Lumo::MemoryNativeImage screen(&display);
+    const std::vector<uint32_t> black(size_t(800) * 600, 0xFF000000u);
+    screen.SetBits(black.data(), 800, 600, true);
+    screen.UploadToSurface();
+    for (auto _ : state) {
+        frameAt(&screen, 1);
+        benchmark::DoNotOptimize(screen.mPixels);
+    }
+}
+BENCHMARK(BM_FrameBusyBoard)->ArgName("kind")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SendRobotWithEightOthers(benchmark::State& state) {
     MachineCounter counter(false);

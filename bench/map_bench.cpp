@@ -3,7 +3,9 @@
 // marker's highlight, the info area and the level dialog with its pointer), drawn with the built data set's pictures
 // and fonts, in software into an 800 x 600 in-memory screen and through the OpenGL device on llvmpipe under SDL's
 // offscreen driver (timed to glFinish); beside each the map picture alone. The goal is well under the 10 ms update.
+// Before timing, the software frame must be the same as the frame whose blits are drawn by the per-pixel rules.
 #include "LoadedLibraries.h"
+#include "PerPixelPicture.h"
 #include "app/LumoAppBase.h"
 #include "base/RefCount.h"
 #include "game/app/ResourceBinding.h"
@@ -169,14 +171,26 @@ void BM_MapFrameSoftware(benchmark::State& state) {
         return;
     }
     FullMap full;
+    const bool backgroundOnly = state.range(0) != 0;
+    const auto draw = [&](Lumo::Image* screen) {
+        if (backgroundOnly)
+            DrawBackgroundOnly(screen);
+        else
+            full.Draw(screen);
+    };
     Lumo::MemoryImage screen(nullptr);
     screen.Create(800, 600);
-    const bool backgroundOnly = state.range(0) != 0;
+    BenchPictures::PerPixelPicture reference;
+    reference.Create(800, 600);
+    draw(&screen);
+    draw(&reference);
+    const std::string difference = BenchPictures::FirstDifference(screen, reference);
+    if (!difference.empty()) {
+        state.SkipWithError(difference.c_str());
+        return;
+    }
     for (auto _ : state) {
-        if (backgroundOnly)
-            DrawBackgroundOnly(&screen);
-        else
-            full.Draw(&screen);
+        draw(&screen);
         benchmark::DoNotOptimize(screen.mBits);
     }
 }

@@ -187,7 +187,7 @@ void BlitOpaqueRows(uint32_t* dest, int destPitch, const BlitArea& area, int src
     }
 }
 
-// The per-pixel normal blit: untinted (onto a destination that may not be opaque) or tinted.
+// The normal blit that blends every pixel: untinted (onto a destination that may not be opaque) or tinted.
 template <typename Fetch>
 void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitch, const Tint& tint, bool selfDraw,
                 Fetch fetch) {
@@ -197,15 +197,10 @@ void BlitNormal(uint32_t* dest, int destPitch, const BlitArea& area, int srcPitc
         uint32_t* d = dest + size_t(area.DestTop() + row) * size_t(destPitch) + area.DestLeft();
         const size_t srcStart = size_t(area.SrcTop() + row) * size_t(srcPitch) + size_t(area.SrcLeft());
         const uint32_t* s = RowWords(fetch, srcStart, area.Width(), buffer);
-        if (!tint.white) {
+        if (tint.white)
+            (selfDraw ? BlitRoutes::SpriteOverRowPlain : BlitRoutes::SpriteOverRow)(d, s, area.Width());
+        else
             (selfDraw ? BlitRoutes::TintedRowPlain : BlitRoutes::TintedRow)(d, s, area.Width(), t);
-            continue;
-        }
-        for (int i = 0; i < area.Width(); ++i) {
-            const uint32_t sa = Alpha(s[i]);
-            if (sa != 0)
-                d[i] = SourceOverSplitBlue(s[i], sa, d[i]);
-        }
     }
 }
 

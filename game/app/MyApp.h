@@ -158,7 +158,8 @@ public:
     void PlaceMessageDialog(Lumo::Dialog* dialog);
     // The options dialog stands at y 20 when that leaves it on the screen, else centred vertically.
     int OptionsDialogTop(int height) const;
-    // Opens the quit-to-menu confirmation (dialog 23); false, opening nothing, when string 1168 is empty.
+    // Opens the quit-to-menu confirmation (DIALOG_QUIT_LEVEL); false, opening nothing, when STR_QUIT_LEVEL_TITLE is
+    // empty.
     bool ConfirmQuitGame();
     bool CloseDialogById(int id);
 
@@ -219,7 +220,7 @@ MyApp* GetMyApp();
 // End of the loading thread's work, and the resource-rebinding debug key: the font offsets, the board's small
 // font, the font fall-backs and a new game dialog skin.
 void SetUpFontsAndDialogSkin();
-// Moves the three medium fonts 6 pixels up, once per loaded font data, unless string 1153 says otherwise.
+// Moves the three medium fonts 6 pixels up, once per loaded font data, unless STR_KEEP_FONT_OFFSETS says otherwise.
 void ApplyFontOffsets();
 
 } // namespace Mervale

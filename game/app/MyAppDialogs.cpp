@@ -7,6 +7,7 @@
 #include "game/board/Board.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/screens/AudioConfigDialog.h"
 #include "game/screens/CustomerIntroDialog.h"
@@ -20,13 +21,7 @@
 
 namespace Mervale {
 
-namespace {
-
-constexpr int kOptionsDialogId = 5;
-constexpr int kTrophyDialogId = 17;
-constexpr int kQuitConfirmationId = 23;
-
-} // namespace
+namespace {} // namespace
 
 Lumo::Dialog* MyApp::NewDialog(int id, bool modal, const Lumo::UniString& header, const Lumo::UniString& lines,
                                const Lumo::UniString& footer, int buttonMode) {
@@ -53,11 +48,11 @@ int MyApp::OptionsDialogTop(int height) const {
 }
 
 void MyApp::OpenOptionsDialog(bool slideIn) {
-    auto* dialog = new MySimpleOptionsDialog(kOptionsDialogId, mBoard != nullptr);
+    auto* dialog = new MySimpleOptionsDialog(DIALOG_OPTIONS, mBoard != nullptr);
     dialog->Resize(mWidth / 2 - dialog->width / 2, OptionsDialogTop(dialog->height), dialog->width, dialog->height);
     if (slideIn)
         dialog->SlideInFromTop();
-    AddDialog(kOptionsDialogId, dialog);
+    AddDialog(DIALOG_OPTIONS, dialog);
 }
 
 void MyApp::OpenHelpDialog() {
@@ -92,12 +87,12 @@ Lumo::SimpleDialog* MyApp::NewTrophyDialog(int campaign, int titleMoney, TrophyM
 }
 
 bool MyApp::ConfirmQuitGame() {
-    if (GetGameString(1168).IsEmpty())
+    if (GetGameString(STR_QUIT_LEVEL_TITLE).IsEmpty())
         return false;
-    Lumo::Dialog* dialog =
-        DoDialog(kQuitConfirmationId, true, GetGameString(1168), GetGameString(1169), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog = DoDialog(DIALOG_QUIT_LEVEL, true, GetGameString(STR_QUIT_LEVEL_TITLE),
+                                    GetGameString(STR_QUIT_LEVEL_QUESTION), Lumo::UniString(), 2);
     if (dialog->firstButton != nullptr)
-        dialog->firstButton->label = GetGameString(339);
+        dialog->firstButton->label = GetGameString(STR_OPTIONS_MAIN_MENU);
     if (auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog))
         simple->SlideInFromTop();
     return true;
@@ -119,15 +114,15 @@ bool MyApp::CloseDialogById(int id) {
 }
 
 void MyApp::OnDialogClick(int dialogId, int buttonId) {
-    if (dialogId == kQuitConfirmationId) {
+    if (dialogId == DIALOG_QUIT_LEVEL) {
         if (buttonId == Lumo::Dialog::kFirstButtonId) {
             QuitToMainMenu();
-            CloseDialog(kOptionsDialogId);
-            CloseDialog(kQuitConfirmationId);
+            CloseDialog(DIALOG_OPTIONS);
+            CloseDialog(DIALOG_QUIT_LEVEL);
         } else {
-            KillDialog(kQuitConfirmationId);
+            KillDialog(DIALOG_QUIT_LEVEL);
         }
-    } else if (dialogId == kOptionsDialogId) {
+    } else if (dialogId == DIALOG_OPTIONS) {
         if (Board* board = GetBoard())
             DeletePendingChallengeSave(board);
         if (buttonId == MySimpleOptionsDialog::kHelpButtonId) {
@@ -135,19 +130,19 @@ void MyApp::OnDialogClick(int dialogId, int buttonId) {
         } else if (buttonId == MySimpleOptionsDialog::kMainMenuButtonId) {
             if (!ConfirmQuitGame()) {
                 QuitToMainMenu();
-                CloseDialog(kOptionsDialogId);
+                CloseDialog(DIALOG_OPTIONS);
             }
         } else {
             if (Board* board = GetBoard()) {
                 SuspendHook();
                 board->OnAppSuspend();
             }
-            KillDialog(kOptionsDialogId);
+            KillDialog(DIALOG_OPTIONS);
         }
     } else {
         KillDialog(dialogId);
     }
-    if (dialogId == kTrophyDialogId && mMainMenu != nullptr)
+    if (dialogId == DIALOG_TROPHIES && mMainMenu != nullptr)
         mWidgetManager->SetFocus(mMainMenu);
 }
 

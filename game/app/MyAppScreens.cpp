@@ -9,6 +9,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/screens/FameScreen.h"
 #include "game/screens/MapScreen.h"
 #include "widget/ProfileMgr.h"
@@ -120,7 +121,7 @@ void MyApp::GoToBoard() {
 void MyApp::GoToCredits(bool fromOptions) {
     mScreenArgument = fromOptions ? 1 : 0;
     SwitchScreen(&MyApp::ShowCredits, true);
-    CloseDialog(5);
+    CloseDialog(DIALOG_OPTIONS);
 }
 
 void MyApp::GoToFame() {

@@ -21,6 +21,7 @@
 #include "game/data/TrophyMgr.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameLanguage.h"
 #include "game/model/GameNames.h"
 #include "game/model/GamePictures.h"
@@ -122,18 +123,18 @@ bool MyApp::LoadLocalization() {
     gItemChooser.BuildTable();
     mTrophyMgr->DefineTrophies();
     const Lumo::Localizer& table = GetGameStringTable();
-    Lumo::LocalizeOptionsStrings(table, 338, 351);
-    Lumo::LocalizeProfileStrings(table, 352, 364);
-    SetString("HARDWARE_ACCEL_NOT_WORKING", GetGameString(15));
-    SetString("HARDWARE_ACCEL_CONFIRMATION", GetGameString(16));
-    SetString("HARDWARE_ACCEL_SWITCHED_ON", GetGameString(17));
-    SetString("FATAL_ERROR", GetGameString(18));
-    SetString("PLEASE_SET_COLOR_DEPTH", GetGameString(19));
-    Lumo::gDialogYesLabel = GetGameString(2);
-    Lumo::gDialogNoLabel = GetGameString(3);
-    Lumo::gDialogOkLabel = GetGameString(0);
-    Lumo::gDialogCancelLabel = GetGameString(1);
-    const Lumo::UniString& separator = GetGameString(10);
+    Lumo::LocalizeOptionsStrings(table, STR_OPTIONS_TITLE, STR_OPTIONS_LAST);
+    Lumo::LocalizeProfileStrings(table, STR_PLAYER_DIALOGS_FIRST, STR_PLAYER_DIALOGS_LAST);
+    SetString("HARDWARE_ACCEL_NOT_WORKING", GetGameString(STR_HARDWARE_ACCEL_NOT_WORKING));
+    SetString("HARDWARE_ACCEL_CONFIRMATION", GetGameString(STR_HARDWARE_ACCEL_CONFIRMATION));
+    SetString("HARDWARE_ACCEL_SWITCHED_ON", GetGameString(STR_HARDWARE_ACCEL_SWITCHED_ON));
+    SetString("FATAL_ERROR", GetGameString(STR_ERROR));
+    SetString("PLEASE_SET_COLOR_DEPTH", GetGameString(STR_PLEASE_SET_COLOR_DEPTH));
+    Lumo::gDialogYesLabel = GetGameString(STR_YES);
+    Lumo::gDialogNoLabel = GetGameString(STR_NO);
+    Lumo::gDialogOkLabel = GetGameString(STR_OK);
+    Lumo::gDialogCancelLabel = GetGameString(STR_CANCEL);
+    const Lumo::UniString& separator = GetGameString(STR_THOUSANDS_SEPARATOR);
     Lumo::SetThousandsSeparator(separator.IsEmpty() ? 0 : uint16_t(separator.CharAt(0)));
     Lumo::gDialogSecondButtonLeft = IsHighResolution();
     return true;
@@ -216,7 +217,7 @@ int MyApp::InitHook() {
     SetCursorImage(1, IMAGE_CURSOR_HAND);
     SetCursorImage(3, IMAGE_CURSOR_TEXT);
     SetCursorImage(2, IMAGE_CURSOR_DRAGGING);
-    mProfileMgr->LoadAndSelect(GetGameString(87));
+    mProfileMgr->LoadAndSelect(GetGameString(STR_DEFAULT_PLAYER_NAME));
     CheckCheatProfile();
     mHighScoreMgr->Load();
     ShowLoadingScreen();
@@ -275,7 +276,7 @@ void MyApp::LoadingThreadProc() {
 }
 
 void ApplyFontOffsets() {
-    if (!GetGameString(1153).IsEmpty())
+    if (!GetGameString(STR_KEEP_FONT_OFFSETS).IsEmpty())
         return;
     for (Lumo::Font* font : {FONT_MEDIUM, FONT_MEDIUM_OUTLINE, FONT_MEDIUM_OUTLINE_2}) {
         // A font of a group that was not loaded is not bound.

@@ -1,5 +1,7 @@
 #include "game/app/MyDialogSkin.h"
 
+#include "game/model/GameIds.h"
+
 #include "app/LumoAppBase.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GamePictures.h"
@@ -25,9 +27,6 @@ namespace {
 Lumo::Color Opaque(unsigned rgb) {
     return Lumo::Color(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF), 255);
 }
-
-constexpr int kMapLevelDialogId = 7;
-constexpr int kEndOfLevelDialogId = 1;
 
 // An arrow button of the skin's scroll bar: nothing in the normal state, cel 0 under the pointer, cel 1 pressed.
 void DressArrowButton(Lumo::ButtonWidget* button, Lumo::Image* arrow, int offsetX, int offsetY) {
@@ -140,7 +139,7 @@ Lumo::ScrollbarWidget* MyDialogSkin::CreateScrollbar(int id, Lumo::ScrollListene
 }
 
 Lumo::DialogButton* MyDialogSkin::CreateDialogButton(Lumo::Image* image, int id, Lumo::ButtonListener* listener) {
-    if (id == 10000)
+    if (id == BUTTON_SOCIAL_POST)
         return new FacebookPostButton(image, id, listener);
     return new Lumo::DialogButton(image, id, listener);
 }
@@ -179,7 +178,7 @@ void MyDialogSkin::FitDialog(Lumo::Dialog* dialog) {
 MyDialogSkinInst::MyDialogSkinInst(Lumo::Dialog* owner) : dialog(owner) {}
 
 void MyDialogSkinInst::Update() {
-    if (dialog->id == kEndOfLevelDialogId || dialog->id == kMapLevelDialogId)
+    if (dialog->id == DIALOG_END_OF_LEVEL || dialog->id == DIALOG_MAP_LEVEL)
         return;
     Lumo::LumoAppBase* app = Lumo::gApp;
     if (app == nullptr || app->mDialogList.empty() || app->mDialogList.back() != dialog)
@@ -191,7 +190,7 @@ void MyDialogSkinInst::Update() {
 }
 
 void MyDialogSkinInst::AfterDraw(Lumo::Graphics* g) {
-    if (dialog->id == kMapLevelDialogId)
+    if (dialog->id == DIALOG_MAP_LEVEL)
         return;
     Lumo::Image* left = leftBar.flickerOn ? IMAGE_DIALOG_NEON_BARS_OFF : IMAGE_DIALOG_NEON_BARS;
     Lumo::Image* right = rightBar.flickerOn ? IMAGE_DIALOG_NEON_BARS_OFF : IMAGE_DIALOG_NEON_BARS;

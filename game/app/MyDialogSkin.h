@@ -1,7 +1,7 @@
 // The game's dialog skin: every dialog made after loading takes its pictures, fonts, colours and margins from it,
 // with two flickering neon bars on its sides and a star on each side of its title. MyDialogSkinInst is the
 // part of the skin each dialog owns (the flicker of its bars); FacebookPostButton is the skin's button for id
-// 10000, an icon beside its label.
+// BUTTON_SOCIAL_POST, an icon beside its label.
 #pragma once
 
 #include "game/ui/FlickerTimer.h"

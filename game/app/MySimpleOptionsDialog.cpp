@@ -1,5 +1,7 @@
 #include "game/app/MySimpleOptionsDialog.h"
 
+#include "game/model/GameIds.h"
+
 #include "game/app/MyApp.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
@@ -14,13 +16,13 @@
 namespace Mervale {
 
 bool HasWidescreenOption() {
-    return !IsTouchInterface() && !GetGameString(1263).IsEmpty();
+    return !IsTouchInterface() && !GetGameString(STR_KEEP_ASPECT_RATIO).IsEmpty();
 }
 
 MySimpleOptionsDialog::MySimpleOptionsDialog(int dialogId, bool showMainMenuButton)
     : SimpleOptionsDialog(dialogId, showMainMenuButton) {
     // The skin has fitted the width to the title already, so the base's default size did not apply.
-    int newWidth = std::max(width, GetStringInt(338, "dlgwidth", 365));
+    int newWidth = std::max(width, GetStringInt(STR_OPTIONS_TITLE, "dlgwidth", 365));
     int newHeight = 510;
     if (Lumo::gApp != nullptr && Lumo::gApp->Is3DRequested()) {
         newHeight -= 30;
@@ -32,7 +34,7 @@ MySimpleOptionsDialog::MySimpleOptionsDialog(int dialogId, bool showMainMenuButt
     helpButton->SetVisible(true);
     creditsButton->SetVisible(!mainMenuButton->visible);
     closeOnOk = false;
-    widescreenBox = skin->CreateCheckbox(GetGameString(1263), kWidescreenBoxId, this);
+    widescreenBox = skin->CreateCheckbox(GetGameString(STR_KEEP_ASPECT_RATIO), kWidescreenBoxId, this);
     AddWidget(widescreenBox);
     UpdateWidescreenCheckbox();
     Resize(x, y, newWidth, newHeight);

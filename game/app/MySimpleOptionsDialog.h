@@ -1,8 +1,9 @@
-// The game's options dialog (dialog 5): volume sliders, full screen, 3-D acceleration and wide-screen stretching,
+// The game's options dialog (DIALOG_OPTIONS): volume sliders, full screen, 3-D acceleration and wide-screen stretching,
 // and help with credits (from the main menu) or the way back to the menu (during a level), laid out for the
 // game's tall dialog frame. It hides itself while another dialog lies on top of it.
 #pragma once
 
+#include "game/model/GameIds.h"
 #include "widget/SimpleOptionsDialog.h"
 
 namespace Lumo {
@@ -11,15 +12,15 @@ class SimpleCheckbox;
 
 namespace Mervale {
 
-// Not a touch edition and string 1263 (the wide-screen label) is not empty.
+// Not a touch edition and STR_KEEP_ASPECT_RATIO (the wide-screen label) is not empty.
 bool HasWidescreenOption();
 
 class MySimpleOptionsDialog : public Lumo::SimpleOptionsDialog {
 public:
-    static constexpr int kMainMenuButtonId = 0;
-    static constexpr int kHelpButtonId = 5;
-    static constexpr int kCreditsButtonId = 6;
-    static constexpr int kWidescreenBoxId = 10;
+    static constexpr int kMainMenuButtonId = BUTTON_OPTIONS_MAIN_MENU;
+    static constexpr int kHelpButtonId = BUTTON_OPTIONS_HELP;
+    static constexpr int kCreditsButtonId = BUTTON_OPTIONS_CREDITS;
+    static constexpr int kWidescreenBoxId = BUTTON_OPTIONS_KEEP_ASPECT;
 
     // The main-menu button only with showMainMenuButton (during a level), the credits button otherwise.
     MySimpleOptionsDialog(int dialogId, bool showMainMenuButton);

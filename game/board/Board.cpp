@@ -15,6 +15,7 @@
 #include "game/data/TutorialMgr2.h"
 #include "game/model/AvailableItems.h"
 #include "game/model/FloatingText.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ItemFlyMgr.h"
 #include "game/model/ResourceIds.h"
@@ -108,14 +109,14 @@ Board::~Board() {
 void Board::CreateMenuButton() {
     Lumo::DialogButton* button = nullptr;
     if (LocalizeSwitch) {
-        button = CreateLabelButton(GetGameString(21), 0, this, FetchImageById(IMAGE_GAMEMENUBUTTON_BLANK_ID),
-                                   SmallLabelFont());
+        button = CreateLabelButton(GetGameString(STR_HUD_MENU), BUTTON_BOARD_MENU, this,
+                                   FetchImageById(IMAGE_GAMEMENUBUTTON_BLANK_ID), SmallLabelFont());
         int labelWidth = button->GetLabelWidth();
         int w = std::max(button->width, labelWidth + 25);
         button->Resize(768 - w / 2, 0, w, button->height);
     } else {
         Lumo::Image* image = FetchImageById(IMAGE_GAMEMENUBUTTON_ID);
-        button = CreateImageButton(0, this, image);
+        button = CreateImageButton(BUTTON_BOARD_MENU, this, image);
         button->Move(800 - (image != nullptr ? image->GetCelWidth() : 0), 0);
     }
     button->noDraw = true;

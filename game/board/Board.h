@@ -115,7 +115,7 @@ public:
     void MouseDown(int px, int py, int clickCode) override;
     void MouseUpCode(int px, int py, int clickCode) override;
     void MouseDrag(int px, int py) override;
-    // Listener operations: the menu button (id 0) and the dialogs the board opens.
+    // Listener operations: the menu button (BUTTON_BOARD_MENU) and the dialogs the board opens.
     void OnClick(int id) override;
     void OnDialogClick(int dialogId, int buttonId) override;
 
@@ -273,10 +273,10 @@ public:
     bool DebugKeyChar(int character);
     // Flips the switch and shows "label: On" or "label: Off" for 100 ticks.
     void ToggleDebugOption(const char* label, bool& flag);
-    // The level list (dialog 0): every catalogue level, the one played selected; OK starts the selected one.
+    // The level list (DIALOG_LEVEL_LIST): every catalogue level, the one played selected; OK starts the selected one.
     void ShowLevelList();
     void OnLevelListClosed(bool ok);
-    // The item choice (dialog 6), with the player's earlier choices when history is set; false when there is
+    // The item choice (DIALOG_ITEM_CHOICE), with the player's earlier choices when history is set; false when there is
     // nothing to choose or show. Its closing starts the level again.
     bool ShowItemChooseDialog(bool history);
     // The results of the level, round or session that has just ended, for its results sheet.

@@ -10,6 +10,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/data/TutorialMgr2.h"
 #include "game/model/FloatingText.h"
+#include "game/model/GameIds.h"
 #include "game/model/ResourceIds.h"
 #include "graphics/Font.h"
 #include "widget/ListWidget.h"
@@ -24,9 +25,7 @@ namespace Mervale {
 
 namespace {
 
-// The debug dialogs: the level list and the item choice.
-constexpr int kLevelListDialogId = 0;
-constexpr int kItemChooseDialogId = 6;
+// The debug level list.
 constexpr int kLevelListWidth = 500;
 constexpr int kLevelListHeight = 400;
 
@@ -197,7 +196,7 @@ void Board::ShowLevelList() {
     settings = levelParser->GetGameSettings();
     if (app != nullptr)
         app->SetDefaultCursor();
-    auto* dialog = new Lumo::ListDialog(kLevelListDialogId, true, Lumo::UniString("Select Level"), Lumo::UniString(),
+    auto* dialog = new Lumo::ListDialog(DIALOG_LEVEL_LIST, true, Lumo::UniString("Select Level"), Lumo::UniString(),
                                         Lumo::UniString(), 2);
     if (Lumo::Font* font = FetchFontById(FONT_SMALL_ID)) {
         dialog->listbox->SetFont(font);
@@ -211,15 +210,15 @@ void Board::ShowLevelList() {
     }
     dialog->Resize((width - kLevelListWidth) / 2, 100, kLevelListWidth, kLevelListHeight);
     dialog->SelectIndex(levelIndex);
-    AddBoardDialog(kLevelListDialogId, dialog);
+    AddBoardDialog(DIALOG_LEVEL_LIST, dialog);
 }
 
 void Board::OnLevelListClosed(bool ok) {
     int index = -1;
     if (Lumo::gApp != nullptr) {
-        if (auto* list = dynamic_cast<Lumo::ListDialog*>(Lumo::gApp->GetDialog(kLevelListDialogId)))
+        if (auto* list = dynamic_cast<Lumo::ListDialog*>(Lumo::gApp->GetDialog(DIALOG_LEVEL_LIST)))
             index = list->GetSelectedIndex();
-        Lumo::gApp->KillDialog(kLevelListDialogId);
+        Lumo::gApp->KillDialog(DIALOG_LEVEL_LIST);
     }
     // Nothing selected is nothing to start.
     if (ok && levelParser != nullptr && index >= 0 && index < levelParser->GetLevelCount()) {
@@ -253,7 +252,7 @@ bool Board::ShowItemChooseDialog(bool history) {
     dialog->SlideInFromTop();
     if (Lumo::gApp != nullptr)
         Lumo::gApp->ResetUpdateTimer(false);
-    AddBoardDialog(kItemChooseDialogId, dialog);
+    AddBoardDialog(DIALOG_ITEM_CHOICE, dialog);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "game/data/TutorialMgr2.h"
 #include "game/model/DrawOps.h"
 #include "game/model/FloatingText.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameNames.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
@@ -123,7 +124,8 @@ void Board::Draw(Lumo::Graphics* graphics) {
     int dialogs = application != nullptr ? application->GetDialogCount() : 0;
     Lumo::Dialog* top =
         application != nullptr && !application->mDialogList.empty() ? application->mDialogList.back() : nullptr;
-    bool inFront = running || dialogs == 0 || top == nullptr || (top->id != 1 && top->id != 17);
+    bool inFront =
+        running || dialogs == 0 || top == nullptr || (top->id != DIALOG_END_OF_LEVEL && top->id != DIALOG_TROPHIES);
     if (inFront) {
         bool inactive = application != nullptr && !application->mActive;
         if ((paused || inactive) && dialogs == 0) {
@@ -144,7 +146,7 @@ void Board::Draw(Lumo::Graphics* graphics) {
         return;
     }
     int alpha = 128;
-    if (top->id == 1) {
+    if (top->id == DIALOG_END_OF_LEVEL) {
         int c = top->updateCount;
         alpha = c < 0 ? 0 : (c <= 20 ? c * 128 / 20 : 128);
     }
@@ -200,7 +202,7 @@ void Board::DrawHud(Lumo::Graphics& g) {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
             if (!(goalBannerTimer > 0 && (goalBannerTimer / 20) % 2 == 1))
-                label = GetGameString(20);
+                label = GetGameString(STR_HUD_GOAL_REACHED);
         }
         g.SetColor(Lumo::Color(0xA94D0Eu));
         g.DrawString(label, (barWidth - g.StringWidth(label)) / 2 + 30, 37);
@@ -243,24 +245,24 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
         int minutes = challengeTimeLeft / 6000;
         int seconds = challengeTimeLeft / 100 - minutes * 60;
         text(font, Lumo::UniString(Lumo::FormatStd("%d:%02d", minutes, seconds)), 70, 38);
-        centred(GetGameString(27), 9, 17);
+        centred(GetGameString(STR_HUD_MONEY_SIGN), 9, 17);
         DrawPanel(g, IMAGE_INTERFACE_CHALLENGE_RIGHT_BLANK_ID, true, 800);
-        clamped(GetGameString(22), 700, 18, 48, 5);
+        clamped(GetGameString(STR_HUD_ROUND), 700, 18, 48, 5);
         text(font, Number(roundCount + 1), 728, 18);
     } else if (levelRecord.Mode == MODE_RELAX) {
         DrawPanel(g, IMAGE_INTERFACE_RELAX_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 135, 17);
         int served = profile != nullptr ? profile->GetRelaxCustomersServed(levelSlot) : 0;
         text(font, Lumo::GroupThousands(served), 135, 38);
-        clamped(GetGameString(26), 49, 17, 49, 3);
+        clamped(GetGameString(STR_HUD_TOTAL), 49, 17, 49, 3);
         if (label != nullptr) {
             g.SetFont(label);
             g.SetColor(Lumo::Color(kHudColor));
-            g.DrawString(GetGameString(25), HudTextX, 37);
+            g.DrawString(GetGameString(STR_HUD_SERVED), HudTextX, 37);
         }
         DrawPanel(g, IMAGE_INTERFACE_RELAX_RIGHT_BLANK_ID, true, 800);
         text(font, Lumo::GroupThousands(roundCount + 1), 728, 18);
-        clamped(GetGameString(22), 670, 18, 46, 2);
+        clamped(GetGameString(STR_HUD_ROUND), 670, 18, 46, 2);
     } else {
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_LEFT_BLANK_ID, false, width);
         text(font, shownMoney, 77, 17);
@@ -278,16 +280,16 @@ void Board::DrawHudLocalized(Lumo::Graphics& g) {
             if (bar != nullptr)
                 g.DrawImage(bar, 30, 25);
             if (!(goalBannerTimer > 0 && (goalBannerTimer / 20) % 2 == 1))
-                goalLabel = GetGameString(20);
+                goalLabel = GetGameString(STR_HUD_GOAL_REACHED);
         }
         g.SetFont(font);
         g.SetColor(Lumo::Color(0xA94D0Eu));
         g.DrawString(goalLabel, (barWidth - g.StringWidth(goalLabel)) / 2 + 30, 37);
-        clamped(GetGameString(23), 27, 36, 26, 2);
-        centred(GetGameString(27), 9, 17);
+        clamped(GetGameString(STR_HUD_GOAL), 27, 36, 26, 2);
+        centred(GetGameString(STR_HUD_MONEY_SIGN), 9, 17);
         DrawPanel(g, IMAGE_INTERFACE_NORMAL_RIGHT_BLANK_ID, true, width);
         text(font, Number(levelIndex + levelNumberOffset + 1), 727, 18);
-        text(font, GetGameString(24), 691, 17);
+        text(font, GetGameString(STR_HUD_LEVEL), 691, 17);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/data/TrophyMgr.h"
 #include "game/data/TutorialMgr2.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/SoundMgr.h"
@@ -25,14 +26,6 @@ namespace {
 // The platform's analytics record kinds.
 constexpr int kAnalyticsScreen = 0;
 constexpr int kAnalyticsEvent = 1;
-
-// The dialogs the board opens and answers.
-constexpr int kLevelListDialogId = 0;
-constexpr int kEndLevelDialogId = 1;
-constexpr int kItemChooseDialogId = 6;
-constexpr int kModeIntroDialogId = 13;
-constexpr int kCustomerIntroDialogId = 14;
-constexpr int kTrophyDialogId = 17;
 
 // A challenge round lasts 60 seconds; a relax round serves 20 customers.
 constexpr int kChallengeRoundTicks = 6000;
@@ -136,7 +129,7 @@ void Board::FinishLevel() {
         return;
     dialog->Resize((width - dialog->width) / 2, dialog->y, dialog->width, dialog->height);
     dialog->SlideInFromTop();
-    AddBoardDialog(kEndLevelDialogId, dialog);
+    AddBoardDialog(DIALOG_END_OF_LEVEL, dialog);
 }
 
 LevelResults Board::MakeLevelResults() const {
@@ -211,7 +204,7 @@ void Board::OnEndDialogClosed(bool ok) {
 }
 
 void Board::ContinueAfterLevel(bool ok) {
-    const bool trophiesOpen = Lumo::gApp != nullptr && Lumo::gApp->GetDialog(kTrophyDialogId) != nullptr;
+    const bool trophiesOpen = Lumo::gApp != nullptr && Lumo::gApp->GetDialog(DIALOG_TROPHIES) != nullptr;
     if (!trophiesOpen && ShowTrophyDialog())
         return;
     if (levelWon)
@@ -268,10 +261,10 @@ bool Board::ShowTrophyDialog() {
     Lumo::SimpleDialog* dialog = app->NewTrophyDialog(campaign, title, trophies);
     if (dialog == nullptr)
         return false;
-    app->CloseDialog(kEndLevelDialogId);
+    app->CloseDialog(DIALOG_END_OF_LEVEL);
     PlaySound(SOUND_GOAL);
     dialog->Resize((width - dialog->width) / 2, (height - dialog->height) / 2, dialog->width, dialog->height);
-    AddBoardDialog(kTrophyDialogId, dialog);
+    AddBoardDialog(DIALOG_TROPHIES, dialog);
     dialog->SlideInFromTop();
     return true;
 }
@@ -317,7 +310,7 @@ void Board::ShowCustomerIntro(int customerType) {
         return;
     dialog->Resize((width - dialog->width) / 2, 80, dialog->width, dialog->height);
     AnimateDialogIn(dialog);
-    AddBoardDialog(kCustomerIntroDialogId, dialog);
+    AddBoardDialog(DIALOG_CUSTOMER_INTRO, dialog);
 }
 
 void Board::ShowModeIntro() {
@@ -329,28 +322,28 @@ void Board::ShowModeIntro() {
     dialog->Resize((width - dialog->width) / 2, std::clamp((height - dialog->height) / 2, 0, 20), dialog->width,
                    dialog->height);
     AnimateDialogIn(dialog);
-    AddBoardDialog(kModeIntroDialogId, dialog);
+    AddBoardDialog(DIALOG_MODE_INTRO, dialog);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Buttons, dialogs, the pause menu and the application's messages
 
 void Board::OnClick(int id) {
-    if (id == 0)
+    if (id == BUTTON_BOARD_MENU)
         OpenPauseMenu();
 }
 
 void Board::OnDialogClick(int dialogId, int buttonId) {
     const bool ok = buttonId == Lumo::Dialog::kFirstButtonId;
-    if (dialogId == kEndLevelDialogId) {
+    if (dialogId == DIALOG_END_OF_LEVEL) {
         OnEndDialogClosed(ok);
         return;
     }
-    if (dialogId == kTrophyDialogId) {
+    if (dialogId == DIALOG_TROPHIES) {
         OnEndDialogClosed(true);
         return;
     }
-    if (dialogId == kLevelListDialogId) {
+    if (dialogId == DIALOG_LEVEL_LIST) {
         OnLevelListClosed(ok);
         return;
     }
@@ -358,7 +351,7 @@ void Board::OnDialogClick(int dialogId, int buttonId) {
         Lumo::gApp->KillDialog(dialogId);
     if (manager != nullptr)
         manager->SetFocus(this);
-    if (dialogId == kItemChooseDialogId)
+    if (dialogId == DIALOG_ITEM_CHOICE)
         StartLevel();
 }
 

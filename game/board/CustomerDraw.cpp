@@ -5,6 +5,7 @@
 #include "game/board/Customer.h"
 #include "game/model/DrawOps.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/Interpolation.h"
 #include "game/model/ResourceIds.h"
@@ -281,7 +282,7 @@ void Customer::DrawPaymentBubble(Lumo::Graphics& g, int a, int b) {
         if (font != nullptr) {
             static const uint32_t kText[] = {0, 0x7D0202, 0x7D0202, 0x885716, 0x00811E, 0x025215};
             static const uint32_t kOutline[] = {0, 0xEEC5C4, 0xEEC5C4, 0xFCFFD2, 0x00F723, 0x00F723};
-            int index = 27 + stars;
+            int index = STR_SERVICE_RATINGS + stars - 1;
             int dy = GetGameStringInt(index, "dy", 0);
             font->SetLayerColorAdd("Outline", Lumo::Color(kOutline[stars]));
             g.SetFont(font);
@@ -303,7 +304,7 @@ void Customer::DrawPaymentBubble(Lumo::Graphics& g, int a, int b) {
     }
     if (tip != 0) {
         if (Lumo::Font* small = FetchFontById(FONT_SMALL_ID)) {
-            Lumo::UniString text = FormatGameString(8, FormatMoney(tip, true));
+            Lumo::UniString text = FormatGameString(STR_TIP, FormatMoney(tip, true));
             g.SetFont(small);
             g.SetColor(Lumo::Color(0, 0, 0));
             g.DrawString(text, a - g.StringWidth(text) / 2, b + 30);

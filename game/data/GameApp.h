@@ -43,7 +43,7 @@ public:
     // detached at once and deleted later, so the caller keeps running until its handler returns.
     // The board with the level the current profile has selected.
     virtual void GoToBoard() {}
-    // The credits; fromOptions also closes the options dialog (id 5).
+    // The credits; fromOptions also closes the options dialog (DIALOG_OPTIONS).
     virtual void GoToCredits(bool fromOptions) { (void)fromOptions; }
     // The hall of fame.
     virtual void GoToFame() {}
@@ -61,22 +61,23 @@ public:
     // Application dialogs, by the game's dialog ids.
     // Closes the open dialog with this id; nothing when none is open (or id is -1).
     virtual void CloseDialog(int id) { (void)id; }
-    // The options dialog (id 5), the pause menu during a level; slideIn starts it above the screen.
+    // The options dialog (DIALOG_OPTIONS), the pause menu during a level; slideIn starts it above the screen.
     virtual void OpenOptionsDialog(bool slideIn) { (void)slideIn; }
-    // The help dialog (id 10).
+    // The help dialog (DIALOG_HELP).
     virtual void OpenHelpDialog() {}
-    // The audio output dialog (id 26).
+    // The audio output dialog (DIALOG_AUDIO_OUTPUT).
     virtual void OpenAudioConfigDialog() {}
-    // The results sheet (dialog 1) over the board when a level, challenge round or relax session ends: placed,
-    // sliding in from the top, registered and focused; host answers its button.
+    // The results sheet (DIALOG_END_OF_LEVEL) over the board when a level, challenge round or relax session ends:
+    // placed, sliding in from the top, registered and focused; host answers its button.
     virtual void OpenEndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host) {
         (void)results;
         (void)won;
         (void)host;
     }
     // The dialogs that follow the end of a level (built by the screens layer), neither placed nor added; null when
-    // the application has none: the results of the level the board has just finished (id 1), and the trophies the
-    // end earned (id 17: the trophy manager's new awards, with the campaign's new money title amount or 0).
+    // the application has none: the results of the level the board has just finished (DIALOG_END_OF_LEVEL), and the
+    // trophies the end earned (DIALOG_TROPHIES: the trophy manager's new awards, with the campaign's new money title
+    // amount or 0).
     virtual Lumo::SimpleDialog* NewEndLevelDialog(Board* board, bool won) {
         (void)board;
         (void)won;
@@ -95,7 +96,8 @@ public:
     }
 
     // The introduction dialogs the board shows before a level (built by the screens layer): the new customer type
-    // (id 14) and a challenge or relax level (id 13), neither placed nor added; null when the application has none.
+    // (DIALOG_CUSTOMER_INTRO) and a challenge or relax level (DIALOG_MODE_INTRO), neither placed nor added; null when
+    // the application has none.
     virtual Lumo::SimpleDialog* NewCustomerIntroDialog(int customerType) {
         (void)customerType;
         return nullptr;
@@ -105,7 +107,7 @@ public:
         (void)slot;
         return nullptr;
     }
-    // The item choice (id 6) for the current player: the offers for the coming level, or with history the
+    // The item choice (DIALOG_ITEM_CHOICE) for the current player: the offers for the coming level, or with history the
     // player's earlier choices; neither placed nor added, null when there is nothing to show.
     virtual Lumo::SimpleDialog* NewItemChooseDialog(bool history) {
         (void)history;

@@ -1,5 +1,7 @@
 #include "game/data/ItemChooser.h"
 
+#include "game/model/GameIds.h"
+
 #include "base/SystemServices.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameStrings.h"
@@ -68,32 +70,32 @@ struct FixedEntry {
 };
 
 const FixedEntry kFixedEntries[] = {
-    {5, 176, 1, kUnlocksItem, ITEM_LARGECOLA},
-    {5, 178, 1, kUnlocksItem, ITEM_LARGEORANGESODA},
-    {5, 180, 1, kUnlocksItem, ITEM_LARGELEMONLIMESODA},
-    {5, 182, 30, kUnlocksCode, CODE_SMALLSODAS},
-    {6, 184, 1, kUnlocksItem, ITEM_LARGEFRIES},
-    {6, 186, 1, kUnlocksItem, ITEM_LARGEONIONRINGS},
-    {6, 188, 1, kUnlocksItem, ITEM_LARGECURLYFRIES},
-    {6, 190, 30, kUnlocksCode, CODE_SMALLSIDES},
-    {7, 192, 5, kUnlocksItem, ITEM_LARGEVANILLASUNDAE},
-    {7, 194, 5, kUnlocksItem, ITEM_LARGECHOCOLATESUNDAE},
-    {7, 196, 5, kUnlocksItem, ITEM_LARGESTRAWBERRYSUNDAE},
-    {8, 198, 10, kUnlocksFlair, FLAIR_CHERRY},
-    {8, 200, 10, kUnlocksFlair, FLAIR_HOTFUDGE},
-    {8, 202, 10, kUnlocksFlair, FLAIR_SPRINKLES},
-    {9, 204, 10, kUnlocksCode, CODE_SHAKES},
-    {9, 206, 30, kUnlocksItem, ITEM_LARGEVANILLACOLAFLOAT},
-    {10, 208, 40, kUnlocksFlair, FLAIR_KETCHUP},
-    {10, 210, 40, kUnlocksFlair, FLAIR_MUSTARD},
-    {10, 212, 40, kUnlocksFlair, FLAIR_MAYO},
-    {0, 214, 4, kUnlocksCode, CODE_WORKPLATE},
-    {0, 216, 4, kUnlocksCode, CODE_TIPMETER},
-    {0, 218, 4, kUnlocksCode, CODE_SAMPLETRAY},
-    {1, 220, 6, kUnlocksCode, CODE_COOKIE},
-    {1, 222, 6, kUnlocksCode, CODE_SPEED},
-    {1, 224, 6, kUnlocksCode, CODE_ALLHAPPY},
-    {1, 226, 6, kUnlocksCode, CODE_MONEY},
+    {5, STR_CHOICE_COLA, 1, kUnlocksItem, ITEM_LARGECOLA},
+    {5, STR_CHOICE_ORANGE_SODA, 1, kUnlocksItem, ITEM_LARGEORANGESODA},
+    {5, STR_CHOICE_LEMON_LIME_SODA, 1, kUnlocksItem, ITEM_LARGELEMONLIMESODA},
+    {5, STR_CHOICE_SMALL_SODAS, 30, kUnlocksCode, CODE_SMALLSODAS},
+    {6, STR_CHOICE_FRIES, 1, kUnlocksItem, ITEM_LARGEFRIES},
+    {6, STR_CHOICE_ONION_RINGS, 1, kUnlocksItem, ITEM_LARGEONIONRINGS},
+    {6, STR_CHOICE_CURLY_FRIES, 1, kUnlocksItem, ITEM_LARGECURLYFRIES},
+    {6, STR_CHOICE_SMALL_SIDES, 30, kUnlocksCode, CODE_SMALLSIDES},
+    {7, STR_CHOICE_VANILLA_SUNDAE, 5, kUnlocksItem, ITEM_LARGEVANILLASUNDAE},
+    {7, STR_CHOICE_CHOCOLATE_SUNDAE, 5, kUnlocksItem, ITEM_LARGECHOCOLATESUNDAE},
+    {7, STR_CHOICE_STRAWBERRY_SUNDAE, 5, kUnlocksItem, ITEM_LARGESTRAWBERRYSUNDAE},
+    {8, STR_CHOICE_CHERRY_ON_TOP, 10, kUnlocksFlair, FLAIR_CHERRY},
+    {8, STR_CHOICE_HOT_FUDGE, 10, kUnlocksFlair, FLAIR_HOTFUDGE},
+    {8, STR_CHOICE_SPRINKLES, 10, kUnlocksFlair, FLAIR_SPRINKLES},
+    {9, STR_CHOICE_MILKSHAKES, 10, kUnlocksCode, CODE_SHAKES},
+    {9, STR_CHOICE_COLA_FLOAT, 30, kUnlocksItem, ITEM_LARGEVANILLACOLAFLOAT},
+    {10, STR_CHOICE_KETCHUP, 40, kUnlocksFlair, FLAIR_KETCHUP},
+    {10, STR_CHOICE_MUSTARD, 40, kUnlocksFlair, FLAIR_MUSTARD},
+    {10, STR_CHOICE_MAYONNAISE, 40, kUnlocksFlair, FLAIR_MAYO},
+    {0, STR_CHOICE_WORK_PLATE, 4, kUnlocksCode, CODE_WORKPLATE},
+    {0, STR_CHOICE_TIP_METER, 4, kUnlocksCode, CODE_TIPMETER},
+    {0, STR_CHOICE_SAMPLE_TRAY, 4, kUnlocksCode, CODE_SAMPLETRAY},
+    {1, STR_CHOICE_COOKIE_POWER_UP, 6, kUnlocksCode, CODE_COOKIE},
+    {1, STR_CHOICE_SPEED_POWER_UP, 6, kUnlocksCode, CODE_SPEED},
+    {1, STR_CHOICE_HAPPY_POWER_UP, 6, kUnlocksCode, CODE_ALLHAPPY},
+    {1, STR_CHOICE_MONEY_POWER_UP, 6, kUnlocksCode, CODE_MONEY},
 };
 
 } // namespace
@@ -131,17 +133,17 @@ void ItemChooser::BuildTable() {
                                    "bcbclt", "bcbcbc", "bcabcal", "bcabcalt", "bcbcbcl", "bcbcbclt", "bcabcabca"};
     const int recipeUnlocks[] = {3, 15, 25, 35, 45};
     for (int i = 0; i < 23; ++i)
-        AddEntry(106 + 2 * i, recipeUnlocks[i / 5], recipes[i]);
+        AddEntry(STR_CHOICE_RECIPES + 2 * i, recipeUnlocks[i / 5], recipes[i]);
 
     CurrentCategory = 3;
     const int toppings[] = {ITEM_LETTUCE, ITEM_TOMATO, ITEM_ONION, ITEM_OLIVE, ITEM_CROUTON};
     for (int i = 0; i < 5; ++i)
-        AddEntry(152 + 2 * i, 25, kUnlocksItem, toppings[i]);
+        AddEntry(STR_CHOICE_TOPPINGS + 2 * i, 25, kUnlocksItem, toppings[i]);
 
     CurrentCategory = 4;
     const char* const snacks[] = {"n", "nn", "nee", "nt", "eecc", "nts", "ects"};
     for (int i = 0; i < 7; ++i)
-        AddEntry(162 + 2 * i, 35, snacks[i]);
+        AddEntry(STR_CHOICE_SNACK_TRAYS + 2 * i, 35, snacks[i]);
 
     for (const FixedEntry& fixed : kFixedEntries) {
         CurrentCategory = fixed.category;

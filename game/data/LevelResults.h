@@ -39,7 +39,8 @@ struct LevelResults {
     int money = 0;
 };
 
-// The board behind the sheet: it answers the sheet's button (dialog 1, button 1000) as its dialog listener.
+// The board behind the sheet: it answers the sheet's button (DIALOG_END_OF_LEVEL, its first button) as its dialog
+// listener.
 class LevelEndHost : public Lumo::DialogListener {
 public:
     // Keeps the board's money display rolling behind the sheet; once per tick.

@@ -2,6 +2,7 @@
 
 #include "game/data/GameApp.h"
 #include "game/data/MervaleProfile.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "widget/EditWidget.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kNameDialogHeight = 260;
 constexpr int kNameWidthLimit = 230;
-constexpr int kSuggestedNameString = 87;
 
 } // namespace
 
@@ -39,7 +39,7 @@ Lumo::ProfileNameDialog* MyProfileMgr::CreateNameDialog(bool rename) {
     field->AddWidthCheckFont(FONT_LABEL, kNameWidthLimit);
     field->insertUndrawable = true;
     if (!rename && GetProfileCount() == 0)
-        field->SetText(GetGameString(kSuggestedNameString), true, true);
+        field->SetText(GetGameString(STR_DEFAULT_PLAYER_NAME), true, true);
     return dialog;
 }
 

@@ -20,7 +20,7 @@ public:
     void SyncExtra(Lumo::DataSync& sync) override;
     // The framework's name dialog, 260 pixels high, whose name may not grow wider than 230 pixels in the label
     // font and takes characters that font cannot draw. The new-player dialog of the first player ever starts
-    // with the suggested name (string 87) selected, so that typing replaces it.
+    // with the suggested name (STR_DEFAULT_PLAYER_NAME) selected, so that typing replaces it.
     Lumo::ProfileNameDialog* CreateNameDialog(bool rename) override;
     // The game's player list as the application builds it (GameApp::CreateProfileUserDialog); the framework's
     // own while no application offers one.

@@ -1,6 +1,7 @@
 // The trophy test: which definitions a level end tests, the category tests with their progress texts, the
 // awarding and the order of the new-award queue. The definitions themselves are in TrophyDefinitions.cpp.
 #include "game/data/TrophyMgr.h"
+#include "game/model/GameIds.h"
 #include "graphics/MemoryImage.h"
 
 #include "game/data/LevelParser.h"
@@ -166,7 +167,9 @@ int TrophyMgr::RelaxMedal(const PlayerProgress& profile, int number) const {
 
 bool TrophyMgr::TestMedalTrophy(TrophyInfo& trophy, const PlayerProgress& profile, bool relax) {
     const int medal = relax ? RelaxMedal(profile, trophy.parameter) : ChallengeMedal(profile, trophy.parameter);
-    trophy.progress = medal >= 0 ? FormatGameString(relax ? 337 : 336, GetMedalName(medal)) : GetGameString(330);
+    trophy.progress = medal >= 0 ? FormatGameString(relax ? STR_PROGRESS_RELAX_MEDAL : STR_PROGRESS_CHALLENGE_MEDAL,
+                                                    GetMedalName(medal))
+                                 : GetGameString(STR_MEDAL_NONE);
     return medal == 2;
 }
 
@@ -175,7 +178,7 @@ bool TrophyMgr::TestStageRatings(TrophyInfo& trophy, const PlayerProgress& profi
     for (int i = 0; i < 10; ++i)
         if (profile.GetLevelRating(trophy.parameter * 10 + i) >= stars)
             ++qualifying;
-    trophy.progress = FormatGameString(403, Number(qualifying));
+    trophy.progress = FormatGameString(STR_PROGRESS_STAGE_LEVELS, Number(qualifying));
     return qualifying == 10;
 }
 
@@ -189,7 +192,7 @@ bool TrophyMgr::TestNoMedalBelow(TrophyInfo& trophy, const PlayerProgress& profi
         if (relax && RelaxMedal(profile, number) < trophy.parameter)
             ++below;
     }
-    trophy.progress = FormatGameString(402, Number(below));
+    trophy.progress = FormatGameString(STR_PROGRESS_LEVELS_TO_GO, Number(below));
     return below == 0;
 }
 
@@ -201,8 +204,9 @@ bool TrophyMgr::TestTopServices(TrophyInfo& trophy, const PlayerProgress& profil
     } else {
         count = profile.GetTopServiceCount(trophy.parameter, false);
     }
-    trophy.progress = FormatGameString(404, Number(count), count == 1 ? trophy.singularNoun : trophy.pluralNoun);
-    trophy.secondaryProgress = FormatGameString(405, Number(count));
+    trophy.progress = FormatGameString(STR_PROGRESS_HAPPY_CUSTOMERS, Number(count),
+                                       count == 1 ? trophy.singularNoun : trophy.pluralNoun);
+    trophy.secondaryProgress = FormatGameString(STR_PROGRESS_HAPPY_CUSTOMERS_SHORT, Number(count));
     return count >= trophy.threshold;
 }
 
@@ -211,28 +215,30 @@ bool TrophyMgr::TestServedItems(TrophyInfo& trophy, const PlayerProgress& profil
     int64_t sum = 0;
     for (int type = range.first; type <= range.last; ++type)
         sum += profile.servedCounts[type];
-    trophy.progress = FormatGameString(406, Number(sum), CountNoun(sum, 413 + 2 * (trophy.category - 9)));
-    trophy.secondaryProgress = FormatGameString(407, Number(sum));
+    trophy.progress = FormatGameString(STR_PROGRESS_ITEMS_SERVED, Number(sum),
+                                       CountNoun(sum, STR_NOUN_BURGERS + 2 * (trophy.category - 9)));
+    trophy.secondaryProgress = FormatGameString(STR_PROGRESS_ITEMS_SERVED_SHORT, Number(sum));
     return sum >= trophy.threshold;
 }
 
 bool TrophyMgr::TestFiveStarLevels(TrophyInfo& trophy, const PlayerProgress& profile) {
     const std::vector<float>& ratings = profile.ActiveCampaign().levelRatings;
     const int64_t count = std::count_if(ratings.begin(), ratings.end(), [](float r) { return r >= 5.0f; });
-    trophy.progress = FormatGameString(408, Number(count), CountNoun(count, 431));
+    trophy.progress = FormatGameString(STR_PROGRESS_PERFECT_LEVELS, Number(count), CountNoun(count, STR_NOUN_LEVELS));
     return count >= trophy.threshold;
 }
 
 bool TrophyMgr::TestCustomersServed(TrophyInfo& trophy, const PlayerProgress& profile) {
     const int count = profile.customersServed;
-    trophy.progress = FormatGameString(409, Number(count), CountNoun(count, 429));
-    trophy.secondaryProgress = FormatGameString(410, Number(count));
+    trophy.progress =
+        FormatGameString(STR_PROGRESS_CUSTOMERS_SERVED, Number(count), CountNoun(count, STR_NOUN_CUSTOMERS));
+    trophy.secondaryProgress = FormatGameString(STR_PROGRESS_CUSTOMERS_SERVED_SHORT, Number(count));
     return count >= trophy.threshold;
 }
 
 bool TrophyMgr::TestCampaignScore(TrophyInfo& trophy, const PlayerProgress& profile) {
     const int score = profile.GetCampaignScore();
-    trophy.progress = FormatGameString(411, FormatMoney(score, true));
+    trophy.progress = FormatGameString(STR_PROGRESS_MONEY_EARNED, FormatMoney(score, true));
     return score >= trophy.threshold;
 }
 

@@ -1,5 +1,7 @@
 #include "game/data/TutorialMgr2.h"
 
+#include "game/model/GameIds.h"
+
 #include "app/LumoAppBase.h"
 #include "game/data/ItemChooser.h"
 #include "game/data/LevelBoard.h"
@@ -401,7 +403,7 @@ void TutorialMgr2::ShowDialog(int textId, int titleId) {
     if (app == nullptr)
         return;
     Lumo::Dialog* dialog =
-        app->DoDialog(kDialogId, true, GetGameString(titleId), GetGameString(textId), GetGameString(0), 3);
+        app->DoDialog(kDialogId, true, GetGameString(titleId), GetGameString(textId), GetGameString(STR_OK), 3);
     board->ShowTutorialDialog(dialog);
 }
 
@@ -473,10 +475,10 @@ bool TutorialMgr2::ChooseIceCreamMachine(bool shake) {
 
 Lumo::UniString TutorialMgr2::GetFlavorText() const {
     if (machineName == "vanilla")
-        return GetGameString(1072);
+        return GetGameString(STR_FLAVOR_VANILLA);
     if (machineName == "chocolate")
-        return GetGameString(1073);
-    return GetGameString(1074);
+        return GetGameString(STR_FLAVOR_CHOCOLATE);
+    return GetGameString(STR_FLAVOR_STRAWBERRY);
 }
 
 } // namespace Mervale

@@ -9,6 +9,7 @@
 #include "base/UniString.h"
 #include "game/data/CustomerBase.h"
 #include "game/model/BubbleText.h"
+#include "game/model/GameIds.h"
 
 #include <list>
 #include <string>
@@ -44,7 +45,7 @@ public:
     // Step 70 is no step: entering it finishes the lesson.
     static constexpr int kFinishStep = 70;
     // The dialog id of the lessons' dialogs.
-    static constexpr int kDialogId = 15;
+    static constexpr int kDialogId = DIALOG_TUTORIAL;
 
     // Takes the board's application and current player; no step runs.
     explicit TutorialMgr2(LevelBoard* owner);
@@ -105,7 +106,7 @@ public:
     // The bubble text: game string textId placed by its attributes, "%s1" replaced by the argument when given.
     void ShowBubble(int textId, const Lumo::UniString& argument);
     void ShowPlainBubble(int textId);
-    // The modal lesson dialog (id 15), sliding in, the board its listener.
+    // The modal lesson dialog (DIALOG_TUTORIAL), sliding in, the board its listener.
     void ShowDialog(int textId, int titleId);
     // Flashes the station now (delay 0 or less) or when the delay has run out.
     void FlashStation(const std::string& stationName, int delay);

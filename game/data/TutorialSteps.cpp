@@ -3,6 +3,7 @@
 
 #include "game/data/LevelBoard.h"
 #include "game/data/TutorialMgr2.h"
+#include "game/model/GameIds.h"
 #include "game/model/ItemCombine.h"
 #include "game/model/ItemType.h"
 #include "game/model/SandwichItem.h"
@@ -17,9 +18,9 @@ const char* const kTutorialMachine = "\x01machine";
 namespace {
 
 // Titles of the lesson dialogs.
-constexpr int kOpeningTitle = 1069;
-constexpr int kMistakeTitle = 1070;
-constexpr int kClosingTitle = 1071;
+constexpr int kOpeningTitle = STR_TUT_TITLE_NEW;
+constexpr int kMistakeTitle = STR_TUT_TITLE_OOPS;
+constexpr int kClosingTitle = STR_TUT_TITLE_WELL_DONE;
 // The wait after a served item before the next step.
 constexpr int kServeWait = 80;
 // Bubbles of the opening steps show once the dialog has slid in.
@@ -68,7 +69,7 @@ template <int Next> void AfterStartDelay(TutorialMgr2& t, bool redisplay) {
 void Step1(TutorialMgr2& t, bool redisplay) {
     if (redisplay)
         return;
-    t.ShowDialog(1075, kOpeningTitle);
+    t.ShowDialog(STR_TUT_BURGER_OPENING, kOpeningTitle);
     QueueTypes(t, {ITEM_BEEFPATTY, ITEM_BOTTOMBUN, ITEM_CHEESE, ITEM_TOPBUN});
     t.AddScriptedCustomer(Sandwich("bc"), kCustomerWait, nullptr);
 }
@@ -88,7 +89,7 @@ void Step6(TutorialMgr2& t, bool redisplay) {
 void Step8(TutorialMgr2& t, bool redisplay) {
     if (redisplay)
         return;
-    t.ShowDialog(1082, kMistakeTitle);
+    t.ShowDialog(STR_TUT_BURGER_MISTAKE, kMistakeTitle);
     Lumo::RefCountPtr<SandwichItem> wrong(new SandwichItem());
     for (int i = 0; i < 3; ++i)
         wrong->AddPart(NewItem(ITEM_BEEFPATTY), false);
@@ -108,7 +109,7 @@ void Step11(TutorialMgr2& t, bool redisplay) {
 void Step12(TutorialMgr2& t, bool redisplay) {
     if (redisplay)
         return;
-    t.ShowDialog(1086, kOpeningTitle);
+    t.ShowDialog(STR_TUT_MACHINES_OPENING, kOpeningTitle);
     QueueTypes(t, {t.containerType, t.containerType, t.containerType});
     t.board->SetRobotDelay(2);
     t.AddScriptedCustomer(NewItem(t.productType), kCustomerWait, nullptr);
@@ -125,7 +126,7 @@ void Step24(TutorialMgr2& t, bool redisplay) {
     t.board->SetRobotDelay(2);
     if (redisplay)
         return;
-    t.ShowDialog(1108, kOpeningTitle);
+    t.ShowDialog(STR_TUT_RIGHT_CLICK_OPENING, kOpeningTitle);
     for (int i = 0; i < 3; ++i)
         t.QueueRobotItem(Sandwich("bc"));
     t.AddScriptedCustomer(Sandwich("bc"), kCustomerWait, nullptr);
@@ -157,7 +158,7 @@ template <int Text, int Container, int Flair> void OpenWithContainer(TutorialMgr
 
 void Step41(TutorialMgr2& t, bool redisplay) {
     t.productType = ITEM_LARGEVANILLACOLAFLOAT;
-    OpenWithContainer<1125, ITEM_LARGEDRINKCONT, 0>(t, redisplay);
+    OpenWithContainer<STR_TUT_FLOATS_OPENING, ITEM_LARGEDRINKCONT, 0>(t, redisplay);
 }
 
 void Step45(TutorialMgr2& t, bool redisplay) {
@@ -170,7 +171,7 @@ void Step45(TutorialMgr2& t, bool redisplay) {
 void Step50(TutorialMgr2& t, bool redisplay) {
     if (redisplay)
         return;
-    t.ShowDialog(1134, kOpeningTitle);
+    t.ShowDialog(STR_TUT_KETCHUP_OPENING, kOpeningTitle);
     t.QueueRobotItem(ITEM_LARGEFRIES);
     t.QueueRobotItem(Sandwich("bc"));
     t.board->SetRobotDelay(2);
@@ -182,7 +183,7 @@ void Step57(TutorialMgr2& t, bool redisplay) {
     if (redisplay)
         return;
     t.GoToStepAfter(58, 150);
-    t.ShowDialog(1141, kOpeningTitle);
+    t.ShowDialog(STR_TUT_TIP_METER_OPENING, kOpeningTitle);
     Lumo::RefCountPtr<CustomerBase> customer =
         t.AddScriptedCustomer(NewItem(ITEM_LARGECOLA), kCustomerWait, NewItem(ITEM_LARGEFRIES));
     customer->AddOrderItem(Sandwich("b"));
@@ -201,7 +202,7 @@ void Step58(TutorialMgr2& t, bool redisplay) {
 void Step62(TutorialMgr2& t, bool redisplay) {
     if (redisplay)
         return;
-    t.ShowDialog(1145, kOpeningTitle);
+    t.ShowDialog(STR_TUT_SAMPLES_OPENING, kOpeningTitle);
     Lumo::RefCountPtr<CustomerBase> customer = t.AddScriptedCustomer(Sandwich("b"), 10, nullptr);
     customer->SetWaitTime(3000, 800);
     customer->initialWaited = 2500;
@@ -215,7 +216,7 @@ void Step67(TutorialMgr2& t, bool redisplay) {
 void Step68(TutorialMgr2& t, bool redisplay) {
     if (redisplay)
         return;
-    t.ShowDialog(1152, kClosingTitle);
+    t.ShowDialog(STR_TUT_SAMPLES_CLOSING, kClosingTitle);
     t.GoToStepAfter(69, 10);
 }
 
@@ -254,99 +255,123 @@ const TutorialStep kSteps[] = {
     // step, bubble, sides, left, flavour, pick, drop, clicks off, auto-serve, flash, flash delay, bubble delay,
     // set-up, reactions
     // The first burger, serving and the trash can.
-    {1, 1076, 0, false, false, "belt", "belt", false, false, nullptr, 0, kBubbleWait, Step1, MOVED(Go(2))},
-    {2, 1077, 0, false, false, "belt", "belt", false, false, nullptr, 0, -1, nullptr,
+    {1, STR_TUT_STEP_1, 0, false, false, "belt", "belt", false, false, nullptr, 0, kBubbleWait, Step1, MOVED(Go(2))},
+    {2, STR_TUT_STEP_2, 0, false, false, "belt", "belt", false, false, nullptr, 0, -1, nullptr,
      MOVED(Go(3, TutorialNeed::AtLeastTwoParts))},
-    {3, 1078, 0, false, false, "belt", "belt", false, false, nullptr, 0, -1, nullptr,
+    {3, STR_TUT_STEP_3, 0, false, false, "belt", "belt", false, false, nullptr, 0, -1, nullptr,
      MOVED(Go(4, TutorialNeed::FourParts))},
-    {4, 1079, 0, false, false, nullptr, "customer", false, true, nullptr, 0, -1, nullptr, SERVED(CloseGo(5))},
+    {4, STR_TUT_STEP_4, 0, false, false, nullptr, "customer", false, true, nullptr, 0, -1, nullptr, SERVED(CloseGo(5))},
     {5, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Step5, NOTHING},
-    {6, 1080, 0, false, false, "belt", nullptr, false, true, nullptr, 0, kBubbleWait, Step6,
+    {6, STR_TUT_STEP_6, 0, false, false, "belt", nullptr, false, true, nullptr, 0, kBubbleWait, Step6,
      {Go(7, Held), CloseGo(8, kServeWait), None, None, None, None}},
-    {7, 1081, 0, true, false, nullptr, nullptr, false, true, nullptr, 0, -1, nullptr, SERVED(CloseGo(8, kServeWait))},
-    {8, 1083, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step8, MOVED(Go(9, Held))},
-    {9, 1084, 0, false, false, nullptr, "trash", false, false, "trash", 0, -1, nullptr,
+    {7, STR_TUT_STEP_7, 0, true, false, nullptr, nullptr, false, true, nullptr, 0, -1, nullptr,
+     SERVED(CloseGo(8, kServeWait))},
+    {8, STR_TUT_STEP_8, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step8,
+     MOVED(Go(9, Held))},
+    {9, STR_TUT_STEP_9, 0, false, false, nullptr, "trash", false, false, "trash", 0, -1, nullptr,
      {None, None, None, None, CloseGo(10, 100), None}},
-    {10, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1085>, NOTHING},
+    {10, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_BURGER_CLOSING>, NOTHING},
     // Drinks (the first id) or sides (the second).
     {11, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Step11, NOTHING},
-    {12, 1087, 1088, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step12, MOVED(Go(13, Held))},
-    {13, 1089, 1090, false, false, nullptr, M, false, false, M, 0, -1, nullptr, MACHINE(CloseOnly, Go(14))},
-    {14, 1091, 1092, false, false, M, "customer", false, true, nullptr, 0, -1, nullptr,
-     SERVED(CloseGo(15, kServeWait))},
-    {15, 1093, 1094, false, false, "belt", M, false, false, nullptr, 0, 30, Step15, MACHINE(Go(16), None)},
-    {16, 1095, 1096, false, false, "belt", nullptr, false, false, nullptr, 0, -1, nullptr, MOVED(Go(17, Held))},
-    {17, 1097, 1098, false, false, nullptr, M, false, false, M, 0, -1, nullptr, MACHINE(Go(18), None)},
-    {18, 1099, 1100, false, false, nullptr, nullptr, false, true, nullptr, 0, -1, nullptr, SERVED(Go(19))},
-    {19, 1101, 1102, false, false, M, nullptr, false, false, nullptr, 0, -1, nullptr, MOVED(Go(20, Held))},
-    {20, 1103, 1104, false, false, nullptr, M, false, false, M, 0, -1, nullptr, MOVED(Go(21))},
-    {21, 1105, 1106, false, false, M, nullptr, true, true, nullptr, 0, -1, nullptr, SERVED(CloseGo(22, kServeWait))},
-    {22, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1107>, NOTHING},
+    {12, STR_TUT_STEP_12_DRINKS, STR_TUT_STEP_12_SIDES, false, false, "belt", nullptr, false, false, nullptr, 0,
+     kBubbleWait, Step12, MOVED(Go(13, Held))},
+    {13, STR_TUT_STEP_13_DRINKS, STR_TUT_STEP_13_SIDES, false, false, nullptr, M, false, false, M, 0, -1, nullptr,
+     MACHINE(CloseOnly, Go(14))},
+    {14, STR_TUT_STEP_14_DRINKS, STR_TUT_STEP_14_SIDES, false, false, M, "customer", false, true, nullptr, 0, -1,
+     nullptr, SERVED(CloseGo(15, kServeWait))},
+    {15, STR_TUT_STEP_15_DRINKS, STR_TUT_STEP_15_SIDES, false, false, "belt", M, false, false, nullptr, 0, 30, Step15,
+     MACHINE(Go(16), None)},
+    {16, STR_TUT_STEP_16_DRINKS, STR_TUT_STEP_16_SIDES, false, false, "belt", nullptr, false, false, nullptr, 0, -1,
+     nullptr, MOVED(Go(17, Held))},
+    {17, STR_TUT_STEP_17_DRINKS, STR_TUT_STEP_17_SIDES, false, false, nullptr, M, false, false, M, 0, -1, nullptr,
+     MACHINE(Go(18), None)},
+    {18, STR_TUT_STEP_18_DRINKS, STR_TUT_STEP_18_SIDES, false, false, nullptr, nullptr, false, true, nullptr, 0, -1,
+     nullptr, SERVED(Go(19))},
+    {19, STR_TUT_STEP_19_DRINKS, STR_TUT_STEP_19_SIDES, false, false, M, nullptr, false, false, nullptr, 0, -1, nullptr,
+     MOVED(Go(20, Held))},
+    {20, STR_TUT_STEP_20_DRINKS, STR_TUT_STEP_20_SIDES, false, false, nullptr, M, false, false, M, 0, -1, nullptr,
+     MOVED(Go(21))},
+    {21, STR_TUT_STEP_21_DRINKS, STR_TUT_STEP_21_SIDES, false, false, M, nullptr, true, true, nullptr, 0, -1, nullptr,
+     SERVED(CloseGo(22, kServeWait))},
+    {22, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_MACHINES_CLOSING>,
+     NOTHING},
     // Serving by right click.
     {23, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, AfterStartDelay<24>, NOTHING},
-    {24, 1109, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step24, MOVED(Go(25))},
-    {25, 1110, 0, true, false, "belt", nullptr, false, true, nullptr, 0, -1, nullptr, SERVED(CloseGo(26, kServeWait))},
-    {26, 1111, 0, true, false, "belt", nullptr, false, true, nullptr, 0, 0, Step26,
+    {24, STR_TUT_STEP_24, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step24,
+     MOVED(Go(25))},
+    {25, STR_TUT_STEP_25, 0, true, false, "belt", nullptr, false, true, nullptr, 0, -1, nullptr,
+     SERVED(CloseGo(26, kServeWait))},
+    {26, STR_TUT_STEP_26, 0, true, false, "belt", nullptr, false, true, nullptr, 0, 0, Step26,
      SERVED(CloseGo(27, kServeWait, TutorialNeed::SecondServe))},
-    {27, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1112>, NOTHING},
+    {27, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_RIGHT_CLICK_CLOSING>,
+     NOTHING},
     // Shakes.
     {28, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, ChooseMachine<true, 29>, NOTHING},
-    {29, 1114, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait,
-     OpenWithContainer<1113, ITEM_LARGEDRINKCONT, 0>, MOVED(Go(30))},
-    {30, 1115, 0, false, true, nullptr, M, false, false, M, 0, -1, nullptr, MACHINE(CloseOnly, Go(31))},
-    {31, 1116, 0, false, false, M, "milkshake", false, false, "milkshake", 0, -1, nullptr, MACHINE(CloseOnly, Go(32))},
-    {32, 1117, 0, false, false, "milkshake", "customer", false, true, nullptr, 0, -1, nullptr,
+    {29, STR_TUT_STEP_29, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait,
+     OpenWithContainer<STR_TUT_SHAKES_OPENING, ITEM_LARGEDRINKCONT, 0>, MOVED(Go(30))},
+    {30, STR_TUT_STEP_30, 0, false, true, nullptr, M, false, false, M, 0, -1, nullptr, MACHINE(CloseOnly, Go(31))},
+    {31, STR_TUT_STEP_31, 0, false, false, M, "milkshake", false, false, "milkshake", 0, -1, nullptr,
+     MACHINE(CloseOnly, Go(32))},
+    {32, STR_TUT_STEP_32, 0, false, false, "milkshake", "customer", false, true, nullptr, 0, -1, nullptr,
      SERVED(CloseGo(33, kServeWait))},
-    {33, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1118>, NOTHING},
+    {33, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_SHAKES_CLOSING>, NOTHING},
     // Sundaes with hot fudge.
     {34, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, ChooseMachine<false, 35>, NOTHING},
-    {35, 1120, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait,
-     OpenWithContainer<1119, ITEM_LARGESUNDAECONT, FLAIR_HOTFUDGE>, MOVED(Go(36))},
-    {36, 1121, 0, false, true, nullptr, M, false, false, M, 0, -1, nullptr, MACHINE(CloseOnly, Go(37))},
-    {37, 1122, 0, false, false, M, "hotfudge", false, false, "hotfudge", 0, -1, nullptr, MACHINE(CloseOnly, Go(38))},
-    {38, 1123, 0, false, false, "hotfudge", "customer", false, true, nullptr, 0, -1, nullptr,
+    {35, STR_TUT_STEP_35, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait,
+     OpenWithContainer<STR_TUT_FUDGE_OPENING, ITEM_LARGESUNDAECONT, FLAIR_HOTFUDGE>, MOVED(Go(36))},
+    {36, STR_TUT_STEP_36, 0, false, true, nullptr, M, false, false, M, 0, -1, nullptr, MACHINE(CloseOnly, Go(37))},
+    {37, STR_TUT_STEP_37, 0, false, false, M, "hotfudge", false, false, "hotfudge", 0, -1, nullptr,
+     MACHINE(CloseOnly, Go(38))},
+    {38, STR_TUT_STEP_38, 0, false, false, "hotfudge", "customer", false, true, nullptr, 0, -1, nullptr,
      SERVED(CloseGo(39, kServeWait))},
-    {39, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1124>, NOTHING},
+    {39, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_FUDGE_CLOSING>, NOTHING},
     // Floats.
     {40, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, AfterStartDelay<41>, NOTHING},
-    {41, 1126, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step41, MOVED(Go(42))},
-    {42, 1127, 0, false, false, nullptr, "cola", false, false, "cola", 0, -1, nullptr, MACHINE(CloseOnly, Go(43))},
-    {43, 1128, 0, false, false, "cola", "vanilla", false, false, "vanilla", 0, -1, nullptr, MACHINE(CloseOnly, Go(44))},
-    {44, 1129, 0, false, false, "vanilla", "customer", false, true, nullptr, 0, -1, nullptr,
+    {41, STR_TUT_STEP_41, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step41,
+     MOVED(Go(42))},
+    {42, STR_TUT_STEP_42, 0, false, false, nullptr, "cola", false, false, "cola", 0, -1, nullptr,
+     MACHINE(CloseOnly, Go(43))},
+    {43, STR_TUT_STEP_43, 0, false, false, "cola", "vanilla", false, false, "vanilla", 0, -1, nullptr,
+     MACHINE(CloseOnly, Go(44))},
+    {44, STR_TUT_STEP_44, 0, false, false, "vanilla", "customer", false, true, nullptr, 0, -1, nullptr,
      SERVED(CloseGo(45, kServeWait))},
-    {45, 1130, 0, false, false, "belt", "vanilla", false, false, "vanilla", 0, kBubbleWait, Step45,
+    {45, STR_TUT_STEP_45, 0, false, false, "belt", "vanilla", false, false, "vanilla", 0, kBubbleWait, Step45,
      MACHINE(CloseOnly, Go(46))},
-    {46, 1131, 0, false, false, "vanilla", "cola", false, false, "cola", 0, -1, nullptr, MACHINE(CloseOnly, Go(47))},
-    {47, 1132, 0, false, false, "cola", "customer", false, true, nullptr, 0, -1, nullptr,
+    {46, STR_TUT_STEP_46, 0, false, false, "vanilla", "cola", false, false, "cola", 0, -1, nullptr,
+     MACHINE(CloseOnly, Go(47))},
+    {47, STR_TUT_STEP_47, 0, false, false, "cola", "customer", false, true, nullptr, 0, -1, nullptr,
      SERVED(CloseGo(48, kServeWait))},
-    {48, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1133>, NOTHING},
+    {48, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_FLOATS_CLOSING>, NOTHING},
     // Ketchup.
     {49, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, AfterStartDelay<50>, NOTHING},
-    {50, 1135, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step50, MOVED(Go(51))},
-    {51, 1136, 0, false, false, nullptr, "ketchup", false, false, "ketchup", 0, -1, nullptr,
+    {50, STR_TUT_STEP_50, 0, false, false, "belt", nullptr, false, false, nullptr, 0, kBubbleWait, Step50,
+     MOVED(Go(51))},
+    {51, STR_TUT_STEP_51, 0, false, false, nullptr, "ketchup", false, false, "ketchup", 0, -1, nullptr,
      MACHINE(CloseOnly, Go(52))},
-    {52, 1137, 0, false, false, "ketchup", "customer", false, true, nullptr, 0, -1, nullptr, SERVED(CloseGo(53))},
-    {53, 1138, 0, false, false, "belt", "ketchup", false, false, "ketchup", 0, -1, nullptr,
+    {52, STR_TUT_STEP_52, 0, false, false, "ketchup", "customer", false, true, nullptr, 0, -1, nullptr,
+     SERVED(CloseGo(53))},
+    {53, STR_TUT_STEP_53, 0, false, false, "belt", "ketchup", false, false, "ketchup", 0, -1, nullptr,
      MACHINE(CloseOnly, Go(54))},
-    {54, 1139, 0, false, false, "ketchup", "customer", false, true, nullptr, 0, -1, nullptr,
+    {54, STR_TUT_STEP_54, 0, false, false, "ketchup", "customer", false, true, nullptr, 0, -1, nullptr,
      SERVED(CloseGo(55, kServeWait))},
-    {55, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1140>, NOTHING},
+    {55, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_KETCHUP_CLOSING>, NOTHING},
     // The tip meter.
     {56, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, AfterStartDelay<57>, NOTHING},
     {57, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Step57, NOTHING},
-    {58, 1142, 0, false, false, "tipmeter", nullptr, false, false, "tipmeter", 0, -1, Step58, MOVED(Go(59))},
-    {59, 1143, 0, false, false, nullptr, "customer", false, false, nullptr, 0, -1, nullptr,
+    {58, STR_TUT_STEP_58, 0, false, false, "tipmeter", nullptr, false, false, "tipmeter", 0, -1, Step58, MOVED(Go(59))},
+    {59, STR_TUT_STEP_59, 0, false, false, nullptr, "customer", false, false, nullptr, 0, -1, nullptr,
      {CloseOnly, None, None, None, None, Go(60)}},
-    {60, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<1144>, NOTHING},
+    {60, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Closing<STR_TUT_TIP_METER_CLOSING>,
+     NOTHING},
     // The sample tray.
     {61, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, AfterStartDelay<62>, NOTHING},
-    {62, 1146, 0, false, false, "samples", nullptr, false, false, "samples", 70, 70, Step62, MOVED(Go(63))},
-    {63, 1147, 0, false, false, nullptr, "customer", false, false, nullptr, 0, -1, nullptr, MOVED(Go(64))},
-    {64, 1148, 0, false, false, nullptr, "samples", false, true, "samples", 0, -1, nullptr, MOVED(Go(65))},
-    {65, 1149, 0, false, false, "samples", "customer", false, false, "samples", 0, -1, nullptr,
+    {62, STR_TUT_STEP_62, 0, false, false, "samples", nullptr, false, false, "samples", 70, 70, Step62, MOVED(Go(63))},
+    {63, STR_TUT_STEP_63, 0, false, false, nullptr, "customer", false, false, nullptr, 0, -1, nullptr, MOVED(Go(64))},
+    {64, STR_TUT_STEP_64, 0, false, false, nullptr, "samples", false, true, "samples", 0, -1, nullptr, MOVED(Go(65))},
+    {65, STR_TUT_STEP_65, 0, false, false, "samples", "customer", false, false, "samples", 0, -1, nullptr,
      MOVED(Go(66, TutorialNeed::NearlyEmptySampleTray))},
-    {66, 1150, 0, true, false, nullptr, nullptr, false, true, nullptr, 0, -1, nullptr, MOVED(Go(67))},
-    {67, 1151, 0, false, false, "belt", "customer", false, true, nullptr, 0, 100, Step67,
+    {66, STR_TUT_STEP_66, 0, true, false, nullptr, nullptr, false, true, nullptr, 0, -1, nullptr, MOVED(Go(67))},
+    {67, STR_TUT_STEP_67, 0, false, false, "belt", "customer", false, true, nullptr, 0, 100, Step67,
      SERVED(CloseGo(68, kServeWait))},
     {68, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Step68, NOTHING},
     {69, 0, 0, false, false, nullptr, nullptr, false, false, nullptr, 0, -1, Step69, NOTHING},

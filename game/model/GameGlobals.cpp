@@ -2,6 +2,7 @@
 
 #include "app/LumoAppBase.h"
 #include "base/SystemServices.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/Item.h"
 #include "platform/Platform.h"
@@ -26,7 +27,8 @@ BoardState* gCurrentBoard = nullptr;
 void ShowClockMessage(int textString) {
     if (Lumo::gApp == nullptr)
         return;
-    Lumo::gApp->DoDialog(12, true, GetGameString(14), GetGameString(textString), GetGameString(0), 3);
+    Lumo::gApp->DoDialog(DIALOG_NOTICE, true, GetGameString(STR_SORRY), GetGameString(textString),
+                         GetGameString(STR_OK), 3);
 }
 
 } // namespace
@@ -80,14 +82,14 @@ void RestoreBeltLook(Item& item) {
 
 bool CheckOnlineAndClock() {
     if (Lumo::gApp != nullptr && Lumo::gApp->mPlatform != nullptr && !Lumo::gApp->mPlatform->CheckClockYear()) {
-        ShowClockMessage(1231);
+        ShowClockMessage(STR_NO_CONNECTION);
         return false;
     }
     std::time_t now = static_cast<std::time_t>(Lumo::GetTimeSeconds());
     std::tm local;
     if (localtime_r(&now, &local) == nullptr || local.tm_year + 1900 >= 2012)
         return true;
-    ShowClockMessage(1232);
+    ShowClockMessage(STR_WRONG_CLOCK);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/LumoAppBase.h"
 #include "base/StringUtils.h"
+#include "game/model/GameIds.h"
 
 #include <climits>
 #include <cstdio>
@@ -18,13 +19,18 @@ struct TitleRow {
 };
 
 const TitleRow kStoryTitles[] = {
-    {0, 365},    {250, 366},   {500, 367},   {1000, 368},  {2000, 369},  {3000, 370},  {5000, 371},
-    {7500, 372}, {10000, 373}, {15000, 374}, {20000, 375}, {25000, 376}, {30000, 377}, {40000, 378},
+    {0, STR_TITLE_DISHWASHER},      {250, STR_TITLE_TABLE_WIPER},     {500, STR_TITLE_FRY_COOK},
+    {1000, STR_TITLE_GRILL_COOK},   {2000, STR_TITLE_LINE_COOK},      {3000, STR_TITLE_SHORT_ORDER_COOK},
+    {5000, STR_TITLE_HEAD_COOK},    {7500, STR_TITLE_SOUS_CHEF},      {10000, STR_TITLE_CHEF},
+    {15000, STR_TITLE_HEAD_CHEF},   {20000, STR_TITLE_MASTER_CHEF},   {25000, STR_TITLE_RESTAURATEUR},
+    {30000, STR_TITLE_FOOD_TYCOON}, {40000, STR_TITLE_BURGER_LEGEND},
 };
 
 const TitleRow kExpertTitles[] = {
-    {0, 379},     {2500, 380},  {5000, 381},  {10000, 382}, {15000, 383}, {20000, 384},
-    {25000, 385}, {30000, 386}, {35000, 387}, {40000, 388}, {45000, 389}, {50000, 390},
+    {0, STR_TITLE_SPACE_CADET},     {2500, STR_TITLE_ORBIT_COOK},   {5000, STR_TITLE_COMET_COOK},
+    {10000, STR_TITLE_ROCKET_CHEF}, {15000, STR_TITLE_MOON_CHEF},   {20000, STR_TITLE_PLANET_CHEF},
+    {25000, STR_TITLE_SOLAR_CHEF},  {30000, STR_TITLE_STAR_CHEF},   {35000, STR_TITLE_NEBULA_CHEF},
+    {40000, STR_TITLE_GALAXY_CHEF}, {45000, STR_TITLE_COSMIC_CHEF}, {50000, STR_TITLE_CHEF_OF_THE_UNIVERSE},
 };
 
 } // namespace
@@ -42,7 +48,7 @@ bool ReadGameStrings(const std::string& path, std::string& error) {
         error = table.GetErrorText().ToStdString();
         return false;
     }
-    HudTextX = table.GetValueInt(25, "xpos", 0);
+    HudTextX = table.GetValueInt(STR_HUD_SERVED, "xpos", 0);
     return true;
 }
 
@@ -113,7 +119,7 @@ Lumo::UniString FormatMoney(int amount, bool asMoney) {
         amount = -INT_MAX;
     Lumo::UniString digits = Lumo::GroupThousands(amount < 0 ? -amount : amount);
     if (asMoney)
-        return FormatGameString(amount < 0 ? 7 : 6, digits);
+        return FormatGameString(amount < 0 ? STR_MONEY_NEGATIVE : STR_MONEY, digits);
     if (amount < 0)
         return Lumo::UniString("-") + digits;
     return digits;
@@ -152,13 +158,13 @@ Lumo::UniString GetMoneyTitle(int campaign, int money, int* nextThreshold, Lumo:
 const Lumo::UniString& GetMedalName(int medal) {
     if (medal < 0 || medal > 2)
         return Lumo::EmptyUniString();
-    return GetGameString(331 + medal);
+    return GetGameString(STR_MEDAL_NAMES + medal);
 }
 
 const Lumo::UniString& GetLevelGroupName(int group) {
     if (group < 0 || group > 7)
         return Lumo::EmptyUniString();
-    return GetGameString(253 + group);
+    return GetGameString(STR_RESTAURANT_NAMES + group);
 }
 
 Lumo::UniString GetDeviceName() {

@@ -35,10 +35,10 @@ Lumo::UniString FormatGameString(int index, const Lumo::UniString& a1 = Lumo::Un
                                  const Lumo::UniString& a3 = Lumo::UniString(),
                                  const Lumo::UniString& a4 = Lumo::UniString());
 
-// Where the localised head-up display draws string 25: its value "xpos", read with the table.
+// Where the localised head-up display draws STR_HUD_SERVED: its value "xpos", read with the table.
 extern int HudTextX;
 
-// Grouped digits; as money through strings 6 (zero and more) and 7 (negative).
+// Grouped digits; as money through STR_MONEY (zero and more) and STR_MONEY_NEGATIVE.
 Lumo::UniString FormatMoney(int amount, bool asMoney);
 // A duration in update ticks: "0:ss", "m:ss" or "h:mm:ss".
 Lumo::UniString FormatPlayTime(int ticks);
@@ -47,7 +47,7 @@ Lumo::UniString GetMoneyTitle(int campaign, int money, int* nextThreshold, Lumo:
                               int* previousThreshold, int* thisThreshold);
 // Bronze, silver or gold for medals 0 to 2; empty for anything else.
 const Lumo::UniString& GetMedalName(int medal);
-// Strings 253 to 260 for groups 0 to 7; empty for anything else.
+// The restaurant names (from STR_RESTAURANT_NAMES) for groups 0 to 7; empty for anything else.
 const Lumo::UniString& GetLevelGroupName(int group);
 // Empty on this platform.
 Lumo::UniString GetDeviceName();

@@ -3,6 +3,7 @@
 #include "app/LumoAppBase.h"
 #include "game/data/GameApp.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/SoundMgr.h"
@@ -12,11 +13,12 @@
 namespace Mervale {
 
 AudioConfigDialog::AudioConfigDialog()
-    : SimpleDialog(kDialogId, true, GetGameString(1258), GetGameString(1259), GetGameString(0), 3) {
+    : SimpleDialog(kDialogId, true, GetGameString(STR_AUDIO_OUTPUT_TITLE), GetGameString(STR_AUDIO_OUTPUT_TEXT),
+                   GetGameString(STR_OK), 3) {
     testDefaultButton = skin->CreateButton(kTestDefaultId, this, Lumo::UniString("Test Default"), nullptr);
     testAlternateButton = skin->CreateButton(kTestAlternateId, this, Lumo::UniString("Test Alternate"), nullptr);
-    outputBoxes[0] = skin->CreateCheckbox(GetGameString(1260), kDefaultBoxId, this);
-    outputBoxes[1] = skin->CreateCheckbox(GetGameString(1261), kAlternateBoxId, this);
+    outputBoxes[0] = skin->CreateCheckbox(GetGameString(STR_AUDIO_DEFAULT_OUTPUT), kDefaultBoxId, this);
+    outputBoxes[1] = skin->CreateCheckbox(GetGameString(STR_AUDIO_ALTERNATE_OUTPUT), kAlternateBoxId, this);
     for (Lumo::DialogButton* button : {testDefaultButton, testAlternateButton, firstButton, secondButton}) {
         if (button != nullptr)
             button->pressSound = -1;

@@ -2,6 +2,7 @@
 // choice is not stored: the two boxes only keep each other exclusive while the dialog is open.
 #pragma once
 
+#include "game/model/GameIds.h"
 #include "widget/CheckboxListener.h"
 #include "widget/SimpleDialog.h"
 
@@ -14,11 +15,11 @@ namespace Mervale {
 
 class AudioConfigDialog : public Lumo::SimpleDialog, public Lumo::CheckboxListener {
 public:
-    static constexpr int kDialogId = 26;
-    static constexpr int kTestDefaultId = 0;
-    static constexpr int kTestAlternateId = 1;
-    static constexpr int kDefaultBoxId = 2;
-    static constexpr int kAlternateBoxId = 3;
+    static constexpr int kDialogId = DIALOG_AUDIO_OUTPUT;
+    static constexpr int kTestDefaultId = BUTTON_AUDIO_TEST_DEFAULT;
+    static constexpr int kTestAlternateId = BUTTON_AUDIO_TEST_ALTERNATE;
+    static constexpr int kDefaultBoxId = BUTTON_AUDIO_DEFAULT_OUTPUT;
+    static constexpr int kAlternateBoxId = BUTTON_AUDIO_ALTERNATE_OUTPUT;
 
     AudioConfigDialog();
     ~AudioConfigDialog() override;

@@ -6,6 +6,7 @@
 #include "game/data/GameApp.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
@@ -26,10 +27,6 @@ namespace {
 
 constexpr int kBrown = 0xAB4D0F;
 constexpr int kBlack = 0x000000;
-constexpr int kBackString = 654;
-constexpr int kCastTitle = 655;
-constexpr int kClosingTitle = 664;
-constexpr int kFirstCreditLine = 665;
 constexpr int kBackKey = 1004;
 // Scrolling stops when the bottom of the closing title has reached this far above the screen's bottom.
 constexpr int kEndMargin = 350;
@@ -56,7 +53,8 @@ CreditsScreen::CreditsScreen(GameApp* gameApp, bool isFromOptions) : app(gameApp
     AddWidget(scrollOverlay);
 
     if (Lumo::DialogSkin* skin = Lumo::CurrentDialogSkin().Get()) {
-        Lumo::DialogButton* back = skin->CreateButton(0, this, GetGameString(kBackString), nullptr);
+        Lumo::DialogButton* back =
+            skin->CreateButton(BUTTON_CREDITS_BACK, this, GetGameString(STR_CREDITS_BACK), nullptr);
         back->Resize(620, 550, back->width, back->height);
         AddWidget(back);
     }
@@ -92,7 +90,7 @@ void CreditsScreen::BuildText(bool reset, bool readProfile) {
     else
         AddCastBlock();
 
-    for (int id = kFirstCreditLine; !GetGameString(id).IsEmpty(); ++id) {
+    for (int id = STR_CREDITS_FIRST_LINE; !GetGameString(id).IsEmpty(); ++id) {
         const Lumo::UniString& text = GetGameString(id);
         const int kind = GetGameStringInt(id, "type", 0);
         yCursor += GetGameStringInt(id, "yadd", 0);
@@ -115,7 +113,7 @@ void CreditsScreen::BuildText(bool reset, bool readProfile) {
     }
 
     yCursor += 200;
-    AddTitle(GetGameString(kClosingTitle), false);
+    AddTitle(GetGameString(STR_CREDITS_CLOSING_TITLE), false);
     scrollMaximum = yCursor - kEndMargin;
     if (reset)
         scrollMinimum = static_cast<int>(scroll);
@@ -198,16 +196,16 @@ void CreditsScreen::AddPortraitById(Lumo::Image* image, int id) {
 }
 
 void CreditsScreen::AddCastBlock() {
-    AddTitle(GetGameString(kCastTitle), false);
+    AddTitle(GetGameString(STR_CAST_TITLE), false);
     if (expert) {
-        AddLine(GetGameString(662), -1, 20, kBrown, FONT_LABEL);
+        AddLine(GetGameString(STR_CAST_EXPERT_INTRO), -1, 20, kBrown, FONT_LABEL);
     } else {
-        AddLine(GetGameString(656), -1, 20, kBrown, FONT_LABEL);
-        for (int id = 657; id <= 661; ++id)
+        AddLine(GetGameString(STR_CAST_INTRO), -1, 20, kBrown, FONT_LABEL);
+        for (int id = STR_CAST_FIRST_LINE; id <= STR_CAST_LAST_LINE; ++id)
             AddLine(GetGameString(id), -1, 20, kBlack, FONT_LABEL);
     }
     yCursor += 50;
-    AddTitle(GetGameString(740), true);
+    AddTitle(GetGameString(STR_CREDITS_OUR_CUSTOMERS), true);
     yCursor += 30;
 
     struct Portrait {
@@ -215,23 +213,33 @@ void CreditsScreen::AddCastBlock() {
         int id;
     };
     const Portrait portraits[] = {
-        {IMAGE_CUSTOMER_RED, 741},       {IMAGE_CUSTOMER_BIZCHICK, 744},    {IMAGE_CUSTOMER_COWBOY, 747},
-        {IMAGE_CUSTOMER_COWGIRL, 750},   {IMAGE_CUSTOMER_BIZDUDE, 753},     {IMAGE_CUSTOMER_PUNK, 756},
-        {IMAGE_CUSTOMER_CLOWN, 759},     {IMAGE_CUSTOMER_SCHOOLGIRLS, 762}, {IMAGE_CUSTOMER_MOMANDKID, 765},
-        {IMAGE_CUSTOMER_SPORTSFAN, 768}, {IMAGE_CUSTOMER_SPORTSCHICK, 771}, {IMAGE_CUSTOMER_HIPPY, 774},
-        {IMAGE_CUSTOMER_SURFER, 777},    {IMAGE_CUSTOMER_SUMO, 780},
+        {IMAGE_CUSTOMER_RED, STR_PORTRAIT_REGULAR},
+        {IMAGE_CUSTOMER_BIZCHICK, STR_PORTRAIT_BUSINESSWOMAN},
+        {IMAGE_CUSTOMER_COWBOY, STR_PORTRAIT_COWBOY},
+        {IMAGE_CUSTOMER_COWGIRL, STR_PORTRAIT_COWGIRL},
+        {IMAGE_CUSTOMER_BIZDUDE, STR_PORTRAIT_BUSINESSMAN},
+        {IMAGE_CUSTOMER_PUNK, STR_PORTRAIT_PUNK},
+        {IMAGE_CUSTOMER_CLOWN, STR_PORTRAIT_CLOWN},
+        {IMAGE_CUSTOMER_SCHOOLGIRLS, STR_PORTRAIT_SCHOOLGIRLS},
+        {IMAGE_CUSTOMER_MOMANDKID, STR_PORTRAIT_MOM_AND_KID},
+        {IMAGE_CUSTOMER_SPORTSFAN, STR_PORTRAIT_SPORTS_FAN},
+        {IMAGE_CUSTOMER_SPORTSCHICK, STR_PORTRAIT_SOFTBALL_PLAYER},
+        {IMAGE_CUSTOMER_HIPPY, STR_PORTRAIT_HIPPIE},
+        {IMAGE_CUSTOMER_SURFER, STR_PORTRAIT_SURFER},
+        {IMAGE_CUSTOMER_SUMO, STR_PORTRAIT_SUMO_WRESTLER},
     };
     for (const Portrait& portrait : portraits)
         AddPortraitById(portrait.image, portrait.id);
     if (expert)
-        AddPortrait(IMAGE_STORY_CREDIT_ALIENS_2, GetGameString(786), GetGameString(787), Lumo::UniString());
-    AddPortraitById(IMAGE_STORY_CREDIT_ALIENS, 783);
+        AddPortrait(IMAGE_STORY_CREDIT_ALIENS_2, GetGameString(STR_PORTRAIT_FOLKS_BACK_HOME),
+                    GetGameString(STR_PORTRAIT_FOLKS_BACK_HOME_ROLE), Lumo::UniString());
+    AddPortraitById(IMAGE_STORY_CREDIT_ALIENS, STR_PORTRAIT_VISITORS);
 
     yCursor += 10;
-    AddTitle(GetGameString(788), false);
-    AddLine(GetGameString(expert ? 789 : 790), -1, 10, kBrown, FONT_LABEL);
+    AddTitle(GetGameString(STR_CREDITS_BEHIND_THE_COUNTER), false);
+    AddLine(GetGameString(expert ? STR_CREDITS_ROBOTS_EXPERT : STR_CREDITS_ROBOTS), -1, 10, kBrown, FONT_LABEL);
     yCursor += 20;
-    AddLine(GetGameString(663), -1, 10, kBrown, FONT_LABEL);
+    AddLine(GetGameString(STR_CREDITS_THANK_YOU), -1, 10, kBrown, FONT_LABEL);
     yCursor += 20;
 }
 
@@ -316,7 +324,7 @@ void CreditsScreen::KeyDown(int key) {
 }
 
 void CreditsScreen::OnClick(int id) {
-    if (id == 0 && app != nullptr)
+    if (id == BUTTON_CREDITS_BACK && app != nullptr)
         app->QuitToMainMenu();
 }
 

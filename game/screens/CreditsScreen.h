@@ -60,7 +60,7 @@ public:
     // Debug keys.
     void KeyChar(int character) override;
     void KeyDown(int key) override;
-    // The back button (id 0): the main menu.
+    // The back button (BUTTON_CREDITS_BACK): the main menu.
     void OnClick(int id) override;
     // A drag of delta pixels; false when the scroll met a limit (and was held there).
     bool OnTouchScroll(float delta) override;

@@ -1,6 +1,7 @@
 #include "game/screens/CustomerIntroDialog.h"
 
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameLanguage.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
@@ -24,9 +25,25 @@ struct CustomerTexts {
 
 // By customer type 0-14; the pictures are the images 218 + type.
 constexpr CustomerTexts kTexts[CustomerIntroDialog::kLastType + 1] = {
-    {69, 70, 71, 37}, {45, 46, 47, 39}, {48, 49, 50, 40}, {51, 52, 53, 38}, {54, 55, 56, 38},
-    {57, 58, 59, 38}, {60, 61, 62, 38}, {84, 85, 86, 37}, {66, 67, 68, 41}, {72, 73, 74, 39},
-    {63, 64, 65, 39}, {78, 79, 80, 38}, {75, 76, 77, 38}, {81, 82, 83, 38}, {42, 43, 44, 38},
+    {STR_CUSTOMER_REGULAR, STR_CUSTOMER_REGULAR_TEXT, STR_CUSTOMER_REGULAR_LIKES, STR_PATIENCE_VERY_PATIENT},
+    {STR_CUSTOMER_BUSINESSWOMAN, STR_CUSTOMER_BUSINESSWOMAN_TEXT, STR_CUSTOMER_BUSINESSWOMAN_LIKES,
+     STR_PATIENCE_IMPATIENT},
+    {STR_CUSTOMER_BUSINESSMAN, STR_CUSTOMER_BUSINESSMAN_TEXT, STR_CUSTOMER_BUSINESSMAN_LIKES,
+     STR_PATIENCE_VERY_IMPATIENT},
+    {STR_CUSTOMER_CLOWN, STR_CUSTOMER_CLOWN_TEXT, STR_CUSTOMER_CLOWN_LIKES, STR_PATIENCE_PATIENT},
+    {STR_CUSTOMER_COWBOY, STR_CUSTOMER_COWBOY_TEXT, STR_CUSTOMER_COWBOY_LIKES, STR_PATIENCE_PATIENT},
+    {STR_CUSTOMER_COWGIRL, STR_CUSTOMER_COWGIRL_TEXT, STR_CUSTOMER_COWGIRL_LIKES, STR_PATIENCE_PATIENT},
+    {STR_CUSTOMER_HIPPIE, STR_CUSTOMER_HIPPIE_TEXT, STR_CUSTOMER_HIPPIE_LIKES, STR_PATIENCE_PATIENT},
+    {STR_CUSTOMER_SURFER, STR_CUSTOMER_SURFER_TEXT, STR_CUSTOMER_SURFER_LIKES, STR_PATIENCE_VERY_PATIENT},
+    {STR_CUSTOMER_PUNK, STR_CUSTOMER_PUNK_TEXT, STR_CUSTOMER_PUNK_LIKES, STR_PATIENCE_UNPREDICTABLE},
+    {STR_CUSTOMER_SCHOOLGIRLS, STR_CUSTOMER_SCHOOLGIRLS_TEXT, STR_CUSTOMER_SCHOOLGIRLS_LIKES, STR_PATIENCE_IMPATIENT},
+    {STR_CUSTOMER_MOM_AND_KID, STR_CUSTOMER_MOM_AND_KID_TEXT, STR_CUSTOMER_MOM_AND_KID_LIKES, STR_PATIENCE_IMPATIENT},
+    {STR_CUSTOMER_SPORTS_FAN, STR_CUSTOMER_SPORTS_FAN_TEXT, STR_CUSTOMER_SPORTS_FAN_LIKES, STR_PATIENCE_PATIENT},
+    {STR_CUSTOMER_SOFTBALL_PLAYER, STR_CUSTOMER_SOFTBALL_PLAYER_TEXT, STR_CUSTOMER_SOFTBALL_PLAYER_LIKES,
+     STR_PATIENCE_PATIENT},
+    {STR_CUSTOMER_SUMO_WRESTLER, STR_CUSTOMER_SUMO_WRESTLER_TEXT, STR_CUSTOMER_SUMO_WRESTLER_LIKES,
+     STR_PATIENCE_PATIENT},
+    {STR_CUSTOMER_ALIEN, STR_CUSTOMER_ALIEN_TEXT, STR_CUSTOMER_ALIEN_LIKES, STR_PATIENCE_PATIENT},
 };
 
 constexpr uint32_t kTextColour = 0xAB4D0F;
@@ -34,7 +51,8 @@ constexpr uint32_t kTextColour = 0xAB4D0F;
 } // namespace
 
 CustomerIntroDialog::CustomerIntroDialog(int type)
-    : SimpleDialog(kDialogId, true, GetGameString(33), Lumo::UniString(), GetGameString(34), 3) {
+    : SimpleDialog(kDialogId, true, GetGameString(STR_NEW_CUSTOMER), Lumo::UniString(),
+                   GetGameString(STR_CUSTOMER_CONTINUE), 3) {
     BuildLayout(type);
 }
 
@@ -78,7 +96,7 @@ void CustomerIntroDialog::Draw(Lumo::Graphics* g) {
         const int h1 = g->WriteWordWrapped(Lumo::Rect(left, 140, columnWidth, 0), description, 14, -1);
         y1 = 140 + h1 + 26;
         g->SetFont(FONT_MEDIUM);
-        const Lumo::UniString& caption1 = GetGameString(35);
+        const Lumo::UniString& caption1 = GetGameString(STR_CUSTOMER_LIKES);
         g->DrawString(caption1, left, y1);
         const int w = FONT_MEDIUM->StringWidth(caption1) + 7;
         g->SetFont(FONT_SMALL);
@@ -86,7 +104,7 @@ void CustomerIntroDialog::Draw(Lumo::Graphics* g) {
                                            firstDetail, 14, -1);
         y2 = y1 + h2 + 10;
         g->SetFont(FONT_MEDIUM);
-        const Lumo::UniString& caption2 = GetGameString(36);
+        const Lumo::UniString& caption2 = GetGameString(STR_CUSTOMER_PATIENCE);
         g->DrawString(caption2, left, y2);
         const int captionWidth = FONT_MEDIUM->StringWidth(caption2);
         g->SetFont(FONT_SMALL);

@@ -4,6 +4,7 @@
 
 #include "base/Rect.h"
 #include "base/UniString.h"
+#include "game/model/GameIds.h"
 #include "widget/SimpleDialog.h"
 
 namespace Lumo {
@@ -14,7 +15,7 @@ namespace Mervale {
 
 class CustomerIntroDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 14;
+    static constexpr int kDialogId = DIALOG_CUSTOMER_INTRO;
     // The highest customer type (the alien).
     static constexpr int kLastType = 14;
 

@@ -9,6 +9,7 @@
 #include "game/data/LevelRecord.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/SoundMgr.h"
@@ -129,14 +130,15 @@ void EndLevelDialog::BuildResults(bool initial) {
         nameText = profile->name;
         if (FONT_SCRIPT != nullptr)
             nameText = FONT_SCRIPT->WithMissingCharsReplaced(nameText, '?');
-        titleText = FormatGameString(252, GetMoneyTitle(profile->activeCampaign, profile->GetCampaignScore(), nullptr,
-                                                        nullptr, nullptr, nullptr));
+        titleText = FormatGameString(
+            STR_RESULTS_MONEY_TITLE,
+            GetMoneyTitle(profile->activeCampaign, profile->GetCampaignScore(), nullptr, nullptr, nullptr, nullptr));
     }
     dateText = Lumo::UniString();
     const std::time_t now = static_cast<std::time_t>(Lumo::GetTimeSeconds());
     std::tm local{};
     if (localtime_r(&now, &local) != nullptr) {
-        dateText = FormatGameString(9, Lumo::UniString(std::to_string(local.tm_mon + 1)),
+        dateText = FormatGameString(STR_DAY_AND_MONTH, Lumo::UniString(std::to_string(local.tm_mon + 1)),
                                     Lumo::UniString(std::to_string(local.tm_mday)));
     }
 
@@ -146,7 +148,7 @@ void EndLevelDialog::BuildResults(bool initial) {
         background = IMAGE_LD_BLANK_BACKGROUND;
         buttonImage = IMAGE_LD_BUTTON;
         if (button != nullptr) {
-            button->label = GetGameString(continues ? 250 : 251);
+            button->label = GetGameString(continues ? STR_RESULTS_CONTINUE : STR_RESULTS_TRY_AGAIN);
             button->SetFont(FONT_TIMES_MEDIUM);
             button->labelOffsetY = -1;
             for (int index : {0, 1, 6})
@@ -265,8 +267,8 @@ void EndLevelDialog::RevealNextStar() {
 void EndLevelDialog::RebuildDebugTitle() {
     if (EndLevelDebugMoney < 0)
         EndLevelDebugMoney = 0;
-    titleText = FormatGameString(
-        252, GetMoneyTitle(EndLevelDebugTitleTable, EndLevelDebugMoney, nullptr, nullptr, nullptr, nullptr));
+    titleText = FormatGameString(STR_RESULTS_MONEY_TITLE, GetMoneyTitle(EndLevelDebugTitleTable, EndLevelDebugMoney,
+                                                                        nullptr, nullptr, nullptr, nullptr));
     MarkDirty();
 }
 

@@ -1,8 +1,8 @@
-// The results sheet (dialog 1, modal) over the board when a story level, a challenge round or a relax session ends,
-// styled as a restaurant check: the player's name, the date and a four-digit round number, then by mode the money
-// line by line, the customers served, the medal reached, the stars and the play time, and one button. A story level
-// served perfectly first shows a short celebration; in story mode the lines and stars appear one after another with
-// their tones. Its button reports to the board (the host), which decides what follows. One class in two files:
+// The results sheet (DIALOG_END_OF_LEVEL, modal) over the board when a story level, a challenge round or a relax
+// session ends, styled as a restaurant check: the player's name, the date and a four-digit round number, then by mode
+// the money line by line, the customers served, the medal reached, the stars and the play time, and one button. A story
+// level served perfectly first shows a short celebration; in story mode the lines and stars appear one after another
+// with their tones. Its button reports to the board (the host), which decides what follows. One class in two files:
 //   EndLevelDialog.cpp      results, layout, the counting, the celebration's clock, the cheat keys
 //   EndLevelDialogDraw.cpp  the celebration and the sheet in its pictured and its text layout
 #pragma once
@@ -10,6 +10,7 @@
 #include "base/RefCount.h"
 #include "base/UniString.h"
 #include "game/data/LevelResults.h"
+#include "game/model/GameIds.h"
 #include "widget/SimpleDialog.h"
 
 namespace Lumo {
@@ -22,7 +23,7 @@ class MervaleProfile;
 
 class EndLevelDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 1;
+    static constexpr int kDialogId = DIALOG_END_OF_LEVEL;
 
     // won: the story level was won (challenge and relax decide for themselves). The host listens to the button.
     EndLevelDialog(const LevelResults& results, bool won, LevelEndHost* host);

@@ -7,6 +7,7 @@
 #include "game/data/LevelRecord.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/DrawOps.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
@@ -143,10 +144,11 @@ void EndLevelDialog::DrawHeader(Lumo::Graphics* g) {
 }
 
 void EndLevelDialog::DrawHeaderText(Lumo::Graphics* g) {
-    WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(237), 320, 72);
-    WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(236), 150, 72);
-    WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(mode == MODE_STORY ? 238 : 239), 300, 110);
-    WriteCentred(g, FONT_TIMES_MEDIUM, kCaption, GetGameString(241), 184, 453);
+    WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(STR_RESULTS_DATE), 320, 72);
+    WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(STR_RESULTS_NAME), 150, 72);
+    WriteCentred(g, FONT_TIMES_SMALL, kCaption,
+                 GetGameString(mode == MODE_STORY ? STR_RESULTS_LEVEL : STR_RESULTS_ROUND), 300, 110);
+    WriteCentred(g, FONT_TIMES_MEDIUM, kCaption, GetGameString(STR_RESULTS_THANK_YOU), 184, 453);
     WriteCentred(g, FONT_SCRIPT, kInk, nameText, 149, 90);
     Write(g, FONT_SCRIPT, kInk, dateText, TextWidth(g, FONT_SCRIPT, dateText) <= 50 ? 301 : 298, 91);
     WriteCentred(g, FONT_CHECKNUM, kCheckNumber, roundText, 299, 133);
@@ -173,12 +175,14 @@ void EndLevelDialog::DrawStoryResults(Lumo::Graphics* g) {
 
 void EndLevelDialog::DrawStoryResultsText(Lumo::Graphics* g) {
     DrawPicture(g, IMAGE_LD_BLANK_BACKGROUND, 0, 0);
-    WriteCentred(g, FONT_TIMES_BIG, won ? kCaption : kFailedTitle, GetGameString(won ? 246 : 248), 183, 40);
+    WriteCentred(g, FONT_TIMES_BIG, won ? kCaption : kFailedTitle,
+                 GetGameString(won ? STR_LEVEL_COMPLETE : STR_LEVEL_FAILED), 183, 40);
     DrawHeaderText(g);
     WriteTitle(g, titleText, 10, 240);
     const int lineY[] = {166, 190, 214, 259};
+    const int lineCaptions[] = {STR_RESULTS_ORDERS, STR_RESULTS_TIPS, STR_RESULTS_BONUS, STR_RESULTS_TOTAL};
     for (int i = 0; i < 4; ++i)
-        Write(g, FONT_SCRIPT, kInk, GetGameString(230 + i), 40, lineY[i]);
+        Write(g, FONT_SCRIPT, kInk, GetGameString(lineCaptions[i]), 40, lineY[i]);
     DrawPicture(g, IMAGE_LD_LINE_PLUS, 245, 220);
     const Lumo::UniString* lines[] = {&baseText, &tipsText, &bonusText, &totalText};
     for (int i = 0; i < 4; ++i) {
@@ -186,7 +190,7 @@ void EndLevelDialog::DrawStoryResultsText(Lumo::Graphics* g) {
             WriteRight(g, FONT_SCRIPT, kInk, *lines[i], 330, lineY[i]);
     }
     int captionX = 55;
-    const Lumo::UniString goalCaption = GetGameString(234);
+    const Lumo::UniString goalCaption = GetGameString(STR_RESULTS_GOAL);
     if (revealed[LINE_GOAL]) {
         WriteRight(g, FONT_SCRIPT, kInk, goalText, 184, 282);
         DrawPicture(g, won ? IMAGE_LD_SMILEY : IMAGE_LD_FROWNY, 188, 264);
@@ -199,9 +203,9 @@ void EndLevelDialog::DrawStoryResultsText(Lumo::Graphics* g) {
     Write(g, FONT_SCRIPT, kInk, goalCaption, captionX, 282);
     WriteCentred(g, FONT_SCRIPT, kInk, servedText, 296, 382);
     DrawStars(g, 119, 336);
-    WriteCentred(g, FONT_SCRIPT, kInk, GetGameString(235), 123, 324);
+    WriteCentred(g, FONT_SCRIPT, kInk, GetGameString(STR_RESULTS_SERVICE), 123, 324);
     DrawPicture(g, IMAGE_LD_LINE_LONG, 54, 332);
-    WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(240), 105, 382);
+    WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(STR_RESULTS_CUSTOMERS), 105, 382);
 }
 
 void EndLevelDialog::DrawMedalLine(Lumo::Graphics* g, int centreX) {
@@ -210,7 +214,7 @@ void EndLevelDialog::DrawMedalLine(Lumo::Graphics* g, int centreX) {
     const int medal = results.level->GetMedal(results.money);
     bool above = false;
     if (medal >= 0 && medal <= 2) {
-        WriteCentred(g, FONT_SMALL, kMedalText, FormatGameString(334, GetMedalName(medal)), centreX,
+        WriteCentred(g, FONT_SMALL, kMedalText, FormatGameString(STR_RESULTS_MEDAL, GetMedalName(medal)), centreX,
                      medal == 2 ? 128 : 114);
         above = true;
     }
@@ -219,7 +223,8 @@ void EndLevelDialog::DrawMedalLine(Lumo::Graphics* g, int centreX) {
         const int threshold = next == 0   ? results.level->Medal_Bronze
                               : next == 1 ? results.level->Medal_Silver
                                           : results.level->Medal_Gold;
-        WriteCentred(g, FONT_SMALL, kMedalText, FormatGameString(335, GetMedalName(next), FormatMoney(threshold, true)),
+        WriteCentred(g, FONT_SMALL, kMedalText,
+                     FormatGameString(STR_RESULTS_NEXT_MEDAL_AT, GetMedalName(next), FormatMoney(threshold, true)),
                      centreX, above ? 132 : 128);
     }
 }
@@ -273,14 +278,15 @@ void EndLevelDialog::DrawCounterPanel(Lumo::Graphics* g) {
 
 void EndLevelDialog::DrawCounterPanelText(Lumo::Graphics* g) {
     DrawPicture(g, IMAGE_LD_BLANK_BACKGROUND, 0, 0);
-    WriteCentred(g, FONT_TIMES_BIG, kCaption, GetGameString(won ? 247 : 249), 183, 40);
+    WriteCentred(g, FONT_TIMES_BIG, kCaption, GetGameString(won ? STR_ROUND_COMPLETE : STR_CHALLENGE_OVER), 183, 40);
     DrawHeaderText(g);
     DrawMedalLine(g, 135);
     const struct {
         int id;
         int x, y;
-    } captions[] = {{240, 40, 166}, {242, 60, 190}, {243, 60, 214}, {233, 60, 236},
-                    {244, 40, 256}, {242, 60, 282}, {243, 60, 304}, {233, 60, 326}};
+    } captions[] = {{STR_RESULTS_CUSTOMERS, 40, 166},  {STR_RESULTS_BEFORE, 60, 190}, {STR_RESULTS_THIS_ROUND, 60, 214},
+                    {STR_RESULTS_TOTAL, 60, 236},      {STR_RESULTS_MONEY, 40, 256},  {STR_RESULTS_BEFORE, 60, 282},
+                    {STR_RESULTS_THIS_ROUND, 60, 304}, {STR_RESULTS_TOTAL, 60, 326}};
     for (const auto& c : captions)
         Write(g, FONT_SCRIPT, kInk, GetGameString(c.id), c.x, c.y);
     DrawPicture(g, IMAGE_LD_LINE_LONG, 35, 168);
@@ -294,7 +300,7 @@ void EndLevelDialog::DrawCounterPanelText(Lumo::Graphics* g) {
 void EndLevelDialog::DrawChallengeResults(Lumo::Graphics* g) {
     if (textLayout) {
         DrawCounterPanelText(g);
-        WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(235), 108, 382);
+        WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(STR_RESULTS_SERVICE), 108, 382);
         DrawStars(g, 274, 369);
     } else {
         DrawCounterPanel(g);
@@ -306,7 +312,7 @@ void EndLevelDialog::DrawChallengeResults(Lumo::Graphics* g) {
 void EndLevelDialog::DrawRelaxResults(Lumo::Graphics* g) {
     if (textLayout) {
         DrawCounterPanelText(g);
-        WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(245), 108, 382);
+        WriteCentred(g, FONT_TIMES_SMALL, kCaption, GetGameString(STR_RESULTS_TIME_PLAYED), 108, 382);
     } else {
         DrawCounterPanel(g);
         DrawPicture(g, IMAGE_LD_TOTAL_TIME, 60, 370);

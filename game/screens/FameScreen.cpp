@@ -12,6 +12,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/data/TrophyMgr.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/SoundMgr.h"
@@ -164,8 +165,8 @@ void FameScreen::LayoutTabs() {
     ResButton* tabs[4] = {trophyTab, storyTab, challengeTab, relaxTab};
     for (int tab = 0; tab < 4; ++tab) {
         ResButton* button = tabs[tab];
-        const int px = GetGameStringInt(99 + tab, "x", button->x);
-        const int py = GetGameStringInt(99 + tab, "y", button->y);
+        const int px = GetGameStringInt(STR_FAME_TABS + tab, "x", button->x);
+        const int py = GetGameStringInt(STR_FAME_TABS + tab, "y", button->y);
         button->Move(px, py);
         const TabLook& look = LookOf(tab);
         button->insets.left = std::min(px, look.hitLeft) - px;
@@ -217,7 +218,7 @@ void FameScreen::RebuildTab() {
     std::fill(std::begin(trophyButtons), std::end(trophyButtons), nullptr);
     columnCentre[0] = 163;
     columnLeft[0] = 80;
-    headers[0] = GetGameString(87);
+    headers[0] = GetGameString(STR_DEFAULT_PLAYER_NAME);
     columnAlignment[0] = -1;
     for (int k = 1; k < kColumns; ++k)
         columnAlignment[k] = 0;
@@ -283,22 +284,22 @@ void FameScreen::ShowCampaignList() {
     for (int r = 0; r < rows; ++r) {
         const HighScoreInfo& entry = *list->entries[size_t(r)];
         cells[r][1] = FormatMoney(entry.score, true);
-        cells[r][2] = entry.round < 80 ? Number(entry.round + 1) : GetGameString(91);
+        cells[r][2] = entry.round < 80 ? Number(entry.round + 1) : GetGameString(STR_FAME_DONE);
         char rating[64];
         std::snprintf(rating, sizeof rating, "%1.2f", double(entry.rating));
-        cells[r][3] = FormatGameString(92, Lumo::UniString(rating));
+        cells[r][3] = FormatGameString(STR_FAME_RATING_VALUE, Lumo::UniString(rating));
         expertMarks[r] = entry.expert;
     }
-    headers[1] = GetGameString(88);
-    headers[2] = GetGameString(89);
-    headers[3] = GetGameString(90);
+    headers[1] = GetGameString(STR_FAME_SCORE);
+    headers[2] = GetGameString(STR_FAME_LEVEL);
+    headers[3] = GetGameString(STR_FAME_RATING);
     const int centres[3] = {380, 520, 665};
     // The rating column is centred: its right x is not used.
     const int rights[3] = {415, 545, 0};
     const int alignments[3] = {1, 1, 0};
     SetColumns(centres, rights, alignments);
     rowSpacing = 26;
-    ApplyColumnShifts(100);
+    ApplyColumnShifts(STR_FAME_TABS + kStoryTab);
 }
 
 void FameScreen::ShowChallengeList(bool buildButtons) {
@@ -313,16 +314,16 @@ void FameScreen::ShowChallengeList(bool buildButtons) {
         cells[r][2] = Lumo::GroupThousands(entry.round + 1);
         cells[r][3] = Lumo::GroupThousands(entry.customers);
     }
-    headers[1] = GetGameString(88);
-    headers[2] = GetGameString(95);
-    headers[3] = GetGameString(93);
+    headers[1] = GetGameString(STR_FAME_SCORE);
+    headers[2] = GetGameString(STR_FAME_ROUND);
+    headers[3] = GetGameString(STR_FAME_CUSTOMERS);
     const int centres[3] = {380, 520, 665};
     const int rights[3] = {415, 545, 685};
     const int alignments[3] = {1, 1, 1};
     SetColumns(centres, rights, alignments);
     rowSpacing = 19;
 
-    title = FormatGameString(306, GetGameString(253 + slot));
+    title = FormatGameString(STR_CHALLENGE_TITLE, GetGameString(STR_RESTAURANT_NAMES + slot));
     titleY = 195;
     if (FONT_TITLE_MEDIUM != nullptr) {
         const int titleWidth = FONT_TITLE_MEDIUM->StringWidth(title);
@@ -347,8 +348,8 @@ void FameScreen::ShowChallengeList(bool buildButtons) {
             for (int col = 0; col < 4; ++col) {
                 const int n = 4 * row + col;
                 Lumo::ButtonWidget* button = skin->CreateImageButton(kFirstLevelButtonId + n, this, IMAGE_DIALOG_BUTTON,
-                                                                     GetGameString(253 + n), nullptr);
-                const int spacing = GetGameStringInt(253 + n, "spacing", 0);
+                                                                     GetGameString(STR_RESTAURANT_NAMES + n), nullptr);
+                const int spacing = GetGameStringInt(STR_RESTAURANT_NAMES + n, "spacing", 0);
                 if (spacing != 0 && button->font != nullptr)
                     button->font->SetExtraSpacing(spacing);
                 button->Resize(40 + 183 * col, 457 + 37 * row, 165, button->height);
@@ -356,7 +357,7 @@ void FameScreen::ShowChallengeList(bool buildButtons) {
             }
         }
     }
-    ApplyColumnShifts(101);
+    ApplyColumnShifts(STR_FAME_TABS + kChallengeTab);
 }
 
 void FameScreen::ShowRelaxList() {
@@ -368,15 +369,15 @@ void FameScreen::ShowRelaxList() {
         cells[r][2] = Lumo::GroupThousands(entry.customers);
         cells[r][3] = FormatPlayTime(entry.playTime);
     }
-    headers[1] = GetGameString(88);
-    headers[2] = GetGameString(93);
-    headers[3] = GetGameString(94);
+    headers[1] = GetGameString(STR_FAME_SCORE);
+    headers[2] = GetGameString(STR_FAME_CUSTOMERS);
+    headers[3] = GetGameString(STR_FAME_TIME);
     const int centres[3] = {380, 520, 665};
     const int rights[3] = {420, 555, 695};
     const int alignments[3] = {1, 1, 1};
     SetColumns(centres, rights, alignments);
     rowSpacing = 26;
-    ApplyColumnShifts(102);
+    ApplyColumnShifts(STR_FAME_TABS + kRelaxTab);
 }
 
 void FameScreen::ApplyColumnShifts(int stringId) {
@@ -396,7 +397,7 @@ void FameScreen::ShowTrophyPage(bool buildButtons) {
         trophySlots[i] = trophies != nullptr ? trophies->GetTrophy(page * kSlots + i) : nullptr;
     const int earned = trophies != nullptr && profile != nullptr ? trophies->CountEarned() : 0;
     const int defined = trophies != nullptr ? trophies->GetTrophyCount() : 0;
-    defaultInfoText = FormatGameString(96, Number(earned), Number(defined));
+    defaultInfoText = FormatGameString(STR_FAME_TROPHIES_EARNED, Number(earned), Number(defined));
     infoText = defaultInfoText;
     if (!buildButtons)
         return;
@@ -418,7 +419,7 @@ void FameScreen::ShowTrophyPage(bool buildButtons) {
     previousPageButton = CreatePageButton(kPreviousPageId, this, true);
     nextPageButton = CreatePageButton(kNextPageId, this, false);
     const int buttonWidth = std::max(previousPageButton->width, nextPageButton->width);
-    const int space = GetGameStringInt(98, "space", 0);
+    const int space = GetGameStringInt(STR_FAME_PAGE, "space", 0);
     previousPageButton->Resize(400 - space / 2 - buttonWidth, 180, buttonWidth, previousPageButton->height);
     nextPageButton->Resize(400 + space / 2, 180, buttonWidth, nextPageButton->height);
     AddWidget(previousPageButton);
@@ -501,8 +502,8 @@ void FameScreen::OnHoverLeave(int id) {
 }
 
 void FameScreen::OnDialogClick(int dialogId, int) {
-    if (dialogId == kTrophyDialogId && Lumo::gApp != nullptr)
-        Lumo::gApp->KillDialog(kTrophyDialogId);
+    if (dialogId == DIALOG_TROPHIES && Lumo::gApp != nullptr)
+        Lumo::gApp->KillDialog(DIALOG_TROPHIES);
 }
 
 void FameScreen::AppMessage(int type, Lumo::AppEventData& data) {

@@ -5,6 +5,7 @@
 
 #include "base/RefCount.h"
 #include "base/UniString.h"
+#include "game/model/GameIds.h"
 #include "game/ui/FlickerTimer.h"
 #include "widget/ButtonListener.h"
 #include "widget/DialogListener.h"
@@ -29,15 +30,14 @@ class TrophyMgr;
 class FameScreen : public Lumo::Widget, public Lumo::ButtonListener, public Lumo::DialogListener {
 public:
     enum Tab { kTrophyTab = 0, kStoryTab = 1, kChallengeTab = 2, kRelaxTab = 3 };
-    static constexpr int kBackButtonId = 4;
-    static constexpr int kFirstLevelButtonId = 100;
-    static constexpr int kNextPageId = 200;
-    static constexpr int kPreviousPageId = 201;
-    static constexpr int kFirstTrophyButtonId = 1000;
+    static constexpr int kBackButtonId = BUTTON_FAME_BACK;
+    static constexpr int kFirstLevelButtonId = BUTTON_FAME_FIRST_LEVEL;
+    static constexpr int kNextPageId = BUTTON_FAME_NEXT_PAGE;
+    static constexpr int kPreviousPageId = BUTTON_FAME_PREVIOUS_PAGE;
+    static constexpr int kFirstTrophyButtonId = BUTTON_FAME_FIRST_TROPHY;
     static constexpr int kRows = 10;
     static constexpr int kColumns = 4;
     static constexpr int kSlots = 8;
-    static constexpr int kTrophyDialogId = 17;
 
     // What outlives the screen: the tab, challenge slot and trophy page shown last, and the trophy room's debug
     // overrides (show mode 0 as saved, 1 all earned, 2 none earned; a mask of page slots shown earned).

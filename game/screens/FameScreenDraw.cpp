@@ -5,6 +5,7 @@
 #include "game/data/TrophyMgr.h"
 #include "game/model/DrawOps.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GamePictures.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
@@ -44,8 +45,8 @@ Lumo::UniString Number(int value) {
 void FameScreen::Draw(Lumo::Graphics* g) {
     DrawIf(g, IMAGE_FAME_BACKGROUND, 0, 0);
     if (Lumo::Image* sign = IMAGE_FAME_HOF_BRIGHT) {
-        const int signX = GetGameStringInt(1159, "x", 408 - sign->GetWidth() / 2);
-        const int signY = GetGameStringInt(1159, "y", std::max(0, 58 - sign->GetHeight() / 2));
+        const int signX = GetGameStringInt(STR_FAME_SIGN, "x", 408 - sign->GetWidth() / 2);
+        const int signY = GetGameStringInt(STR_FAME_SIGN, "y", std::max(0, 58 - sign->GetHeight() / 2));
         g->DrawImage(sign, signX, signY);
     }
     if (!LocalizeSwitch) {
@@ -70,7 +71,8 @@ void FameScreen::DrawTabImage(Lumo::Graphics* g, int tab) {
         return;
     SetImageFlagBit16(image, false);
     SetImageFlagBit17(image, false);
-    g->DrawImage(image, 38 + GetGameStringInt(99 + tab, "tx", 0), 99 + GetGameStringInt(99 + tab, "ty", 0));
+    g->DrawImage(image, 38 + GetGameStringInt(STR_FAME_TABS + tab, "tx", 0),
+                 99 + GetGameStringInt(STR_FAME_TABS + tab, "ty", 0));
 }
 
 void FameScreen::DrawScoreList(Lumo::Graphics* g) {
@@ -109,7 +111,7 @@ void FameScreen::DrawScoreList(Lumo::Graphics* g) {
             }
         }
         if (expertMarks[row])
-            g->DrawString(GetGameString(97), columnRight[2] + 10, rowY);
+            g->DrawString(GetGameString(STR_FAME_EXPERT_MARK), columnRight[2] + 10, rowY);
     }
 }
 
@@ -119,9 +121,9 @@ void FameScreen::DrawTrophyPage(Lumo::Graphics* g) {
     const int page = Kept().trophyPage;
     const Lumo::UniString pages = Number(trophies != nullptr ? trophies->GetPageCount() : 1);
     if (previousPageButton != nullptr && nextPageButton != nullptr) {
-        const Lumo::UniString label = FormatGameString(98, Number(page + 1), pages);
+        const Lumo::UniString label = FormatGameString(STR_FAME_PAGE, Number(page + 1), pages);
         // Measured with a stand-in number, so that the label keeps its place while the pages turn.
-        const Lumo::UniString measure = FormatGameString(98, Lumo::UniString(page >= 9 ? "12" : "2"), pages);
+        const Lumo::UniString measure = FormatGameString(STR_FAME_PAGE, Lumo::UniString(page >= 9 ? "12" : "2"), pages);
         const int left = previousPageButton->x + previousPageButton->width;
         g->DrawString(label, (left + nextPageButton->x - g->StringWidth(measure)) / 2,
                       previousPageButton->y + previousPageButton->height - 12);

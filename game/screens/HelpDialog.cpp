@@ -7,6 +7,7 @@
 #include "base/Rect.h"
 #include "base/StringUtils.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
@@ -43,23 +44,23 @@ struct PictureCaption {
     int x, y, width;
 };
 constexpr PictureCaption kPictureCaptions[] = {
-    {0, 1174, 12, 176, 276},  // the robot and the belt
-    {1, 1177, 10, 4, 480},    // order bubbles
-    {2, 1184, 10, 4, 480},    // machines
-    {3, 1190, 10, 4, 480},    // power-ups on the belt
-    {3, 1197, 25, 252, 110},  // each power-up by name: cookies,
-    {3, 1193, 140, 252, 110}, // happy faces,
-    {3, 1195, 255, 252, 110}, // money,
-    {3, 1191, 370, 252, 110}, // speed
-    {4, 1187, 10, 236, 270},  // the tip meter's robot
-    {4, 1186, 285, 104, 205}, // the sample tray
-    {5, 1207, 8, 214, 236},   // a new menu item
-    {5, 1175, 238, 6, 256},   // serving, by hand or by the right button
-    {6, 262, 10, 196, 120},   // each mode by name: the story,
-    {6, 263, 130, 196, 120},  // challenge,
-    {6, 264, 250, 196, 120},  // relax,
-    {6, 266, 370, 196, 120},  // the hall of fame
-    {6, 1219, 10, 240, 480},  // when challenge and relax open
+    {0, STR_HELP_ROBOT_AND_BELT, 12, 176, 276},  // the robot and the belt
+    {1, STR_HELP_ORDER_BUBBLES, 10, 4, 480},     // order bubbles
+    {2, STR_HELP_MACHINES, 10, 4, 480},          // machines
+    {3, STR_HELP_POWER_UPS_ON_BELT, 10, 4, 480}, // power-ups on the belt
+    {3, STR_HELP_COOKIES, 25, 252, 110},         // each power-up by name: cookies,
+    {3, STR_HELP_HAPPY_FACES, 140, 252, 110},    // happy faces,
+    {3, STR_HELP_MONEY, 255, 252, 110},          // money,
+    {3, STR_HELP_SPEED, 370, 252, 110},          // speed
+    {4, STR_HELP_TIP_METER_ROBOT, 10, 236, 270}, // the tip meter's robot
+    {4, STR_HELP_SAMPLE_TRAY, 285, 104, 205},    // the sample tray
+    {5, STR_HELP_NEW_MENU_ITEM, 8, 214, 236},    // a new menu item
+    {5, STR_HELP_SERVING, 238, 6, 256},          // serving, by hand or by the right button
+    {6, STR_MENU_PLAY, 10, 196, 120},            // each mode by name: the story,
+    {6, STR_MENU_CHALLENGE, 130, 196, 120},      // challenge,
+    {6, STR_MENU_RELAX, 250, 196, 120},          // relax,
+    {6, STR_MENU_HALL_OF_FAME, 370, 196, 120},   // the hall of fame
+    {6, STR_HELP_MODES_OPEN, 10, 240, 480},      // when challenge and relax open
 };
 constexpr int kCaptionLineHeight = 14;
 const Lumo::Color kCaptionColor(0x6F, 0x2E, 0x0A);
@@ -67,7 +68,7 @@ const Lumo::Color kCaptionColor(0x6F, 0x2E, 0x0A);
 } // namespace
 
 HelpDialog::HelpDialog()
-    : SimpleDialog(kDialogId, true, GetGameString(103), Lumo::UniString(), GetGameString(104), 3),
+    : SimpleDialog(kDialogId, true, GetGameString(STR_HELP_TITLE), Lumo::UniString(), GetGameString(STR_HELP_DONE), 3),
       textPages(IsTouchInterface()) {
     width = 600;
     height = 520;
@@ -180,7 +181,7 @@ void HelpDialog::Resize(int newX, int newY, int newWidth, int newHeight) {
         return;
     // The closing button lies in the manager's coordinates, the page buttons in the dialog's.
     firstButton->Resize(x + (width - kButtonWidth) / 2, firstButton->y, kButtonWidth, firstButton->height);
-    const int squeeze = GetGameStringInt(105, "squeeze", 0);
+    const int squeeze = GetGameStringInt(STR_HELP_PAGE_NUMBER, "squeeze", 0);
     const int top = firstButton->y - previousButton->height - y;
     previousButton->Move(firstButton->x + squeeze - x - previousButton->width, top);
     nextButton->Move(firstButton->x + kButtonWidth - squeeze - x, top);
@@ -200,8 +201,9 @@ void HelpDialog::Update() {
 
 void HelpDialog::Draw(Lumo::Graphics* g) {
     SimpleDialog::Draw(g);
-    const Lumo::UniString text = FormatGameString(105, Lumo::UniString(std::to_string(CurrentPage() + 1)),
-                                                  Lumo::UniString(std::to_string(PageCount())));
+    const Lumo::UniString text =
+        FormatGameString(STR_HELP_PAGE_NUMBER, Lumo::UniString(std::to_string(CurrentPage() + 1)),
+                         Lumo::UniString(std::to_string(PageCount())));
     g->SetColor(kPageNumberColor);
     g->SetFont(FONT_LABEL);
     const Lumo::ButtonWidget* l = previousButton;

@@ -1,4 +1,4 @@
-// The help dialog (id 10): pages turned with a previous and a next button, with the page number between them and
+// The help dialog (DIALOG_HELP): pages turned with a previous and a next button, with the page number between them and
 // one button that closes it. The pages are pictures of the group "Help" captioned from the string table, or pages
 // laid out from the string table with a small rich-text layout whose tags are the entries' named values; turning
 // past the last page of one form shows the first of the other (and back from the first), the debug key 'n'
@@ -7,6 +7,7 @@
 
 #include "widget/SimpleDialog.h"
 
+#include "game/model/GameIds.h"
 #include <string>
 #include <vector>
 
@@ -20,13 +21,13 @@ namespace Mervale {
 
 class HelpDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 10;
-    static constexpr int kPreviousPageId = 0;
-    static constexpr int kNextPageId = 1;
+    static constexpr int kDialogId = DIALOG_HELP;
+    static constexpr int kPreviousPageId = BUTTON_HELP_PREVIOUS_PAGE;
+    static constexpr int kNextPageId = BUTTON_HELP_NEXT_PAGE;
     static constexpr int kPicturePageCount = 7;
     // The string-table entries that hold the text pages.
-    static constexpr int kFirstTextEntry = 1173;
-    static constexpr int kLastTextEntry = 1219;
+    static constexpr int kFirstTextEntry = STR_HELP_PAGE_COUNTER;
+    static constexpr int kLastTextEntry = STR_HELP_MODES_OPEN;
 
     HelpDialog();
     ~HelpDialog() override;

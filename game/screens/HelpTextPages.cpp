@@ -10,6 +10,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/model/CoordRecord.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
@@ -27,7 +28,9 @@ namespace Mervale {
 namespace {
 
 // The first entry of each group (page) of the help text.
-constexpr int kGroupFirstEntries[] = {1173, 1176, 1182, 1189, 1199, 1206, 1213};
+constexpr int kGroupFirstEntries[] = {STR_HELP_PAGE_COUNTER,   STR_HELP_PAGE_ORDERS, STR_HELP_PAGE_YOUR_COUNTER,
+                                      STR_HELP_PAGE_POWER_UPS, STR_HELP_PAGE_MONEY,  STR_HELP_PAGE_MENU,
+                                      STR_HELP_PAGE_MAIN_MENU};
 constexpr int kGroupCount = int(sizeof(kGroupFirstEntries) / sizeof(kGroupFirstEntries[0]));
 // Line heights by font index: fixed, not the fonts' own metrics.
 constexpr int kLineHeights[] = {14, 15, 17};

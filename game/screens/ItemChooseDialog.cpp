@@ -6,6 +6,7 @@
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ItemCombine.h"
 #include "game/model/ItemType.h"
@@ -255,20 +256,21 @@ void ItemChooseButton::DrawTexts(Lumo::Graphics& g) {
 // ItemChooseDialog
 
 ItemChooseDialog::ItemChooseDialog(GameApp* owner)
-    : SimpleDialog(kDialogId, true, GetGameString(228), Lumo::UniString(), Lumo::UniString(), 2), app(owner) {
+    : SimpleDialog(kDialogId, true, GetGameString(STR_CHOOSE_MENU_ITEM_TITLE), Lumo::UniString(), Lumo::UniString(), 2),
+      app(owner) {
     profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
     if (firstButton != nullptr)
         firstButton->SetVisible(false);
     Lumo::DialogSkin* dialogSkin = Lumo::CurrentDialogSkin();
     if (dialogSkin != nullptr) {
-        nextPageButton = dialogSkin->CreateButton(kNextPageId, this, GetGameString(4), nullptr);
-        previousPageButton = dialogSkin->CreateButton(kPreviousPageId, this, GetGameString(5), nullptr);
+        nextPageButton = dialogSkin->CreateButton(kNextPageId, this, GetGameString(STR_NEXT), nullptr);
+        previousPageButton = dialogSkin->CreateButton(kPreviousPageId, this, GetGameString(STR_BACK), nullptr);
         AddWidget(nextPageButton);
         AddWidget(previousPageButton);
     }
     SetPageButtonsVisible(false);
     for (int i = 0; i < 3; ++i) {
-        buttons[i] = new ItemChooseButton(i, this);
+        buttons[i] = new ItemChooseButton(BUTTON_CHOICE_FIRST_OFFER + i, this);
         buttons[i]->SetVisible(false);
         AddWidget(buttons[i]);
     }
@@ -408,10 +410,10 @@ void ItemChooseDialog::ButtonClick(int buttonId) {
             page = std::max(count - 1, 0) / 3;
         ShowPage();
         break;
-    case 0:
-    case 1:
-    case 2:
-        Choose(buttonId);
+    case BUTTON_CHOICE_FIRST_OFFER:
+    case BUTTON_CHOICE_FIRST_OFFER + 1:
+    case BUTTON_CHOICE_FIRST_OFFER + 2:
+        Choose(buttonId - BUTTON_CHOICE_FIRST_OFFER);
         break;
     case Lumo::Dialog::kFirstButtonId:
         // The touch interface's confirm button; this edition has none.
@@ -463,7 +465,7 @@ void ItemChooseDialog::KeyChar(int character) {
 }
 
 void ItemChooseDialog::KeyDown(int key) {
-    // Only a hardware back key clicks 1001 here, and this edition has none.
+    // Only a hardware back key clicks the second button here, and this edition has none.
     SimpleDialog::KeyDown(key);
 }
 
@@ -483,7 +485,7 @@ void ItemChooseDialog::Draw(Lumo::Graphics* g) {
     SimpleDialog::Draw(g);
     if (FONT_MEDIUM == nullptr)
         return;
-    const Lumo::UniString& text = GetGameString(229);
+    const Lumo::UniString& text = GetGameString(STR_CHOOSE_MENU_ITEM_TEXT);
     g->SetFont(FONT_MEDIUM);
     g->SetColor(Lumo::Color(0xAB4D0F));
     g->DrawString(text, (width - FONT_MEDIUM->StringWidth(text)) / 2, 121);

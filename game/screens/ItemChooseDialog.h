@@ -1,12 +1,13 @@
 // The dialog in which the player picks the menu item for the coming level: up to three choice buttons, each with a
 // drawn picture of the offered food, its name and its description; a click stores the choice in the profile and
-// tells the dialog's owner (OnDialogClick(6, button)). In cheat mode it also shows the player's history of choices
-// or the whole table, in pages of three.
+// tells the dialog's owner (OnDialogClick(DIALOG_ITEM_CHOICE, button)). In cheat mode it also shows the player's
+// history of choices or the whole table, in pages of three.
 #pragma once
 
 #include "base/RefCount.h"
 #include "base/UniString.h"
 #include "game/data/ItemChooser.h"
+#include "game/model/GameIds.h"
 #include "widget/Dialog.h"
 #include "widget/SimpleDialog.h"
 
@@ -56,12 +57,12 @@ private:
 
 class ItemChooseDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 6;
-    static constexpr int kNextPageId = 10;
-    static constexpr int kPreviousPageId = 11;
+    static constexpr int kDialogId = DIALOG_ITEM_CHOICE;
+    static constexpr int kNextPageId = BUTTON_CHOICE_NEXT_PAGE;
+    static constexpr int kPreviousPageId = BUTTON_CHOICE_PREVIOUS_PAGE;
     static constexpr int kWidth = 600;
 
-    // Header string 228; the three choice buttons and the page buttons (hidden); then the offers.
+    // Header STR_CHOOSE_MENU_ITEM_TITLE; the three choice buttons and the page buttons (hidden); then the offers.
     explicit ItemChooseDialog(GameApp* owner);
     ~ItemChooseDialog() override;
 

@@ -11,6 +11,7 @@
 #include "game/data/TrophyMgr.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/SoundMgr.h"
@@ -31,14 +32,6 @@ namespace Mervale {
 int MainMenu::sRibbonOverride = 0;
 
 namespace {
-
-constexpr int kQuitDialogId = 4;
-constexpr int kNoticeDialogId = 12;
-constexpr int kUnlockDialogId = 16;
-constexpr int kTellAFriendDialogId = 20;
-constexpr int kChallengeExplainDialogId = 21;
-constexpr int kRelaxExplainDialogId = 22;
-constexpr int kMemoryLimitDialogId = 24;
 
 // The eleventh story level (index 10) opens challenge and relax.
 constexpr int kModesUnlockLevel = 10;
@@ -104,12 +97,12 @@ Lumo::ButtonWidget* MainMenu::CreateMenuButton(int id, Lumo::Image* picture, int
 void MainMenu::BuildButtons() {
     if (LocalizeSwitch) {
         auto* label = new Lumo::SimpleLabelButton(FONT_SMALL_PLUS, Lumo::UniString(), kChangePlayer, this, false);
-        const int spacing = GetGameStringInt(261, "spacing", 0);
+        const int spacing = GetGameStringInt(STR_MENU_CHANGE_PLAYER, "spacing", 0);
         if (spacing != 0 && label->font != nullptr)
             label->font->SetExtraSpacing(spacing);
         label->noFrame = true;
         label->lineSpacing = 18;
-        label->SetLabel(GetGameString(261), false);
+        label->SetLabel(GetGameString(STR_MENU_CHANGE_PLAYER), false);
         label->Move(400 - label->width / 2, 214);
         Lumo::DialogSkin* skin = Lumo::CurrentDialogSkin().Get();
         label->pressSound = skin != nullptr ? skin->clickSound : -1;
@@ -128,14 +121,14 @@ void MainMenu::BuildButtons() {
     changePlayerButton->insets.top = -35;
 
     int rowY = 245;
-    playButton = CreateMenuButton(kPlay, IMAGE_MM_BUTTON_STORY, rowY, 262);
-    challengeButton = CreateMenuButton(kChallenge, IMAGE_MM_BUTTON_CHALLENGE, rowY, 263);
-    relaxButton = CreateMenuButton(kRelax, IMAGE_MM_BUTTON_RELAX, rowY, 264);
-    expertButton = CreateMenuButton(kExpert, IMAGE_MM_BUTTON_EXPERT, rowY, 265);
-    fameButton = CreateMenuButton(kFame, IMAGE_MM_BUTTON_HALLOFFAME, rowY, 266);
-    tellAFriendButton = CreateMenuButton(kTellAFriend, IMAGE_MM_BUTTON_TELLFRIEND, rowY, 1156);
-    optionsButton = CreateMenuButton(kOptions, IMAGE_MM_BUTTON_OPTIONS, rowY, 267);
-    quitButton = CreateMenuButton(kQuit, IMAGE_MM_BUTTON_QUIT, rowY, 268);
+    playButton = CreateMenuButton(kPlay, IMAGE_MM_BUTTON_STORY, rowY, STR_MENU_PLAY);
+    challengeButton = CreateMenuButton(kChallenge, IMAGE_MM_BUTTON_CHALLENGE, rowY, STR_MENU_CHALLENGE);
+    relaxButton = CreateMenuButton(kRelax, IMAGE_MM_BUTTON_RELAX, rowY, STR_MENU_RELAX);
+    expertButton = CreateMenuButton(kExpert, IMAGE_MM_BUTTON_EXPERT, rowY, STR_MENU_EXPERT);
+    fameButton = CreateMenuButton(kFame, IMAGE_MM_BUTTON_HALLOFFAME, rowY, STR_MENU_HALL_OF_FAME);
+    tellAFriendButton = CreateMenuButton(kTellAFriend, IMAGE_MM_BUTTON_TELLFRIEND, rowY, STR_TELL_A_FRIEND);
+    optionsButton = CreateMenuButton(kOptions, IMAGE_MM_BUTTON_OPTIONS, rowY, STR_MENU_OPTIONS);
+    quitButton = CreateMenuButton(kQuit, IMAGE_MM_BUTTON_QUIT, rowY, STR_MENU_QUIT);
 
     CreateSocialButton();
     const int screenHeight = Lumo::gApp != nullptr ? Lumo::gApp->mHeight : 600;
@@ -226,17 +219,18 @@ void MainMenu::ShowWelcome() {
             return;
         player->secondNoticeShown = true;
         player->SetNeedsSave(true);
-        dialog = OpenMessage(kUnlockDialogId, 272, GetGameString(283), 274, 3, nullptr);
+        dialog = OpenMessage(DIALOG_UNLOCK, STR_EXPERT_UNLOCKED_TITLE, GetGameString(STR_EXPERT_UNLOCKED_TEXT),
+                             STR_UNLOCKED_BUTTON, 3, nullptr);
     } else {
-        Lumo::UniString text = GetGameString(281);
+        Lumo::UniString text = GetGameString(STR_MODES_UNLOCKED_TEXT);
         if (expertNoticeDue) {
             player->secondNoticeShown = true;
             text += Lumo::UniString("\n\n");
-            text += GetGameString(282);
+            text += GetGameString(STR_EXPERT_ALSO_UNLOCKED_TEXT);
         }
         player->firstNoticeShown = true;
         player->SetNeedsSave(true);
-        dialog = OpenMessage(kUnlockDialogId, 273, text, 274, 3, nullptr);
+        dialog = OpenMessage(DIALOG_UNLOCK, STR_MODES_UNLOCKED_TITLE, text, STR_UNLOCKED_BUTTON, 3, nullptr);
     }
     AnimateDialogIn(dialog);
 }
@@ -271,12 +265,13 @@ void MainMenu::OnClick(int id) {
             app->OpenOptionsDialog(true);
         break;
     case kQuit: {
-        Lumo::SimpleDialog* dialog = OpenMessage(kQuitDialogId, 277, GetGameString(278), -1, 2, this);
+        Lumo::SimpleDialog* dialog =
+            OpenMessage(DIALOG_QUIT, STR_QUIT_TITLE, GetGameString(STR_QUIT_QUESTION), -1, 2, this);
         if (dialog != nullptr) {
             if (dialog->firstButton != nullptr)
-                dialog->firstButton->label = GetGameString(276);
+                dialog->firstButton->label = GetGameString(STR_QUIT_BUTTON);
             if (dialog->secondButton != nullptr)
-                dialog->secondButton->label = GetGameString(1);
+                dialog->secondButton->label = GetGameString(STR_CANCEL);
             dialog->SlideInFromTop();
         }
         break;
@@ -298,7 +293,8 @@ void MainMenu::OnClick(int id) {
 
 void MainMenu::OpenModeOrExplain(bool challenge) {
     if (modesLocked) {
-        if (Lumo::SimpleDialog* dialog = OpenMessage(kNoticeDialogId, 275, GetGameString(279), 0, 3, nullptr))
+        if (Lumo::SimpleDialog* dialog =
+                OpenMessage(DIALOG_NOTICE, STR_LOCKED_TITLE, GetGameString(STR_MODES_LOCKED_TEXT), STR_OK, 3, nullptr))
             dialog->SlideInFromTop();
         return;
     }
@@ -311,7 +307,8 @@ void MainMenu::OpenExpert() {
     if (player == nullptr)
         return;
     if (expertLocked) {
-        if (Lumo::SimpleDialog* dialog = OpenMessage(kNoticeDialogId, 275, GetGameString(280), 0, 3, nullptr))
+        if (Lumo::SimpleDialog* dialog =
+                OpenMessage(DIALOG_NOTICE, STR_LOCKED_TITLE, GetGameString(STR_EXPERT_LOCKED_TEXT), STR_OK, 3, nullptr))
             dialog->SlideInFromTop();
         return;
     }
@@ -321,14 +318,15 @@ void MainMenu::OpenExpert() {
 }
 
 void MainMenu::OnDialogClick(int dialogId, int buttonId) {
-    if ((dialogId == kChallengeExplainDialogId || dialogId == kRelaxExplainDialogId) && buttonId == 1000) {
+    if ((dialogId == DIALOG_CHALLENGE_EXPLAIN || dialogId == DIALOG_RELAX_EXPLAIN) &&
+        buttonId == Lumo::Dialog::kFirstButtonId) {
         if (app != nullptr) {
-            app->GoToModeScreen(dialogId == kChallengeExplainDialogId);
+            app->GoToModeScreen(dialogId == DIALOG_CHALLENGE_EXPLAIN);
             app->CloseDialog(dialogId);
         }
         return;
     }
-    if (dialogId == kMemoryLimitDialogId) {
+    if (dialogId == DIALOG_MEMORY_LIMIT) {
         ApplyMemoryLimit(dialogId, buttonId);
         return;
     }
@@ -337,11 +335,11 @@ void MainMenu::OnDialogClick(int dialogId, int buttonId) {
         if (manager != nullptr)
             manager->SetFocus(this);
     }
-    if (buttonId != 1000)
+    if (buttonId != Lumo::Dialog::kFirstButtonId)
         return;
-    if (dialogId == kTellAFriendDialogId) {
+    if (dialogId == DIALOG_TELL_A_FRIEND) {
         PostTellAFriend();
-    } else if (dialogId == kQuitDialogId) {
+    } else if (dialogId == DIALOG_QUIT) {
         LogAnalyticsEvent("", "MainMenu", "MMQuit", "", 0);
         if (Lumo::gApp != nullptr)
             Lumo::gApp->Shutdown();
@@ -403,7 +401,7 @@ void MainMenu::DrawRibbon(Lumo::Graphics* g) {
     Lumo::Image* picture = RibbonPicture();
     if (picture == nullptr)
         return;
-    const int s = 268 + ribbon;
+    const int s = STR_RIBBON_STORY_COMPLETE + ribbon - kStoryRibbon;
     const int rx = GetGameStringInt(s, "dx", 0) + 640 - picture->GetWidth() / 2;
     const int ry = GetGameStringInt(s, "dy", 0) + 290;
     g->DrawImage(picture, rx, ry);
@@ -471,17 +469,17 @@ void MainMenu::Draw(Lumo::Graphics* g) {
             g->DrawImage(IMAGE_MM_LINE, 400 - IMAGE_MM_LINE->GetWidth() / 2, 210);
         WriteCentered(g, 204, player->name);
         Lumo::Image* welcome = player->HasStoryProgress() ? IMAGE_MM_WELCOMEBACK : IMAGE_MM_WELCOME;
-        const int wy =
-            player->HasStoryProgress() ? GetGameStringInt(261, "wely2", 138) : GetGameStringInt(261, "wely1", 135);
+        const int wy = player->HasStoryProgress() ? GetGameStringInt(STR_MENU_CHANGE_PLAYER, "wely2", 138)
+                                                  : GetGameStringInt(STR_MENU_CHANGE_PLAYER, "wely1", 135);
         if (welcome != nullptr)
             g->DrawImage(welcome, 400 - welcome->GetWidth() / 2, wy);
     }
     if (modesLocked) {
-        DrawLock(g, challengeButton, 263);
-        DrawLock(g, relaxButton, 264);
+        DrawLock(g, challengeButton, STR_MENU_CHALLENGE);
+        DrawLock(g, relaxButton, STR_MENU_RELAX);
     }
     if (expertLocked)
-        DrawLock(g, expertButton, 265);
+        DrawLock(g, expertButton, STR_MENU_EXPERT);
     if (showProgress && FONT_LABEL != nullptr) {
         g->SetFont(FONT_LABEL);
         g->SetColor(Lumo::Color(0xFFFFFFu));

@@ -9,6 +9,7 @@
 #include "base/RefCount.h"
 #include "base/UniString.h"
 #include "game/data/KeySequence.h"
+#include "game/model/GameIds.h"
 #include "game/ui/FlickerTimer.h"
 #include "widget/ButtonListener.h"
 #include "widget/DialogListener.h"
@@ -31,16 +32,16 @@ class MainMenu : public Lumo::Widget, public Lumo::ButtonListener, public Lumo::
 public:
     // Button ids.
     enum {
-        kPlay = 0,
-        kChallenge = 1,
-        kRelax = 2,
-        kExpert = 3,
-        kFame = 4,
-        kOptions = 5,
-        kQuit = 6,
-        kTellAFriend = 7,
-        kChangePlayer = 8,
-        kSocial = 9,
+        kPlay = BUTTON_MENU_PLAY,
+        kChallenge = BUTTON_MENU_CHALLENGE,
+        kRelax = BUTTON_MENU_RELAX,
+        kExpert = BUTTON_MENU_EXPERT,
+        kFame = BUTTON_MENU_FAME,
+        kOptions = BUTTON_MENU_OPTIONS,
+        kQuit = BUTTON_MENU_QUIT,
+        kTellAFriend = BUTTON_MENU_TELL_A_FRIEND,
+        kChangePlayer = BUTTON_MENU_CHANGE_PLAYER,
+        kSocial = BUTTON_MENU_SOCIAL,
         kButtonCount = 10
     };
     // Ribbons: none, story campaign finished, expert campaign finished, every trophy earned.
@@ -51,7 +52,7 @@ public:
 
     // Re-reads the current player: lock state, ribbon, name line and progress text.
     void Refresh();
-    // The unlock notices (dialog 16), each once per player; nothing without a player.
+    // The unlock notices (DIALOG_UNLOCK), each once per player; nothing without a player.
     void ShowWelcome();
     void BuildButtons();
     void RemoveButtons();
@@ -84,7 +85,7 @@ public:
     void PostInitialMessage();
     void OpenTellAFriend();
     void PostTellAFriend();
-    // The mail the tell-a-friend button sends: string 1158 with its defines filled, inside an HTML frame.
+    // The mail the tell-a-friend button sends: STR_TELL_A_FRIEND_MAIL with its defines filled, inside an HTML frame.
     static Lumo::UniString BuildTellAFriendBody();
 
     // Debug keys (MainMenuDebugKeys.cpp).

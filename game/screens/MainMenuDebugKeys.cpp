@@ -10,6 +10,7 @@
 #include "game/data/LevelParser.h"
 #include "game/data/MervaleProfile.h"
 #include "game/data/TrophyMgr.h"
+#include "game/model/GameIds.h"
 #include "game/screens/CustomerIntroDialog.h"
 #include "game/screens/ItemChooseDialog.h"
 #include "game/screens/MainMenu.h"
@@ -25,7 +26,6 @@ namespace Mervale {
 
 namespace {
 
-constexpr int kMemoryLimitDialogId = 24;
 constexpr int kMebibyte = 1048576;
 
 // Control characters as the keyboard delivers them.
@@ -231,21 +231,21 @@ void MainMenu::PreviewTrophies() {
 void MainMenu::OpenMemoryLimitDialog() {
     if (Lumo::gApp == nullptr)
         return;
-    auto* dialog = new Lumo::SimpleInputDialog(kMemoryLimitDialogId, true, Lumo::UniString("Memory Limit"),
+    auto* dialog = new Lumo::SimpleInputDialog(DIALOG_MEMORY_LIMIT, true, Lumo::UniString("Memory Limit"),
                                                Lumo::UniString(), Lumo::UniString(), 2);
     dialog->edit->SetText(Lumo::Format("%d", Lumo::gApp->mMemoryLimit / kMebibyte), true, true);
     const int dialogHeight = dialog->GetPreferredHeight(500);
     dialog->Resize((width - 500) / 2, 10, 500, dialogHeight);
     dialog->listener = this;
     Lumo::gApp->ShowKeyboard(false, nullptr);
-    Lumo::gApp->AddDialog(kMemoryLimitDialogId, dialog);
+    Lumo::gApp->AddDialog(DIALOG_MEMORY_LIMIT, dialog);
 }
 
 void MainMenu::ApplyMemoryLimit(int dialogId, int buttonId) {
     if (Lumo::gApp == nullptr)
         return;
     auto* dialog = dynamic_cast<Lumo::SimpleInputDialog*>(Lumo::gApp->GetDialog(dialogId));
-    if (buttonId == 1000 && dialog != nullptr) {
+    if (buttonId == Lumo::Dialog::kFirstButtonId && dialog != nullptr) {
         // The number at the start of the text; a longer run of digits than an int holds is no number.
         const std::string text = dialog->GetText().ToUtf8();
         size_t digits = 0;

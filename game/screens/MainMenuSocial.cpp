@@ -8,6 +8,7 @@
 #include "game/data/GameApp.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/screens/MainMenu.h"
@@ -22,7 +23,6 @@ namespace Mervale {
 
 namespace {
 
-constexpr int kTellAFriendDialogId = 20;
 // The edition switch of the social-network features.
 constexpr bool kSocialNetworkEnabled = false;
 // Application events of the social-network layer.
@@ -86,7 +86,7 @@ void MainMenu::AppMessage(int type, Lumo::AppEventData& data) {
 
 void MainMenu::PostInitialMessage() {
     Lumo::FacebookPostInfo post;
-    post.name = FormatGameString(1230, Lumo::GetFacebookLoginState().firstName, GetDeviceName());
+    post.name = FormatGameString(STR_POST_NOW_PLAYING, Lumo::GetFacebookLoginState().firstName, GetDeviceName());
     // The edition has no link and no picture of its own for the first post.
     Lumo::FacebookPost(post);
 }
@@ -94,12 +94,12 @@ void MainMenu::PostInitialMessage() {
 void MainMenu::OpenTellAFriend() {
     if (Lumo::gApp == nullptr)
         return;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kTellAFriendDialogId, true, GetGameString(1156), GetGameString(1157),
-                                                Lumo::UniString(), 2);
+    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(DIALOG_TELL_A_FRIEND, true, GetGameString(STR_TELL_A_FRIEND),
+                                                GetGameString(STR_TELL_A_FRIEND_TEXT), Lumo::UniString(), 2);
     if (dialog == nullptr)
         return;
     if (dialog->firstButton != nullptr)
-        dialog->firstButton->label = GetGameString(1156);
+        dialog->firstButton->label = GetGameString(STR_TELL_A_FRIEND);
     // Its bottom stands 60 pixels below the top of the tell-a-friend button.
     dialog->Resize(dialog->x, tellAFriendButton->y - dialog->height + 60, dialog->width, dialog->height);
     dialog->listener = this;
@@ -113,7 +113,7 @@ Lumo::UniString MainMenu::BuildTellAFriendBody() {
     defines[Lumo::UniString("/link")] = Lumo::UniString("</a>");
     defines[Lumo::UniString("device")] = GetDeviceName();
     Lumo::UniString body("<html><body>");
-    body += Lumo::SubstituteDefines(GetGameString(1158), defines);
+    body += Lumo::SubstituteDefines(GetGameString(STR_TELL_A_FRIEND_MAIL), defines);
     body += Lumo::UniString("</body></html>");
     return body;
 }

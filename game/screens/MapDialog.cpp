@@ -4,6 +4,7 @@
 #include "game/data/LevelRecord.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GamePictures.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
@@ -57,7 +58,8 @@ float SearchTangent(float cx, float cy, float rx, float ry, float mx, float my, 
 } // namespace
 
 MapDialog::MapDialog(MapScreen* mapScreen)
-    : Lumo::SimpleDialog(7, false, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(), 0), screen(mapScreen) {
+    : Lumo::SimpleDialog(DIALOG_MAP_LEVEL, false, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(), 0),
+      screen(mapScreen) {
     BuildButtons();
     componentImage = IMAGE_MAP_DIALOG;
     clip = false;
@@ -76,14 +78,16 @@ MapDialog::~MapDialog() {
 
 void MapDialog::BuildButtons() {
     if (LocalizeSwitch) {
-        playButton = CreateLabel(FONT_MAINMENU_BUTTON_2, 0, screen, GetGameString(298), 10);
-        replayButton = CreateLabel(FONT_MAINMENU_BUTTON_2, 0, screen, GetGameString(299), 10);
+        playButton =
+            CreateLabel(FONT_MAINMENU_BUTTON_2, BUTTON_MAP_PLAY, screen, GetGameString(STR_MAP_DIALOG_PLAY), 10);
+        replayButton =
+            CreateLabel(FONT_MAINMENU_BUTTON_2, BUTTON_MAP_PLAY, screen, GetGameString(STR_MAP_DIALOG_REPLAY), 10);
     } else {
-        playButton = CreateImageButton(0, screen, IMAGE_MAP_PLAY_BUTTON);
-        replayButton = CreateImageButton(0, screen, IMAGE_MAP_REPLAY_BUTTON);
+        playButton = CreateImageButton(BUTTON_MAP_PLAY, screen, IMAGE_MAP_PLAY_BUTTON);
+        replayButton = CreateImageButton(BUTTON_MAP_PLAY, screen, IMAGE_MAP_REPLAY_BUTTON);
     }
-    ApplyButtonSpacing(playButton, 298);
-    ApplyButtonSpacing(replayButton, 299);
+    ApplyButtonSpacing(playButton, STR_MAP_DIALOG_PLAY);
+    ApplyButtonSpacing(replayButton, STR_MAP_DIALOG_REPLAY);
     WidgetPaddingHook(playButton, 20);
     WidgetPaddingHook(replayButton, 20);
     AddWidget(playButton);
@@ -225,33 +229,34 @@ void MapDialog::DrawDetails(Lumo::Graphics* g) {
 
     g->SetFont(FONT_MEDIUM);
     g->SetColor(kTextColour);
-    WriteCentered(g, money != 0 ? 41 : 51, FormatGameString(292, Lumo::UniString(std::to_string(number + 1))));
+    WriteCentered(g, money != 0 ? 41 : 51,
+                  FormatGameString(STR_MAP_LEVEL_NUMBER, Lumo::UniString(std::to_string(number + 1))));
 
     int descriptionId = -1;
     if (level.Stage >= 1 && level.Stage <= 8)
-        descriptionId = 780 + 10 * level.Stage + level.NumberInStage;
+        descriptionId = STR_STORY_LEVEL_DESCRIPTIONS + 10 * (level.Stage - 1) + level.NumberInStage - 1;
     else if (level.Stage >= 21 && level.Stage <= 28)
-        descriptionId = 660 + 10 * level.Stage + level.NumberInStage;
+        descriptionId = STR_EXPERT_LEVEL_DESCRIPTIONS + 10 * (level.Stage - 21) + level.NumberInStage - 1;
     const Lumo::UniString description = descriptionId >= 0 ? GetGameString(descriptionId) : Lumo::UniString();
     g->SetFont(FONT_TINY);
     g->SetColor(kTextColour);
     const Lumo::Rect box(40, money != 0 ? 42 : 67, width - 80, 0);
-    const int used = g->WriteWordWrapped(box, FormatGameString(305, description), 12, -1);
+    const int used = g->WriteWordWrapped(box, FormatGameString(STR_MAP_LEVEL_DESCRIPTION, description), 12, -1);
 
     g->SetFont(FONT_SMALL);
     if (money <= 0)
         return;
     const bool tall = used > 30;
     const int top = tall ? 96 : 84;
-    const Lumo::UniString moneyText = FormatGameString(293, FormatMoney(money, true));
+    const Lumo::UniString moneyText = FormatGameString(STR_MAP_BEST_MONEY, FormatMoney(money, true));
     g->DrawString(moneyText, width / 2 - g->StringWidth(moneyText) / 2, top);
 
     const int rating = MapPreviewFlag ? 4 : static_cast<int>(profile->GetLevelRating(number));
     const int stars = std::min(rating, 5);
     if (stars <= 0)
         return;
-    const Lumo::UniString label = GetGameString(294);
-    const Lumo::UniString perfect = GetGameString(295);
+    const Lumo::UniString label = GetGameString(STR_MAP_RATING);
+    const Lumo::UniString perfect = GetGameString(STR_MAP_PERFECT);
     constexpr int starWidth = 16;
     const int labelWidth = g->StringWidth(label);
     int tail = 16 * stars;

@@ -1,4 +1,4 @@
-// The level dialog of the map (dialog 7, not modal): a dialog in the shape of its picture beside the selected
+// The level dialog of the map (DIALOG_MAP_LEVEL, not modal): a dialog in the shape of its picture beside the selected
 // marker, pointing at it with a translucent triangle, with the level's title, description, best money and rating,
 // and a play and a replay button that report to the map screen. The map screen owns it, places it for every
 // selection and keeps it among the application's dialogs while the map is shown; the player may drag it.

@@ -8,6 +8,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameAnalytics.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/SoundMgr.h"
@@ -31,10 +32,6 @@ ItemChoiceDialogMaker MakeItemChoiceDialog = nullptr;
 namespace {
 
 // The game's dialog ids this screen opens or answers.
-constexpr int kItemChoiceDialog = 6;
-constexpr int kLevelDialog = 7;
-constexpr int kReplayDialog = 8;
-constexpr int kRestartDialog = 9;
 
 struct MarkerPosition {
     int x;
@@ -155,8 +152,8 @@ MapScreen::~MapScreen() {
     // down); the dialog then cleared this pointer. Otherwise it leaves the application's dialogs before it goes.
     if (MapDialog* dialog = levelDialog) {
         levelDialog = nullptr;
-        if (Lumo::gApp != nullptr && Lumo::gApp->GetDialog(kLevelDialog) == dialog)
-            Lumo::gApp->KillDialog(kLevelDialog, true, false);
+        if (Lumo::gApp != nullptr && Lumo::gApp->GetDialog(DIALOG_MAP_LEVEL) == dialog)
+            Lumo::gApp->KillDialog(DIALOG_MAP_LEVEL, true, false);
         dialog->screen = nullptr;
         delete dialog;
     }
@@ -164,7 +161,8 @@ MapScreen::~MapScreen() {
 }
 
 Lumo::DialogButton* MapScreen::CreateBlankButton(const Lumo::UniString& label, Lumo::ButtonListener* buttonListener) {
-    Lumo::DialogButton* button = CreateLabelButton(label, 0, buttonListener, IMAGE_MAP_PLAY_BUTTON_BLANK, FONT_SMALL);
+    Lumo::DialogButton* button =
+        CreateLabelButton(label, BUTTON_MAP_PLAY, buttonListener, IMAGE_MAP_PLAY_BUTTON_BLANK, FONT_SMALL);
     button->labelOffsetY = 0;
     const int w = std::max(button->width, button->GetLabelWidth() + 35);
     button->Resize(715 - w / 2, 560, w, button->height);
@@ -173,15 +171,15 @@ Lumo::DialogButton* MapScreen::CreateBlankButton(const Lumo::UniString& label, L
 
 void MapScreen::BuildButtons() {
     if (LocalizeSwitch) {
-        playButton = CreateBlankButton(GetGameString(296), this);
-        replayButton = CreateBlankButton(GetGameString(297), this);
-        backButton = CreateSmallButton(1, this, 50, 560);
+        playButton = CreateBlankButton(GetGameString(STR_MAP_PLAY), this);
+        replayButton = CreateBlankButton(GetGameString(STR_MAP_REPLAY), this);
+        backButton = CreateSmallButton(BUTTON_MAP_BACK, this, 50, 560);
     } else {
-        playButton = CreateImageButton(0, this, IMAGE_MAP_PLAY_BUTTON2);
+        playButton = CreateImageButton(BUTTON_MAP_PLAY, this, IMAGE_MAP_PLAY_BUTTON2);
         playButton->Move(675, 560);
-        replayButton = CreateImageButton(0, this, IMAGE_MAP_REPLAY_BUTTON2);
+        replayButton = CreateImageButton(BUTTON_MAP_PLAY, this, IMAGE_MAP_REPLAY_BUTTON2);
         replayButton->Move(670, 560);
-        backButton = CreateImageButton(1, this, IMAGE_MAP_MENU_BUTTON);
+        backButton = CreateImageButton(BUTTON_MAP_BACK, this, IMAGE_MAP_MENU_BUTTON);
         backButton->Move(8, 560);
     }
     WidgetPaddingHook(backButton, 20);
@@ -193,12 +191,12 @@ void MapScreen::BuildButtons() {
 void MapScreen::AttachToManager(Lumo::WidgetManager* widgetManager) {
     Widget::AttachToManager(widgetManager);
     if (levelDialog != nullptr)
-        Lumo::gApp->AddDialog(kLevelDialog, levelDialog);
+        Lumo::gApp->AddDialog(DIALOG_MAP_LEVEL, levelDialog);
 }
 
 void MapScreen::DetachFromManager(Lumo::WidgetManager* widgetManager) {
     Widget::DetachFromManager(widgetManager);
-    Lumo::gApp->KillDialog(kLevelDialog, true, false);
+    Lumo::gApp->KillDialog(DIALOG_MAP_LEVEL, true, false);
     MapShownHook(248, 284);
 }
 
@@ -351,13 +349,13 @@ void MapScreen::MouseDown(int localX, int localY, int clickCode) {
 }
 
 void MapScreen::OnClick(int id) {
-    if (id == 2) {
+    if (id == BUTTON_MAP_NEXT_LEVEL) {
         StepSelection(+1, false);
-    } else if (id == 3) {
+    } else if (id == BUTTON_MAP_PREVIOUS_LEVEL) {
         StepSelection(-1, false);
-    } else if (id == 1) {
+    } else if (id == BUTTON_MAP_BACK) {
         app->QuitToMainMenu();
-    } else if (id == 0) {
+    } else if (id == BUTTON_MAP_PLAY) {
         const bool storyInProgress = !profile->IsCampaignComplete() && profile->activeCampaign == 0;
         const int level = profile->selectedLevel;
         if (storyInProgress && level != profile->GetCurrentLevel() &&
@@ -373,19 +371,20 @@ void MapScreen::OnClick(int id) {
 
 void MapScreen::OpenReplayQuestion() {
     const int level = profile->selectedLevel;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kReplayDialog, true, GetGameString(286),
-                                                GetGameString(level > 0 ? 300 : 301), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(
+        DIALOG_REPLAY, true, GetGameString(STR_MAP_REPLAY_TITLE),
+        GetGameString(level > 0 ? STR_MAP_REPLAY_QUESTION : STR_MAP_REPLAY_FIRST_QUESTION), Lumo::UniString(), 2);
     auto* simple = dynamic_cast<Lumo::SimpleDialog*>(dialog);
     if (simple != nullptr)
-        simple->AddWideButton(GetGameString(1), true);
+        simple->AddWideButton(GetGameString(STR_CANCEL), true);
     if (level == 0)
         dialog->Move(dialog->x, 20);
     Lumo::DialogButton* first = dialog->firstButton;
     Lumo::DialogButton* second = dialog->secondButton;
     if (first != nullptr)
-        first->label = GetGameString(287);
+        first->label = GetGameString(STR_MAP_REPLAY_BUTTON);
     if (second != nullptr) {
-        second->label = GetGameString(level > 0 ? 289 : 288);
+        second->label = GetGameString(level > 0 ? STR_MAP_CHANGE_MENU : STR_MAP_START_OVER);
         const int spare = second->width - 50 - second->GetLabelWidth();
         if (spare < 0)
             dialog->width -= 2 * spare;
@@ -399,24 +398,25 @@ void MapScreen::OpenReplayQuestion() {
 
 void MapScreen::OpenRestartQuestion() {
     const int level = profile->selectedLevel;
-    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(kRestartDialog, true, GetGameString(290),
-                                                GetGameString(level > 0 ? 302 : 303), Lumo::UniString(), 2);
+    Lumo::Dialog* dialog = Lumo::gApp->DoDialog(
+        DIALOG_RESTART, true, GetGameString(STR_MAP_RESTART_TITLE),
+        GetGameString(level > 0 ? STR_MAP_RESTART_QUESTION : STR_MAP_START_OVER_QUESTION), Lumo::UniString(), 2);
     if (dialog->firstButton != nullptr)
-        dialog->firstButton->label = GetGameString(level > 0 ? 291 : 288);
+        dialog->firstButton->label = GetGameString(level > 0 ? STR_MAP_RESTART_BUTTON : STR_MAP_START_OVER);
     if (dialog->secondButton != nullptr)
-        dialog->secondButton->label = GetGameString(1);
+        dialog->secondButton->label = GetGameString(STR_CANCEL);
     dialog->listener = this;
 }
 
 void MapScreen::OnDialogClick(int dialogId, int buttonId) {
-    if (dialogId == kReplayDialog) {
-        if (buttonId == 1000)
+    if (dialogId == DIALOG_REPLAY) {
+        if (buttonId == Lumo::Dialog::kFirstButtonId)
             PlaySelectedLevel();
-        else if (buttonId == 1001)
+        else if (buttonId == Lumo::Dialog::kSecondButtonId)
             OpenRestartQuestion();
-        app->CloseDialog(kReplayDialog);
-    } else if (dialogId == kRestartDialog) {
-        if (buttonId == 1000) {
+        app->CloseDialog(DIALOG_REPLAY);
+    } else if (dialogId == DIALOG_RESTART) {
+        if (buttonId == Lumo::Dialog::kFirstButtonId) {
             int c = profile->selectedLevel;
             if (c == 0) {
                 ResetProgress();
@@ -427,9 +427,9 @@ void MapScreen::OnDialogClick(int dialogId, int buttonId) {
             if (!OpenItemChoice(true))
                 PlaySelectedLevel();
         }
-        app->CloseDialog(kRestartDialog);
-    } else if (dialogId == kItemChoiceDialog) {
-        if (buttonId == 1001) {
+        app->CloseDialog(DIALOG_RESTART);
+    } else if (dialogId == DIALOG_ITEM_CHOICE) {
+        if (buttonId == Lumo::Dialog::kSecondButtonId) {
             if (levelDialog != nullptr && !levelDialog->visible)
                 levelDialog->SetVisible(true);
             ShowStage(-1);
@@ -444,7 +444,7 @@ void MapScreen::OnDialogClick(int dialogId, int buttonId) {
                 LogAnalyticsEvent("", "Progress", "Repick", LevelLabel("Repick Level %d", level + 1), 0);
             PlaySelectedLevel();
         }
-        app->CloseDialog(kItemChoiceDialog);
+        app->CloseDialog(DIALOG_ITEM_CHOICE);
     }
 }
 
@@ -466,7 +466,7 @@ bool MapScreen::OpenItemChoice(bool force) {
     dialog->slideStep = 40;
     dialog->SlideInFromTop();
     Lumo::gApp->ResetUpdateTimer(false);
-    Lumo::gApp->AddDialog(kItemChoiceDialog, dialog);
+    Lumo::gApp->AddDialog(DIALOG_ITEM_CHOICE, dialog);
     Lumo::gApp->mWidgetManager->SetFocus(dialog);
     choiceBeforeRepick = profile->GetItemChoice(level);
     return true;
@@ -491,7 +491,7 @@ bool MapScreen::IsAnimated() const {
     if (!Lumo::gApp->mHasFocus)
         return false;
     const auto& dialogs = Lumo::gApp->mDialogList;
-    return dialogs.empty() || dialogs.back()->id == kLevelDialog;
+    return dialogs.empty() || dialogs.back()->id == DIALOG_MAP_LEVEL;
 }
 
 void MapScreen::Update() {

@@ -1,7 +1,7 @@
 // The campaign map: where the player of the story or the expert campaign chooses the level to play. One
 // full-screen widget over the map picture, with a marker for every level the progress has reached, the regions
 // and ambient animations of the stages that are open, the campaign's money and title, and the level dialog
-// (MapDialog, id 7) beside the selected marker. One class in files by concern:
+// (MapDialog, DIALOG_MAP_LEVEL) beside the selected marker. One class in files by concern:
 //   MapScreen.cpp           construction, markers, selection, input, the way from a marker to the board, update
 //   MapScreenDraw.cpp       the map picture, scenery and its animations, markers and the info area
 //   MapScreenDebugKeys.cpp  the cheat keys and the dump of the player's item choices
@@ -51,8 +51,8 @@ extern int MapDebugMoney;
 // The level dialog shows sample values (money 234, four stars). Cleared by every new map; debug key 'f'.
 extern bool MapPreviewFlag;
 
-// Makes the item-choice dialog (id 6, modal) for the current player's selected level, or answers null when it
-// would offer nothing. Installed by the code that builds that dialog; while null the map never offers a choice.
+// Makes the item-choice dialog (DIALOG_ITEM_CHOICE, modal) for the current player's selected level, or answers null
+// when it would offer nothing. Installed by the code that builds that dialog; while null the map never offers a choice.
 using ItemChoiceDialogMaker = Lumo::SimpleDialog* (*)();
 extern ItemChoiceDialogMaker MakeItemChoiceDialog;
 
@@ -64,7 +64,7 @@ public:
     MapScreen(const MapScreen&) = delete;
     MapScreen& operator=(const MapScreen&) = delete;
 
-    // The level dialog joins the application's dialogs (id 7, not modal) while the screen is shown.
+    // The level dialog joins the application's dialogs (DIALOG_MAP_LEVEL, not modal) while the screen is shown.
     void AttachToManager(Lumo::WidgetManager* manager) override;
     void DetachFromManager(Lumo::WidgetManager* manager) override;
     void TouchBegan(int touchId, int px, int py) override;
@@ -93,7 +93,7 @@ public:
     void StepSelection(int step, bool force);
     // Moves the level dialog to the place of the selected marker's stage.
     void PlaceDialog();
-    // Dialog 8: replay the earlier level, or go on to the restart question (dialog 9).
+    // DIALOG_REPLAY: replay the earlier level, or go on to the restart question (DIALOG_RESTART).
     void OpenReplayQuestion();
     void OpenRestartQuestion();
     // The prologue for level 0, else the board with the selected level.

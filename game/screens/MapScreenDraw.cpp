@@ -5,6 +5,7 @@
 #include "game/data/LevelRecord.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/DrawOps.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
@@ -196,18 +197,18 @@ void MapScreen::DrawInfoText(Lumo::Graphics* g) {
     int money = moneyOverride >= 0 ? moneyOverride : profile->GetCampaignScore();
     if (MapDebugMoney >= 0)
         money = MapDebugMoney;
-    const Lumo::UniString moneyText = FormatGameString(284, FormatMoney(money, true));
+    const Lumo::UniString moneyText = FormatGameString(STR_MAP_MONEY, FormatMoney(money, true));
     g->DrawString(moneyText, 716 - g->StringWidth(moneyText) / 2, 509);
 
     int next = -1;
     const Lumo::UniString title = GetMoneyTitle(profile->activeCampaign, money, &next, nullptr, nullptr, nullptr);
     g->SetFont(FONT_TINY);
-    const Lumo::UniString titleText = FormatGameString(304, title);
+    const Lumo::UniString titleText = FormatGameString(STR_MAP_MONEY_TITLE, title);
     // A title of two lines or more moves up and closes its lines while a next threshold stands below it.
     const bool tight = g->GetWordWrappedHeight(135, titleText, 14) >= 33 && next >= 0;
     g->WriteWordWrapped(Lumo::Rect(648, tight ? 509 : 511, 135, 0), titleText, tight ? 12 : 14, -1);
     if (next >= 0) {
-        const Lumo::UniString nextText = FormatGameString(285, FormatMoney(next, true));
+        const Lumo::UniString nextText = FormatGameString(STR_MAP_NEXT_TITLE_AT, FormatMoney(next, true));
         g->DrawString(nextText, 716 - g->StringWidth(nextText) / 2, tight ? 559 : 556);
     }
 }

@@ -2,6 +2,7 @@
 // rows with the gold, silver and bronze medal and the money each needs on the level; one button starts it.
 #pragma once
 
+#include "game/model/GameIds.h"
 #include "widget/SimpleDialog.h"
 
 namespace Mervale {
@@ -11,7 +12,7 @@ struct LevelRecord;
 
 class ModeIntroDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 13;
+    static constexpr int kDialogId = DIALOG_MODE_INTRO;
     // The medal rows below the text.
     static constexpr int kMedalRowsHeight = 220;
 

@@ -7,6 +7,7 @@
 #include "game/data/LevelRecord.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/SoundMgr.h"
@@ -102,13 +103,14 @@ void ModeScreen::BuildButtons() {
             continue;
         Lumo::ButtonWidget* button;
         if (LocalizeSwitch) {
-            Lumo::SimpleLabelButton* label = CreateLabel(FONT_MAINMENU_BUTTON_2, s, this, GetGameString(318), 0);
+            Lumo::SimpleLabelButton* label =
+                CreateLabel(FONT_MAINMENU_BUTTON_2, BUTTON_MODE_FIRST_LEVEL + s, this, GetGameString(STR_MODE_PLAY), 0);
             label->Resize(PanelX(s), PanelY(s), kPanelWidth, kPanelHeight);
             // The caption sits on the panel's bottom edge.
             label->textOffsetY = kPanelHeight - label->textHeight + 2;
             button = label;
         } else {
-            auto* play = new Lumo::DialogButton(IMAGE_MODE_PLAY_BUTTON, s, this);
+            auto* play = new Lumo::DialogButton(IMAGE_MODE_PLAY_BUTTON, BUTTON_MODE_FIRST_LEVEL + s, this);
             play->pressSound = SOUND_BUTTON_CLICK;
             if (Lumo::Image* picture = IMAGE_MODE_PLAY_BUTTON) {
                 play->normalRect = picture->GetCelRect(0);
@@ -127,8 +129,8 @@ void ModeScreen::OnClick(int id) {
     if (id == kBackButton) {
         if (app != nullptr)
             app->QuitToMainMenu();
-    } else if (id >= 0 && id < kSlots) {
-        ChooseLevel(id);
+    } else if (id >= BUTTON_MODE_FIRST_LEVEL && id < BUTTON_MODE_FIRST_LEVEL + kSlots) {
+        ChooseLevel(id - BUTTON_MODE_FIRST_LEVEL);
     }
 }
 
@@ -172,7 +174,8 @@ void ModeScreen::Draw(Lumo::Graphics* g) {
         g->DrawImage(IMAGE_MODE_BACKGROUND, 0, 0);
     if (challenge) {
         if (IMAGE_MODE_CHALLENGE != nullptr)
-            g->DrawImage(IMAGE_MODE_CHALLENGE, GetGameStringInt(328, "x", 0), GetGameStringInt(328, "y", 0));
+            g->DrawImage(IMAGE_MODE_CHALLENGE, GetGameStringInt(STR_MODE_CHALLENGE_NEON, "x", 0),
+                         GetGameStringInt(STR_MODE_CHALLENGE_NEON, "y", 0));
         if (signTimers[0].flickerOn && IMAGE_MODE_CHALLENGE_OFF != nullptr)
             g->DrawImage(IMAGE_MODE_CHALLENGE_OFF, 146, 0);
         if (signTimers[1].flickerOn && IMAGE_MODE_CHALLENGEMODE_OFF != nullptr)
@@ -186,7 +189,8 @@ void ModeScreen::Draw(Lumo::Graphics* g) {
 
 void ModeScreen::DrawRelaxHeader(Lumo::Graphics* g) {
     if (IMAGE_MODE_RELAX != nullptr)
-        g->DrawImage(IMAGE_MODE_RELAX, GetGameStringInt(329, "x", 0), GetGameStringInt(329, "y", 0));
+        g->DrawImage(IMAGE_MODE_RELAX, GetGameStringInt(STR_MODE_RELAX_NEON, "x", 0),
+                     GetGameStringInt(STR_MODE_RELAX_NEON, "y", 0));
     if (signTimers[0].flickerOn && IMAGE_MODE_RELAX_OFF != nullptr)
         g->DrawImage(IMAGE_MODE_RELAX_OFF, 204, 2);
     if (signTimers[1].flickerOn && IMAGE_MODE_RELAXMODE_OFF != nullptr)
@@ -195,7 +199,8 @@ void ModeScreen::DrawRelaxHeader(Lumo::Graphics* g) {
         return;
     g->SetFont(FONT_MEDIUM);
     g->SetColor(Lumo::Color(kTextColour));
-    DrawCentredString(g, FormatGameString(317, FormatMoney(profile->GetTotalRelaxMoney(), true)), 400, 126);
+    DrawCentredString(g, FormatGameString(STR_MODE_TOTAL_EARNED, FormatMoney(profile->GetTotalRelaxMoney(), true)), 400,
+                      126);
     const Lumo::UniString served = Lumo::GroupThousands(profile->GetTotalRelaxCustomers());
     const int ix = 400 - (FONT_MEDIUM->StringWidth(served) + 24) / 2;
     if (IMAGE_MODE_SERVED_ICON_BIG != nullptr)
@@ -215,8 +220,8 @@ void ModeScreen::DrawLevelPanel(Lumo::Graphics* g, int slot) {
         if (IMAGE_MODE_MENU_UNLOCKED_BLANK != nullptr)
             g->DrawImage(IMAGE_MODE_MENU_UNLOCKED_BLANK, px, py);
         if (restaurant != nullptr)
-            g->DrawImage(restaurant, GetGameStringInt(320 + slot, "x", 0) - restaurant->GetWidth() / 2,
-                         GetGameStringInt(320 + slot, "y", 0));
+            g->DrawImage(restaurant, GetGameStringInt(STR_MODE_SIGN_PLACES + slot, "x", 0) - restaurant->GetWidth() / 2,
+                         GetGameStringInt(STR_MODE_SIGN_PLACES + slot, "y", 0));
     } else {
         if (IMAGE_MODE_MENU_UNLOCKED != nullptr)
             g->DrawImage(IMAGE_MODE_MENU_UNLOCKED, px, py);
@@ -232,7 +237,7 @@ void ModeScreen::DrawLevelPanel(Lumo::Graphics* g, int slot) {
         score = profile->challengeBest[slot];
         if (LocalizeSwitch) {
             g->SetFont(FONT_SMALL);
-            DrawCentredString(g, GetGameString(319), centre, py + FONT_SMALL->GetAscent() + 45);
+            DrawCentredString(g, GetGameString(STR_MODE_BEST_SCORE), centre, py + FONT_SMALL->GetAscent() + 45);
             g->SetFont(FONT_MEDIUM);
         } else if (IMAGE_MODE_BESTSCORE != nullptr) {
             g->DrawImage(IMAGE_MODE_BESTSCORE, centre - IMAGE_MODE_BESTSCORE->GetWidth() / 2, py + 48);
@@ -257,7 +262,8 @@ void ModeScreen::DrawLevelPanel(Lumo::Graphics* g, int slot) {
     }
     const int goal = record != nullptr ? record->Medal_Bronze : kDefaultGoal;
     g->SetFont(FONT_MEDIUM);
-    g->WriteWordWrapped(Lumo::Rect(px + 10, py + 90, 148, 184), FormatGameString(316, FormatMoney(goal, true)), 17, 0);
+    g->WriteWordWrapped(Lumo::Rect(px + 10, py + 90, 148, 184),
+                        FormatGameString(STR_MODE_BRONZE_AT, FormatMoney(goal, true)), 17, 0);
 }
 
 void ModeScreen::KeyDown(int) {

@@ -4,6 +4,7 @@
 // Debug keys (cheat mode) live in ModeScreenDebugKeys.cpp.
 #pragma once
 
+#include "game/model/GameIds.h"
 #include "game/ui/FlickerTimer.h"
 #include "widget/ButtonListener.h"
 #include "widget/DialogListener.h"
@@ -24,7 +25,7 @@ struct LevelRecord;
 class ModeScreen : public Lumo::Widget, public Lumo::ButtonListener, public Lumo::DialogListener {
 public:
     static constexpr int kSlots = 8;
-    static constexpr int kBackButton = 25;
+    static constexpr int kBackButton = BUTTON_MODE_BACK;
     static constexpr int kPanelWidth = 168;
     static constexpr int kPanelHeight = 184;
     // The catalogue stages of the two modes.

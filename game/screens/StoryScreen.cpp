@@ -8,6 +8,7 @@
 #include "game/data/GameApp.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
@@ -26,9 +27,6 @@ bool StorySceneMode = false;
 
 namespace {
 
-constexpr int kLabelOnePage = 951;
-constexpr int kLabelMorePages = 952;
-constexpr int kHeaderString = 953;
 // Story text is word-wrapped with this many pixels from one line to the next.
 constexpr int kStoryLineSpacing = 17;
 constexpr int kNextButtonWidth = 165;
@@ -105,7 +103,7 @@ void StoryScreen::Draw(Lumo::Graphics* g) {
 }
 
 void StoryScreen::OnClick(int id) {
-    if (id != 1 || Lumo::gApp == nullptr)
+    if (id != BUTTON_STORY_SKIP || Lumo::gApp == nullptr)
         return;
     if (auto* dialog = dynamic_cast<StoryDialog*>(Lumo::gApp->GetDialog(StoryDialog::kDialogId))) {
         dialog->page = dialog->pageCount - 1;
@@ -123,7 +121,8 @@ void StoryScreen::ReloadPage() {
 // The dialog.
 
 StoryDialog::StoryDialog(StoryScreen* owner)
-    : SimpleDialog(kDialogId, false, GetGameString(kHeaderString), Lumo::UniString(), GetGameString(kLabelOnePage), 3),
+    : SimpleDialog(kDialogId, false, GetGameString(STR_STORY_TITLE), Lumo::UniString(),
+                   GetGameString(STR_STORY_CONTINUE), 3),
       screen(owner) {
     Resize(0, 0, kWidth, kHeight);
     clip = false;
@@ -161,15 +160,15 @@ void StoryDialog::ShowPage(int newChapter, int newPage) {
         StorySceneMode = true;
         if (page == 0)
             BindEndingImages();
-        SetButtonLabel(kLabelMorePages);
+        SetButtonLabel(STR_STORY_NEXT);
         RunPageScript();
     } else {
         if (expertSet) {
             picture = LoadStoryImage(IMAGE_STORY_DINER_ID + chapter);
-            SetButtonLabel(kLabelOnePage);
+            SetButtonLabel(STR_STORY_CONTINUE);
         }
         RunPageScript();
-        SetButtonLabel(pageCount == 1 ? kLabelOnePage : kLabelMorePages);
+        SetButtonLabel(pageCount == 1 ? STR_STORY_CONTINUE : STR_STORY_NEXT);
     }
     if (Lumo::gApp != nullptr)
         Lumo::gApp->ResetUpdateTimer(false);
@@ -396,7 +395,7 @@ void StoryDialog::KeyChar(int character) {
 
 void StoryDialog::KeyDown(int key) {
     if (HasHardwareBackKey() && key == kBackKey && screen != nullptr) {
-        screen->OnClick(1);
+        screen->OnClick(BUTTON_STORY_SKIP);
         return;
     }
     SimpleDialog::KeyDown(key);

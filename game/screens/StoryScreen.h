@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/UniString.h"
+#include "game/model/GameIds.h"
 #include "game/ui/AnimHelper.h"
 #include "widget/ButtonListener.h"
 #include "widget/SimpleDialog.h"
@@ -86,7 +87,7 @@ public:
 
 class StoryDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 11;
+    static constexpr int kDialogId = DIALOG_STORY;
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 520;
 

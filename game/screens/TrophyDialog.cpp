@@ -7,6 +7,7 @@
 #include "game/data/MervaleProfile.h"
 #include "game/data/TrophyMgr.h"
 #include "game/model/GameGlobals.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/ui/SocialPost.h"
@@ -37,7 +38,7 @@ constexpr int kPostDone = 9;
 TrophyDialog::TrophyDialog(int campaignIndex, int money, TrophyMgr* awards, int debug, int trophyIndex)
     : SimpleDialog(kDialogId, true, Lumo::UniString(), Lumo::UniString(), Lumo::UniString(), 0),
       campaign(campaignIndex), debugMode(debug), moneyAmount(money), singleTrophyIndex(trophyIndex), trophyMgr(awards) {
-    header = GetGameString(trophyIndex < 0 ? 391 : 1224);
+    header = GetGameString(trophyIndex < 0 ? STR_TROPHY_CONGRATULATIONS : STR_TROPHY_TITLE);
     Setup();
     CreateButtons();
 }
@@ -88,7 +89,7 @@ void TrophyDialog::CreateButtons() {
     if (dialogSkin == nullptr)
         return;
     okButton = dialogSkin->CreateDialogButton(dialogSkin->buttonImage, Lumo::Dialog::kFirstButtonId, this);
-    okButton->label = GetGameString(392);
+    okButton->label = GetGameString(STR_TROPHY_OK);
     if (okButton->font == nullptr && dialogSkin->controlFont != nullptr)
         okButton->SetFont(dialogSkin->controlFont);
     AddWidget(okButton);
@@ -124,7 +125,7 @@ void TrophyDialog::DrawMoneySection(Lumo::Graphics& g) {
         g.SetFont(FONT_LABEL);
         contentBottom += FONT_LABEL->GetHeight();
     }
-    WriteCentered(&g, contentBottom, GetGameString(393));
+    WriteCentered(&g, contentBottom, GetGameString(STR_NEW_TITLE_HEADING));
     int row = contentBottom;
     contentBottom = row + 55;
     int nextThreshold = 0;
@@ -132,10 +133,11 @@ void TrophyDialog::DrawMoneySection(Lumo::Graphics& g) {
     Lumo::UniString title = GetMoneyTitle(campaign, moneyAmount, &nextThreshold, &previousTitle, nullptr, nullptr);
     if (FONT_SMALL != nullptr)
         g.SetFont(FONT_SMALL);
-    g.DrawString(FormatGameString(394, previousTitle), margin, row + 30);
-    g.DrawString(FormatGameString(395, title), margin, row + 55);
-    g.DrawString(FormatGameString(397, FormatMoney(moneyAmount, true)), width - 230, row + 30);
-    g.DrawString(nextThreshold > 0 ? FormatGameString(398, FormatMoney(nextThreshold, true)) : GetGameString(396),
+    g.DrawString(FormatGameString(STR_OLD_TITLE, previousTitle), margin, row + 30);
+    g.DrawString(FormatGameString(STR_NEW_TITLE, title), margin, row + 55);
+    g.DrawString(FormatGameString(STR_TITLE_MONEY_EARNED, FormatMoney(moneyAmount, true)), width - 230, row + 30);
+    g.DrawString(nextThreshold > 0 ? FormatGameString(STR_NEXT_TITLE_AT, FormatMoney(nextThreshold, true))
+                                   : GetGameString(STR_TOP_TITLE_REACHED),
                  width - 230, row + 55);
     contentBottom += 10;
     Separator(g);
@@ -147,7 +149,9 @@ void TrophyDialog::DrawTrophySection(Lumo::Graphics& g) {
         g.SetFont(FONT_LABEL);
         contentBottom += FONT_LABEL->GetHeight();
     }
-    int heading = singleTrophyIndex >= 0 ? 1225 : trophies.size() == 1 ? 399 : 400;
+    int heading = singleTrophyIndex >= 0 ? STR_EARNED_THIS_TROPHY
+                  : trophies.size() == 1 ? STR_WON_A_TROPHY
+                                         : STR_WON_TROPHIES;
     WriteCentered(&g, contentBottom, GetGameString(heading));
     contentBottom += 10;
     int shown = static_cast<int>(std::min<size_t>(trophies.size(), 4));
@@ -171,7 +175,7 @@ void TrophyDialog::DrawTrophySection(Lumo::Graphics& g) {
     g.SetColor(kHeadingColor);
     if (FONT_LABEL != nullptr)
         g.SetFont(FONT_LABEL);
-    WriteCentered(&g, contentBottom, GetGameString(401));
+    WriteCentered(&g, contentBottom, GetGameString(STR_SEE_TROPHIES_IN_FAME));
     contentBottom += 10;
     Separator(g);
 }
@@ -260,7 +264,7 @@ void TrophyDialog::Share() {
         return;
     }
     Lumo::FacebookPostInfo post;
-    post.name = FormatGameString(1229, login.firstName, GetDeviceName(), trophy.name, trophy.description);
+    post.name = FormatGameString(STR_POST_TROPHY, login.firstName, GetDeviceName(), trophy.name, trophy.description);
     post.caption = Lumo::UniString();
     post.description = Lumo::UniString("Mervale");
     post.link = trophy.name;
@@ -275,7 +279,7 @@ void TrophyDialog::MarkShared() {
         if (MervaleProfile* profile = game != nullptr ? game->GetCurrentProfile() : nullptr)
             profile->MarkTrophyShared(trophy.id);
     }
-    ButtonClick(100);
+    ButtonClick(BUTTON_TROPHY_SHARED);
 }
 
 } // namespace Mervale

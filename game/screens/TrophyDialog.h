@@ -1,11 +1,12 @@
 // The modal dialog that presents trophies: after a level the trophies the last test newly awarded (the first four)
-// and a new money title; from the trophy room one chosen trophy. One OK button (1000); the share flow runs only when
-// the social-network messages arrive.
+// and a new money title; from the trophy room one chosen trophy. One OK button (the first); the share flow runs only
+// when the social-network messages arrive.
 #pragma once
 
 #include "base/RefCount.h"
 #include "widget/SimpleDialog.h"
 
+#include "game/model/GameIds.h"
 #include <vector>
 
 namespace Mervale {
@@ -15,7 +16,7 @@ class TrophyMgr;
 
 class TrophyDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 17;
+    static constexpr int kDialogId = DIALOG_TROPHIES;
 
     // The new-award queue (trophyIndex -1) or the trophy with that definition index; money above 0 shows the money
     // title the campaign's table gives for it. debugMode -1 normally; 0-2 preview in cheat mode.

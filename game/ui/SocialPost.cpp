@@ -1,5 +1,7 @@
 #include "game/ui/SocialPost.h"
 
+#include "game/model/GameIds.h"
+
 #include "app/FacebookLogin.h"
 #include "app/LumoAppBase.h"
 #include "game/model/GameStrings.h"
@@ -25,7 +27,8 @@ void StartFacebookPost() {
 }
 
 FacebookWaitDialog::FacebookWaitDialog()
-    : SimpleDialog(kDialogId, true, GetGameString(1227), GetGameString(1228), GetGameString(1), 3) {
+    : SimpleDialog(kDialogId, true, GetGameString(STR_CONNECTING), GetGameString(STR_PLEASE_WAIT),
+                   GetGameString(STR_CANCEL), 3) {
     const int appWidth = Lumo::gApp != nullptr ? Lumo::gApp->mWidth : 800;
     Resize((appWidth - width) / 2, 100, width, GetPreferredHeight(width));
 }

@@ -1,7 +1,8 @@
 // Starting a post to the social network from any screen or dialog: at once when a log-in holds a token, else
-// after a wait dialog (dialog 19) that closes itself once the token is there.
+// after a wait dialog (DIALOG_SOCIAL_WAIT) that closes itself once the token is there.
 #pragma once
 
+#include "game/model/GameIds.h"
 #include "widget/SimpleDialog.h"
 
 namespace Mervale {
@@ -14,9 +15,9 @@ void StartFacebookPost();
 
 class FacebookWaitDialog : public Lumo::SimpleDialog {
 public:
-    static constexpr int kDialogId = 19;
+    static constexpr int kDialogId = DIALOG_SOCIAL_WAIT;
 
-    // Modal; header string 1227, text 1228, one footer button labelled with string 1; centred at y 100.
+    // Modal; header STR_CONNECTING, text STR_PLEASE_WAIT, one footer button labelled STR_CANCEL; centred at y 100.
     FacebookWaitDialog();
     // Once the log-in holds a token: closes itself and sends event 10000.
     void Update() override;

@@ -1,5 +1,7 @@
 #include "game/ui/WidgetBuilders.h"
 
+#include "game/model/GameIds.h"
+
 #include "base/Color.h"
 #include "base/DebugTrace.h"
 #include "game/model/GameGlobals.h"
@@ -69,7 +71,7 @@ Lumo::DialogButton* CreatePageButton(int id, Lumo::ButtonListener* listener, boo
     // The label sits a little away from the arrow's point.
     button->labelOffsetX = left ? 5 : -5;
     button->labelOffsetY = -2;
-    button->label = GetGameString(left ? 11 : 12);
+    button->label = GetGameString(left ? STR_PAGE_PREV : STR_PAGE_NEXT);
     FitToLabel(button, 50);
     return button;
 }
@@ -129,8 +131,8 @@ Lumo::SimpleLabelButton* CreateLabel(Lumo::Font* font, int id, Lumo::ButtonListe
 
 Lumo::DialogButton* CreateSmallButton(int id, Lumo::ButtonListener* listener, int centreX, int y) {
     Lumo::DialogButton* button =
-        CreateLabelButton(GetGameString(13), id, listener, IMAGE_MAP_MENU_BUTTON_BLANK, FONT_MEDIUM);
-    button->labelOffsetY = GetGameStringInt(13, "SmallButtonDY", 0);
+        CreateLabelButton(GetGameString(STR_MENU), id, listener, IMAGE_MAP_MENU_BUTTON_BLANK, FONT_MEDIUM);
+    button->labelOffsetY = GetGameStringInt(STR_MENU, "SmallButtonDY", 0);
     FitToLabel(button, 35);
     button->Move(centreX - button->width / 2, y);
     return button;

@@ -5,14 +5,12 @@
 #include "Wxpak.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -28,15 +26,9 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-struct GeneratorRun {
-    int status = -1;
-    std::string output;
-};
-
 // Runs the generator on a source folder into a tree folder.
-GeneratorRun Generate(const std::string& source, const std::string& tree, int jobs,
-                      const std::vector<std::string>& options = {}) {
-    GeneratorRun run;
+DataSet::CommandRun Generate(const std::string& source, const std::string& tree, int jobs,
+                             const std::vector<std::string>& options = {}) {
 #ifdef MERVALE_PYTHON
     // A hash seed of its own, whatever the environment fixes: strings hashed into an order would show.
     std::string command = "PYTHONHASHSEED=random " + std::string(MERVALE_PYTHON) + " '" +
@@ -44,23 +36,14 @@ GeneratorRun Generate(const std::string& source, const std::string& tree, int jo
                           std::to_string(jobs);
     for (const std::string& option : options)
         command += " " + option;
-    command += " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, got);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return DataSet::RunCommand(command);
 #else
     (void)source;
     (void)tree;
     (void)jobs;
     (void)options;
+    return DataSet::CommandRun();
 #endif
-    return run;
 }
 
 bool Exists(const std::string& path) {
@@ -128,7 +111,7 @@ TEST_P(BadTables, StopTheGeneratorNamingTheRowAndKeepThePreviousTree) {
     TestUtil::TempDir out;
     TestUtil::WriteFileText(out / "tree/previous.txt", "the tree of the last good run");
 
-    GeneratorRun run = Generate(source.Path(), out / "tree", 1);
+    DataSet::CommandRun run = Generate(source.Path(), out / "tree", 1);
     EXPECT_EQ(run.status, 1) << run.output;
     std::string file = std::string(bad.file).substr(std::string(bad.file).rfind('/') + 1);
     EXPECT_NE(run.output.find(file + ":"), std::string::npos) << run.output;
@@ -166,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataGenerator, ASecondRunRepeatsTheBuiltTree) {
     REQUIRE_DATA_SET();
     TestUtil::TempDir out;
-    GeneratorRun run = Generate(MERVALE_SOURCE_DIR, out / "tree", 2, {"--sample"});
+    DataSet::CommandRun run = Generate(MERVALE_SOURCE_DIR, out / "tree", 2, {"--sample"});
     ASSERT_EQ(run.status, 0) << run.output;
 
     std::vector<std::string> again;

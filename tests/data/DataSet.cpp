@@ -1,9 +1,11 @@
 #include "DataSet.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace DataSet {
 
@@ -38,6 +40,20 @@ void Window(const std::string& text, double& low, double& high) {
 }
 
 } // namespace
+
+CommandRun RunCommand(const std::string& command) {
+    CommandRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, got);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 std::vector<Id> ReadIds() {
     std::vector<Id> ids;

@@ -44,4 +44,11 @@ struct Sound {
 };
 std::vector<Sound> ReadSounds();
 
+struct CommandRun {
+    int status = -1; // the exit status; -1 when the command could not run or did not exit
+    std::string output;
+};
+// Runs a shell command with its standard error joined to its output.
+CommandRun RunCommand(const std::string& command);
+
 } // namespace DataSet

@@ -35,6 +35,13 @@ inline uint32_t TintedGeneral(uint32_t s, uint32_t dp, uint32_t e, const TintPar
     return Pack(sw.alpha, r & 0xFF, g & 0xFF, b);
 }
 
+// An untinted source pixel over a destination pixel of any alpha: skipped where transparent, else the source-over
+// blend with its own alpha.
+inline void SpriteOver(uint32_t& d, uint32_t s) {
+    if (Alpha(s) != 0)
+        d = SourceOverSplitBlue(s, Alpha(s), d);
+}
+
 // One untinted normal bilinear sample of four texels blended into d.
 inline void BilinearOver(uint32_t& d, const uint32_t texel[4], const BilinearWeights& bw) {
     BilinearSumsOver(d, SumBilinear(texel, bw, false, 0), false, 0, 0, 0);
@@ -118,12 +125,14 @@ void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams&
     }
 }
 
+void SpriteOverRowPlain(uint32_t* d, const uint32_t* s, int count) {
+    for (int i = 0; i < count; ++i)
+        SpriteOver(d[i], s[i]);
+}
+
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count) {
-    for (int j = 0; j < count; ++j) {
-        const uint32_t p = s[columns[j]];
-        if (Alpha(p) != 0)
-            d[j] = SourceOverSplitBlue(p, Alpha(p), d[j]);
-    }
+    for (int j = 0; j < count; ++j)
+        SpriteOver(d[j], s[columns[j]]);
 }
 
 void TranslatedBilinearRowPlain(uint32_t* d, const uint32_t* top, const uint32_t* bottom, int count, uint32_t fx,
@@ -378,6 +387,11 @@ void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count) {
 void SpriteOverOpaqueRow(uint32_t* d, const uint32_t* s, int count) {
     const int i = LUMO_LANES(SpriteOverOpaqueRowLanes(d, s, count));
     SpriteOverOpaqueRowPlain(d + i, s + i, count - i);
+}
+
+void SpriteOverRow(uint32_t* d, const uint32_t* s, int count) {
+    const int i = LUMO_LANES(SpriteOverRowLanes(d, s, count));
+    SpriteOverRowPlain(d + i, s + i, count - i);
 }
 
 void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t) {

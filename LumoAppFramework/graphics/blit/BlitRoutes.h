@@ -44,6 +44,13 @@ void OverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count);
 void SpriteOverOpaqueRow(uint32_t* d, const uint32_t* s, int count);
 void SpriteOverOpaqueRowPlain(uint32_t* d, const uint32_t* s, int count);
 
+// The untinted blit of a whole row over a destination of any alpha: transparent source pixels are skipped, every
+// other one put over its pixel by the source-over blend with its own alpha (blue's products rounded apart). The fast
+// route skips steps of transparent pixels, takes the known weight 255 for steps of opaque (and transparent) ones over
+// any destination, the source alpha over opaque destination pixels, and the general blend elsewhere.
+void SpriteOverRow(uint32_t* d, const uint32_t* s, int count);
+void SpriteOverRowPlain(uint32_t* d, const uint32_t* s, int count);
+
 // The tinted normal blit (channels and alpha of the tint 0-255, not white): the effective alpha is the tint's
 // times the source's; below one step nothing is drawn. The fast route takes the known weight where the
 // destination pixel is opaque (output alpha 255, weight the effective alpha) and the general blend elsewhere.
@@ -53,10 +60,9 @@ struct TintParams {
 void TintedRow(uint32_t* d, const uint32_t* s, int count, const TintParams& t);
 void TintedRowPlain(uint32_t* d, const uint32_t* s, int count, const TintParams& t);
 
-// The nearest stretch's row: source pixel s[columns[j]] over d[j] (skipped when its alpha is 0), with the general
-// blend's weights; the fast route takes the known weight where the destination pixel is opaque. The fast route is
-// told the width of the source row (where a step's columns lie close together it loads them as a run of the row)
-// and the columns' stride from UniformStride, the same for every row of a stretch.
+// The nearest stretch's row: source pixel s[columns[j]] over d[j] as SpriteOverRow puts it, the fast route taking the
+// same steps. The fast route is told the width of the source row (where a step's columns lie close together it loads
+// them as a run of the row) and the columns' stride from UniformStride, the same for every row of a stretch.
 void NearestRow(uint32_t* d, const uint32_t* s, int width, const int* columns, int count, int stride);
 void NearestRowPlain(uint32_t* d, const uint32_t* s, const int* columns, int count);
 // 1 or 2 where columns[j] is columns[0] + j or columns[0] + 2 * j for every j (a copy's or a halving's columns, whose

@@ -535,72 +535,92 @@ template <NearestWrite kWrite> int Route(void* pixels, TexelWalk& walk, int coun
     return Runs<kWrite, true, false>(pixels, walk, count);
 }
 
-// Writes eight four-texel samples (coverage, and channels premultiplied by it, in 32-bit lanes) but for the lanes
-// of kept, as ArgbTarget / DisplayTarget::Premultiplied do. kTinted: the samples tinted by the tint word first, as
-// TintFilteredTexel tints them, and weighed by the product of the coverage and the tint's alpha (to bit 8); into ARGB
-// words a weight of 0 then leaves the word alone, as BlendNormal does.
-template <bool kArgb, bool kTinted = false>
-LUMO_WIDE void WriteSmooth(uint32_t* p, V coverage, const V (&sample)[3], V kept, uint32_t tint = 0xFFFFFFFFu) {
-    V skip = Or(CmpGt32(Set32(9), coverage), kept);
-    V cover = coverage;
-    V c[3] = {sample[0], sample[1], sample[2]};
-    if constexpr (kTinted) {
-        // Each product is of two values below 256 in a 16-bit lane beside a zero one.
-        const V ta = Set32(tint >> 24);
-        cover = Srl32<8>(MaddS16(coverage, ta));
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k)
-            c[k] = Srl32<8>(MaddS16(Srl32<8>(MaddS16(sample[k], Set32((tint >> (8 * k)) & 0xFF))), ta));
-        if constexpr (kArgb)
-            skip = Or(skip, CmpEq32(cover, Zero()));
-    }
+// Writes eight four-texel samples but for the lanes of skip, into ARGB words or 8-8-8 pixels as ArgbTarget /
+// DisplayTarget::Premultiplied do, from sums as the runs add them: covers the coverage in both 16-bit halves of each
+// lane, rb red's sum in the upper half and blue's in the lower, g green's in the lower half (the upper one 0). A
+// channel is its sum taken to bit 8, so that the channels, and the channels moved up by 8 bits, are one shift or mask
+// each; the coverage's complement is taken in both halves at once.
+template <bool kArgb> LUMO_WIDE void WriteSmoothSums(uint32_t* p, V covers, V rb, V g, V skip) {
     if (MoveMask32(skip) == 0xFF)
         return;
-    const V opaque = CmpGt32(cover, Set32(239));
+    const V opaque = CmpGt16(covers, Set16(239));
     const V alpha = Set32(0xFF000000u);
-    const V low = Set32(0xFF);
     V* const out = reinterpret_cast<V*>(p);
-    const V word = Or(Or(Sll32<16>(c[2]), Sll32<8>(c[1])), c[0]);
+    // Red and blue in their bytes of the word; green's byte moved up into place.
+    const V redBlue = Srl16<8>(rb);
+    const V greenUp = And(g, Set32(0xFF00));
+    const V word = Or(redBlue, greenUp);
     const V drawn = kArgb ? Or(word, alpha) : word;
     const V d = _mm256_loadu_si256(out);
     V result = drawn;
     if (MoveMask32(Or(skip, opaque)) != 0xFF) {
-        const V keep = Sub32(Set32(256), cover);
-        V mixed = kArgb ? alpha : Zero();
         bool general = false;
         if constexpr (kArgb) {
-            const V blended = AndNot(Or(skip, opaque), Set32(-1));
-            const V destOpaque = CmpEq32(And(d, alpha), alpha);
-            general = MoveMask32(AndNot(destOpaque, blended)) != 0;
+            // Only a blended pixel over a word that is not opaque needs the general blend.
+            if (!_mm256_testc_si256(d, alpha)) {
+                const V blended = AndNot(Or(skip, opaque), Set32(-1));
+                general = MoveMask32(AndNot(CmpEq32(And(d, alpha), alpha), blended)) != 0;
+            }
         }
+        V mixed;
         if (general) {
+            const V cover = And(covers, Set32(0xFFFF));
+            const V c[3] = {And(redBlue, Set32(0xFF)), Srl32<8>(greenUp), Srl32<16>(redBlue)};
             mixed = BlendOverAny(cover, c, d);
         } else {
             // Red and blue side by side in the 16-bit halves of each lane, green apart; no product or sum reaches
             // 65536, as the channel is below the coverage.
-            const V keep16 = Or(keep, Sll32<16>(keep));
-            const V redBlue = Set32(0xFF00FF);
-            const auto fade = [&](V dc, V sc) LUMO_WIDE_LAMBDA {
+            const V keep = Sub16(Set16(256), covers);
+            const auto fade = [&](V dc, V sum, V sc) LUMO_WIDE_LAMBDA {
                 if constexpr (kArgb) {
                     // Over an opaque word the divisor is 256 and (dc * 255) >> 8 is dc less one, or 0; the sum
-                    // stays below 65536, so the quotient stays below 256.
-                    const V faded = Mullo16(SubsU16(dc, Set16(1)), keep16);
-                    return Srl16<8>(Add16(faded, Sll16<8>(sc)));
+                    // stays below 65536, so the quotient stays below 256. The channel moved up by 8 bits is its
+                    // sum with the lower byte cleared.
+                    (void)sc;
+                    return Srl16<8>(Add16(Mullo16(SubsU16(dc, Set16(1)), keep), And(sum, Set16(0xFF00))));
                 } else {
-                    return And(Add16(Srl16<8>(Mullo16(dc, keep16)), sc), Set16(0xFF));
+                    (void)sum;
+                    return And(Add16(Srl16<8>(Mullo16(dc, keep)), sc), Set16(0xFF));
                 }
             };
-            const V rb = fade(And(d, redBlue), And(word, redBlue));
-            const V g = fade(And(Srl32<8>(d), low), c[1]);
-            mixed = Or(mixed, Or(rb, Sll32<8>(g)));
+            const V rbMixed = fade(And(d, Set32(0xFF00FF)), rb, redBlue);
+            const V gMixed = fade(And(Srl32<8>(d), Set32(0xFF)), g, Srl32<8>(greenUp));
+            mixed = Or(rbMixed, Sll32<8>(gMixed));
+            if constexpr (kArgb)
+                mixed = Or(mixed, alpha);
         }
         result = Select(opaque, drawn, mixed);
     }
     _mm256_storeu_si256(out, Select(skip, d, result));
 }
 
-// The same into 16-bit pixels, each field as DisplayTarget::Premultiplied takes it: the pixel's field weighed by
-// 256 less the coverage, to bit 8, plus the premultiplied channel's top bits.
+// Eight untinted samples from the runs' sums: those below the least coverage and the lanes of kept are left alone.
+template <bool kArgb> LUMO_WIDE void WriteSmooth(uint32_t* p, V covers, V rb, V g, V kept) {
+    WriteSmoothSums<kArgb>(p, covers, rb, g, Or(CmpGt16(Set16(9), covers), kept));
+}
+
+// Eight samples (coverage, and channels premultiplied by it, in 32-bit lanes) tinted by the tint word first, as
+// TintFilteredTexel tints them, and weighed by the product of the coverage and the tint's alpha (to bit 8): samples
+// below the least coverage and the lanes of kept are left alone, and into ARGB words those of weight 0 too, as
+// BlendNormal leaves them.
+template <bool kArgb>
+LUMO_WIDE void WriteTintedSmooth(uint32_t* p, V coverage, const V (&sample)[3], V kept, uint32_t tint) {
+    V skip = Or(CmpGt32(Set32(9), coverage), kept);
+    // Each product is of two values below 256 in a 16-bit lane beside a zero one.
+    const V ta = Set32(tint >> 24);
+    const V cover = Srl32<8>(MaddS16(coverage, ta));
+    V c[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k)
+        c[k] = Srl32<8>(MaddS16(Srl32<8>(MaddS16(sample[k], Set32((tint >> (8 * k)) & 0xFF))), ta));
+    if constexpr (kArgb)
+        skip = Or(skip, CmpEq32(cover, Zero()));
+    WriteSmoothSums<kArgb>(p, Or(cover, Sll32<16>(cover)), Or(Sll32<24>(c[2]), Sll32<8>(c[0])), Sll32<8>(c[1]), skip);
+}
+
+// Eight untinted samples (coverage, and channels premultiplied by it, in 32-bit lanes) into 16-bit pixels but for
+// the lanes of kept, each field as DisplayTarget::Premultiplied takes it: the pixel's field weighed by 256 less the
+// coverage, to bit 8, plus the premultiplied channel's top bits.
 // A 16-bit pixel of its three fields in 32-bit lanes, green's at bit 5.
 template <int kRedShift> LUMO_WIDE V Word32(V r, V g, V b) {
     return Or(Or(Sll32<kRedShift>(r), Sll32<5>(g)), b);
@@ -699,16 +719,23 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
         return _mm256_shuffle_epi8(Or(And(sv, fractionBits), one), lowHalfTwice);
     };
     const V flatFv = rowFraction(Set32(sv0));
-    const auto run = [&](int at, V kept) LUMO_WIDE_LAMBDA {
-        const uint32_t first = su0 + walk.du * uint32_t(at);
-        const V su = Steps(first, walk.du);
+    const V alphaBytes = Set32(0xFF000000u);
+    // A run takes its texels from windows where its columns lie inside the texture and its windows inside the
+    // texels: where its first sample position s0 lies from windowFrom to windowTo. The span's sample positions do
+    // not wrap (Smooth), so the run's first and last position, s0 and s0 + 7 * du, bound its columns: the lower
+    // one at least 0, the upper one's column at most lastColumn. The windows begin at top + base and end at
+    // bottom + base + 9, with base the first column less lead.
+    const int64_t windowFrom = std::max<int64_t>(du < 0 ? -7 * du : 0, (lead - topStart) * 65536);
+    const int64_t windowTo = std::min<int64_t>((lastColumn + 1) * 65536 - 1 - (du > 0 ? 7 * du : 0),
+                                               (int64_t(walk.texelCount) - bottomEnd + lead) * 65536 + 65535);
+    // The run of eight pixels from at on, whose sample positions are su (and sv) and whose first column position is
+    // first: su0 + du * at.
+    const auto run = [&](int at, uint32_t first, V su, V sv, V kept) LUMO_WIDE_LAMBDA {
         const V column = Sra32<16>(su);
-        // The span's sample positions do not wrap (Smooth), so the run's first and last bound its columns.
-        const int64_t s0 = static_cast<int32_t>(first), s7 = s0 + 7 * du;
+        const int64_t s0 = static_cast<int32_t>(first);
         const int64_t base = (s0 >> 16) - lead;
         V t[4];
-        if (std::min(s0, s7) >= 0 && (std::max(s0, s7) >> 16) <= lastColumn && topStart + base >= 0 &&
-            bottomEnd + base <= int64_t(walk.texelCount)) {
+        if (s0 >= windowFrom && s0 <= windowTo) {
             const V offset = Add32(Sub32(column, _mm256_broadcastd_epi32(_mm256_castsi256_si128(column))), leadLanes);
             const auto texels = [&](const uint32_t* from) LUMO_WIDE_LAMBDA {
                 return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(from + base)), offset);
@@ -728,10 +755,14 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             t[2] = gather(bottom, left);
             t[3] = gather(bottom, right);
         }
+        // Texels of alpha 0 weigh nothing: a run that samples only those has the coverage 0 throughout and leaves
+        // its pixels alone.
+        if (_mm256_testz_si256(Or(Or(t[0], t[1]), Or(t[2], t[3])), alphaBytes))
+            return;
         // Fractions, weights and alpha shares in both 16-bit halves of each lane (65536 less a fraction is its
         // 16-bit negation), so that one product weighs red and blue side by side.
         const V fu = _mm256_shuffle_epi8(Or(And(su, fractionBits), one), lowHalfTwice);
-        const V fv = kFlat ? flatFv : rowFraction(Steps(sv0 + walk.dv * uint32_t(at), walk.dv));
+        const V fv = kFlat ? flatFv : rowFraction(sv);
         const V gu = Sub16(zero, fu), gv = Sub16(zero, fv);
         const V w[4] = {MulhiU16(gu, gv), MulhiU16(fu, gv), MulhiU16(gu, fv), MulhiU16(fu, fv)};
         V covers = zero, rb = zero, g = zero;
@@ -741,6 +772,10 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
             covers = Add16(covers, a);
             rb = Add16(rb, Mullo16(And(t[k], redBlue), a));
             g = Add16(g, Mullo16(_mm256_shuffle_epi8(t[k], greenLow), a));
+        }
+        if constexpr (kWrite == SmoothWrite::kArgb || kWrite == SmoothWrite::k888) {
+            WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, covers, rb, g, kept);
+            return;
         }
         const V cover = And(covers, Set32(0xFFFF));
         const V c[3] = {And(Srl32<8>(rb), low), Srl32<8>(g), Srl32<24>(rb)};
@@ -755,18 +790,28 @@ int SmoothRuns(void* pixels, const TexelWalk& walk, const uint32_t* top, const u
         else if constexpr (kWrite == SmoothWrite::k555Add)
             AddSmooth16<10, 5>(p + at, cover, c, kept);
         else if constexpr (kWrite == SmoothWrite::kArgbTinted)
-            WriteSmooth<true, true>(p + at, cover, c, kept, walk.tint);
+            WriteTintedSmooth<true>(p + at, cover, c, kept, walk.tint);
         else if constexpr (kWrite == SmoothWrite::k888Tinted)
-            WriteSmooth<false, true>(p + at, cover, c, kept, walk.tint);
-        else
-            WriteSmooth<kWrite == SmoothWrite::kArgb>(p + at, cover, c, kept);
+            WriteTintedSmooth<false>(p + at, cover, c, kept, walk.tint);
     };
+    // The runs' positions step by eight pixels; the last run, which ends with the span, takes its own.
+    const V du8 = Set32(walk.du * 8), dv8 = Set32(walk.dv * 8);
+    V su = Steps(su0, walk.du), sv = Steps(sv0, walk.dv);
+    uint32_t first = su0;
     int i = 0;
-    for (; i + 8 <= count; i += 8)
-        run(i, Zero());
+    for (; i + 8 <= count; i += 8) {
+        run(i, first, su, sv, Zero());
+        su = Add32(su, du8);
+        sv = Add32(sv, dv8);
+        first += walk.du * 8;
+    }
     const int rest = count % 8;
-    if (rest != 0)
-        run(count - 8, CmpGt32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    if (rest != 0) {
+        const int at = count - 8;
+        const uint32_t atU = su0 + walk.du * uint32_t(at);
+        run(at, atU, Steps(atU, walk.du), Steps(sv0 + walk.dv * uint32_t(at), walk.dv),
+            CmpGt32(Set32(uint32_t(8 - rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    }
     // The caller goes on in SSE code.
     _mm256_zeroupper();
     return count;

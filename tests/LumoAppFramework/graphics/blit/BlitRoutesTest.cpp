@@ -149,6 +149,31 @@ TEST(BlitRoutesTest, SpriteOverOpaqueRowMatchesTheStraightforwardRoute) {
     });
 }
 
+// Whole sprite rows over a destination of any alpha: opaque throughout, mostly opaque, or without an opaque pixel
+// (a picture made empty, or drawn with translucent pixels only), under rows in runs of each class or of one class.
+TEST(BlitRoutesTest, SpriteOverRowMatchesTheStraightforwardRoute) {
+    ForEachLaneWidth([] {
+        std::mt19937 rng(707);
+        for (int c = 0; c < kCases; ++c) {
+            const int count = int(rng() % 40);
+            std::vector<uint32_t> source = RandomRow(rng, count);
+            const uint32_t rowClass = rng() % 5;
+            if (rowClass < 3)
+                for (uint32_t& p : source)
+                    p = RandomPixel(rng, int(rowClass));
+            const uint32_t destKind = rng() % 3;
+            std::vector<uint32_t> dest = RandomDest(rng, count, destKind == 0);
+            if (destKind == 2)
+                for (uint32_t& p : dest)
+                    p = RandomPixel(rng, rng() % 2 == 0 ? 0 : 2);
+            std::vector<uint32_t> expected = dest, actual = dest;
+            BlitRoutes::SpriteOverRowPlain(expected.data(), source.data(), count);
+            BlitRoutes::SpriteOverRow(actual.data(), source.data(), count);
+            ASSERT_EQ(expected, actual) << "case " << c << " " << Describe(expected, actual, source, dest);
+        }
+    });
+}
+
 TEST(BlitRoutesTest, TintedRowMatchesTheStraightforwardRoute) {
     ForEachLaneWidth([] {
         std::mt19937 rng(303);
