@@ -286,10 +286,10 @@ public:
         ASSERT_TRUE(driver.RunUntil("the hall of fame", [&] { return Shown(app, &MyApp::mFameScreen); }))
             << Dialogs(app);
         auto* fame = static_cast<FameScreen*>(app.mFameScreen);
-        const std::pair<Lumo::Widget*, const char*> tabs[] = {{fame->trophyTab, "xvfb-fame-trophies"},
-                                                              {fame->storyTab, "xvfb-fame-story"},
-                                                              {fame->challengeTab, "xvfb-fame-challenge"},
-                                                              {fame->relaxTab, "xvfb-fame-relax"}};
+        const std::pair<Lumo::Widget*, const char*> tabs[] = {{fame->controls.trophyTab, "xvfb-fame-trophies"},
+                                                              {fame->controls.storyTab, "xvfb-fame-story"},
+                                                              {fame->controls.challengeTab, "xvfb-fame-challenge"},
+                                                              {fame->controls.relaxTab, "xvfb-fame-relax"}};
         for (const auto& [tab, marker] : tabs) {
             driver.ClickWidget(tab);
             Rest();
@@ -297,14 +297,14 @@ public:
             Mark(marker);
         }
         // Every trophy shown earned (the cheat key), each cell with its starburst.
-        driver.ClickWidget(fame->trophyTab);
+        driver.ClickWidget(fame->controls.trophyTab);
         Keys("9");
         driver.RunUpdates(10);
         Mark("starburst");
         driver.RunUpdates(100);
         Mark("starburst later");
         Keys("99");
-        driver.ClickWidget(fame->backButton);
+        driver.ClickWidget(fame->controls.backButton);
         ToTheMenu();
     }
 
