@@ -10,6 +10,8 @@
 // CheckStretch states. Compare the times of one run, or run bench/ratios.py over a JSON report of repetitions.
 #include "graphics/MemoryImage.h"
 
+#include "CheckedOnce.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -19,9 +21,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Lumo;
@@ -45,11 +50,17 @@ std::vector<uint32_t> SpritePixels(int w, int h, uint32_t seed) {
     return px;
 }
 
-std::vector<uint32_t> OpaquePixels(int w, int h, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    for (uint32_t& p : px)
-        p = 0xFF000000 | (rng() & 0xFFFFFF);
+// Made once per size and seed: the screens of many rows start from them, and the benchmarks' own code is built
+// unoptimised.
+const std::vector<uint32_t>& OpaquePixels(int w, int h, uint32_t seed) {
+    static std::map<std::tuple<int, int, uint32_t>, std::vector<uint32_t>> made;
+    std::vector<uint32_t>& px = made[std::make_tuple(w, h, seed)];
+    if (px.empty()) {
+        std::mt19937 rng(seed);
+        px.resize(size_t(w) * size_t(h));
+        for (uint32_t& p : px)
+            p = 0xFF000000 | (rng() & 0xFFFFFF);
+    }
     return px;
 }
 
@@ -74,7 +85,7 @@ enum Mode { kNormal, kAdditive, kTinted };
 
 const Color kTint(255, 180, 90, 200);
 
-std::string CheckGrid(int spriteW, int spriteH, Mode mode);
+const std::string& CheckGrid(int spriteW, int spriteH, Mode mode);
 
 // Our blit: a grid of sprites of the given size over the screen.
 void DrawGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
@@ -182,7 +193,7 @@ std::string SamePicture(const MemoryImage& ours, const std::vector<uint32_t>& th
 // source is premultiplied beforehand (rounded down here) and it rounds each of its own products, where ours blends
 // the straight colours; so normal and additive blits may differ by 2 in a channel, tinted ones (whose colours pixman
 // gets tinted and rounded down beforehand) by 3.
-std::string CheckGrid(int spriteW, int spriteH, Mode mode) {
+std::string CompareGrid(int spriteW, int spriteH, Mode mode) {
     const std::vector<uint32_t> spritePixels = SpritePixels(spriteW, spriteH, 1);
     auto sprite = MakeImage(spritePixels, spriteW, spriteH);
     auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 2), kScreenW, kScreenH);
@@ -200,6 +211,12 @@ std::string CheckGrid(int spriteW, int spriteH, Mode mode) {
     if (mask)
         pixman_image_unref(mask);
     return SamePicture(*screen, theirScreen.bits, mode == kTinted ? 3 : 2, "grid");
+}
+
+// CompareGrid's verdict, drawn once for our row and pixman's of the same grid.
+const std::string& CheckGrid(int spriteW, int spriteH, Mode mode) {
+    return BenchCheck::CheckedOnce(std::make_tuple(spriteW, spriteH, int(mode)),
+                                   [&] { return CompareGrid(spriteW, spriteH, mode); });
 }
 
 void PixmanGrid(benchmark::State& state, int spriteW, int spriteH, Mode mode) {
@@ -388,7 +405,7 @@ pixman_transform_t StretchTransform(int side, bool nearest, int at) {
 // stretches differ in the blend's rounding only (2 per channel, as the grids). Smooth ones by up to 4 shrinking and 8
 // growing: pixman weighs its bilinear neighbours in 7 bits, ours in 8, and the sprite's colours are noise, so that
 // neighbours may differ by 255.
-std::string CheckStretch(int side, bool nearest) {
+std::string CompareStretch(int side, bool nearest) {
     const std::vector<uint32_t> spritePixels = SpritePixels(256, 256, 5);
     auto sprite = MakeImage(spritePixels, 256, 256);
     auto screen = MakeImage(OpaquePixels(kScreenW, kScreenH, 6), kScreenW, kScreenH);
@@ -402,6 +419,11 @@ std::string CheckStretch(int side, bool nearest) {
     pixman_image_composite32(PIXMAN_OP_OVER, theirSprite.image, nullptr, theirScreen.image, 10, 10, 0, 0, 10, 10, side,
                              side);
     return SamePicture(*screen, theirScreen.bits, nearest ? 2 : side <= 256 ? 4 : 8, "stretch");
+}
+
+// CompareStretch's verdict, drawn once for the stretch rows and the alternating rows of the same stretch.
+const std::string& CheckStretch(int side, bool nearest) {
+    return BenchCheck::CheckedOnce(std::make_pair(side, nearest), [&] { return CompareStretch(side, nearest); });
 }
 
 // Stretching a 256 x 256 sprite to a square of the given side; the rate counts destination pixels.

@@ -14,6 +14,7 @@
 #include "graphics/raster/TriangleRasterizer.h"
 #include "platform/NativeDisplay.h"
 
+#include "CheckedOnce.h"
 #include "NativeReference.h"
 
 #include <SDL.h>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Lumo;
@@ -57,11 +59,15 @@ std::vector<uint32_t> SpritePixels(Kind kind, uint32_t seed, int side = kSprite)
     return px;
 }
 
-std::vector<uint32_t> Background() {
-    std::vector<uint32_t> background(size_t(kScreenW) * kScreenH);
-    std::mt19937 rng(2);
-    for (uint32_t& p : background)
-        p = 0xFF000000 | (rng() & 0xFFFFFF);
+// Made once: every grid starts from it, and the benchmarks' own code is built unoptimised.
+const std::vector<uint32_t>& Background() {
+    static const std::vector<uint32_t> background = [] {
+        std::vector<uint32_t> pixels(size_t(kScreenW) * kScreenH);
+        std::mt19937 rng(2);
+        for (uint32_t& p : pixels)
+            p = 0xFF000000 | (rng() & 0xFFFFFF);
+        return pixels;
+    }();
     return background;
 }
 
@@ -217,7 +223,9 @@ std::string Compare(const Picture& ours, const Picture& theirs, int depth, int b
     const Masks m = MasksOf(depth);
     int largest = 0;
     size_t at = 0;
-    for (size_t i = 0; i < ours.size(); ++i)
+    for (size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i] == theirs[i])
+            continue;
         for (uint32_t mask : {m.r, m.g, m.b}) {
             const int shift = __builtin_ctz(mask);
             const int d = std::abs(int((ours[i] & mask) >> shift) - int((theirs[i] & mask) >> shift));
@@ -226,6 +234,7 @@ std::string Compare(const Picture& ours, const Picture& theirs, int depth, int b
                 at = i;
             }
         }
+    }
     if (largest <= bound)
         return std::string();
     return what + " differs by " + std::to_string(largest) + " at " + std::to_string(at % kScreenW) + "," +
@@ -272,9 +281,11 @@ std::string CheckGrid(int depth, Kind kind) {
     return problem;
 }
 
-// False, with the row skipped and what differs, when CheckGrid finds the pictures apart.
+// False, with the row skipped and what differs, when CheckGrid finds the pictures apart. Our row and pixman's of one
+// grid share the check.
 bool GridChecked(benchmark::State& state, int depth, Kind kind) {
-    const std::string problem = CheckGrid(depth, kind);
+    const std::string& problem =
+        BenchCheck::CheckedOnce(std::make_pair(depth, int(kind)), [&] { return CheckGrid(depth, kind); });
     if (!problem.empty())
         state.SkipWithError(problem.c_str());
     return problem.empty();

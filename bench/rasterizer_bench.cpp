@@ -17,8 +17,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -184,12 +186,14 @@ template <size_t... I> TriangleRasterizerTable ReferenceTable(std::index_sequenc
     return table;
 }
 
+constexpr uint32_t kDestFill = 0xFF604020u;
+
 struct Setup {
     std::vector<uint32_t> texels = MakeTexture();
     std::vector<uint8_t> indices;
     std::vector<uint32_t> palette;
     std::vector<uint32_t> opaqueTexels;
-    std::vector<uint32_t> dest = std::vector<uint32_t>(kWidth * kHeight, 0xFF604020u);
+    std::vector<uint32_t> dest = std::vector<uint32_t>(kWidth * kHeight, kDestFill);
     RasterTest::TestEnvironment env{RasterTest::Layout::k888};
     RasterTest::TestEnvironment env565{RasterTest::Layout::k565};
     RasterTest::TestEnvironment env555{RasterTest::Layout::k555};
@@ -208,6 +212,12 @@ struct Setup {
     pixman_image_t* targets[3] = {}; // x8r8g8b8, r5g6b5, x1r5g5b5 over the same words
     pixman_image_t* scratch = nullptr;
     std::vector<uint32_t> premultiplied, scratchBits = std::vector<uint32_t>(kWidth * kHeight);
+    // The picture of the last reference row that ran one iteration, and its row's scene, variant and format.
+    std::tuple<int, int, int, int, int> keptFor{-1, 0, 0, 0, 0};
+    std::vector<uint32_t> keptReference = std::vector<uint32_t>(kWidth * kHeight);
+    // The members' picture while its check draws the others into dest, and the destination every row starts from.
+    std::vector<uint32_t> checked = std::vector<uint32_t>(kWidth * kHeight);
+    std::vector<uint32_t> blank = std::vector<uint32_t>(kWidth * kHeight, kDestFill);
 
     Setup() {
         MakePalettised(indices, palette);
@@ -275,14 +285,18 @@ struct Variant {
 // Destination formats: ARGB memory, then the display formats.
 enum Format { kArgb = -1, k888 = 0, k565 = 1, k555 = 2 };
 
-constexpr uint32_t kDestFill = 0xFF604020u;
+// Pictures are copied with memcpy: the address sanitizer hands it to the C library, where a vector's copy or fill
+// (built unoptimised, as the benchmarks' own code is) goes word by word or through the sanitizer's byte-wise move.
+void CopyPicture(const std::vector<uint32_t>& from, std::vector<uint32_t>& to) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+}
 
 // Every row starts from the same destination: what a row draws over (translucent or opaque words, 16-bit pixels of
 // another row) decides which blend a pixel takes, so a row must not inherit the one drawn before it. The words are
 // opaque, as a screen's are: over a translucent word the rasteriser keeps straight colours and pixman premultiplied
 // ones, which no picture check could compare.
 void ResetDest(Setup& s) {
-    std::fill(s.dest.begin(), s.dest.end(), kDestFill);
+    CopyPicture(s.blank, s.dest);
 }
 
 // One pass of the scene by the rasteriser (its members or the reference table) into s.dest.
@@ -381,13 +395,16 @@ int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t
                                        : format == k565 ? k565Fields
                                                         : k555Fields;
     const bool narrow = format == k565 || format == k555;
-    const auto* a16 = reinterpret_cast<const uint16_t*>(a.data());
-    const auto* b16 = reinterpret_cast<const uint16_t*>(b.data());
+    // Raw pointers, and equal pixels passed over at once: the benchmarks' own code is built unoptimised.
+    const uint32_t* a32 = a.data();
+    const uint32_t* b32 = b.data();
+    const auto* a16 = reinterpret_cast<const uint16_t*>(a32);
+    const auto* b16 = reinterpret_cast<const uint16_t*>(b32);
     int largest = 0;
     for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
-        if (skipTexelEdges && ((i % kWidth) % 25 == 0 || (i / kWidth) % 75 == 0))
+        const uint32_t x = narrow ? a16[i] : a32[i], y = narrow ? b16[i] : b32[i];
+        if (x == y || (skipTexelEdges && ((i % kWidth) % 25 == 0 || (i / kWidth) % 75 == 0)))
             continue;
-        const uint32_t x = narrow ? a16[i] : a[i], y = narrow ? b16[i] : b[i];
         for (const Field& f : fields) {
             const int fx = int((x >> f.shift) & ((1u << f.bits) - 1)), fy = int((y >> f.shift) & ((1u << f.bits) - 1));
             largest = std::max(largest, std::abs(fx - fy));
@@ -412,23 +429,44 @@ int QuadBound(Variant v, Format format) {
     return v.alphaMode == kAlphaOpaque ? 3 : 15;
 }
 
-// Before timing: one pass of the members and one of the straightforward reference, from the same destination, must
-// draw the same picture bit for bit (they follow the same rules); and on the full-screen quad, where pixman draws the
-// same work, pixman's pass must lie within QuadBound, but for the additive writes into ARGB words, whose alpha the
-// rasteriser leaves as it was and pixman raises, and for the pixels whose nearest sample lies on a texel edge. False
-// (the row skipped with the largest difference) when not.
-bool CheckPictures(benchmark::State& state, int sceneIndex, Variant v, bool palettised, Format format) {
+std::tuple<int, int, int, int, int> RowOf(int sceneIndex, Variant v, Format format) {
+    return {sceneIndex, v.colorMode, v.drawMode, v.alphaMode, int(format)};
+}
+
+// A row that runs a single iteration (every row of a brief run, and the first trial of a timed one) draws one pass
+// from the reset destination: the very picture its check needs. A reference row keeps its picture for the members'
+// row of the same scene and variant, which RegisterAll puts right after it.
+void KeepReference(Setup& s, benchmark::State& state, int sceneIndex, Variant v, Format format) {
+    if (state.max_iterations != 1)
+        return;
+    s.keptFor = RowOf(sceneIndex, v, format);
+    CopyPicture(s.dest, s.keptReference);
+}
+
+// One pass of the members and one of the straightforward reference, from the same destination, must draw the same
+// picture bit for bit (they follow the same rules); and on the full-screen quad, where pixman draws the same work,
+// pixman's pass must lie within QuadBound, but for the additive writes into ARGB words, whose alpha the rasteriser
+// leaves as it was and pixman raises, and for the pixels whose nearest sample lies on a texel edge. drawn: dest holds
+// the members' pass already. False (the row skipped with the largest difference) when not.
+bool CheckPictures(benchmark::State& state, int sceneIndex, Variant v, bool palettised, Format format, bool drawn) {
     Setup& s = Shared();
     const Scene& scene = s.scenes[sceneIndex];
-    ResetDest(s);
-    DrawLumo(s, scene, v, false, palettised, format);
-    const std::vector<uint32_t> ours = s.dest;
-    {
+    if (!drawn) {
         ResetDest(s);
-        DrawLumo(s, scene, v, true, palettised, format);
-        if (s.dest != ours) {
+        DrawLumo(s, scene, v, false, palettised, format);
+    }
+    CopyPicture(s.dest, s.checked);
+    const std::vector<uint32_t>& ours = s.checked;
+    {
+        const bool kept = !palettised && s.keptFor == RowOf(sceneIndex, v, format);
+        if (!kept) {
+            ResetDest(s);
+            DrawLumo(s, scene, v, true, palettised, format);
+        }
+        const std::vector<uint32_t>& theirs = kept ? s.keptReference : s.dest;
+        if (theirs != ours) {
             state.SkipWithError(
-                ("the members and the reference differ by " + std::to_string(LargestDifference(ours, s.dest, format)))
+                ("the members and the reference differ by " + std::to_string(LargestDifference(ours, theirs, format)))
                     .c_str());
             return false;
         }
@@ -449,17 +487,24 @@ bool CheckPictures(benchmark::State& state, int sceneIndex, Variant v, bool pale
     return true;
 }
 
+// A members' row checks its pictures before timing, or, when it runs a single iteration, after: its pass is then the
+// one the check compares.
 void RunLumo(benchmark::State& state, int sceneIndex, Variant v, bool reference, bool palettised,
              Format format = kArgb) {
     Setup& s = Shared();
     const Scene& scene = s.scenes[sceneIndex];
-    if (!reference && !CheckPictures(state, sceneIndex, v, palettised, format))
+    const bool checkAfter = state.max_iterations == 1;
+    if (!reference && !checkAfter && !CheckPictures(state, sceneIndex, v, palettised, format, false))
         return;
     ResetDest(s);
     for (auto _ : state) {
         DrawLumo(s, scene, v, reference, palettised, format);
         benchmark::ClobberMemory();
     }
+    if (reference && !palettised)
+        KeepReference(s, state, sceneIndex, v, format);
+    if (!reference && checkAfter && !CheckPictures(state, sceneIndex, v, palettised, format, true))
+        return;
     SetCounters(state, scene);
 }
 
@@ -487,14 +532,15 @@ void RegisterAll() {
                     const Variant v{color, draw, alpha};
                     const std::string name =
                         std::string(kScene[scene]) + "/" + kDraw[draw] + kAlpha[alpha] + kColor[color] + "/";
+                    // The reference first: its pass serves the members' check (KeepReference).
+                    benchmark::RegisterBenchmark((name + "Reference").c_str(), [=](benchmark::State& st) {
+                        RunLumo(st, scene, v, true, false);
+                    })->Unit(benchmark::kMicrosecond);
                     benchmark::RegisterBenchmark((name + "Lumo").c_str(), [=](benchmark::State& st) {
                         RunLumo(st, scene, v, false, false);
                     })->Unit(benchmark::kMicrosecond);
                     benchmark::RegisterBenchmark((name + "LumoPalettised").c_str(), [=](benchmark::State& st) {
                         RunLumo(st, scene, v, false, true);
-                    })->Unit(benchmark::kMicrosecond);
-                    benchmark::RegisterBenchmark((name + "Reference").c_str(), [=](benchmark::State& st) {
-                        RunLumo(st, scene, v, true, false);
                     })->Unit(benchmark::kMicrosecond);
                     if (color != kColorPerVertex)
                         benchmark::RegisterBenchmark((name + "Pixman").c_str(), [=](benchmark::State& st) {

@@ -18,6 +18,8 @@ packages=(
   xfonts-base libx11-dev
   # The built program's test reads its window through the X protocol.
   libxcb1-dev
+  # scripts/kill-trials.sh acts through the game's window.
+  xdotool
   fonts-dejavu-core python3-pil python3-cairo
   sox libsox-fmt-all vorbis-tools lame mpg123
   cmake ninja-build pkg-config libgtest-dev libgmock-dev valgrind hyperfine

@@ -389,7 +389,8 @@ TEST_F(KilledPlayerSaveTest, ANewPlayerIsListedWithItsFileOrNotAtAll) {
 }
 
 // The folder of a run of the game program, given by MERVALE_CHECK_FOLDER (scripts/kill-trials.sh checks it this way
-// after every kill): consistent as above. Without the variable there is no folder to check.
+// after every kill): consistent as above, and with MERVALE_CHECK_ORDERLY=1 (the program ended by itself) its settings
+// marked as ended in order. Without the folder's variable there is no folder to check.
 TEST(SavedFolderCheck, TheFolderNamedByTheEnvironmentIsConsistent) {
     const char* given = std::getenv("MERVALE_CHECK_FOLDER");
     if (given == nullptr || *given == '\0')
@@ -402,6 +403,12 @@ TEST(SavedFolderCheck, TheFolderNamedByTheEnvironmentIsConsistent) {
     Lumo::SetAppStorageFolder(folder);
     Lumo::SetProfileDirectory("users");
     ExpectConsistentFolder(app, folder, {}, false);
+    const char* orderly = std::getenv("MERVALE_CHECK_ORDERLY");
+    if (orderly != nullptr && std::string(orderly) == "1") {
+        int inProgress = -1;
+        EXPECT_TRUE(app.RegistryReadInteger("InProgress", inProgress));
+        EXPECT_EQ(inProgress, 0) << "the settings of an orderly end mark the run as going on";
+    }
     Lumo::RegistryResetForTesting();
     Lumo::SetAppStorageFolder(oldStorage);
 }
