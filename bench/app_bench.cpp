@@ -54,8 +54,11 @@ BENCHMARK(BM_InitToTheLoadingScreensFirstFrame)->Unit(benchmark::kMillisecond);
 // Runs the loop step by step from Init until the condition holds; false when the game ended first.
 bool RunUntil(Mervale::MyApp& app, bool (*done)(Mervale::MyApp&)) {
     app.Init();
+    // Start returns at once instead of running the loop; the steps below then wait and yield to the loading
+    // thread as the game's own loop does, rather than polling the clock.
     app.mOwnsLoop = false;
     app.Start();
+    app.mOwnsLoop = true;
     while (!done(app) && !app.mShutdown)
         app.UpdateAppStep(nullptr);
     return done(app);

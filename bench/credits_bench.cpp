@@ -30,8 +30,10 @@ struct CreditsOnScreen {
     CreditsOnScreen() {
         app = std::make_unique<Mervale::MyApp>();
         app->Init();
+        // Start returns at once; the steps then wait as the game's own loop does rather than polling the clock.
         app->mOwnsLoop = false;
         app->Start();
+        app->mOwnsLoop = true;
         while (app->mMainMenu == nullptr && !app->mShutdown)
             app->UpdateAppStep(nullptr);
         if (app->mMainMenu == nullptr)

@@ -164,13 +164,13 @@ struct MachineCounter {
 
     // The machine's first input, filling for far longer than the benchmark runs.
     static void Fill(FillingStation& machine) {
-        Lumo::RefCountPtr<Item> item(new Item(machine.dispensers.begin()->first));
+        Lumo::RefCountPtr<Item> item(new Item(machine.setUp.dispensers.begin()->first));
         item->SetPosition(static_cast<float>(machine.x), static_cast<float>(machine.y));
         machine.ClearItem();
         if (!machine.DropItem(item, false, nullptr))
             std::abort();
-        machine.fillTime = 1000000;
-        machine.fillTicks = 500000;
+        machine.filling.fillTime = 1000000;
+        machine.filling.fillTicks = 500000;
     }
 
     bool AllSeated() const {
@@ -223,7 +223,7 @@ void DrawMachines(benchmark::State& state, bool filling) {
     if (filling) {
         for (FillingStation* machine : counter.machines) {
             MachineCounter::Fill(*machine);
-            machine->fillTicks = machine->fillTime / 2;
+            machine->filling.fillTicks = machine->filling.fillTime / 2;
         }
     }
     Lumo::MemoryImage picture;

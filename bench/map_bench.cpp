@@ -125,8 +125,8 @@ public:
         SetGameApp(&game);
         map = std::make_unique<MapScreen>(&game);
         map->Resize(0, 0, 800, 600);
-        map->SelectLevel(&map->markers[33]);
-        map->hovered = &map->markers[40];
+        map->SelectLevel(&map->selection.markers[33]);
+        map->selection.hovered = &map->selection.markers[40];
         for (int tick = 0; tick < 2000 && !AllAnimationsShow(); ++tick)
             map->UpdateAnimations();
     }
@@ -135,8 +135,9 @@ public:
         SetGameApp(nullptr);
     }
     bool AllAnimationsShow() const {
-        for (const AnimHelper* anim : {&map->dinerWavesAnim, &map->tikiWavesAnim, &map->pagodaWavesAnim,
-                                       &map->tumbleweedAnim, &map->fishAnim, &map->mothershipAnim}) {
+        for (const AnimHelper* anim :
+             {&map->scenery.dinerWavesAnim, &map->scenery.tikiWavesAnim, &map->scenery.pagodaWavesAnim,
+              &map->scenery.tumbleweedAnim, &map->scenery.fishAnim, &map->scenery.mothershipAnim}) {
             if (anim->GetCell() < 0)
                 return false;
         }
@@ -146,8 +147,8 @@ public:
         Lumo::Graphics g(screen);
         map->Draw(&g);
         Lumo::Graphics dialog(g);
-        dialog.Translate(map->levelDialog->x, map->levelDialog->y);
-        map->levelDialog->Draw(&dialog);
+        dialog.Translate(map->controls.levelDialog->x, map->controls.levelDialog->y);
+        map->controls.levelDialog->Draw(&dialog);
     }
 
     LevelParser parser;

@@ -89,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board.play.running = true;
     for (auto& station : board.counter.stations) {
         auto* machine = dynamic_cast<Mervale::FillingStation*>(station.Get());
-        if (machine == nullptr || machine->dispensers.empty())
+        if (machine == nullptr || machine->setUp.dispensers.empty())
             continue;
-        Lumo::RefCountPtr<Mervale::Item> item(new Mervale::Item(machine->dispensers.begin()->first));
+        Lumo::RefCountPtr<Mervale::Item> item(new Mervale::Item(machine->setUp.dispensers.begin()->first));
         item->SetPosition(static_cast<float>(machine->x), static_cast<float>(machine->y));
         machine->DropItem(item, false, nullptr);
     }

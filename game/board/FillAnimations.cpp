@@ -136,8 +136,8 @@ float Fraction(int ticks, int duration) {
 // The choice
 
 void FillingStation::DrawFill(Lumo::Graphics& g) {
-    int product = dispenser != nullptr ? dispenser->product : ITEM_NONE;
-    int flair = dispenser != nullptr ? dispenser->flair : 0;
+    int product = filling.dispenser != nullptr ? filling.dispenser->product : ITEM_NONE;
+    int flair = filling.dispenser != nullptr ? filling.dispenser->flair : 0;
     if (product >= ITEM_SMALLVANILLASHAKE && product <= ITEM_LARGESTRAWBERRYSHAKE)
         DrawShakeMixing(g, product);
     else if (product >= ITEM_SMALLVANILLASHAKEPRE && product <= ITEM_LARGESTRAWBERRYSHAKEPRE)
@@ -147,34 +147,34 @@ void FillingStation::DrawFill(Lumo::Graphics& g) {
     else if (product >= ITEM_SMALLVANILLASUNDAE && product <= ITEM_LARGESTRAWBERRYSUNDAE)
         DrawSundaeFill(g, product);
     else if (product == ITEM_SMALLVANILLACOLAFLOAT || product == ITEM_LARGEVANILLACOLAFLOAT) {
-        if (item->type >= ITEM_SMALLVANILLASHAKEPRE && item->type <= ITEM_LARGESTRAWBERRYSHAKEPRE)
+        if (filling.item->type >= ITEM_SMALLVANILLASHAKEPRE && filling.item->type <= ITEM_LARGESTRAWBERRYSHAKEPRE)
             DrawSodaPour(g, product);
         else
             DrawIceCreamOntoSoda(g, product);
     } else if (product == ITEM_NONE && flair == FLAIR_HOTFUDGE)
         DrawFudgePour(g);
-    else if (product == ITEM_NONE && flair != 0 && fryerKind == 0)
+    else if (product == ITEM_NONE && flair != 0 && setUp.fryerKind == 0)
         DrawCondimentSquirt(g);
-    else if (fryerKind != 0)
+    else if (setUp.fryerKind != 0)
         DrawSideBoxFill(g, product);
     else
-        item->Draw(g);
+        filling.item->Draw(g);
 }
 
 void FillingStation::DrawFillAnimations(Lumo::Graphics& g) {
-    if (fillAnimation)
-        fillAnimation->DrawProgress(g, fillTicks, fillTime);
-    if (secondFillAnimation)
-        secondFillAnimation->DrawProgress(g, fillTicks, fillTime);
+    if (setUp.fillAnimation)
+        setUp.fillAnimation->DrawProgress(g, filling.fillTicks, filling.fillTime);
+    if (setUp.secondFillAnimation)
+        setUp.secondFillAnimation->DrawProgress(g, filling.fillTicks, filling.fillTime);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Drinks, cups, shakes and sundaes
 
 void FillingStation::DrawSodaPour(Lumo::Graphics& g, int product) {
-    const CoordRecord& record = item->DisplayRecord();
-    int cx = static_cast<int>(item->x - static_cast<float>(record.ox));
-    int cy = static_cast<int>(item->y - static_cast<float>(record.oy));
+    const CoordRecord& record = filling.item->DisplayRecord();
+    int cx = static_cast<int>(filling.item->x - static_cast<float>(record.ox));
+    int cy = static_cast<int>(filling.item->y - static_cast<float>(record.oy));
     bool small = IsSmall(product);
     bool isFloat = product >= ITEM_SMALLVANILLACOLAFLOAT;
     int flavour = isFloat ? 0 : (product - ITEM_SMALLCOLA) / 2;
@@ -182,89 +182,91 @@ void FillingStation::DrawSodaPour(Lumo::Graphics& g, int product) {
     int lx = cx + (isFloat ? (small ? 11 : 1) : (small ? 11 : 3));
     int ly = cy + (isFloat ? (small ? 11 : 3) : (small ? 18 : 14));
     // The liquid is full 40 ticks before the end; the foam fades over those last 40.
-    int pour = fillTime > 40 ? fillTime - 40 : fillTime;
+    int pour = filling.fillTime > 40 ? filling.fillTime - 40 : filling.fillTime;
     int height = liquid != nullptr ? liquid->GetCelHeight() : 0;
-    int visible = pour > 0 ? std::clamp(static_cast<int>(int64_t(height) * fillTicks / pour), 0, height) : height;
+    int visible =
+        pour > 0 ? std::clamp(static_cast<int>(int64_t(height) * filling.fillTicks / pour), 0, height) : height;
     int top = ly + height - visible;
 
-    item->DrawContainerBack(g);
+    filling.item->DrawContainerBack(g);
     if (isFloat && visible < height - 5) {
         Lumo::Image* vanilla = FetchImageById(kCupFill[0][small ? 0 : 1]);
         DrawCel(g, vanilla, cx + (small ? 12 : 3), cy + (small ? 7 : 0), CelCount(vanilla) - 1);
     }
     DrawFromBottom(g, liquid, lx, ly, visible);
-    if (fillTicks < pour && fillAnimation)
-        fillAnimation->DrawProgress(g, fillTicks, fillTime);
+    if (filling.fillTicks < pour && setUp.fillAnimation)
+        setUp.fillAnimation->DrawProgress(g, filling.fillTicks, filling.fillTime);
     {
         Lumo::Graphics clipped(g);
         clipped.ClipRect(0, top, 800, 600 - top);
-        item->DrawFizz(clipped);
+        filling.item->DrawFizz(clipped);
     }
     if (Lumo::Image* foam = FetchImageById(kFoam[flavour])) {
         float e = small ? 0.6f : 0.7f;
         float f = small ? 0.9f : 1.0f;
-        float scale = pour > 0 ? e + static_cast<float>(fillTicks) * (f - e) / static_cast<float>(pour) : f;
+        float scale = pour > 0 ? e + static_cast<float>(filling.fillTicks) * (f - e) / static_cast<float>(pour) : f;
         Lumo::LazyTransform transform;
         transform.Scale(scale);
         int alpha = 255;
-        if (fillTime > 40 && fillTicks > fillTime - 40)
-            alpha = (fillTime - fillTicks) * 255 / 40;
+        if (filling.fillTime > 40 && filling.fillTicks > filling.fillTime - 40)
+            alpha = (filling.fillTime - filling.fillTicks) * 255 / 40;
         Tint tint(g, alpha);
-        int cel = (fillTicks / 8) % CelCount(foam);
-        g.DrawImageTransform(foam, transform, foam->GetCelRect(cel), item->x + 1.0f, static_cast<float>(top));
+        int cel = (filling.fillTicks / 8) % CelCount(foam);
+        g.DrawImageTransform(foam, transform, foam->GetCelRect(cel), filling.item->x + 1.0f, static_cast<float>(top));
     }
-    item->DrawContainerFront(g);
+    filling.item->DrawContainerFront(g);
 }
 
 void FillingStation::DrawIceCreamIntoCup(Lumo::Graphics& g, int product) {
-    itemDrawnWithFill = true;
-    const CoordRecord& record = item->DisplayRecord();
-    int cx = static_cast<int>(item->x - static_cast<float>(record.ox));
-    int cy = static_cast<int>(item->y - static_cast<float>(record.oy));
+    drawing.itemDrawnWithFill = true;
+    const CoordRecord& record = filling.item->DisplayRecord();
+    int cx = static_cast<int>(filling.item->x - static_cast<float>(record.ox));
+    int cy = static_cast<int>(filling.item->y - static_cast<float>(record.oy));
     bool small = IsSmall(product);
     Lumo::Image* cup = FetchImageById(kCupFill[(product - ITEM_SMALLVANILLASHAKEPRE) / 2][small ? 0 : 1]);
     // The cup is full 25 ticks before the machine is done.
-    int duration = fillTime > 25 ? fillTime - 25 : fillTime;
-    item->DrawContainerBack(g);
-    DrawCelBlend(g, cup, cx + (small ? 12 : 3), cy + (small ? 8 : 0), Fraction(fillTicks, duration), CelCount(cup));
+    int duration = filling.fillTime > 25 ? filling.fillTime - 25 : filling.fillTime;
+    filling.item->DrawContainerBack(g);
+    DrawCelBlend(g, cup, cx + (small ? 12 : 3), cy + (small ? 8 : 0), Fraction(filling.fillTicks, duration),
+                 CelCount(cup));
     DrawFillAnimations(g);
-    item->DrawContainerFront(g);
+    filling.item->DrawContainerFront(g);
 }
 
 void FillingStation::DrawIceCreamOntoSoda(Lumo::Graphics& g, int product) {
-    itemDrawnWithFill = true;
-    const CoordRecord& record = item->DisplayRecord();
-    int cx = static_cast<int>(item->x - static_cast<float>(record.ox));
-    int cy = static_cast<int>(item->y - static_cast<float>(record.oy));
+    drawing.itemDrawnWithFill = true;
+    const CoordRecord& record = filling.item->DisplayRecord();
+    int cx = static_cast<int>(filling.item->x - static_cast<float>(record.ox));
+    int cy = static_cast<int>(filling.item->y - static_cast<float>(record.oy));
     bool small = product == ITEM_SMALLVANILLACOLAFLOAT;
-    int t = fillTicks;
-    int total = std::max(fillTime, 1);
-    item->DrawContainerBack(g);
+    int t = filling.fillTicks;
+    int total = std::max(filling.fillTime, 1);
+    filling.item->DrawContainerBack(g);
     DrawCelWithAlpha(g, FetchImageById(kSodaLiquid[0][small ? 0 : 1]), cx + (small ? 11 : 3), cy + (small ? 18 : 14), 0,
                      255 - t * 255 / total);
     Lumo::Image* vanilla = FetchImageById(kCupFill[0][small ? 0 : 1]);
-    int duration = fillTime > 25 ? fillTime - 25 : fillTime;
+    int duration = filling.fillTime > 25 ? filling.fillTime - 25 : filling.fillTime;
     DrawCelBlend(g, vanilla, cx + (small ? 12 : 3), cy + (small ? 8 : 0), Fraction(t, duration),
                  std::max(CelCount(vanilla) - 6, 1));
     DrawFillAnimations(g);
     DrawCelWithAlpha(g, FetchImageById(kFloatLiquid[small ? 0 : 1]), cx + (small ? 11 : 1), cy + (small ? 11 : 3), 0,
                      100 + t * 155 / total);
-    item->DrawFizz(g);
-    item->DrawContainerFront(g);
+    filling.item->DrawFizz(g);
+    filling.item->DrawContainerFront(g);
 }
 
 void FillingStation::DrawShakeMixing(Lumo::Graphics& g, int product) {
-    itemDrawnWithFill = true;
-    const CoordRecord& record = item->DisplayRecord();
-    int cx = static_cast<int>(item->x - static_cast<float>(record.ox));
-    int cy = static_cast<int>(item->y - static_cast<float>(record.oy));
+    drawing.itemDrawnWithFill = true;
+    const CoordRecord& record = filling.item->DisplayRecord();
+    int cx = static_cast<int>(filling.item->x - static_cast<float>(record.ox));
+    int cy = static_cast<int>(filling.item->y - static_cast<float>(record.oy));
     bool small = IsSmall(product);
     int flavour = (product - ITEM_SMALLVANILLASHAKE) / 2;
     int size = small ? 0 : 1;
-    int t = fillTicks;
-    int total = std::max(fillTime, 1);
+    int t = filling.fillTicks;
+    int total = std::max(filling.fillTime, 1);
     Lumo::Image* shake = FetchImageById(kShake[flavour][size]);
-    item->DrawContainerBack(g);
+    filling.item->DrawContainerBack(g);
     DrawCel(g, shake, cx, cy, 0);
     DrawFillAnimations(g);
     int a = 150 + t * 105 / total;
@@ -281,67 +283,67 @@ void FillingStation::DrawShakeMixing(Lumo::Graphics& g, int product) {
                      255 - t * 255 / total);
     Lumo::Image* cup = FetchImageById(kCupFill[flavour][size]);
     DrawCelWithAlpha(g, cup, cx + (small ? 12 : 3), cy, CelCount(cup) - 6, a - t * a / total);
-    item->DrawContainerFront(g);
+    filling.item->DrawContainerFront(g);
 }
 
 void FillingStation::DrawSundaeFill(Lumo::Graphics& g, int product) {
-    itemDrawnWithFill = true;
-    const CoordRecord& record = item->DisplayRecord();
-    int cx = static_cast<int>(item->x - static_cast<float>(record.ox));
-    int cy = static_cast<int>(item->y - static_cast<float>(record.oy));
+    drawing.itemDrawnWithFill = true;
+    const CoordRecord& record = filling.item->DisplayRecord();
+    int cx = static_cast<int>(filling.item->x - static_cast<float>(record.ox));
+    int cy = static_cast<int>(filling.item->y - static_cast<float>(record.oy));
     bool small = IsSmall(product);
     Lumo::Image* sundae = FetchImageById(kSundae[(product - ITEM_SMALLVANILLASUNDAE) / 2][small ? 0 : 1]);
     int cels = CelCount(sundae);
     // A long fill starts late, so that the ice cream rises at most a cel every 12 ticks.
-    int wait = 12 * cels < fillTime ? 12 * cels : 0;
-    item->DrawContainerBack(g);
-    DrawCelBlend(g, sundae, cx + 1, cy, Fraction(fillTicks - wait, fillTime - wait), cels);
+    int wait = 12 * cels < filling.fillTime ? 12 * cels : 0;
+    filling.item->DrawContainerBack(g);
+    DrawCelBlend(g, sundae, cx + 1, cy, Fraction(filling.fillTicks - wait, filling.fillTime - wait), cels);
     DrawFillAnimations(g);
-    item->DrawContainerFront(g);
+    filling.item->DrawContainerFront(g);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Toppings and condiments
 
 void FillingStation::DrawFudgePour(Lumo::Graphics& g) {
-    const CoordRecord& record = item->DisplayRecord();
-    int cx = static_cast<int>(item->x - static_cast<float>(record.ox));
-    int cy = static_cast<int>(item->y - static_cast<float>(record.oy));
-    item->Draw(g);
-    if (fillAnimation) {
+    const CoordRecord& record = filling.item->DisplayRecord();
+    int cx = static_cast<int>(filling.item->x - static_cast<float>(record.ox));
+    int cy = static_cast<int>(filling.item->y - static_cast<float>(record.oy));
+    filling.item->Draw(g);
+    if (setUp.fillAnimation) {
         Lumo::Graphics clipped(g);
         clipped.ClipRect(0, 0, 800, cy + 9);
-        fillAnimation->DrawProgress(clipped, fillTicks, fillTime);
+        setUp.fillAnimation->DrawProgress(clipped, filling.fillTicks, filling.fillTime);
     }
-    if (fillTicks > 15) {
-        Lumo::Image* fudge = FetchImageById(kFudge[IsSmall(item->type) ? 0 : 1]);
+    if (filling.fillTicks > 15) {
+        Lumo::Image* fudge = FetchImageById(kFudge[IsSmall(filling.item->type) ? 0 : 1]);
         int cels = CelCount(fudge);
-        int cel = fillTime > 15 ? (fillTicks - 15) * cels / (fillTime - 15) : cels - 1;
+        int cel = filling.fillTime > 15 ? (filling.fillTicks - 15) * cels / (filling.fillTime - 15) : cels - 1;
         DrawCel(g, fudge, cx, cy, std::min(cel, cels - 1));
     }
 }
 
 void FillingStation::DrawCondimentSquirt(Lumo::Graphics& g) {
-    itemDrawnWithFill = true;
-    auto* composite = item->IsComplex() ? static_cast<ComplexItem*>(item.Get()) : nullptr;
+    drawing.itemDrawnWithFill = true;
+    auto* composite = filling.item->IsComplex() ? static_cast<ComplexItem*>(filling.item.Get()) : nullptr;
     // Food that closes with a top bun shows open while the condiment goes on.
     Item* topBun = nullptr;
-    if (composite != nullptr && item->type == ITEM_SANDWICH && !composite->parts.empty() &&
+    if (composite != nullptr && filling.item->type == ITEM_SANDWICH && !composite->parts.empty() &&
         composite->parts.back()->type == ITEM_TOPBUN)
         topBun = composite->parts.back();
-    else if (composite == nullptr && item->type == ITEM_TOPBUN)
-        topBun = item;
+    else if (composite == nullptr && filling.item->type == ITEM_TOPBUN)
+        topBun = filling.item;
     if (topBun != nullptr) {
         int display = topBun->displayType;
         topBun->displayType = ITEM_BOTTOMBUN;
-        item->Draw(g);
+        filling.item->Draw(g);
         topBun->displayType = display;
     } else {
-        item->Draw(g);
+        filling.item->Draw(g);
     }
 
-    float sx = item->x;
-    float sy = item->y;
+    float sx = filling.item->x;
+    float sy = filling.item->y;
     int clipBottom = 600;
     if (composite != nullptr) {
         int first = composite->parts.empty() ? ITEM_NONE : composite->parts.front()->type;
@@ -353,52 +355,52 @@ void FillingStation::DrawCondimentSquirt(Lumo::Graphics& g) {
             sx += composite->parts.back()->x;
             sy += composite->parts.back()->y;
         }
-    } else if (IsSideType(item->type)) {
-        sy = sy - static_cast<float>(item->GetTopOffset()) + 18.0f;
-    } else if (IsSundaeType(item->type)) {
-        int top = static_cast<int>(sy) - item->GetTopOffset();
-        clipBottom = top + (dispenser->flair == FLAIR_MUSTARD ? 8 : 0);
+    } else if (IsSideType(filling.item->type)) {
+        sy = sy - static_cast<float>(filling.item->GetTopOffset()) + 18.0f;
+    } else if (IsSundaeType(filling.item->type)) {
+        int top = static_cast<int>(sy) - filling.item->GetTopOffset();
+        clipBottom = top + (filling.dispenser->flair == FLAIR_MUSTARD ? 8 : 0);
         sx += 2.0f;
         sy = static_cast<float>(top + 10);
-    } else if (item->type == ITEM_SNACKTRAY || item->type == ITEM_SALADBOWL) {
+    } else if (filling.item->type == ITEM_SNACKTRAY || filling.item->type == ITEM_SALADBOWL) {
         sy -= 5.0f;
     }
 
     Lumo::Graphics clipped(g);
     clipped.ClipRect(0, 0, 800, clipBottom);
-    int stream = fillTime - 20;
-    if (fillAnimation) {
+    int stream = filling.fillTime - 20;
+    if (setUp.fillAnimation) {
         Lumo::Graphics streamClip(clipped);
         streamClip.ClipRect(0, 0, 800, static_cast<int>(sy));
         if (stream > 0) {
-            if (fillTicks < stream)
-                fillAnimation->DrawProgress(streamClip, fillTicks, stream);
+            if (filling.fillTicks < stream)
+                setUp.fillAnimation->DrawProgress(streamClip, filling.fillTicks, stream);
         } else {
-            fillAnimation->DrawProgress(streamClip, fillTicks, fillTime);
+            setUp.fillAnimation->DrawProgress(streamClip, filling.fillTicks, filling.fillTime);
         }
     }
-    if (squirtImage != nullptr && fillTicks >= 16) {
-        int cels = CelCount(squirtImage);
+    if (setUp.squirtImage != nullptr && filling.fillTicks >= 16) {
+        int cels = CelCount(setUp.squirtImage);
         int cel = -1;
-        if (fillTime <= 35)
-            cel = (fillTicks - 15) * cels / std::max(fillTime, 1);
-        else if (fillTicks < fillTime - 20)
-            cel = (fillTicks - 15) * cels / (fillTime - 35);
+        if (filling.fillTime <= 35)
+            cel = (filling.fillTicks - 15) * cels / std::max(filling.fillTime, 1);
+        else if (filling.fillTicks < filling.fillTime - 20)
+            cel = (filling.fillTicks - 15) * cels / (filling.fillTime - 35);
         if (cel >= 0) {
-            Lumo::Rect r = squirtImage->GetCelRect(std::min(cel, cels - 1));
-            clipped.DrawImage(squirtImage, static_cast<int>(sx) - r.width / 2, static_cast<int>(sy) - 5 - r.height / 2,
-                              r);
+            Lumo::Rect r = setUp.squirtImage->GetCelRect(std::min(cel, cels - 1));
+            clipped.DrawImage(setUp.squirtImage, static_cast<int>(sx) - r.width / 2,
+                              static_cast<int>(sy) - 5 - r.height / 2, r);
         }
     }
-    if (secondFillAnimation)
-        secondFillAnimation->DrawProgress(g, fillTicks, fillTime);
+    if (setUp.secondFillAnimation)
+        setUp.secondFillAnimation->DrawProgress(g, filling.fillTicks, filling.fillTime);
     if (composite != nullptr && !composite->parts.empty()) {
         Item* last = composite->parts.back();
-        g.Translate(static_cast<int>(item->x), static_cast<int>(item->y));
+        g.Translate(static_cast<int>(filling.item->x), static_cast<int>(filling.item->y));
         last->DrawContainerFront(g);
-        g.Translate(-static_cast<int>(item->x), -static_cast<int>(item->y));
+        g.Translate(-static_cast<int>(filling.item->x), -static_cast<int>(filling.item->y));
     } else {
-        item->DrawContainerFront(g);
+        filling.item->DrawContainerFront(g);
     }
 }
 
@@ -406,10 +408,10 @@ void FillingStation::DrawCondimentSquirt(Lumo::Graphics& g) {
 // The fryer
 
 void FillingStation::DrawSideBoxFill(Lumo::Graphics& g, int product) {
-    const CoordRecord& record = item->DisplayRecord();
-    int cx = static_cast<int>(item->x - static_cast<float>(record.ox));
-    int cy = static_cast<int>(item->y - static_cast<float>(record.oy));
-    item->Draw(g);
+    const CoordRecord& record = filling.item->DisplayRecord();
+    int cx = static_cast<int>(filling.item->x - static_cast<float>(record.ox));
+    int cy = static_cast<int>(filling.item->y - static_cast<float>(record.oy));
+    filling.item->Draw(g);
     bool piecesAfter = product == ITEM_LARGEFRIES;
     if (!piecesAfter)
         DrawFallingPieces(g);
@@ -417,11 +419,11 @@ void FillingStation::DrawSideBoxFill(Lumo::Graphics& g, int product) {
         Lumo::Image* box = FetchImageById(kSideBox[product - ITEM_SMALLFRIES]);
         int cels = CelCount(box);
         int cel = -1;
-        if (fillTime <= 20) {
-            cel = fillTicks * cels / std::max(fillTime, 1);
+        if (filling.fillTime <= 20) {
+            cel = filling.fillTicks * cels / std::max(filling.fillTime, 1);
         } else {
             // The box fills in the last 20 ticks.
-            int late = fillTicks + 20 - fillTime;
+            int late = filling.fillTicks + 20 - filling.fillTime;
             if (late > 0)
                 cel = late * cels / 20;
         }
@@ -430,30 +432,30 @@ void FillingStation::DrawSideBoxFill(Lumo::Graphics& g, int product) {
     }
     if (piecesAfter)
         DrawFallingPieces(g);
-    item->DrawContainerFront(g);
+    filling.item->DrawContainerFront(g);
 }
 
 void FillingStation::DrawFallingPieces(Lumo::Graphics& g) {
-    if (fryerKind < 1 || fryerKind > 3 || fallingPieces.empty())
+    if (setUp.fryerKind < 1 || setUp.fryerKind > 3 || drawing.fallingPieces.empty())
         return;
-    Lumo::Image* piece = FetchImageById(kFryPiece[fryerKind - 1]);
+    Lumo::Image* piece = FetchImageById(kFryPiece[setUp.fryerKind - 1]);
     Lumo::Graphics clipped(g);
-    clipped.ClipRect(referenceDeltaX + kBoxWindowX[fryerKind - 1], referenceDeltaY + 40, 37, 53);
-    for (const FallingPiece& p : fallingPieces)
+    clipped.ClipRect(referenceDeltaX + kBoxWindowX[setUp.fryerKind - 1], referenceDeltaY + 40, 37, 53);
+    for (const FallingPiece& p : drawing.fallingPieces)
         DrawCel(clipped, piece, static_cast<int>(p.x), static_cast<int>(p.y), p.cel);
 }
 
 void FillingStation::DrawFryerBasket(Lumo::Graphics& g) {
-    if (fryerKind < 1 || fryerKind > 3 || upperImages.empty())
+    if (setUp.fryerKind < 1 || setUp.fryerKind > 3 || setUp.upperImages.empty())
         return;
-    ImageInfo& cage = *upperImages.front();
+    ImageInfo& cage = *setUp.upperImages.front();
     int w = cage.image != nullptr ? cage.image->GetCelWidth() : 0;
     int h = cage.image != nullptr ? cage.image->GetCelHeight() : 0;
-    Lumo::Image* piece = FetchImageById(kFryPiece[fryerKind - 1]);
+    Lumo::Image* piece = FetchImageById(kFryPiece[setUp.fryerKind - 1]);
     {
         Lumo::Graphics clipped(g);
-        clipped.ClipRect(cage.x + 2, cage.y, w - 6, h - (fryerKind == 1 ? 9 : 0));
-        for (const FryPiece& p : fryPieces)
+        clipped.ClipRect(cage.x + 2, cage.y, w - 6, h - (setUp.fryerKind == 1 ? 9 : 0));
+        for (const FryPiece& p : drawing.fryPieces)
             DrawCel(clipped, piece, static_cast<int>(p.x) + p.jitterX, static_cast<int>(p.y) + p.jitterY, p.cel);
     }
     if (!IsFilling())
@@ -462,13 +464,13 @@ void FillingStation::DrawFryerBasket(Lumo::Graphics& g) {
     if (oil == nullptr)
         return;
     // The oil rises over 25 ticks and sinks over the 25 before the fries come out; a short fill keeps it full.
-    int frying = fillTime - 40;
+    int frying = filling.fillTime - 40;
     float f = 1.0f;
     if (frying > 50) {
-        if (fillTicks < 25)
-            f = static_cast<float>(fillTicks) / 25.0f;
-        else if (fillTicks > frying - 25)
-            f = static_cast<float>(frying - fillTicks) / 25.0f;
+        if (filling.fillTicks < 25)
+            f = static_cast<float>(filling.fillTicks) / 25.0f;
+        else if (filling.fillTicks > frying - 25)
+            f = static_cast<float>(frying - filling.fillTicks) / 25.0f;
     }
     if (f <= 0.0f)
         return;
@@ -477,8 +479,8 @@ void FillingStation::DrawFryerBasket(Lumo::Graphics& g) {
 }
 
 void FillingStation::SetFryerKind(int kind) {
-    fryerKind = kind;
-    fryPieces.clear();
+    setUp.fryerKind = kind;
+    drawing.fryPieces.clear();
     const FryRow* rows = nullptr;
     size_t count = 0;
     int originX = 0;
@@ -504,45 +506,45 @@ void FillingStation::SetFryerKind(int kind) {
         piece.x = static_cast<float>(rows[i].x + originX);
         piece.y = static_cast<float>(rows[i].y + originY);
         piece.cel = rows[i].cel;
-        fryPieces.push_back(piece);
+        drawing.fryPieces.push_back(piece);
     }
 }
 
 void FillingStation::RestFryPieces() {
-    for (FryPiece& piece : fryPieces)
+    for (FryPiece& piece : drawing.fryPieces)
         piece.jitterX = piece.jitterY = 0;
 }
 
 void FillingStation::UpdateFryer() {
-    if (fryerKind < 1 || fryerKind > 3)
+    if (setUp.fryerKind < 1 || setUp.fryerKind > 3)
         return;
     // Each piece shakes every 10 ticks, the pieces a tick apart.
-    if (fillTicks > 10) {
-        for (size_t i = 0; i < fryPieces.size(); ++i) {
-            if ((fillTicks + static_cast<int>(i)) % 10 != 0)
+    if (filling.fillTicks > 10) {
+        for (size_t i = 0; i < drawing.fryPieces.size(); ++i) {
+            if ((filling.fillTicks + static_cast<int>(i)) % 10 != 0)
                 continue;
-            fryPieces[i].jitterX = std::rand() % 5 - 2;
-            fryPieces[i].jitterY = std::rand() % 5 - 2;
+            drawing.fryPieces[i].jitterX = std::rand() % 5 - 2;
+            drawing.fryPieces[i].jitterY = std::rand() % 5 - 2;
         }
     }
-    if (fillTicks >= fillTime - 50 && fillTicks < fillTime - 10 &&
-        (fallingPieces.empty() || fallingPieces.back().age > 5)) {
+    if (filling.fillTicks >= filling.fillTime - 50 && filling.fillTicks < filling.fillTime - 10 &&
+        (drawing.fallingPieces.empty() || drawing.fallingPieces.back().age > 5)) {
         FallingPiece piece;
-        piece.x = static_cast<float>(referenceDeltaX + kDropBaseX[fryerKind - 1] + std::rand() % 10);
-        piece.y = static_cast<float>(referenceDeltaY + kDropBaseY[fryerKind - 1]);
+        piece.x = static_cast<float>(referenceDeltaX + kDropBaseX[setUp.fryerKind - 1] + std::rand() % 10);
+        piece.y = static_cast<float>(referenceDeltaY + kDropBaseY[setUp.fryerKind - 1]);
         piece.speed = 0.5f;
-        int cels = CelCount(FetchImageById(kFryPiece[fryerKind - 1]));
+        int cels = CelCount(FetchImageById(kFryPiece[setUp.fryerKind - 1]));
         piece.cel = std::rand() % std::max(cels, 1);
-        fallingPieces.push_back(piece);
+        drawing.fallingPieces.push_back(piece);
     }
-    for (FallingPiece& piece : fallingPieces) {
+    for (FallingPiece& piece : drawing.fallingPieces) {
         piece.y += piece.speed;
         piece.speed += 0.08f;
         ++piece.age;
     }
-    fallingPieces.erase(std::remove_if(fallingPieces.begin(), fallingPieces.end(),
-                                       [](const FallingPiece& piece) { return piece.y >= 80.0f; }),
-                        fallingPieces.end());
+    drawing.fallingPieces.erase(std::remove_if(drawing.fallingPieces.begin(), drawing.fallingPieces.end(),
+                                               [](const FallingPiece& piece) { return piece.y >= 80.0f; }),
+                                drawing.fallingPieces.end());
 }
 
 } // namespace Mervale

@@ -43,22 +43,22 @@ FillingStation::~FillingStation() {
 void FillingStation::AddProduct(int inputType, int productType) {
     Dispenser entry;
     entry.product = productType;
-    dispensers[inputType] = entry;
-    products.insert(productType);
+    setUp.dispensers[inputType] = entry;
+    setUp.products.insert(productType);
 }
 
 void FillingStation::AddFlairProduct(int inputType, int flairBits) {
     Dispenser entry;
     entry.flair = flairBits;
-    dispensers[inputType] = entry;
+    setUp.dispensers[inputType] = entry;
 }
 
 void FillingStation::SetFillTime(int ticks) {
-    defaultFillTime = ticks;
+    setUp.defaultFillTime = ticks;
 }
 
 bool FillingStation::SetProductFillTime(int ticks, int productType) {
-    for (auto& entry : dispensers) {
+    for (auto& entry : setUp.dispensers) {
         if (entry.first != productType && ContainerTypeOf(entry.first) != productType)
             continue;
         // A time below one tick keeps the default, as 0 does.
@@ -72,87 +72,87 @@ void FillingStation::CopyFillTimes(LayoutMachine& from) {
     auto* other = dynamic_cast<FillingStation*>(&from);
     if (other == nullptr)
         return;
-    defaultFillTime = other->defaultFillTime;
-    for (auto& entry : dispensers) {
-        auto found = other->dispensers.find(entry.first);
-        if (found != other->dispensers.end())
+    setUp.defaultFillTime = other->setUp.defaultFillTime;
+    for (auto& entry : setUp.dispensers) {
+        auto found = other->setUp.dispensers.find(entry.first);
+        if (found != other->setUp.dispensers.end())
             entry.second.fillTime = found->second.fillTime;
     }
 }
 
 void FillingStation::SetHighlightPartner(Station* partner) {
-    highlightPartner = dynamic_cast<FillingStation*>(partner);
+    setUp.highlightPartner = dynamic_cast<FillingStation*>(partner);
 }
 
 void FillingStation::AddStackedMachine(Station* machine) {
     auto* stacked = dynamic_cast<FillingStation*>(machine);
     if (stacked == nullptr)
         return;
-    stackedMachines[stackedMachines[0] == nullptr ? 0 : 1] = stacked;
-    stacked->drawsUpperLayer = false;
+    setUp.stackedMachines[setUp.stackedMachines[0] == nullptr ? 0 : 1] = stacked;
+    stacked->setUp.drawsUpperLayer = false;
 }
 
 void FillingStation::SetDirtyDecoration(Station* decoration) {
-    dirtyDecoration = dynamic_cast<ImageStation*>(decoration);
+    setUp.dirtyDecoration = dynamic_cast<ImageStation*>(decoration);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Sound
 
 void FillingStation::ReleaseFillSound() {
-    if (fillSound != nullptr)
-        fillSound->Release();
-    fillSound = nullptr;
+    if (filling.fillSound != nullptr)
+        filling.fillSound->Release();
+    filling.fillSound = nullptr;
 }
 
 void FillingStation::ForgetFillSound() {
-    fillSound = nullptr;
+    filling.fillSound = nullptr;
 }
 
 void FillingStation::PauseFillSound() {
-    if (fillSound == nullptr || !fillSound->IsPlaying())
+    if (filling.fillSound == nullptr || !filling.fillSound->IsPlaying())
         return;
-    fillSoundPaused = true;
-    fillSound->Stop(false);
+    filling.fillSoundPaused = true;
+    filling.fillSound->Stop(false);
 }
 
 void FillingStation::StartFillSound() {
-    if (speedOn && doneSound != RESOURCE_ID_NONE) {
+    if (speedUp.speedOn && setUp.doneSound != RESOURCE_ID_NONE) {
         ReleaseFillSound();
-        PlaySound(FetchSoundById(doneSound));
+        PlaySound(FetchSoundById(setUp.doneSound));
         return;
     }
-    if (fillSoundId == RESOURCE_ID_NONE)
+    if (setUp.fillSoundId == RESOURCE_ID_NONE)
         return;
     ReleaseFillSound();
     Lumo::SoundManager* manager = Lumo::gApp != nullptr ? Lumo::gApp->mSoundManager : nullptr;
     if (manager == nullptr)
         return;
     // Without a free channel the machine fills silently.
-    fillSound = manager->GetSoundInstance(FetchSoundById(fillSoundId));
-    if (fillSound == nullptr)
+    filling.fillSound = manager->GetSoundInstance(FetchSoundById(setUp.fillSoundId));
+    if (filling.fillSound == nullptr)
         return;
-    fillSoundTicks = std::clamp(fillTime, 50, 100000);
-    fillSoundPaused = false;
-    fillSound->Play(false, false);
+    filling.fillSoundTicks = std::clamp(filling.fillTime, 50, 100000);
+    filling.fillSoundPaused = false;
+    filling.fillSound->Play(false, false);
 }
 
 void FillingStation::UpdateFillSound() {
-    if (fillSound == nullptr) {
-        fillSoundTicks = 0;
+    if (filling.fillSound == nullptr) {
+        filling.fillSoundTicks = 0;
         return;
     }
-    if (fillSoundTicks <= 0)
+    if (filling.fillSoundTicks <= 0)
         return;
-    if (fillSoundPaused && !fillSound->IsPlaying()) {
-        fillSound->Play(false, false);
-        fillSoundPaused = false;
+    if (filling.fillSoundPaused && !filling.fillSound->IsPlaying()) {
+        filling.fillSound->Play(false, false);
+        filling.fillSoundPaused = false;
     }
-    --fillSoundTicks;
-    if (fillSoundTicks == 0)
+    --filling.fillSoundTicks;
+    if (filling.fillSoundTicks == 0)
         ReleaseFillSound();
-    else if (fillSoundTicks < 30)
-        fillSound->SetVolume(static_cast<double>(fillSoundTicks) / 30.0);
+    else if (filling.fillSoundTicks < 30)
+        filling.fillSound->SetVolume(static_cast<double>(filling.fillSoundTicks) / 30.0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -164,21 +164,21 @@ bool FillingStation::DropDistance(Item* dropped, float* distanceSquared) {
 
 bool FillingStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<Item>* out) {
     // 1. A machine with an item: a finished one may combine with the dropped item or change places with it.
-    if (item) {
+    if (filling.item) {
         if (!IsFinished())
             return false;
         Lumo::RefCountPtr<Item> result;
-        if (CombineItems(dropped, item, testOnly, &result)) {
+        if (CombineItems(dropped, filling.item, testOnly, &result)) {
             if (testOnly) {
                 if (out != nullptr)
-                    *out = item;
+                    *out = filling.item;
                 return true;
             }
-            item = result;
-            flights.Clear();
-            item->SetPosition(static_cast<float>(x), static_cast<float>(y));
+            filling.item = result;
+            filling.flights.Clear();
+            filling.item->SetPosition(static_cast<float>(x), static_cast<float>(y));
             if (out != nullptr) {
-                *out = item;
+                *out = filling.item;
                 ClearItem();
             }
             return true;
@@ -190,9 +190,9 @@ bool FillingStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<It
     // 2. What the machine makes of the dropped item.
     const Dispenser* entry = nullptr;
     bool finished = false;
-    auto found = dispensers.find(dropped->type);
-    if (found == dispensers.end()) {
-        if (products.count(dropped->type) == 0)
+    auto found = setUp.dispensers.find(dropped->type);
+    if (found == setUp.dispensers.end()) {
+        if (setUp.products.count(dropped->type) == 0)
             return false;
         finished = true;
     } else {
@@ -209,38 +209,38 @@ bool FillingStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<It
 
     // 3. The previous item goes to the hand.
     if (out != nullptr)
-        *out = item;
+        *out = filling.item;
     if (testOnly)
         return true;
 
     // 4. The fill.
-    fallingPieces.clear();
+    drawing.fallingPieces.clear();
     flashCounter = 0;
-    item = dropped;
-    flights.Clear();
-    item->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    filling.item = dropped;
+    filling.flights.Clear();
+    filling.item->SetPosition(static_cast<float>(x), static_cast<float>(y));
     if (finished) {
-        dispenser = nullptr;
-        fillTicks = fillTime;
+        filling.dispenser = nullptr;
+        filling.fillTicks = filling.fillTime;
         RestFryPieces();
         return true;
     }
-    dispenser = entry;
-    fillTime = entry->fillTime != 0 ? entry->fillTime : defaultFillTime;
-    if (speedOn)
-        fillTime = 10;
+    filling.dispenser = entry;
+    filling.fillTime = entry->fillTime != 0 ? entry->fillTime : setUp.defaultFillTime;
+    if (speedUp.speedOn)
+        filling.fillTime = 10;
     else if (IsTutorialActive())
-        fillTime = 100;
-    if (entry->flair != 0 && item->HasFlairs(entry->flair)) {
-        fillTicks = fillTime;
+        filling.fillTime = 100;
+    if (entry->flair != 0 && filling.item->HasFlairs(entry->flair)) {
+        filling.fillTicks = filling.fillTime;
         RestFryPieces();
         return true;
     }
-    fillTicks = 0;
+    filling.fillTicks = 0;
     RestFryPieces();
     // The drink's bubbles are those of the product it becomes.
     if (entry->product != ITEM_NONE)
-        item->CreateFizz(entry->product);
+        filling.item->CreateFizz(entry->product);
     StartFillSound();
     if (TutorialMgr2* tutorial = Tutorial())
         tutorial->OnMachineFilled(this);
@@ -248,25 +248,25 @@ bool FillingStation::DropItem(Item* dropped, bool testOnly, Lumo::RefCountPtr<It
 }
 
 void FillingStation::CompleteFill() {
-    fillTicks = fillTime;
-    if (item && dispenser != nullptr) {
-        if (dispenser->flair != 0) {
-            item->AddFlair(dispenser->flair);
-        } else if (dispenser->product != ITEM_NONE) {
-            item->SetType(dispenser->product);
-            item->CreateFizz();
+    filling.fillTicks = filling.fillTime;
+    if (filling.item && filling.dispenser != nullptr) {
+        if (filling.dispenser->flair != 0) {
+            filling.item->AddFlair(filling.dispenser->flair);
+        } else if (filling.dispenser->product != ITEM_NONE) {
+            filling.item->SetType(filling.dispenser->product);
+            filling.item->CreateFizz();
         }
     }
     if (TutorialMgr2* tutorial = Tutorial())
         tutorial->OnMachineDone(this);
-    fallingPieces.clear();
+    drawing.fallingPieces.clear();
     RestFryPieces();
 }
 
 void FillingStation::ClearItem() {
-    item = nullptr;
-    flights.Clear();
-    fillTicks = 0;
+    filling.item = nullptr;
+    filling.flights.Clear();
+    filling.fillTicks = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -274,35 +274,35 @@ void FillingStation::ClearItem() {
 
 void FillingStation::Update() {
     Station::Update();
-    if (bubbles)
-        bubbles->Update();
-    if (speedOn) {
-        if (speedGlowTicks > 0)
-            --speedGlowTicks;
-        if (speedFlyTicks > 0)
-            --speedFlyTicks;
+    if (setUp.bubbles)
+        setUp.bubbles->Update();
+    if (speedUp.speedOn) {
+        if (speedUp.speedGlowTicks > 0)
+            --speedUp.speedGlowTicks;
+        if (speedUp.speedFlyTicks > 0)
+            --speedUp.speedFlyTicks;
     }
-    flights.Update();
-    if (!item)
+    filling.flights.Update();
+    if (!filling.item)
         return;
-    item->Update();
+    filling.item->Update();
     UpdateFillSound();
-    if (fillTicks >= fillTime)
+    if (filling.fillTicks >= filling.fillTime)
         return;
-    ++fillTicks;
-    if (doneSound != RESOURCE_ID_NONE && fillTicks == fillTime - doneSoundLead)
-        PlaySound(FetchSoundById(doneSound));
-    if (!fryPieces.empty())
+    ++filling.fillTicks;
+    if (setUp.doneSound != RESOURCE_ID_NONE && filling.fillTicks == filling.fillTime - setUp.doneSoundLead)
+        PlaySound(FetchSoundById(setUp.doneSound));
+    if (!drawing.fryPieces.empty())
         UpdateFryer();
-    if (fillTicks >= fillTime)
+    if (filling.fillTicks >= filling.fillTime)
         CompleteFill();
 }
 
 void FillingStation::SetSpeedUp(bool on) {
-    if (speedOn == on)
+    if (speedUp.speedOn == on)
         return;
-    speedOn = on;
-    speedGlowTicks = 0;
+    speedUp.speedOn = on;
+    speedUp.speedGlowTicks = 0;
     if (on && IsFilling()) {
         CompleteFill();
         ReleaseFillSound();
@@ -310,95 +310,96 @@ void FillingStation::SetSpeedUp(bool on) {
 }
 
 void FillingStation::StartSpeedUpEffect(int fromX, int fromY) {
-    speedFlyFromX = fromX;
-    speedFlyFromY = fromY;
-    speedFlyTicks = 20;
+    speedUp.speedFlyFromX = fromX;
+    speedUp.speedFlyFromY = fromY;
+    speedUp.speedFlyTicks = 20;
 }
 
 void FillingStation::SetSpeedUpEndCountdown(int ticks) {
-    speedGlowTicks = ticks;
+    speedUp.speedGlowTicks = ticks;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Picks, inventory and placement
 
 Lumo::RefCountPtr<Item> FillingStation::PickItemAt(int px, int py, bool peekOnly) {
-    if (!IsFinished() || !ContainsPoint(item, px, py))
+    if (!IsFinished() || !ContainsPoint(filling.item, px, py))
         return Lumo::RefCountPtr<Item>();
-    Lumo::RefCountPtr<Item> picked = item;
+    Lumo::RefCountPtr<Item> picked = filling.item;
     if (!peekOnly)
         ClearItem();
     return picked;
 }
 
 Lumo::RefCountPtr<Item> FillingStation::TakeItem(Item* taken) {
-    if (taken == nullptr || taken != item.Get() || !IsFinished())
+    if (taken == nullptr || taken != filling.item.Get() || !IsFinished())
         return Lumo::RefCountPtr<Item>();
-    Lumo::RefCountPtr<Item> result = item;
+    Lumo::RefCountPtr<Item> result = filling.item;
     ClearItem();
     return result;
 }
 
 bool FillingStation::RemoveItem(Item* removed, bool alsoUnfinished) {
-    if (removed == nullptr || removed != item.Get() || !(IsFinished() || alsoUnfinished))
+    if (removed == nullptr || removed != filling.item.Get() || !(IsFinished() || alsoUnfinished))
         return false;
     ClearItem();
     return true;
 }
 
 void FillingStation::ReportItems(AvailableItems& inventory) {
-    if (!item)
+    if (!filling.item)
         return;
-    if (IsFilling() && dispenser != nullptr) {
-        if (dispenser->product != ITEM_NONE)
-            inventory.AddItem(item, dispenser->product);
+    if (IsFilling() && filling.dispenser != nullptr) {
+        if (filling.dispenser->product != ITEM_NONE)
+            inventory.AddItem(filling.item, filling.dispenser->product);
         else
-            inventory.AddItem(item, ITEM_NONE, dispenser->flair);
+            inventory.AddItem(filling.item, ITEM_NONE, filling.dispenser->flair);
         return;
     }
-    inventory.AddItem(item);
+    inventory.AddItem(filling.item);
 }
 
 void FillingStation::GetItems(std::vector<Item*>& items) {
     if (IsFinished())
-        items.push_back(item);
+        items.push_back(filling.item);
 }
 
 void FillingStation::Reset() {
-    item = nullptr;
-    flights.Clear();
-    dispenser = nullptr;
-    fillTicks = 0;
+    filling.item = nullptr;
+    filling.flights.Clear();
+    filling.dispenser = nullptr;
+    filling.fillTicks = 0;
 }
 
 void FillingStation::Refresh() {}
 
 void FillingStation::SetPosition(int px, int py) {
     Station::SetPosition(px, py);
-    if (item)
-        item->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    if (filling.item)
+        filling.item->SetPosition(static_cast<float>(x), static_cast<float>(y));
 }
 
 void FillingStation::FlyItemHome() {
-    if (!item)
+    if (!filling.item)
         return;
     Lumo::Vector2 from(static_cast<float>(x), static_cast<float>(y));
-    if (board != nullptr)
-        from = Lumo::Vector2(static_cast<float>(board->hand.pointerX), static_cast<float>(board->hand.pointerY));
-    flights.Fly(item, from, Lumo::Vector2(static_cast<float>(x), static_cast<float>(y)), 10);
+    if (setUp.board != nullptr)
+        from = Lumo::Vector2(static_cast<float>(setUp.board->hand.pointerX),
+                             static_cast<float>(setUp.board->hand.pointerY));
+    filling.flights.Fly(filling.item, from, Lumo::Vector2(static_cast<float>(x), static_cast<float>(y)), 10);
 }
 
 bool FillingStation::HasOverlay() {
-    return speedFlyTicks > 0 || !flights.flights.empty();
+    return speedUp.speedFlyTicks > 0 || !filling.flights.flights.empty();
 }
 
 bool FillingStation::EnsureHighlightImage() {
     if (highlightImage)
         return true;
-    if (!platform || platform->image == nullptr)
+    if (!setUp.platform || setUp.platform->image == nullptr)
         return false;
-    Lumo::Rect cel = platform->image->GetCelRect(0);
-    highlightImage.reset(MakeGlowImage(platform->image, Lumo::Color(GlowColor), GlowSize, &cel));
+    Lumo::Rect cel = setUp.platform->image->GetCelRect(0);
+    highlightImage.reset(MakeGlowImage(setUp.platform->image, Lumo::Color(GlowColor), GlowSize, &cel));
     return highlightImage != nullptr;
 }
 
@@ -411,18 +412,18 @@ void FillingStation::OnMoved() {
             info->y += dy;
         }
     };
-    for (auto& info : lowerImages)
+    for (auto& info : setUp.lowerImages)
         move(info);
-    for (auto& info : upperImages)
+    for (auto& info : setUp.upperImages)
         move(info);
-    move(shadow);
-    move(fillAnimation);
-    move(secondFillAnimation);
-    move(statusLight);
-    move(platform);
-    if (bubbles)
-        bubbles->Offset(dx, dy);
-    for (FryPiece& piece : fryPieces) {
+    move(setUp.shadow);
+    move(setUp.fillAnimation);
+    move(setUp.secondFillAnimation);
+    move(setUp.statusLight);
+    move(setUp.platform);
+    if (setUp.bubbles)
+        setUp.bubbles->Offset(dx, dy);
+    for (FryPiece& piece : drawing.fryPieces) {
         piece.x += static_cast<float>(dx);
         piece.y += static_cast<float>(dy);
     }

@@ -27,6 +27,7 @@ class SoundInstance;
 namespace Mervale {
 
 class Board;
+class FillingStation;
 class ImageStation;
 
 // What a machine makes of one input type.
@@ -55,6 +56,66 @@ struct FallingPiece {
     float speed = 0;
     int age = 0;
     int cel = 0;
+};
+
+// The machine as built: its products, fill times, pictures, sounds and partners. Written by the builders
+// (MachineBuilders.cpp) and the layout reader through LayoutMachine (FillingStation.cpp); fixed once play starts.
+struct MachineSetUp {
+    Board* board = nullptr;              // the board it was built for (the item flies home from its pointer), or null
+    std::set<int> products;              // item types the machine makes; AddProduct
+    std::map<int, Dispenser> dispensers; // input item type to what it becomes
+    int defaultFillTime = 200;           // ticks, for dispensers without one; SetFillTime
+    Lumo::RefCountPtr<ImageInfo> fillAnimation;              // pouring or mixing pictures; builders
+    Lumo::RefCountPtr<ImageInfo> secondFillAnimation;        // a second one, or none; builders
+    bool glowFillAnimations = false;                         // fill pictures glow too (the mixer)
+    std::vector<Lumo::RefCountPtr<ImageInfo>> lowerImages;   // the body, drawn with the room
+    std::vector<Lumo::RefCountPtr<ImageInfo>> upperImages;   // nozzles and baskets, over the item
+    Lumo::RefCountPtr<ImageInfo> platform;                   // under the item; cel 0 plain, 1-2 sped up
+    Lumo::RefCountPtr<ImageInfo> statusLight;                // the status light, 4 cels
+    Lumo::RefCountPtr<ImageInfo> shadow;                     // shadow or stand, drawn with the room
+    bool shadowTinted = true;                                // tinted with the level's shadow colour
+    Lumo::Image* squirtImage = nullptr;                      // the condiment drop picture; builders
+    Lumo::RefCountPtr<BubbleSystem> bubbles;                 // soda machines' bubbles, or none
+    int fryerKind = 0;                                       // 0 none, 1 onion rings, 2 fries, 3 curly fries
+    ResourceId fillSoundId = RESOURCE_ID_NONE;               // the fill sound; builders
+    ResourceId doneSound = RESOURCE_ID_NONE;                 // played doneSoundLead ticks before the end
+    int doneSoundLead = 20;                                  // ticks; see doneSound
+    FillingStation* highlightPartner = nullptr;              // redrawn with this one; SetHighlightPartner
+    FillingStation* stackedMachines[2] = {nullptr, nullptr}; // upper layers drawn by this one
+    ImageStation* dirtyDecoration = nullptr;                 // redrawn over the glow; layout reader
+    bool drawsUpperLayer = true;                             // false: a stacked machine draws it instead
+};
+
+// The fill under way: the item, its progress and its sound. Written by DropItem, Update, CompleteFill, ClearItem and
+// the fill sound's helpers (FillingStation.cpp); the board pauses and forgets the sound.
+struct MachineFill {
+    Lumo::RefCountPtr<Item> item;             // the item in the machine, or none
+    const Dispenser* dispenser = nullptr;     // the entry in use, set as a fill starts
+    int fillTicks = 0;                        // ticks filled, 0..fillTime; Update
+    int fillTime = 200;                       // ticks the current fill takes; 10 while sped up
+    ItemFlyMgr flights;                       // the item flying back into the machine
+    Lumo::SoundInstance* fillSound = nullptr; // the playing fill sound, owned, or null
+    int fillSoundTicks = 0;                   // ticks the fill sound still plays
+    bool fillSoundPaused = false;             // paused by the board; the next tick resumes
+};
+
+// The speed power-up's state. Written by SetSpeedUp, StartSpeedUpEffect, SetSpeedUpEndCountdown and Update
+// (FillingStation.cpp), at the board's call.
+struct MachineSpeedUp {
+    bool speedOn = false;   // the speed power-up is on; SetSpeedUp
+    int speedGlowTicks = 0; // blinking look before it ends; SetSpeedUpEndCountdown
+    int speedFlyTicks = 0;  // ticks left of the bolt flying in, 0..20
+    int speedFlyFromX = 0;  // board pixels the bolt starts from; StartSpeedUpEffect
+    int speedFlyFromY = 0;  // the same, y
+};
+
+// What the drawing keeps from frame to frame: the fryer's pieces (FillAnimations.cpp), whether a fill drew the whole
+// item and the partner's redraw request (FillingStationDraw.cpp, ImageStation.cpp).
+struct MachineDrawing {
+    std::vector<FallingPiece> fallingPieces; // fryer pieces falling in; FillAnimations
+    std::vector<FryPiece> fryPieces;         // fryer pieces resting; FillAnimations
+    bool itemDrawnWithFill = false;          // this frame a fill drew the whole picture
+    bool partnerRedraw = false;              // redraw the lower layer next frame; partner
 };
 
 class FillingStation : public Station, public LayoutMachine {
@@ -122,51 +183,14 @@ public:
     void SetFryerKind(int kind);
     void ClearItem();
     void CompleteFill();
-    bool IsFinished() const { return item && fillTicks >= fillTime; }
-    bool IsFilling() const { return item && fillTicks < fillTime; }
+    bool IsFinished() const { return filling.item && filling.fillTicks >= filling.fillTime; }
+    bool IsFilling() const { return filling.item && filling.fillTicks < filling.fillTime; }
 
-    // Fields, in the machine's declared order: the builders (MachineBuilders.cpp) and the layout reader set the
-    // pictures, sounds and products; the fill, sound and speed state is the machine's own, kept by Update.
-    FillingStation* highlightPartner = nullptr;              // redrawn with this one; SetHighlightPartner
-    int defaultFillTime = 200;                               // ticks, for dispensers without one; SetFillTime
-    std::set<int> products;                                  // item types the machine makes; AddProduct
-    bool partnerRedraw = false;                              // redraw the lower layer next frame; partner
-    bool drawsUpperLayer = true;                             // false: a stacked machine draws it instead
-    int fillTicks = 0;                                       // ticks filled, 0..fillTime; Update
-    const Dispenser* dispenser = nullptr;                    // the entry in use, set as a fill starts
-    Lumo::SoundInstance* fillSound = nullptr;                // the playing fill sound, owned, or null
-    int fillSoundTicks = 0;                                  // ticks the fill sound still plays
-    bool fillSoundPaused = false;                            // paused by the board; the next tick resumes
-    int fillTime = 200;                                      // ticks the current fill takes; 10 while sped up
-    FillingStation* stackedMachines[2] = {nullptr, nullptr}; // upper layers drawn by this one
-    Lumo::RefCountPtr<Item> item;                            // the item in the machine, or none
-    ItemFlyMgr flights;                                      // the item flying back into the machine
-    std::vector<FallingPiece> fallingPieces;                 // fryer pieces falling in; FillAnimations
-    std::vector<FryPiece> fryPieces;                         // fryer pieces resting; FillAnimations
-    bool speedOn = false;                                    // the speed power-up is on; SetSpeedUp
-    int speedGlowTicks = 0;                                  // blinking look before it ends; SetSpeedUpEndCountdown
-    int speedFlyTicks = 0;                                   // ticks left of the bolt flying in, 0..20
-    int speedFlyFromX = 0;                                   // board pixels the bolt starts from; StartSpeedUpEffect
-    int speedFlyFromY = 0;                                   // the same, y
-    std::map<int, Dispenser> dispensers;                     // input item type to what it becomes
-    Lumo::RefCountPtr<ImageInfo> fillAnimation;              // pouring or mixing pictures; builders
-    Lumo::RefCountPtr<ImageInfo> secondFillAnimation;        // a second one, or none; builders
-    std::vector<Lumo::RefCountPtr<ImageInfo>> lowerImages;   // the body, drawn with the room
-    ImageStation* dirtyDecoration = nullptr;                 // redrawn over the glow; layout reader
-    Lumo::RefCountPtr<BubbleSystem> bubbles;                 // soda machines' bubbles, or none
-    ResourceId doneSound = RESOURCE_ID_NONE;                 // played doneSoundLead ticks before the end
-    int doneSoundLead = 20;                                  // ticks; see doneSound
-    bool itemDrawnWithFill = false;                          // this frame a fill drew the whole picture
-    std::vector<Lumo::RefCountPtr<ImageInfo>> upperImages;   // nozzles and baskets, over the item
-    ResourceId fillSoundId = RESOURCE_ID_NONE;               // the fill sound; builders
-    bool glowFillAnimations = false;                         // fill pictures glow too (the mixer)
-    Lumo::RefCountPtr<ImageInfo> platform;                   // under the item; cel 0 plain, 1-2 sped up
-    Lumo::RefCountPtr<ImageInfo> statusLight;                // the status light, 4 cels
-    Lumo::RefCountPtr<ImageInfo> shadow;                     // shadow or stand, drawn with the room
-    int fryerKind = 0;                                       // 0 none, 1 onion rings, 2 fries, 3 curly fries
-    Lumo::Image* squirtImage = nullptr;                      // the condiment drop picture; builders
-    bool shadowTinted = true;                                // tinted with the level's shadow colour
-    Board* board = nullptr; // the board it was built for (the item flies home from its pointer), or null
+    // The machine's state by concern; each group says which files write it.
+    MachineSetUp setUp;
+    MachineFill filling;
+    MachineSpeedUp speedUp;
+    MachineDrawing drawing;
 
 private:
     void ReleaseFillSound();

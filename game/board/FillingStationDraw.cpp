@@ -14,55 +14,55 @@
 namespace Mervale {
 
 void FillingStation::DrawBackground(Lumo::Graphics& g) {
-    if (shadow) {
-        if (shadowTinted)
-            DrawItemShadow(g, *shadow);
+    if (setUp.shadow) {
+        if (setUp.shadowTinted)
+            DrawItemShadow(g, *setUp.shadow);
         else
-            shadow->Draw(g);
+            setUp.shadow->Draw(g);
     }
-    for (auto& info : lowerImages)
+    for (auto& info : setUp.lowerImages)
         info->Draw(g);
 }
 
 void FillingStation::Draw(Lumo::Graphics& g) {
     if (isNew && IsAttentionBlinkOn()) {
         // Hidden in this phase of the level-start blink; the machines it draws for still show.
-        for (FillingStation* stacked : stackedMachines) {
+        for (FillingStation* stacked : setUp.stackedMachines) {
             if (stacked != nullptr)
                 stacked->DrawUpper(g);
         }
         return;
     }
-    itemDrawnWithFill = false;
+    drawing.itemDrawnWithFill = false;
     DrawLower(g);
-    for (FillingStation* stacked : stackedMachines) {
+    for (FillingStation* stacked : setUp.stackedMachines) {
         if (stacked != nullptr)
             stacked->DrawUpper(g);
     }
-    if (drawsUpperLayer)
+    if (setUp.drawsUpperLayer)
         DrawUpper(g);
 }
 
 void FillingStation::DrawLower(Lumo::Graphics& g) {
     bool glow = Glowing();
-    if (glow || partnerRedraw) {
-        partnerRedraw = false;
-        if (highlightPartner != nullptr)
-            highlightPartner->partnerRedraw = true;
-        if (dirtyDecoration != nullptr)
-            dirtyDecoration->RequestRedraw();
-        for (auto& info : lowerImages)
+    if (glow || drawing.partnerRedraw) {
+        drawing.partnerRedraw = false;
+        if (setUp.highlightPartner != nullptr)
+            setUp.highlightPartner->drawing.partnerRedraw = true;
+        if (setUp.dirtyDecoration != nullptr)
+            setUp.dirtyDecoration->RequestRedraw();
+        for (auto& info : setUp.lowerImages)
             info->Draw(g);
         if (glow) {
             BeginAdditiveDraw(g, HighlightAlpha(128));
-            for (auto& info : lowerImages)
+            for (auto& info : setUp.lowerImages)
                 info->Draw(g);
             EndAdditiveDraw(g);
         }
     }
-    if (platform) {
+    if (setUp.platform) {
         if ((glow || IsFlashLit()) && EnsureHighlightImage())
-            DrawHighlight(g, highlightImage.get(), platform->x, platform->y);
+            DrawHighlight(g, highlightImage.get(), setUp.platform->x, setUp.platform->y);
         DrawPlatform(g, 255);
         if (glow) {
             int level = HighlightAlpha(80);
@@ -71,90 +71,91 @@ void FillingStation::DrawLower(Lumo::Graphics& g) {
             EndAdditiveDraw(g);
         }
     }
-    if (bubbles)
-        bubbles->Draw(g);
+    if (setUp.bubbles)
+        setUp.bubbles->Draw(g);
 }
 
 void FillingStation::DrawPlatform(Lumo::Graphics& g, int level) {
-    if (!speedOn || speedFlyTicks != 0) {
-        platform->DrawCel(g, 0);
+    if (!speedUp.speedOn || speedUp.speedFlyTicks != 0) {
+        setUp.platform->DrawCel(g, 0);
         return;
     }
     // The speed look: cel 2, blinking with cel 1 every 20 ticks while the end draws near, fading out at the last.
-    int speedCel = platform->frames < 3 || (speedGlowTicks > 0 && (speedGlowTicks / 20) % 2 == 0) ? 1 : 2;
-    if (speedGlowTicks >= 1 && speedGlowTicks <= 19) {
-        platform->DrawCel(g, 0);
+    int speedCel =
+        setUp.platform->frames < 3 || (speedUp.speedGlowTicks > 0 && (speedUp.speedGlowTicks / 20) % 2 == 0) ? 1 : 2;
+    if (speedUp.speedGlowTicks >= 1 && speedUp.speedGlowTicks <= 19) {
+        setUp.platform->DrawCel(g, 0);
         Lumo::Color color = g.GetColor();
         bool colorize = g.GetColorizeImages();
         g.SetColorizeImages(true);
-        g.SetColor(Lumo::Color(level, level, level, speedGlowTicks * 255 / 20));
-        platform->DrawCel(g, speedCel);
+        g.SetColor(Lumo::Color(level, level, level, speedUp.speedGlowTicks * 255 / 20));
+        setUp.platform->DrawCel(g, speedCel);
         g.SetColor(color);
         g.SetColorizeImages(colorize);
         return;
     }
-    platform->DrawCel(g, speedCel);
+    setUp.platform->DrawCel(g, speedCel);
 }
 
 void FillingStation::DrawUpper(Lumo::Graphics& g) {
     if (isNew && IsAttentionBlinkOn())
         return;
     DrawItemWithFill(g);
-    if (!itemDrawnWithFill) {
-        if (fryerKind != 0)
+    if (!drawing.itemDrawnWithFill) {
+        if (setUp.fryerKind != 0)
             DrawFryerBasket(g);
-        for (ImageInfo* info : {fillAnimation.Get(), secondFillAnimation.Get()}) {
+        for (ImageInfo* info : {setUp.fillAnimation.Get(), setUp.secondFillAnimation.Get()}) {
             if (info == nullptr || !info->shownAtRest)
                 continue;
             info->DrawCel(g, 0);
-            if (glowFillAnimations && Glowing()) {
+            if (setUp.glowFillAnimations && Glowing()) {
                 BeginAdditiveDraw(g, HighlightAlpha(140));
                 info->DrawCel(g, 0);
                 EndAdditiveDraw(g);
             }
         }
     }
-    for (auto& info : upperImages)
+    for (auto& info : setUp.upperImages)
         info->Draw(g);
 }
 
 void FillingStation::DrawItemWithFill(Lumo::Graphics& g) {
-    if (!item || !flights.flights.empty())
+    if (!filling.item || !filling.flights.flights.empty())
         return;
     if (IsFinished()) {
-        if (!speedOn && statusLight)
-            statusLight->DrawCel(g, 3);
-        item->Draw(g);
+        if (!speedUp.speedOn && setUp.statusLight)
+            setUp.statusLight->DrawCel(g, 3);
+        filling.item->Draw(g);
         return;
     }
-    if (!speedOn && statusLight)
-        statusLight->DrawCel(g, fillTime > 0 ? fillTicks * 3 / fillTime : 3);
+    if (!speedUp.speedOn && setUp.statusLight)
+        setUp.statusLight->DrawCel(g, filling.fillTime > 0 ? filling.fillTicks * 3 / filling.fillTime : 3);
     DrawFill(g);
-    item->DrawPowerUpMarkers(g);
+    filling.item->DrawPowerUpMarkers(g);
 }
 
 void FillingStation::DrawOverlay(Lumo::Graphics& g) {
-    if (speedFlyTicks > 0) {
+    if (speedUp.speedFlyTicks > 0) {
         if (Lumo::Image* bolt = FetchImageById(IMAGE_SPEEDBOLT_ID)) {
-            float e = static_cast<float>(speedFlyTicks) / 20.0f;
-            float bx = e * static_cast<float>(speedFlyFromX) + (1.0f - e) * static_cast<float>(x);
-            float by = e * static_cast<float>(speedFlyFromY) + (1.0f - e) * static_cast<float>(y);
+            float e = static_cast<float>(speedUp.speedFlyTicks) / 20.0f;
+            float bx = e * static_cast<float>(speedUp.speedFlyFromX) + (1.0f - e) * static_cast<float>(x);
+            float by = e * static_cast<float>(speedUp.speedFlyFromY) + (1.0f - e) * static_cast<float>(y);
             g.DrawImage(bolt, static_cast<int>(bx), static_cast<int>(by));
         }
     }
-    flights.Draw(g);
+    filling.flights.Draw(g);
 }
 
 Lumo::Rect FillingStation::GetImageBounds() {
     Lumo::Rect bounds(0, 0, -1, 0);
-    for (auto& info : lowerImages)
+    for (auto& info : setUp.lowerImages)
         info->AddToBounds(bounds);
-    for (auto& info : upperImages)
+    for (auto& info : setUp.upperImages)
         info->AddToBounds(bounds);
-    if (fillAnimation && fillAnimation->shownAtRest)
-        fillAnimation->AddToBounds(bounds);
-    if (platform)
-        platform->AddToBounds(bounds);
+    if (setUp.fillAnimation && setUp.fillAnimation->shownAtRest)
+        setUp.fillAnimation->AddToBounds(bounds);
+    if (setUp.platform)
+        setUp.platform->AddToBounds(bounds);
     if (bounds.width < 0)
         bounds = Lumo::Rect();
     return bounds;

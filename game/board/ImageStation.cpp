@@ -26,7 +26,7 @@ void ImageStation::Draw(Lumo::Graphics& g) {
     }
     // The machine this decoration covers draws its body again in the next frame, over the decoration.
     if (machine != nullptr)
-        machine->partnerRedraw = true;
+        machine->drawing.partnerRedraw = true;
 }
 
 void ImageStation::DrawBackground(Lumo::Graphics& g) {

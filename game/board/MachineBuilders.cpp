@@ -42,16 +42,16 @@ Lumo::RefCountPtr<ImageInfo> Info(const Picture& picture, int frames = 1, int lo
 Lumo::RefCountPtr<FillingStation> NewMachine(const MachineArt& art, ResourceId fillSound, ResourceId doneSound,
                                              int doneLead) {
     Lumo::RefCountPtr<FillingStation> machine(new FillingStation());
-    machine->fillSoundId = fillSound;
-    machine->doneSound = doneSound;
-    machine->doneSoundLead = doneLead;
-    machine->shadow = Info(art.shadow);
+    machine->setUp.fillSoundId = fillSound;
+    machine->setUp.doneSound = doneSound;
+    machine->setUp.doneSoundLead = doneLead;
+    machine->setUp.shadow = Info(art.shadow);
     if (art.body.id != RESOURCE_ID_NONE)
-        machine->lowerImages.push_back(Info(art.body));
-    machine->platform = Info(art.platform, 3);
+        machine->setUp.lowerImages.push_back(Info(art.body));
+    machine->setUp.platform = Info(art.platform, 3);
     if (art.upper.id != RESOURCE_ID_NONE)
-        machine->upperImages.push_back(Info(art.upper));
-    machine->statusLight = Info(art.statusLight, 4);
+        machine->setUp.upperImages.push_back(Info(art.upper));
+    machine->setUp.statusLight = Info(art.statusLight, 4);
     machine->referenceX = machine->lastX = art.homeX;
     machine->referenceY = machine->lastY = art.homeY;
     machine->SetPosition(art.homeX, art.homeY);
@@ -97,8 +97,8 @@ Lumo::RefCountPtr<FillingStation> CreateCondimentMachine(int type) {
         NewMachine(kArt[t], SOUND_CONDIMENT_FILL_ID, SOUND_CONDIMENT_FILL_DONE_ID, 30);
     for (int input : kInputs)
         machine->AddFlairProduct(input, FLAIR_KETCHUP << t);
-    machine->fillAnimation = Info(kStream[t], 61, 20, 41);
-    machine->squirtImage = FetchImageById(IMAGE_SPLOOGE_KETCHUP_ID + t);
+    machine->setUp.fillAnimation = Info(kStream[t], 61, 20, 41);
+    machine->setUp.squirtImage = FetchImageById(IMAGE_SPLOOGE_KETCHUP_ID + t);
     return machine;
 }
 
@@ -136,17 +136,17 @@ Lumo::RefCountPtr<FillingStation> CreateSodaMachine(int type) {
         machine->AddProduct(ITEM_SMALLVANILLASHAKEPRE, ITEM_SMALLVANILLACOLAFLOAT);
         machine->AddProduct(ITEM_LARGEVANILLASHAKEPRE, ITEM_LARGEVANILLACOLAFLOAT);
     }
-    machine->fillAnimation = Info(kAnim[t], 7, 0, 6);
+    machine->setUp.fillAnimation = Info(kAnim[t], 7, 0, 6);
     // The machine's rising bubbles: area, numbers of each kind, speed and grey level.
     switch (t) {
     case 0:
-        machine->bubbles = new BubbleSystem(509, 0, 40, 73, 40, 20, 0.2f, 0.1f, 50, 50);
+        machine->setUp.bubbles = new BubbleSystem(509, 0, 40, 73, 40, 20, 0.2f, 0.1f, 50, 50);
         break;
     case 1:
-        machine->bubbles = new BubbleSystem(468, 0, 36, 68, 40, 20, 0.2f, 0.1f, 30, 50);
+        machine->setUp.bubbles = new BubbleSystem(468, 0, 36, 68, 40, 20, 0.2f, 0.1f, 30, 50);
         break;
     default:
-        machine->bubbles = new BubbleSystem(553, 0, 33, 69, 50, 10, 0.2f, 0.1f, 30, 30);
+        machine->setUp.bubbles = new BubbleSystem(553, 0, 33, 69, 50, 10, 0.2f, 0.1f, 30, 30);
         break;
     }
     return machine;
@@ -163,8 +163,8 @@ Lumo::RefCountPtr<FillingStation> CreateToppingMachine() {
     Lumo::RefCountPtr<FillingStation> machine = NewMachine(kArt, SOUND_FUDGE_FILL_ID, SOUND_FUDGE_FILL_DONE_ID, 20);
     for (int input = ITEM_SMALLVANILLASUNDAE; input <= ITEM_LARGESTRAWBERRYSUNDAE; ++input)
         machine->AddFlairProduct(input, FLAIR_HOTFUDGE);
-    machine->fillAnimation = Info({IMAGE_HOTFUDGESTREAM_ID, 679, 261}, 61, 20, 40);
-    machine->shadowTinted = false;
+    machine->setUp.fillAnimation = Info({IMAGE_HOTFUDGESTREAM_ID, 679, 261}, 61, 20, 40);
+    machine->setUp.shadowTinted = false;
     return machine;
 }
 
@@ -208,8 +208,8 @@ Lumo::RefCountPtr<FillingStation> CreateIceCreamMachine(int type) {
         machine->AddProduct(ITEM_SMALLCOLA, ITEM_SMALLVANILLACOLAFLOAT);
         machine->AddProduct(ITEM_LARGECOLA, ITEM_LARGEVANILLACOLAFLOAT);
     }
-    machine->fillAnimation = Info(kStream[t], 41, 20, 41, true);
-    machine->secondFillAnimation = Info(kKnob[t], 51, -1, -1, true);
+    machine->setUp.fillAnimation = Info(kStream[t], 41, 20, 41, true);
+    machine->setUp.secondFillAnimation = Info(kKnob[t], 51, -1, -1, true);
     return machine;
 }
 
@@ -224,9 +224,9 @@ Lumo::RefCountPtr<FillingStation> CreateMilkShakeMachine() {
     Lumo::RefCountPtr<FillingStation> machine = NewMachine(kArt, SOUND_MILKSHAKE_ID, SOUND_MILKSHAKE_DONE_ID, 30);
     for (int i = 0; i < 6; ++i)
         machine->AddProduct(ITEM_SMALLVANILLASHAKEPRE + i, ITEM_SMALLVANILLASHAKE + i);
-    machine->fillAnimation = Info({IMAGE_SHAKEMIXERANIM_ID, 722, 234}, 45, 6, 39, true);
-    machine->shadowTinted = false;
-    machine->glowFillAnimations = true;
+    machine->setUp.fillAnimation = Info({IMAGE_SHAKEMIXERANIM_ID, 722, 234}, 45, 6, 39, true);
+    machine->setUp.shadowTinted = false;
+    machine->setUp.glowFillAnimations = true;
     return machine;
 }
 
@@ -269,7 +269,7 @@ Lumo::RefCountPtr<FillingStation> CreateSidesMachine(int type) {
 namespace {
 
 Lumo::RefCountPtr<Station> AsStation(Lumo::RefCountPtr<FillingStation> machine, const StationRequest& request) {
-    machine->board = dynamic_cast<Board*>(request.board);
+    machine->setUp.board = dynamic_cast<Board*>(request.board);
     return Lumo::RefCountPtr<Station>(machine.Get());
 }
 

@@ -68,75 +68,80 @@ FameScreen::Remembered& FameScreen::Kept() {
     return kept;
 }
 
-FameScreen::FameScreen(GameApp* gameApp) : app(gameApp) {
-    keySequence = new KeySequence();
-    highScores = app->GetHighScoreMgr();
-    trophies = app->GetTrophyMgr();
-    profile = app->GetCurrentProfile();
-    if (highScores != nullptr && app->GetProfileMgr() != nullptr)
-        highScores->UpdateNames(app->GetProfileMgr());
-    sounds = new SoundMgr();
+FameScreen::FameScreen(GameApp* gameApp) {
+    services.app = gameApp;
+    services.keySequence = new KeySequence();
+    services.highScores = services.app->GetHighScoreMgr();
+    services.trophies = services.app->GetTrophyMgr();
+    services.profile = services.app->GetCurrentProfile();
+    if (services.highScores != nullptr && services.app->GetProfileMgr() != nullptr)
+        services.highScores->UpdateNames(services.app->GetProfileMgr());
+    services.sounds = new SoundMgr();
     Kept().debugMask = 0;
-    if (!app->LoadResourceGroup("Fame"))
-        app->EndAfterResourceError();
+    if (!services.app->LoadResourceGroup("Fame"))
+        services.app->EndAfterResourceError();
     const float pans[3] = {-0.85f, 0.0f, 0.85f};
     for (int i = 0; i < 3; ++i)
-        signTimers[i].SetSound(sounds, pans[i]);
-    starburstTicks = 0;
+        motion.signTimers[i].SetSound(services.sounds, pans[i]);
+    motion.starburstTicks = 0;
     CreateTopButtons(false);
-    keySequence->SetFromCodes(kCheatSequence, 13);
-    if (trophies != nullptr)
-        trophies->CheckTrophies(profile, -1);
+    services.keySequence->SetFromCodes(kCheatSequence, 13);
+    if (services.trophies != nullptr)
+        services.trophies->CheckTrophies(services.profile, -1);
     SelectTab(Kept().tab, true);
 }
 
 FameScreen::~FameScreen() {
-    delete keySequence;
-    for (Lumo::Widget* button : {static_cast<Lumo::Widget*>(storyTab), static_cast<Lumo::Widget*>(challengeTab),
-                                 static_cast<Lumo::Widget*>(relaxTab), static_cast<Lumo::Widget*>(trophyTab),
-                                 static_cast<Lumo::Widget*>(backButton)})
+    delete services.keySequence;
+    for (Lumo::Widget* button :
+         {static_cast<Lumo::Widget*>(controls.storyTab), static_cast<Lumo::Widget*>(controls.challengeTab),
+          static_cast<Lumo::Widget*>(controls.relaxTab), static_cast<Lumo::Widget*>(controls.trophyTab),
+          static_cast<Lumo::Widget*>(controls.backButton)})
         delete button;
     RemoveAllWidgets(true, false);
-    delete sounds;
+    delete services.sounds;
 }
 
 void FameScreen::AttachToManager(Lumo::WidgetManager* widgetManager) {
     Widget::AttachToManager(widgetManager);
-    for (Lumo::Widget* button : {static_cast<Lumo::Widget*>(storyTab), static_cast<Lumo::Widget*>(challengeTab),
-                                 static_cast<Lumo::Widget*>(relaxTab), static_cast<Lumo::Widget*>(trophyTab),
-                                 static_cast<Lumo::Widget*>(backButton)})
+    for (Lumo::Widget* button :
+         {static_cast<Lumo::Widget*>(controls.storyTab), static_cast<Lumo::Widget*>(controls.challengeTab),
+          static_cast<Lumo::Widget*>(controls.relaxTab), static_cast<Lumo::Widget*>(controls.trophyTab),
+          static_cast<Lumo::Widget*>(controls.backButton)})
         widgetManager->AddWidget(button);
 }
 
 void FameScreen::DetachFromManager(Lumo::WidgetManager* widgetManager) {
     Widget::DetachFromManager(widgetManager);
-    for (Lumo::Widget* button : {static_cast<Lumo::Widget*>(storyTab), static_cast<Lumo::Widget*>(challengeTab),
-                                 static_cast<Lumo::Widget*>(relaxTab), static_cast<Lumo::Widget*>(trophyTab),
-                                 static_cast<Lumo::Widget*>(backButton)})
+    for (Lumo::Widget* button :
+         {static_cast<Lumo::Widget*>(controls.storyTab), static_cast<Lumo::Widget*>(controls.challengeTab),
+          static_cast<Lumo::Widget*>(controls.relaxTab), static_cast<Lumo::Widget*>(controls.trophyTab),
+          static_cast<Lumo::Widget*>(controls.backButton)})
         widgetManager->RemoveWidget(button);
     RemoveAllWidgets(true, false);
-    nextPageButton = previousPageButton = nullptr;
-    std::fill(std::begin(trophyButtons), std::end(trophyButtons), nullptr);
+    controls.nextPageButton = controls.previousPageButton = nullptr;
+    std::fill(std::begin(controls.trophyButtons), std::end(controls.trophyButtons), nullptr);
     UnloadGroupHook("Fame");
 }
 
 // Buttons.
 
 void FameScreen::CreateTopButtons(bool add) {
-    trophyTab =
+    controls.trophyTab =
         CreateTabButton(kTrophyTab, this, *LookOf(kTrophyTab).hoverImage, LookOf(kTrophyTab).x, LookOf(kTrophyTab).y);
-    storyTab =
+    controls.storyTab =
         CreateTabButton(kStoryTab, this, *LookOf(kStoryTab).hoverImage, LookOf(kStoryTab).x, LookOf(kStoryTab).y);
-    challengeTab = CreateTabButton(kChallengeTab, this, *LookOf(kChallengeTab).hoverImage, LookOf(kChallengeTab).x,
-                                   LookOf(kChallengeTab).y);
-    relaxTab =
+    controls.challengeTab = CreateTabButton(kChallengeTab, this, *LookOf(kChallengeTab).hoverImage,
+                                            LookOf(kChallengeTab).x, LookOf(kChallengeTab).y);
+    controls.relaxTab =
         CreateTabButton(kRelaxTab, this, *LookOf(kRelaxTab).hoverImage, LookOf(kRelaxTab).x, LookOf(kRelaxTab).y);
     LayoutTabs();
     CreateBackButton();
     if (add && manager != nullptr) {
-        for (Lumo::Widget* button : {static_cast<Lumo::Widget*>(storyTab), static_cast<Lumo::Widget*>(challengeTab),
-                                     static_cast<Lumo::Widget*>(relaxTab), static_cast<Lumo::Widget*>(trophyTab),
-                                     static_cast<Lumo::Widget*>(backButton)})
+        for (Lumo::Widget* button :
+             {static_cast<Lumo::Widget*>(controls.storyTab), static_cast<Lumo::Widget*>(controls.challengeTab),
+              static_cast<Lumo::Widget*>(controls.relaxTab), static_cast<Lumo::Widget*>(controls.trophyTab),
+              static_cast<Lumo::Widget*>(controls.backButton)})
             manager->AddWidget(button);
     }
 }
@@ -162,7 +167,7 @@ ResButton* FameScreen::CreateTabButton(int id, Lumo::ButtonListener* buttonListe
 }
 
 void FameScreen::LayoutTabs() {
-    ResButton* tabs[4] = {trophyTab, storyTab, challengeTab, relaxTab};
+    ResButton* tabs[4] = {controls.trophyTab, controls.storyTab, controls.challengeTab, controls.relaxTab};
     for (int tab = 0; tab < 4; ++tab) {
         ResButton* button = tabs[tab];
         const int px = GetGameStringInt(STR_FAME_TABS + tab, "x", button->x);
@@ -176,19 +181,20 @@ void FameScreen::LayoutTabs() {
 
 void FameScreen::CreateBackButton() {
     if (LocalizeSwitch) {
-        backButton = CreateSmallButton(kBackButtonId, this, 745, 558);
+        controls.backButton = CreateSmallButton(kBackButtonId, this, 745, 558);
     } else {
-        backButton = CreateImageButton(kBackButtonId, this, IMAGE_MAP_MENU_BUTTON);
-        backButton->Move(704, 558);
+        controls.backButton = CreateImageButton(kBackButtonId, this, IMAGE_MAP_MENU_BUTTON);
+        controls.backButton->Move(704, 558);
     }
-    WidgetPaddingHook(backButton, 20);
+    WidgetPaddingHook(controls.backButton, 20);
 }
 
 void FameScreen::RemoveTopButtons() {
     for (Lumo::Widget** button :
-         {reinterpret_cast<Lumo::Widget**>(&storyTab), reinterpret_cast<Lumo::Widget**>(&challengeTab),
-          reinterpret_cast<Lumo::Widget**>(&relaxTab), reinterpret_cast<Lumo::Widget**>(&trophyTab),
-          reinterpret_cast<Lumo::Widget**>(&backButton)}) {
+         {reinterpret_cast<Lumo::Widget**>(&controls.storyTab),
+          reinterpret_cast<Lumo::Widget**>(&controls.challengeTab),
+          reinterpret_cast<Lumo::Widget**>(&controls.relaxTab), reinterpret_cast<Lumo::Widget**>(&controls.trophyTab),
+          reinterpret_cast<Lumo::Widget**>(&controls.backButton)}) {
         if (*button == nullptr)
             continue;
         if (manager != nullptr)
@@ -206,28 +212,28 @@ void FameScreen::RemoveTopButtons() {
 void FameScreen::SelectTab(int tab, bool force) {
     if (tab == Kept().tab && !force)
         return;
-    infoText = Lumo::UniString();
-    defaultInfoText = Lumo::UniString();
+    trophyRoom.infoText = Lumo::UniString();
+    trophyRoom.defaultInfoText = Lumo::UniString();
     Kept().tab = tab;
     RebuildTab();
 }
 
 void FameScreen::RebuildTab() {
     RemoveAllWidgets(true, false);
-    nextPageButton = previousPageButton = nullptr;
-    std::fill(std::begin(trophyButtons), std::end(trophyButtons), nullptr);
-    columnCentre[0] = 163;
-    columnLeft[0] = 80;
-    headers[0] = GetGameString(STR_DEFAULT_PLAYER_NAME);
-    columnAlignment[0] = -1;
+    controls.nextPageButton = controls.previousPageButton = nullptr;
+    std::fill(std::begin(controls.trophyButtons), std::end(controls.trophyButtons), nullptr);
+    table.columnCentre[0] = 163;
+    table.columnLeft[0] = 80;
+    table.headers[0] = GetGameString(STR_DEFAULT_PLAYER_NAME);
+    table.columnAlignment[0] = -1;
     for (int k = 1; k < kColumns; ++k)
-        columnAlignment[k] = 0;
-    rowSpacing = 26;
-    rowCount = kRows;
-    listYOffset = 0;
-    title = Lumo::UniString();
-    titleY = 195;
-    medalColumn = -1;
+        table.columnAlignment[k] = 0;
+    table.rowSpacing = 26;
+    table.rowCount = kRows;
+    table.listYOffset = 0;
+    table.title = Lumo::UniString();
+    table.titleY = 195;
+    table.medalColumn = -1;
     ClearCells();
     switch (Kept().tab) {
     case kTrophyTab:
@@ -249,12 +255,12 @@ void FameScreen::RebuildTab() {
 }
 
 void FameScreen::ClearCells() {
-    for (auto& row : cells) {
+    for (auto& row : table.cells) {
         for (Lumo::UniString& cell : row)
             cell = Lumo::UniString();
     }
-    std::fill(std::begin(expertMarks), std::end(expertMarks), false);
-    std::fill(std::begin(rowMedals), std::end(rowMedals), -1);
+    std::fill(std::begin(table.expertMarks), std::end(table.expertMarks), false);
+    std::fill(std::begin(table.rowMedals), std::end(table.rowMedals), -1);
 }
 
 int FameScreen::FillNames(HighScoreList* list) {
@@ -262,43 +268,43 @@ int FameScreen::FillNames(HighScoreList* list) {
         return 0;
     const int rows = std::min(int(list->entries.size()), kRows);
     for (int r = 0; r < rows; ++r)
-        cells[r][0] = list->entries[size_t(r)]->name;
+        table.cells[r][0] = list->entries[size_t(r)]->name;
     return rows;
 }
 
 void FameScreen::SetColumns(const int centres[3], const int rights[3], const int alignments[3]) {
     // The name column from its base too: a level button shows its table again without a rebuild, and the
     // column shifts must not add up with each click.
-    columnCentre[0] = 163;
-    columnLeft[0] = 80;
+    table.columnCentre[0] = 163;
+    table.columnLeft[0] = 80;
     for (int k = 1; k < kColumns; ++k) {
-        columnCentre[k] = centres[k - 1];
-        columnRight[k] = rights[k - 1];
-        columnAlignment[k] = alignments[k - 1];
+        table.columnCentre[k] = centres[k - 1];
+        table.columnRight[k] = rights[k - 1];
+        table.columnAlignment[k] = alignments[k - 1];
     }
 }
 
 void FameScreen::ShowCampaignList() {
-    HighScoreList* list = highScores != nullptr ? highScores->GetList(0) : nullptr;
+    HighScoreList* list = services.highScores != nullptr ? services.highScores->GetList(0) : nullptr;
     const int rows = FillNames(list);
     for (int r = 0; r < rows; ++r) {
         const HighScoreInfo& entry = *list->entries[size_t(r)];
-        cells[r][1] = FormatMoney(entry.score, true);
-        cells[r][2] = entry.round < 80 ? Number(entry.round + 1) : GetGameString(STR_FAME_DONE);
+        table.cells[r][1] = FormatMoney(entry.score, true);
+        table.cells[r][2] = entry.round < 80 ? Number(entry.round + 1) : GetGameString(STR_FAME_DONE);
         char rating[64];
         std::snprintf(rating, sizeof rating, "%1.2f", double(entry.rating));
-        cells[r][3] = FormatGameString(STR_FAME_RATING_VALUE, Lumo::UniString(rating));
-        expertMarks[r] = entry.expert;
+        table.cells[r][3] = FormatGameString(STR_FAME_RATING_VALUE, Lumo::UniString(rating));
+        table.expertMarks[r] = entry.expert;
     }
-    headers[1] = GetGameString(STR_FAME_SCORE);
-    headers[2] = GetGameString(STR_FAME_LEVEL);
-    headers[3] = GetGameString(STR_FAME_RATING);
+    table.headers[1] = GetGameString(STR_FAME_SCORE);
+    table.headers[2] = GetGameString(STR_FAME_LEVEL);
+    table.headers[3] = GetGameString(STR_FAME_RATING);
     const int centres[3] = {380, 520, 665};
     // The rating column is centred: its right x is not used.
     const int rights[3] = {415, 545, 0};
     const int alignments[3] = {1, 1, 0};
     SetColumns(centres, rights, alignments);
-    rowSpacing = 26;
+    table.rowSpacing = 26;
     ApplyColumnShifts(STR_FAME_TABS + kStoryTab);
 }
 
@@ -306,40 +312,40 @@ void FameScreen::ShowChallengeList(bool buildButtons) {
     const int slot = Kept().challengeSlot;
     ClearCells();
     // The slot's table is the list of challenge level slot + 1.
-    HighScoreList* list = highScores != nullptr ? highScores->GetList(2 + slot) : nullptr;
+    HighScoreList* list = services.highScores != nullptr ? services.highScores->GetList(2 + slot) : nullptr;
     const int rows = FillNames(list);
     for (int r = 0; r < rows; ++r) {
         const HighScoreInfo& entry = *list->entries[size_t(r)];
-        cells[r][1] = FormatMoney(entry.score, true);
-        cells[r][2] = Lumo::GroupThousands(entry.round + 1);
-        cells[r][3] = Lumo::GroupThousands(entry.customers);
+        table.cells[r][1] = FormatMoney(entry.score, true);
+        table.cells[r][2] = Lumo::GroupThousands(entry.round + 1);
+        table.cells[r][3] = Lumo::GroupThousands(entry.customers);
     }
-    headers[1] = GetGameString(STR_FAME_SCORE);
-    headers[2] = GetGameString(STR_FAME_ROUND);
-    headers[3] = GetGameString(STR_FAME_CUSTOMERS);
+    table.headers[1] = GetGameString(STR_FAME_SCORE);
+    table.headers[2] = GetGameString(STR_FAME_ROUND);
+    table.headers[3] = GetGameString(STR_FAME_CUSTOMERS);
     const int centres[3] = {380, 520, 665};
     const int rights[3] = {415, 545, 685};
     const int alignments[3] = {1, 1, 1};
     SetColumns(centres, rights, alignments);
-    rowSpacing = 19;
+    table.rowSpacing = 19;
 
-    title = FormatGameString(STR_CHALLENGE_TITLE, GetGameString(STR_RESTAURANT_NAMES + slot));
-    titleY = 195;
+    table.title = FormatGameString(STR_CHALLENGE_TITLE, GetGameString(STR_RESTAURANT_NAMES + slot));
+    table.titleY = 195;
     if (FONT_TITLE_MEDIUM != nullptr) {
-        const int titleWidth = FONT_TITLE_MEDIUM->StringWidth(title);
+        const int titleWidth = FONT_TITLE_MEDIUM->StringWidth(table.title);
         if (titleWidth >= 351)
-            titleY += 8;
+            table.titleY += 8;
         else if (titleWidth >= 261)
-            titleY += 5;
+            table.titleY += 5;
     }
-    LevelParser* levels = app->GetLevelParser();
+    LevelParser* levels = services.app->GetLevelParser();
     const int firstChallenge = levels != nullptr ? levels->GetFirstLevelOfStage(10) : -1;
     // Without the challenge stage the table has no medals.
     const LevelRecord* record = firstChallenge >= 0 ? levels->GetLevel(firstChallenge + slot) : nullptr;
     if (record != nullptr) {
-        medalColumn = 1;
+        table.medalColumn = 1;
         for (int r = 0; r < rows; ++r)
-            rowMedals[r] = record->GetMedal(list->entries[size_t(r)]->score);
+            table.rowMedals[r] = record->GetMedal(list->entries[size_t(r)]->score);
     }
 
     if (buildButtons) {
@@ -361,31 +367,31 @@ void FameScreen::ShowChallengeList(bool buildButtons) {
 }
 
 void FameScreen::ShowRelaxList() {
-    HighScoreList* list = highScores != nullptr ? highScores->GetList(1) : nullptr;
+    HighScoreList* list = services.highScores != nullptr ? services.highScores->GetList(1) : nullptr;
     const int rows = FillNames(list);
     for (int r = 0; r < rows; ++r) {
         const HighScoreInfo& entry = *list->entries[size_t(r)];
-        cells[r][1] = FormatMoney(entry.score, true);
-        cells[r][2] = Lumo::GroupThousands(entry.customers);
-        cells[r][3] = FormatPlayTime(entry.playTime);
+        table.cells[r][1] = FormatMoney(entry.score, true);
+        table.cells[r][2] = Lumo::GroupThousands(entry.customers);
+        table.cells[r][3] = FormatPlayTime(entry.playTime);
     }
-    headers[1] = GetGameString(STR_FAME_SCORE);
-    headers[2] = GetGameString(STR_FAME_CUSTOMERS);
-    headers[3] = GetGameString(STR_FAME_TIME);
+    table.headers[1] = GetGameString(STR_FAME_SCORE);
+    table.headers[2] = GetGameString(STR_FAME_CUSTOMERS);
+    table.headers[3] = GetGameString(STR_FAME_TIME);
     const int centres[3] = {380, 520, 665};
     const int rights[3] = {420, 555, 695};
     const int alignments[3] = {1, 1, 1};
     SetColumns(centres, rights, alignments);
-    rowSpacing = 26;
+    table.rowSpacing = 26;
     ApplyColumnShifts(STR_FAME_TABS + kRelaxTab);
 }
 
 void FameScreen::ApplyColumnShifts(int stringId) {
     for (int k = 1; k <= kColumns; ++k) {
         const int shift = GetGameStringInt(stringId, "c" + std::to_string(k), 0);
-        columnCentre[k - 1] += shift;
-        columnLeft[k - 1] += shift;
-        columnRight[k - 1] += shift;
+        table.columnCentre[k - 1] += shift;
+        table.columnLeft[k - 1] += shift;
+        table.columnRight[k - 1] += shift;
     }
 }
 
@@ -394,11 +400,13 @@ void FameScreen::ApplyColumnShifts(int stringId) {
 void FameScreen::ShowTrophyPage(bool buildButtons) {
     const int page = Kept().trophyPage;
     for (int i = 0; i < kSlots; ++i)
-        trophySlots[i] = trophies != nullptr ? trophies->GetTrophy(page * kSlots + i) : nullptr;
-    const int earned = trophies != nullptr && profile != nullptr ? trophies->CountEarned() : 0;
-    const int defined = trophies != nullptr ? trophies->GetTrophyCount() : 0;
-    defaultInfoText = FormatGameString(STR_FAME_TROPHIES_EARNED, Number(earned), Number(defined));
-    infoText = defaultInfoText;
+        trophyRoom.trophySlots[i] =
+            services.trophies != nullptr ? services.trophies->GetTrophy(page * kSlots + i) : nullptr;
+    const int earned =
+        services.trophies != nullptr && services.profile != nullptr ? services.trophies->CountEarned() : 0;
+    const int defined = services.trophies != nullptr ? services.trophies->GetTrophyCount() : 0;
+    trophyRoom.defaultInfoText = FormatGameString(STR_FAME_TROPHIES_EARNED, Number(earned), Number(defined));
+    trophyRoom.infoText = trophyRoom.defaultInfoText;
     if (!buildButtons)
         return;
     Lumo::Image* frame = IMAGE_FAME_TROPHY_BORDER_COMPLETE;
@@ -413,21 +421,22 @@ void FameScreen::ShowTrophyPage(bool buildButtons) {
             button->noDraw = true;
             button->Resize(50 + col * (w + gap), 222 + row * (h + 4), w, h);
             AddWidget(button);
-            trophyButtons[n] = button;
+            controls.trophyButtons[n] = button;
         }
     }
-    previousPageButton = CreatePageButton(kPreviousPageId, this, true);
-    nextPageButton = CreatePageButton(kNextPageId, this, false);
-    const int buttonWidth = std::max(previousPageButton->width, nextPageButton->width);
+    controls.previousPageButton = CreatePageButton(kPreviousPageId, this, true);
+    controls.nextPageButton = CreatePageButton(kNextPageId, this, false);
+    const int buttonWidth = std::max(controls.previousPageButton->width, controls.nextPageButton->width);
     const int space = GetGameStringInt(STR_FAME_PAGE, "space", 0);
-    previousPageButton->Resize(400 - space / 2 - buttonWidth, 180, buttonWidth, previousPageButton->height);
-    nextPageButton->Resize(400 + space / 2, 180, buttonWidth, nextPageButton->height);
-    AddWidget(previousPageButton);
-    AddWidget(nextPageButton);
+    controls.previousPageButton->Resize(400 - space / 2 - buttonWidth, 180, buttonWidth,
+                                        controls.previousPageButton->height);
+    controls.nextPageButton->Resize(400 + space / 2, 180, buttonWidth, controls.nextPageButton->height);
+    AddWidget(controls.previousPageButton);
+    AddWidget(controls.nextPageButton);
 }
 
 void FameScreen::SetTrophyPage(int page) {
-    const int pages = trophies != nullptr ? trophies->GetPageCount() : 1;
+    const int pages = services.trophies != nullptr ? services.trophies->GetPageCount() : 1;
     Kept().trophyPage = ((page % pages) + pages) % pages;
     ShowTrophyPage(false);
     MarkDirty();
@@ -436,14 +445,14 @@ void FameScreen::SetTrophyPage(int page) {
 bool FameScreen::IsShownEarned(const TrophyInfo& trophy, int slot) const {
     const Remembered& kept = Kept();
     // Without a player nothing is earned, whatever the trophy manager's last test of another player left.
-    const bool earned = profile != nullptr && trophy.earned;
+    const bool earned = services.profile != nullptr && trophy.earned;
     return kept.showMode == 1 || (kept.showMode != 2 && earned) || (kept.debugMask & (1 << slot)) != 0;
 }
 
 void FameScreen::ShowTrophyInfo(int slot) {
-    if (slot < 0 || slot >= kSlots || trophySlots[slot] == nullptr)
+    if (slot < 0 || slot >= kSlots || trophyRoom.trophySlots[slot] == nullptr)
         return;
-    const TrophyInfo& trophy = *trophySlots[slot];
+    const TrophyInfo& trophy = *trophyRoom.trophySlots[slot];
     Lumo::UniString text;
     if (IsShownEarned(trophy, slot)) {
         text = trophy.description;
@@ -460,7 +469,7 @@ void FameScreen::ShowTrophyInfo(int slot) {
         text = trophy.progress;
     }
     if (!text.IsEmpty()) {
-        infoText = text;
+        trophyRoom.infoText = text;
         MarkDirty();
     }
 }
@@ -474,10 +483,10 @@ void FameScreen::OnPress(int id) {
 }
 
 void FameScreen::OnClick(int id) {
-    if (IsTouchInterface() && keySequence->Feed(id) && !CheatSwitch)
-        app->SetCheatMode(true);
+    if (IsTouchInterface() && services.keySequence->Feed(id) && !CheatSwitch)
+        services.app->SetCheatMode(true);
     if (id == kBackButtonId) {
-        app->QuitToMainMenu();
+        services.app->QuitToMainMenu();
     } else if (id >= kFirstLevelButtonId && id < kFirstLevelButtonId + kSlots) {
         Kept().challengeSlot = id - kFirstLevelButtonId;
         ShowChallengeList(false);
@@ -496,7 +505,7 @@ void FameScreen::OnHoverEnter(int id) {
 
 void FameScreen::OnHoverLeave(int id) {
     if (id >= kFirstTrophyButtonId && id < kFirstTrophyButtonId + kSlots) {
-        infoText = defaultInfoText;
+        trophyRoom.infoText = trophyRoom.defaultInfoText;
         MarkDirty();
     }
 }
@@ -509,15 +518,15 @@ void FameScreen::OnDialogClick(int dialogId, int) {
 void FameScreen::AppMessage(int type, Lumo::AppEventData& data) {
     Widget::AppMessage(type, data);
     // Rendered images became invalid: the trophy pictures are made again when next drawn.
-    if (type == 6 && trophies != nullptr) {
-        trophies->ReleaseImages();
+    if (type == 6 && services.trophies != nullptr) {
+        services.trophies->ReleaseImages();
         MarkDirty();
     }
 }
 
 void FameScreen::KeyDown(int key) {
     if (key == 1004 && HasHardwareBackKey())
-        app->QuitToMainMenu();
+        services.app->QuitToMainMenu();
 }
 
 void FameScreen::KeyChar(int character) {
@@ -525,17 +534,17 @@ void FameScreen::KeyChar(int character) {
         return;
     Remembered& kept = Kept();
     if (character == 't') {
-        if (trophies != nullptr) {
-            trophies->DefineTrophies();
-            trophies->CheckTrophies(profile, -1);
+        if (services.trophies != nullptr) {
+            services.trophies->DefineTrophies();
+            services.trophies->CheckTrophies(services.profile, -1);
         }
         SelectTab(kTrophyTab, true);
         MarkDirty();
     } else if (character == 'r') {
         RebuildTab();
     } else if (character == 1 && manager != nullptr && manager->keyDown[kAltKey]) {
-        if (trophies != nullptr)
-            trophies->GrantAll(profile);
+        if (services.trophies != nullptr)
+            services.trophies->GrantAll(services.profile);
     } else if (character >= '1' && character <= '8' && kept.tab == kTrophyTab) {
         kept.debugMask ^= 1 << (character - '1');
         MarkDirty();
@@ -551,8 +560,8 @@ void FameScreen::KeyChar(int character) {
 void FameScreen::Update() {
     Widget::Update();
     if (LocalizationReloaded) {
-        if (trophies != nullptr)
-            trophies->CheckTrophies(profile, -1);
+        if (services.trophies != nullptr)
+            services.trophies->CheckTrophies(services.profile, -1);
         RemoveTopButtons();
         CreateTopButtons(true);
         RebuildTab();
@@ -561,13 +570,13 @@ void FameScreen::Update() {
     // The sign rests while a dialog is open, and never flickers in the localised layout (its words are text).
     if (!LocalizeSwitch && base != nullptr && base->GetDialogCount() == 0) {
         bool changed = false;
-        for (FlickerTimer& timer : signTimers)
+        for (FlickerTimer& timer : motion.signTimers)
             changed |= timer.Update(true);
         if (changed)
             MarkDirty();
     }
     if (base != nullptr && base->Is3DActive() && Kept().tab == kTrophyTab && base->mHasFocus) {
-        ++starburstTicks;
+        ++motion.starburstTicks;
         MarkDirty();
     }
 }

@@ -30,6 +30,71 @@ class SoundMgr;
 class TrophyInfo;
 class TrophyMgr;
 
+// What the screen works through. Taken at construction (FameScreen.cpp); the key sequence and the sound manager are
+// the screen's own.
+struct FameServices {
+    GameApp* app = nullptr;             // the game's application, not owned; the constructor
+    HighScoreMgr* highScores = nullptr; // the score tables, not owned, null without them; the constructor
+    TrophyMgr* trophies = nullptr;      // the trophies, not owned, null without them; the constructor
+    MervaleProfile* profile = nullptr;  // the current player, not owned, may be null; the constructor
+    SoundMgr* sounds = nullptr;         // owned, the sign's flicker; the constructor, the destructor
+    KeySequence* keySequence = nullptr; // owned, the cheat sequence typed on the tabs; the constructor, OnClick
+};
+
+// The score list of the story, challenge and relax tabs: its cells and where its columns stand. Reset by RebuildTab
+// and ClearCells, filled by ShowCampaignList, ShowChallengeList and ShowRelaxList (FameScreen.cpp); drawn by
+// DrawScoreList (FameScreenDraw.cpp).
+struct FameTable {
+    static constexpr int kRows = 10;
+    static constexpr int kColumns = 4;
+
+    Lumo::UniString cells[kRows][kColumns]; // name, score and two figures per row, empty past the list
+    Lumo::UniString headers[kColumns];      // the column headings
+    bool expertMarks[kRows] = {};           // the row's story score came from the expert campaign
+    int rowMedals[kRows] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // -1 none, 0 bronze, 1 silver, 2 gold
+    int medalColumn = -1;               // the column the medals stand beside, -1 none; ShowChallengeList
+    int rowCount = kRows;               // rows drawn, 10; RebuildTab
+    int rowSpacing = 26;                // pixels between rows: 26, 19 on the challenge tab
+    int listYOffset = 0;                // pixels the list is moved down, 0; RebuildTab
+    int columnCentre[kColumns] = {};    // x of each column's centre, shifted per tab by ApplyColumnShifts
+    int columnLeft[kColumns] = {};      // x where a left-aligned column starts; the same
+    int columnRight[kColumns] = {};     // x where a right-aligned column ends; the same
+    int columnAlignment[kColumns] = {}; // -1 left at the left x, 0 centred, 1 ending at the right x
+    Lumo::UniString title;              // the challenge level's name above the list, else empty
+    int titleY = 195;                   // baseline of the title, 195..203 by its width; ShowChallengeList
+};
+
+// The trophy tab's page and its info box. Written by ShowTrophyPage and the hover handlers (FameScreen.cpp); the tab
+// change clears the texts (SelectTab).
+struct FameTrophyRoom {
+    static constexpr int kSlots = 8;
+
+    Lumo::RefCountPtr<TrophyInfo> trophySlots[kSlots]; // the page's trophies, null past the last; ShowTrophyPage
+    Lumo::UniString defaultInfoText;                   // "n of m trophies earned"; ShowTrophyPage
+    Lumo::UniString infoText; // the box's text, a hovered trophy's or the default; ShowTrophyInfo, OnHoverLeave
+};
+
+// The screen's buttons. The tabs and the back button stand beside the screen in the widget manager
+// (CreateTopButtons, RemoveTopButtons); the page and trophy buttons are children of the trophy tab, built by
+// ShowTrophyPage and dropped by RebuildTab and DetachFromManager (FameScreen.cpp).
+struct FameControls {
+    ResButton* trophyTab = nullptr;                   // owned; CreateTopButtons, RemoveTopButtons
+    ResButton* storyTab = nullptr;                    // owned; the same
+    ResButton* challengeTab = nullptr;                // owned; the same
+    ResButton* relaxTab = nullptr;                    // owned; the same
+    Lumo::ButtonWidget* backButton = nullptr;         // owned, back to the main menu; CreateBackButton
+    Lumo::ButtonWidget* previousPageButton = nullptr; // child on the trophy tab, else null; ShowTrophyPage
+    Lumo::ButtonWidget* nextPageButton = nullptr;     // child on the trophy tab, else null; ShowTrophyPage
+    // The page slots' hit areas, children on the trophy tab, else null; ShowTrophyPage, cleared by RebuildTab.
+    Lumo::ButtonWidget* trophyButtons[FameTrophyRoom::kSlots] = {};
+};
+
+// What moves on the screen. Updated by Update (FameScreen.cpp), drawn by FameScreenDraw.cpp.
+struct FameMotion {
+    FlickerTimer signTimers[3]; // Hall, of, fame: the sign's three words, left to right; Update
+    int starburstTicks = 0;     // updates the trophy room's starbursts have turned, 0.002 radians each; Update
+};
+
 class FameScreen : public Lumo::Widget, public Lumo::ButtonListener, public Lumo::DialogListener {
 public:
     enum Tab { kTrophyTab = 0, kStoryTab = 1, kChallengeTab = 2, kRelaxTab = 3 };
@@ -38,9 +103,9 @@ public:
     static constexpr int kNextPageId = BUTTON_FAME_NEXT_PAGE;
     static constexpr int kPreviousPageId = BUTTON_FAME_PREVIOUS_PAGE;
     static constexpr int kFirstTrophyButtonId = BUTTON_FAME_FIRST_TROPHY;
-    static constexpr int kRows = 10;
-    static constexpr int kColumns = 4;
-    static constexpr int kSlots = 8;
+    static constexpr int kRows = FameTable::kRows;
+    static constexpr int kColumns = FameTable::kColumns;
+    static constexpr int kSlots = FameTrophyRoom::kSlots;
 
     // What outlives the screen: the tab, challenge slot and trophy page shown last, and the trophy room's debug
     // overrides (show mode 0 as saved, 1 all earned, 2 none earned; a mask of page slots shown earned).
@@ -98,43 +163,12 @@ public:
     void DrawScoreList(Lumo::Graphics* g);
     void DrawInfoBox(Lumo::Graphics* g);
 
-    GameApp* app;
-    ResButton* challengeTab = nullptr;
-    int columnCentre[kColumns] = {};
-    int columnLeft[kColumns] = {};
-    int columnRight[kColumns] = {};
-    Lumo::UniString cells[kRows][kColumns];
-    Lumo::UniString headers[kColumns];
-    Lumo::UniString defaultInfoText;
-    KeySequence* keySequence = nullptr;
-    bool expertMarks[kRows] = {};
-    // Hall, of, fame: the sign's three words, left to right.
-    FlickerTimer signTimers[3];
-    HighScoreMgr* highScores = nullptr;
-    // -1 left at the left x, 0 centred on the centre x, 1 ending at the right x.
-    int columnAlignment[kColumns] = {};
-    int rowSpacing = 26;
-    // -1 none, 0 bronze, 1 silver, 2 gold.
-    int rowMedals[kRows] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    int medalColumn = -1;
-    Lumo::ButtonWidget* backButton = nullptr;
-    Lumo::ButtonWidget* nextPageButton = nullptr;
-    int rowCount = kRows;
-    Lumo::ButtonWidget* previousPageButton = nullptr;
-    MervaleProfile* profile = nullptr;
-    // Updates counted while the trophy room turns its starbursts (0.002 radians each).
-    int starburstTicks = 0;
-    ResButton* relaxTab = nullptr;
-    int listYOffset = 0;
-    SoundMgr* sounds = nullptr;
-    ResButton* storyTab = nullptr;
-    Lumo::UniString title;
-    int titleY = 195;
-    Lumo::UniString infoText;
-    Lumo::ButtonWidget* trophyButtons[kSlots] = {};
-    Lumo::RefCountPtr<TrophyInfo> trophySlots[kSlots];
-    TrophyMgr* trophies = nullptr;
-    ResButton* trophyTab = nullptr;
+    // The screen's state by concern; each group says which files write it.
+    FameServices services;
+    FameControls controls;
+    FameTable table;
+    FameTrophyRoom trophyRoom;
+    FameMotion motion;
 
 private:
     // Fills the name column and returns how many rows the list gives (at most ten).

@@ -53,7 +53,7 @@ void FameScreen::Draw(Lumo::Graphics* g) {
         Lumo::Image* const darkWords[3] = {IMAGE_FAME_HALL_DARK, IMAGE_FAME_OF_DARK, IMAGE_FAME_FAME_DARK};
         const Lumo::Point places[3] = {{184, 1}, {356, 1}, {423, 3}};
         for (int i = 0; i < 3; ++i) {
-            if (signTimers[i].flickerOn)
+            if (motion.signTimers[i].flickerOn)
                 DrawIf(g, darkWords[i], places[i].x, places[i].y);
         }
     }
@@ -84,34 +84,34 @@ void FameScreen::DrawScoreList(Lumo::Graphics* g) {
     }
     g->SetColor(kTitleColor);
     g->SetFont(FONT_TITLE_MEDIUM);
-    if (!title.IsEmpty())
-        DrawCentred(g, title, 400, titleY);
+    if (!table.title.IsEmpty())
+        DrawCentred(g, table.title, 400, table.titleY);
     for (int k = 0; k < kColumns; ++k)
-        DrawCentred(g, headers[k], columnCentre[k], 238);
+        DrawCentred(g, table.headers[k], table.columnCentre[k], 238);
 
     g->SetFont(FONT_MEDIUM);
     Lumo::Font* font = g->GetFont();
-    for (int row = 0; row < rowCount; ++row) {
-        const int rowY = 271 + listYOffset + row * rowSpacing;
+    for (int row = 0; row < table.rowCount; ++row) {
+        const int rowY = 271 + table.listYOffset + row * table.rowSpacing;
         // The two-digit rank starts further left.
-        g->DrawString(Lumo::UniString(std::to_string(row + 1) + ")"), columnLeft[0] - (row == 9 ? 35 : 25), rowY);
+        g->DrawString(Lumo::UniString(std::to_string(row + 1) + ")"), table.columnLeft[0] - (row == 9 ? 35 : 25), rowY);
         for (int k = 0; k < kColumns; ++k) {
-            Lumo::UniString cell = cells[row][k];
+            Lumo::UniString cell = table.cells[row][k];
             if (font != nullptr)
                 font->ReplaceMissingChars(cell, '?');
-            if (columnAlignment[k] < 0)
-                g->DrawString(cell, columnLeft[k], rowY);
-            else if (columnAlignment[k] == 0)
-                DrawCentred(g, cell, columnCentre[k], rowY);
+            if (table.columnAlignment[k] < 0)
+                g->DrawString(cell, table.columnLeft[k], rowY);
+            else if (table.columnAlignment[k] == 0)
+                DrawCentred(g, cell, table.columnCentre[k], rowY);
             else
-                DrawStringRightAligned(*g, cell, columnRight[k], rowY);
-            if (k == medalColumn && rowMedals[row] >= 0 && rowMedals[row] <= 2) {
-                if (Lumo::Image* medal = FetchImageById(ResourceId(IMAGE_FAME_BRONZE_ID + rowMedals[row])))
-                    g->DrawImage(medal, columnRight[k] + 30 - medal->GetWidth() / 2, rowY - 16);
+                DrawStringRightAligned(*g, cell, table.columnRight[k], rowY);
+            if (k == table.medalColumn && table.rowMedals[row] >= 0 && table.rowMedals[row] <= 2) {
+                if (Lumo::Image* medal = FetchImageById(ResourceId(IMAGE_FAME_BRONZE_ID + table.rowMedals[row])))
+                    g->DrawImage(medal, table.columnRight[k] + 30 - medal->GetWidth() / 2, rowY - 16);
             }
         }
-        if (expertMarks[row])
-            g->DrawString(GetGameString(STR_FAME_EXPERT_MARK), columnRight[2] + 10, rowY);
+        if (table.expertMarks[row])
+            g->DrawString(GetGameString(STR_FAME_EXPERT_MARK), table.columnRight[2] + 10, rowY);
     }
 }
 
@@ -119,18 +119,19 @@ void FameScreen::DrawTrophyPage(Lumo::Graphics* g) {
     g->SetColor(kTitleColor);
     g->SetFont(FONT_LABEL);
     const int page = Kept().trophyPage;
-    const Lumo::UniString pages = Number(trophies != nullptr ? trophies->GetPageCount() : 1);
-    if (previousPageButton != nullptr && nextPageButton != nullptr) {
+    const Lumo::UniString pages = Number(services.trophies != nullptr ? services.trophies->GetPageCount() : 1);
+    if (controls.previousPageButton != nullptr && controls.nextPageButton != nullptr) {
         const Lumo::UniString label = FormatGameString(STR_FAME_PAGE, Number(page + 1), pages);
         // Measured with a stand-in number, so that the label keeps its place while the pages turn.
         const Lumo::UniString measure = FormatGameString(STR_FAME_PAGE, Lumo::UniString(page >= 9 ? "12" : "2"), pages);
-        const int left = previousPageButton->x + previousPageButton->width;
-        g->DrawString(label, (left + nextPageButton->x - g->StringWidth(measure)) / 2,
-                      previousPageButton->y + previousPageButton->height - 12);
+        const int left = controls.previousPageButton->x + controls.previousPageButton->width;
+        g->DrawString(label, (left + controls.nextPageButton->x - g->StringWidth(measure)) / 2,
+                      controls.previousPageButton->y + controls.previousPageButton->height - 12);
     }
     for (int i = 0; i < kSlots; ++i) {
-        if (trophyButtons[i] != nullptr)
-            DrawTrophyCell(g, trophySlots[i].Get(), trophyButtons[i]->x, trophyButtons[i]->y, i);
+        if (controls.trophyButtons[i] != nullptr)
+            DrawTrophyCell(g, trophyRoom.trophySlots[i].Get(), controls.trophyButtons[i]->x,
+                           controls.trophyButtons[i]->y, i);
     }
 }
 
@@ -138,8 +139,8 @@ void FameScreen::DrawTrophyCell(Lumo::Graphics* g, TrophyInfo* trophy, int px, i
     if (trophy == nullptr)
         return;
     const bool earned = IsShownEarned(*trophy, slot);
-    if (earned && trophies != nullptr)
-        trophies->EnsureTextImage(*trophy);
+    if (earned && services.trophies != nullptr)
+        services.trophies->EnsureTextImage(*trophy);
     Lumo::Image* frame = earned ? IMAGE_FAME_TROPHY_BORDER_COMPLETE : IMAGE_FAME_TROPHIES_BORDER_INCOMPLETE;
     if (frame == nullptr)
         return;
@@ -153,7 +154,7 @@ void FameScreen::DrawTrophyCell(Lumo::Graphics* g, TrophyInfo* trophy, int px, i
             const int bx = inner.x + (inner.width - burst->GetWidth()) / 2;
             const int by = inner.y + (inner.height - burst->GetHeight()) / 2;
             if (g->mIs3D)
-                g->DrawImageRotated(burst, bx, by, starburstTicks * 0.002);
+                g->DrawImageRotated(burst, bx, by, motion.starburstTicks * 0.002);
             else
                 g->DrawImage(burst, bx, by);
             g->PopState();
@@ -184,15 +185,15 @@ void FameScreen::DrawTrophyCell(Lumo::Graphics* g, TrophyInfo* trophy, int px, i
 }
 
 void FameScreen::DrawInfoBox(Lumo::Graphics* g) {
-    if (infoText.IsEmpty())
+    if (trophyRoom.infoText.IsEmpty())
         return;
     Lumo::Graphics measure;
     measure.SetFont(g->GetFont());
-    const int needed = DrawTextBox(measure, infoText, 50, 540, 600, 50, 0, 1);
+    const int needed = DrawTextBox(measure, trophyRoom.infoText, 50, 540, 600, 50, 0, 1);
     if (needed > 59)
-        DrawTextBox(*g, infoText, 50, 600 - needed, 600, needed, 0, 1);
+        DrawTextBox(*g, trophyRoom.infoText, 50, 600 - needed, 600, needed, 0, 1);
     else
-        DrawTextBox(*g, infoText, 50, 540, 600, 50, 0, 1);
+        DrawTextBox(*g, trophyRoom.infoText, 50, 540, 600, 50, 0, 1);
 }
 
 } // namespace Mervale

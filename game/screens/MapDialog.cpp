@@ -71,8 +71,8 @@ MapDialog::MapDialog(MapScreen* mapScreen)
 }
 
 MapDialog::~MapDialog() {
-    if (screen != nullptr && screen->levelDialog == this)
-        screen->levelDialog = nullptr;
+    if (screen != nullptr && screen->controls.levelDialog == this)
+        screen->controls.levelDialog = nullptr;
     RemoveAllWidgets(true, false);
     delete pointerImage;
 }
@@ -137,13 +137,13 @@ void MapDialog::SyncWithSelection() {
     ComputePointer();
     if (screen == nullptr)
         return;
-    playButton->SetVisible(screen->playButton->visible);
-    replayButton->SetVisible(screen->replayButton->visible);
+    playButton->SetVisible(screen->controls.playButton->visible);
+    replayButton->SetVisible(screen->controls.replayButton->visible);
 }
 
 void MapDialog::ComputePointer() {
     pointerValid = false;
-    if (screen == nullptr || screen->selected == nullptr || IMAGE_MAP_DIALOG == nullptr)
+    if (screen == nullptr || screen->selection.selected == nullptr || IMAGE_MAP_DIALOG == nullptr)
         return;
     const float w = static_cast<float>(IMAGE_MAP_DIALOG->GetWidth());
     const float h = static_cast<float>(IMAGE_MAP_DIALOG->GetHeight());
@@ -151,8 +151,8 @@ void MapDialog::ComputePointer() {
     const float cy = static_cast<float>(y) + h * 0.5f;
     const float rx = w * 0.5f - 5;
     const float ry = h * 0.5f - 5;
-    const float mx = static_cast<float>(screen->selected->centerX);
-    const float my = static_cast<float>(screen->selected->centerY);
+    const float mx = static_cast<float>(screen->selection.selected->centerX);
+    const float my = static_cast<float>(screen->selection.selected->centerY);
     const float theta = static_cast<float>(std::atan2(static_cast<double>(cy - my), static_cast<double>(mx - cx)));
 
     pointer[0] = Lumo::Point(static_cast<int>(mx), static_cast<int>(my));
@@ -220,12 +220,12 @@ void MapDialog::Draw(Lumo::Graphics* g) {
 void MapDialog::DrawDetails(Lumo::Graphics* g) {
     SetImageFlagBit17(IMAGE_MAP_DIALOG, true);
     DrawPicture(g, IMAGE_MAP_DIALOG, 0, 0);
-    const MapMarker* marker = screen != nullptr ? screen->selected : nullptr;
+    const MapMarker* marker = screen != nullptr ? screen->selection.selected : nullptr;
     if (marker == nullptr || marker->level == nullptr)
         return;
     const LevelRecord& level = *marker->level;
     const int number = screen->CampaignLevelOf(*marker);
-    MervaleProfile* profile = screen->profile;
+    MervaleProfile* profile = screen->services.profile;
     const int money = MapPreviewFlag ? 234 : profile->GetLevelBestScore(number);
 
     g->SetFont(FONT_MEDIUM);

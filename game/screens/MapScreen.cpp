@@ -107,30 +107,31 @@ std::string LevelLabel(const char* format, int a, int b = 0) {
 
 } // namespace
 
-MapScreen::MapScreen(GameApp* gameApp) : app(gameApp) {
-    profile = app->GetCurrentProfile();
-    levelParser = app->GetLevelParser();
-    profile->useTempItemChoices = false;
-    sounds = new SoundMgr();
-    signFlicker[0].SetSound(sounds, 0);
-    signFlicker[1].SetSound(sounds, 0);
+MapScreen::MapScreen(GameApp* gameApp) {
+    services.app = gameApp;
+    services.profile = services.app->GetCurrentProfile();
+    services.levelParser = services.app->GetLevelParser();
+    services.profile->useTempItemChoices = false;
+    services.sounds = new SoundMgr();
+    scenery.signFlicker[0].SetSound(services.sounds, 0);
+    scenery.signFlicker[1].SetSound(services.sounds, 0);
     SetUpAnimations();
 
     MapDebugMoney = -1;
     MapPreviewFlag = false;
-    if (profile->activeCampaign == 1) {
-        stageOffset = 20;
+    if (services.profile->activeCampaign == 1) {
+        selection.stageOffset = 20;
         // Without expert levels there is no offset (and no expert marker below).
-        const int first = levelParser->GetFirstLevelOfStage(21);
-        levelOffset = first < 0 ? 0 : first;
+        const int first = services.levelParser->GetFirstLevelOfStage(21);
+        selection.levelOffset = first < 0 ? 0 : first;
     }
     BuildButtons();
-    levelDialog = new MapDialog(this);
-    levelDialog->draggable = true;
+    controls.levelDialog = new MapDialog(this);
+    controls.levelDialog->draggable = true;
 
-    for (int i = 0; i < levelParser->GetLevelCount(); ++i) {
-        LevelRecord* level = &levelParser->levels[static_cast<size_t>(i)];
-        const int d = level->Stage - stageOffset;
+    for (int i = 0; i < services.levelParser->GetLevelCount(); ++i) {
+        LevelRecord* level = &services.levelParser->levels[static_cast<size_t>(i)];
+        const int d = level->Stage - selection.stageOffset;
         const int n = level->NumberInStage;
         if (d < 1 || d > 8 || n < 1 || n > 10)
             continue;
@@ -141,7 +142,7 @@ MapScreen::MapScreen(GameApp* gameApp) : app(gameApp) {
         marker.centerX = marker.x + 12;
         marker.centerY = marker.y + 7;
         marker.level = level;
-        markers.push_back(marker);
+        selection.markers.push_back(marker);
     }
     ShowStage(-1);
 }
@@ -150,14 +151,14 @@ MapScreen::~MapScreen() {
     RemoveAllWidgets(true, false);
     // The application may have deleted the level dialog already (it deletes the dialogs it holds when it shuts
     // down); the dialog then cleared this pointer. Otherwise it leaves the application's dialogs before it goes.
-    if (MapDialog* dialog = levelDialog) {
-        levelDialog = nullptr;
+    if (MapDialog* dialog = controls.levelDialog) {
+        controls.levelDialog = nullptr;
         if (Lumo::gApp != nullptr && Lumo::gApp->GetDialog(DIALOG_MAP_LEVEL) == dialog)
             Lumo::gApp->KillDialog(DIALOG_MAP_LEVEL, true, false);
         dialog->screen = nullptr;
         delete dialog;
     }
-    delete sounds;
+    delete services.sounds;
 }
 
 Lumo::DialogButton* MapScreen::CreateBlankButton(const Lumo::UniString& label, Lumo::ButtonListener* buttonListener) {
@@ -171,27 +172,27 @@ Lumo::DialogButton* MapScreen::CreateBlankButton(const Lumo::UniString& label, L
 
 void MapScreen::BuildButtons() {
     if (LocalizeSwitch) {
-        playButton = CreateBlankButton(GetGameString(STR_MAP_PLAY), this);
-        replayButton = CreateBlankButton(GetGameString(STR_MAP_REPLAY), this);
-        backButton = CreateSmallButton(BUTTON_MAP_BACK, this, 50, 560);
+        controls.playButton = CreateBlankButton(GetGameString(STR_MAP_PLAY), this);
+        controls.replayButton = CreateBlankButton(GetGameString(STR_MAP_REPLAY), this);
+        controls.backButton = CreateSmallButton(BUTTON_MAP_BACK, this, 50, 560);
     } else {
-        playButton = CreateImageButton(BUTTON_MAP_PLAY, this, IMAGE_MAP_PLAY_BUTTON2);
-        playButton->Move(675, 560);
-        replayButton = CreateImageButton(BUTTON_MAP_PLAY, this, IMAGE_MAP_REPLAY_BUTTON2);
-        replayButton->Move(670, 560);
-        backButton = CreateImageButton(BUTTON_MAP_BACK, this, IMAGE_MAP_MENU_BUTTON);
-        backButton->Move(8, 560);
+        controls.playButton = CreateImageButton(BUTTON_MAP_PLAY, this, IMAGE_MAP_PLAY_BUTTON2);
+        controls.playButton->Move(675, 560);
+        controls.replayButton = CreateImageButton(BUTTON_MAP_PLAY, this, IMAGE_MAP_REPLAY_BUTTON2);
+        controls.replayButton->Move(670, 560);
+        controls.backButton = CreateImageButton(BUTTON_MAP_BACK, this, IMAGE_MAP_MENU_BUTTON);
+        controls.backButton->Move(8, 560);
     }
-    WidgetPaddingHook(backButton, 20);
-    AddWidget(backButton);
-    AddWidget(playButton);
-    AddWidget(replayButton);
+    WidgetPaddingHook(controls.backButton, 20);
+    AddWidget(controls.backButton);
+    AddWidget(controls.playButton);
+    AddWidget(controls.replayButton);
 }
 
 void MapScreen::AttachToManager(Lumo::WidgetManager* widgetManager) {
     Widget::AttachToManager(widgetManager);
-    if (levelDialog != nullptr)
-        Lumo::gApp->AddDialog(DIALOG_MAP_LEVEL, levelDialog);
+    if (controls.levelDialog != nullptr)
+        Lumo::gApp->AddDialog(DIALOG_MAP_LEVEL, controls.levelDialog);
 }
 
 void MapScreen::DetachFromManager(Lumo::WidgetManager* widgetManager) {
@@ -201,70 +202,70 @@ void MapScreen::DetachFromManager(Lumo::WidgetManager* widgetManager) {
 }
 
 int MapScreen::CampaignLevelOf(const MapMarker& marker) const {
-    return marker.level->Index - levelOffset;
+    return marker.level->Index - selection.levelOffset;
 }
 
 int MapScreen::MapStageOf(const MapMarker& marker) const {
-    return marker.level->Stage - stageOffset;
+    return marker.level->Stage - selection.stageOffset;
 }
 
 void MapScreen::ShowStage(int level) {
-    const int c = level >= 0 ? level : profile->GetCurrentLevel();
-    if (profile->selectedLevel < 0 || profile->selectedLevel > c)
-        profile->selectedLevel = c;
+    const int c = level >= 0 ? level : services.profile->GetCurrentLevel();
+    if (services.profile->selectedLevel < 0 || services.profile->selectedLevel > c)
+        services.profile->selectedLevel = c;
 
     // The campaign level's stage and number in the catalogue, as a stage of the map.
     int stage = 0;
     int number = 0;
-    if (levelParser->GetStageAndNumber(c + levelOffset, &stage, &number)) {
-        stage -= stageOffset;
-        stageReached = stage;
+    if (services.levelParser->GetStageAndNumber(c + selection.levelOffset, &stage, &number)) {
+        stage -= selection.stageOffset;
+        selection.stageReached = stage;
     } else {
         stage = 0;
         number = 0;
-        stageReached = 1;
+        selection.stageReached = 1;
     }
-    if (profile->activeCampaign > 0)
-        stageReached = 9;
+    if (services.profile->activeCampaign > 0)
+        selection.stageReached = 9;
 
-    for (MapMarker& marker : markers) {
+    for (MapMarker& marker : selection.markers) {
         const int d = MapStageOf(marker);
         marker.shown = d < stage || (d == stage && marker.level->NumberInStage <= number);
     }
-    hovered = nullptr;
-    selected = nullptr;
-    if (!markers.empty()) {
+    selection.hovered = nullptr;
+    selection.selected = nullptr;
+    if (!selection.markers.empty()) {
         MapMarker* chosen = nullptr;
-        if (profile->selectedLevel >= 0) {
-            for (MapMarker& marker : markers) {
-                if (CampaignLevelOf(marker) == profile->selectedLevel) {
+        if (services.profile->selectedLevel >= 0) {
+            for (MapMarker& marker : selection.markers) {
+                if (CampaignLevelOf(marker) == services.profile->selectedLevel) {
                     chosen = &marker;
                     break;
                 }
             }
         }
-        SelectLevel(chosen != nullptr ? chosen : &markers.back());
+        SelectLevel(chosen != nullptr ? chosen : &selection.markers.back());
     }
-    blinkCounter = 0;
+    scenery.blinkCounter = 0;
     MarkDirty();
 }
 
 void MapScreen::SelectLevel(MapMarker* marker) {
-    blinkCounter = 0;
-    selected = marker;
+    scenery.blinkCounter = 0;
+    selection.selected = marker;
     if (marker != nullptr && marker->level != nullptr) {
-        profile->selectedLevel = CampaignLevelOf(*marker);
-        app->SetLevelMusic(MapStageOf(*marker));
+        services.profile->selectedLevel = CampaignLevelOf(*marker);
+        services.app->SetLevelMusic(MapStageOf(*marker));
     } else {
-        profile->selectedLevel = -1;
+        services.profile->selectedLevel = -1;
     }
-    if (levelDialog != nullptr && !levelDialog->visible)
-        levelDialog->SetVisible(true);
-    const bool atCurrent = profile->selectedLevel == profile->GetCurrentLevel();
-    playButton->SetVisible(atCurrent);
-    replayButton->SetVisible(!atCurrent);
-    if (levelDialog != nullptr)
-        levelDialog->SyncWithSelection();
+    if (controls.levelDialog != nullptr && !controls.levelDialog->visible)
+        controls.levelDialog->SetVisible(true);
+    const bool atCurrent = services.profile->selectedLevel == services.profile->GetCurrentLevel();
+    controls.playButton->SetVisible(atCurrent);
+    controls.replayButton->SetVisible(!atCurrent);
+    if (controls.levelDialog != nullptr)
+        controls.levelDialog->SyncWithSelection();
     PlaceDialog();
     MarkDirty();
 }
@@ -272,7 +273,7 @@ void MapScreen::SelectLevel(MapMarker* marker) {
 MapMarker* MapScreen::FindMarkerAt(int px, int py) {
     MapMarker* best = nullptr;
     int bestDistance = 900;
-    for (MapMarker& marker : markers) {
+    for (MapMarker& marker : selection.markers) {
         if (!marker.shown)
             continue;
         const float dx = static_cast<float>(marker.centerX - px);
@@ -295,26 +296,26 @@ void MapScreen::SelectLevelAt(int px, int py) {
 }
 
 void MapScreen::StepSelection(int step, bool force) {
-    if (selected == nullptr)
+    if (selection.selected == nullptr)
         return;
-    const int count = static_cast<int>(markers.size());
-    int t = static_cast<int>(selected - markers.data()) + step;
+    const int count = static_cast<int>(selection.markers.size());
+    int t = static_cast<int>(selection.selected - selection.markers.data()) + step;
     t = std::max(0, std::min(t, count - 1));
-    if (t > profile->GetCurrentLevel()) {
+    if (t > services.profile->GetCurrentLevel()) {
         if (!force)
             return;
-        profile->SetCurrentLevel(t);
+        services.profile->SetCurrentLevel(t);
         ShowStage(-1);
     }
-    SelectLevel(&markers[static_cast<size_t>(t)]);
+    SelectLevel(&selection.markers[static_cast<size_t>(t)]);
 }
 
 void MapScreen::PlaceDialog() {
-    if (levelDialog == nullptr || selected == nullptr || selected->level == nullptr)
+    if (controls.levelDialog == nullptr || selection.selected == nullptr || selection.selected->level == nullptr)
         return;
-    const int d = MapStageOf(*selected);
+    const int d = MapStageOf(*selection.selected);
     const MarkerPosition p = (d >= 1 && d <= 8) ? kDialogPositions[d - 1] : MarkerPosition{100, 100};
-    levelDialog->Move(p.x, p.y);
+    controls.levelDialog->Move(p.x, p.y);
 }
 
 void MapScreen::TouchBegan(int, int px, int py) {
@@ -323,12 +324,12 @@ void MapScreen::TouchBegan(int, int px, int py) {
 
 void MapScreen::KeyDown(int key) {
     if (HasHardwareBackKey() && key == 1004)
-        app->QuitToMainMenu();
+        services.app->QuitToMainMenu();
 }
 
 void MapScreen::MouseLeave() {
     Widget::MouseLeave();
-    hovered = nullptr;
+    selection.hovered = nullptr;
     Lumo::gApp->SetCursor(0);
     MarkDirty();
 }
@@ -336,8 +337,8 @@ void MapScreen::MouseLeave() {
 void MapScreen::MouseMove(int localX, int localY) {
     Widget::MouseMove(localX, localY);
     MapMarker* found = FindMarkerAt(localX, localY);
-    if (found != hovered) {
-        hovered = found;
+    if (found != selection.hovered) {
+        selection.hovered = found;
         MarkDirty();
     }
 }
@@ -354,12 +355,12 @@ void MapScreen::OnClick(int id) {
     } else if (id == BUTTON_MAP_PREVIOUS_LEVEL) {
         StepSelection(-1, false);
     } else if (id == BUTTON_MAP_BACK) {
-        app->QuitToMainMenu();
+        services.app->QuitToMainMenu();
     } else if (id == BUTTON_MAP_PLAY) {
-        const bool storyInProgress = !profile->IsCampaignComplete() && profile->activeCampaign == 0;
-        const int level = profile->selectedLevel;
-        if (storyInProgress && level != profile->GetCurrentLevel() &&
-            (profile->GetItemChoice(level) > 0 || level == 0)) {
+        const bool storyInProgress = !services.profile->IsCampaignComplete() && services.profile->activeCampaign == 0;
+        const int level = services.profile->selectedLevel;
+        if (storyInProgress && level != services.profile->GetCurrentLevel() &&
+            (services.profile->GetItemChoice(level) > 0 || level == 0)) {
             OpenReplayQuestion();
             return;
         }
@@ -370,7 +371,7 @@ void MapScreen::OnClick(int id) {
 }
 
 void MapScreen::OpenReplayQuestion() {
-    const int level = profile->selectedLevel;
+    const int level = services.profile->selectedLevel;
     Lumo::Dialog* dialog =
         Lumo::gApp->DoDialog(DIALOG_REPLAY, true, GetGameString(STR_MAP_REPLAY_TITLE),
                              GetGameString(level > 0 ? STR_MAP_REPLAY_QUESTION : STR_MAP_REPLAY_FIRST_QUESTION),
@@ -398,7 +399,7 @@ void MapScreen::OpenReplayQuestion() {
 }
 
 void MapScreen::OpenRestartQuestion() {
-    const int level = profile->selectedLevel;
+    const int level = services.profile->selectedLevel;
     Lumo::Dialog* dialog =
         Lumo::gApp->DoDialog(DIALOG_RESTART, true, GetGameString(STR_MAP_RESTART_TITLE),
                              GetGameString(level > 0 ? STR_MAP_RESTART_QUESTION : STR_MAP_START_OVER_QUESTION),
@@ -416,43 +417,44 @@ void MapScreen::OnDialogClick(int dialogId, int buttonId) {
             PlaySelectedLevel();
         else if (buttonId == Lumo::Dialog::kSecondButtonId)
             OpenRestartQuestion();
-        app->CloseDialog(DIALOG_REPLAY);
+        services.app->CloseDialog(DIALOG_REPLAY);
     } else if (dialogId == DIALOG_RESTART) {
         if (buttonId == Lumo::Dialog::kFirstButtonId) {
-            int c = profile->selectedLevel;
+            int c = services.profile->selectedLevel;
             if (c == 0) {
                 ResetProgress();
-                c = profile->selectedLevel;
+                c = services.profile->selectedLevel;
             }
             ShowStage(c);
-            moneyOverride = profile->SumBestScores(profile->selectedLevel);
+            selection.moneyOverride = services.profile->SumBestScores(services.profile->selectedLevel);
             if (!OpenItemChoice(true))
                 PlaySelectedLevel();
         }
-        app->CloseDialog(DIALOG_RESTART);
+        services.app->CloseDialog(DIALOG_RESTART);
     } else if (dialogId == DIALOG_ITEM_CHOICE) {
         if (buttonId == Lumo::Dialog::kSecondButtonId) {
-            if (levelDialog != nullptr && !levelDialog->visible)
-                levelDialog->SetVisible(true);
+            if (controls.levelDialog != nullptr && !controls.levelDialog->visible)
+                controls.levelDialog->SetVisible(true);
             ShowStage(-1);
-            moneyOverride = -1;
+            selection.moneyOverride = -1;
         } else {
             // Progress goes back only on the restart path, when the chosen level lies before the current one: a
             // choice at the current level keeps the full tip meter carried into it.
-            if (profile->selectedLevel < profile->GetCurrentLevel())
+            if (services.profile->selectedLevel < services.profile->GetCurrentLevel())
                 ResetProgress();
-            const int level = profile->selectedLevel;
-            if (choiceBeforeRepick != -1 && profile->GetItemChoice(level) != choiceBeforeRepick)
+            const int level = services.profile->selectedLevel;
+            if (selection.choiceBeforeRepick != -1 &&
+                services.profile->GetItemChoice(level) != selection.choiceBeforeRepick)
                 LogAnalyticsEvent("", "Progress", "Repick", LevelLabel("Repick Level %d", level + 1), 0);
             PlaySelectedLevel();
         }
-        app->CloseDialog(DIALOG_ITEM_CHOICE);
+        services.app->CloseDialog(DIALOG_ITEM_CHOICE);
     }
 }
 
 bool MapScreen::OpenItemChoice(bool force) {
-    const int level = profile->selectedLevel;
-    if (level == 0 || profile->activeCampaign > 0 || (level != profile->GetCurrentLevel() && !force))
+    const int level = services.profile->selectedLevel;
+    if (level == 0 || services.profile->activeCampaign > 0 || (level != services.profile->GetCurrentLevel() && !force))
         return false;
     if (MakeItemChoiceDialog == nullptr)
         return false;
@@ -470,22 +472,22 @@ bool MapScreen::OpenItemChoice(bool force) {
     Lumo::gApp->ResetUpdateTimer(false);
     Lumo::gApp->AddDialog(DIALOG_ITEM_CHOICE, dialog);
     Lumo::gApp->mWidgetManager->SetFocus(dialog);
-    choiceBeforeRepick = profile->GetItemChoice(level);
+    selection.choiceBeforeRepick = services.profile->GetItemChoice(level);
     return true;
 }
 
 void MapScreen::PlaySelectedLevel() {
-    if (profile->selectedLevel == 0)
-        app->GoToStory(0);
+    if (services.profile->selectedLevel == 0)
+        services.app->GoToStory(0);
     else
-        app->GoToBoard();
+        services.app->GoToBoard();
 }
 
 void MapScreen::ResetProgress() {
-    const int before = profile->GetCurrentLevel();
-    profile->RewindToSelectedLevel();
-    const int after = profile->GetCurrentLevel();
-    if (profile->activeCampaign == 0 && after != before)
+    const int before = services.profile->GetCurrentLevel();
+    services.profile->RewindToSelectedLevel();
+    const int after = services.profile->GetCurrentLevel();
+    if (services.profile->activeCampaign == 0 && after != before)
         LogAnalyticsEvent("", "Progress", "Reset", LevelLabel("Reset Level %d -> %d", before + 1, after + 1), 0);
 }
 
@@ -499,25 +501,25 @@ bool MapScreen::IsAnimated() const {
 void MapScreen::Update() {
     Widget::Update();
     if (LocalizationReloaded) {
-        RemoveWidget(backButton);
-        RemoveWidget(playButton);
-        RemoveWidget(replayButton);
-        delete backButton;
-        delete playButton;
-        delete replayButton;
+        RemoveWidget(controls.backButton);
+        RemoveWidget(controls.playButton);
+        RemoveWidget(controls.replayButton);
+        delete controls.backButton;
+        delete controls.playButton;
+        delete controls.replayButton;
         BuildButtons();
-        SelectLevel(selected);
+        SelectLevel(selection.selected);
     }
     if (!IsAnimated())
         return;
     bool changed = false;
-    ++blinkCounter;
-    const bool blink = (blinkCounter / 30) % 2 == 1;
-    if (blink != blinkOn) {
-        blinkOn = blink;
+    ++scenery.blinkCounter;
+    const bool blink = (scenery.blinkCounter / 30) % 2 == 1;
+    if (blink != scenery.blinkOn) {
+        scenery.blinkOn = blink;
         changed = true;
     }
-    for (FlickerTimer& flicker : signFlicker)
+    for (FlickerTimer& flicker : scenery.signFlicker)
         changed |= flicker.Update(true);
     UpdateAnimations();
     if (changed)

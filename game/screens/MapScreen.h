@@ -56,6 +56,58 @@ extern bool MapPreviewFlag;
 using ItemChoiceDialogMaker = Lumo::SimpleDialog* (*)();
 extern ItemChoiceDialogMaker MakeItemChoiceDialog;
 
+// What the screen works through. Taken at construction (MapScreen.cpp); the sound manager is the screen's own.
+struct MapServices {
+    GameApp* app = nullptr;             // the game's application, not owned; the constructor
+    LevelParser* levelParser = nullptr; // the level catalogue, not owned; the constructor
+    MervaleProfile* profile = nullptr;  // the current player, not owned; the constructor
+    SoundMgr* sounds = nullptr;         // owned, the neon sign's flicker; the constructor, the destructor
+};
+
+// The markers and which of them the player points at. Built by the constructor and ShowStage (MapScreen.cpp); the
+// selection moves with SelectLevel, StepSelection and the pointer (MapScreen.cpp, MapScreenDebugKeys.cpp).
+struct MapSelection {
+    std::vector<MapMarker> markers; // a campaign level on the map's stages 1..8 each; the constructor
+    MapMarker* selected = nullptr;  // into markers, null before ShowStage; SelectLevel
+    MapMarker* hovered = nullptr;   // into markers, under the pointer, or null; MouseMove, MouseLeave
+    int levelOffset = 0;            // catalogue index of the campaign's level 0; the constructor
+    int stageOffset = 0;            // catalogue stage of map stage 0: 0, 20 for experts; the constructor
+    int stageReached = 1;           // map stage of the level shown, 1..8, 9 for experts; ShowStage
+    int moneyOverride = -1;         // money shown after a restart, -1 the campaign's; OnDialogClick
+    int choiceBeforeRepick = -1;    // item choice when the choice opened, -1 none yet; OpenItemChoice
+};
+
+// The screen's buttons and its level dialog. Built by BuildButtons and the constructor (MapScreen.cpp), rebuilt by
+// Update after a language change; the dialog clears its own pointer when the application deletes it (MapDialog.cpp).
+struct MapControls {
+    Lumo::DialogButton* playButton = nullptr;   // owned child widget, shown at the current level; BuildButtons
+    Lumo::DialogButton* replayButton = nullptr; // owned child widget, shown before the current level; BuildButtons
+    Lumo::DialogButton* backButton = nullptr;   // owned child widget, back to the main menu; BuildButtons
+    MapDialog* levelDialog = nullptr;           // owned unless the application deleted it first; the constructor
+};
+
+// The scenery's animations and the selection's blink. Set up and updated by MapScreenDraw.cpp (SetUpAnimations,
+// UpdateAnimations, ShuffleCityLights); the blink and the sign by Update and ShowStage (MapScreen.cpp).
+struct MapScenery {
+    static constexpr int kCityLightCount = 32;
+
+    int blinkCounter = 0;        // updates since the selection last moved, from 0; Update, SelectLevel, ShowStage
+    bool blinkOn = false;        // the selected marker's lit cel: off 30 updates, then on 30; Update
+    FlickerTimer signFlicker[2]; // the neon sign's two words (Mervale, Vesk); Update
+    int cityLightCounter = 0;    // updates since the city lights last changed, 0..150; UpdateAnimations
+    bool cityLights[kCityLightCount] = {}; // lit lights, 20 of 32 at a time; ShuffleCityLights
+    AnimHelper dinerWavesAnim;             // from stage 1; SetUpAnimations, UpdateAnimations
+    AnimHelper tikiWavesAnim;              // from stage 1; the same
+    AnimHelper pagodaWavesAnim;            // from stage 1; the same
+    AnimHelper tumbleweedAnim;             // from stage 2; the same
+    AnimHelper fishAnim;                   // from stage 4; the same
+    AnimHelper flagAnim;                   // from stage 5; the same
+    AnimHelper torchAnim;                  // from stage 6; the same
+    AnimHelper lanternsAnim;               // from stage 7; the same
+    AnimHelper saucerLightAnim;            // from stage 8; the same
+    AnimHelper mothershipAnim;             // from stage 9 (the expert campaign); the same
+};
+
 class MapScreen : public Lumo::Widget, public Lumo::ButtonListener, public Lumo::DialogListener {
 public:
     // Reaches the application through the game's hook (GetGameApp) and the framework's application.
@@ -122,41 +174,13 @@ public:
     // Whether the map stands still: without the focus, or with a dialog other than the level dialog in front.
     bool IsAnimated() const;
 
-    static constexpr int kCityLightCount = 32;
+    static constexpr int kCityLightCount = MapScenery::kCityLightCount;
 
-    GameApp* app;
-    bool blinkOn = false;
-    int blinkCounter = 0;
-    AnimHelper fishAnim;
-    int cityLightCounter = 0;
-    bool cityLights[kCityLightCount] = {};
-    MapMarker* selected = nullptr;
-    AnimHelper dinerWavesAnim;
-    FlickerTimer signFlicker[2];
-    int levelOffset = 0;
-    LevelParser* levelParser = nullptr;
-    MapDialog* levelDialog = nullptr;
-    Lumo::DialogButton* backButton = nullptr;
-    int moneyOverride = -1;
-    AnimHelper mothershipAnim;
-    int choiceBeforeRepick = -1;
-    Lumo::ButtonWidget* nextPageButton = nullptr;
-    MapMarker* hovered = nullptr;
-    AnimHelper lanternsAnim;
-    AnimHelper pagodaWavesAnim;
-    Lumo::DialogButton* playButton = nullptr;
-    std::vector<MapMarker> markers;
-    Lumo::ButtonWidget* previousPageButton = nullptr;
-    MervaleProfile* profile = nullptr;
-    Lumo::DialogButton* replayButton = nullptr;
-    SoundMgr* sounds = nullptr;
-    AnimHelper flagAnim;
-    int stageReached = 1;
-    int stageOffset = 0;
-    AnimHelper torchAnim;
-    AnimHelper tikiWavesAnim;
-    AnimHelper tumbleweedAnim;
-    AnimHelper saucerLightAnim;
+    // The screen's state by concern; each group says which files write it.
+    MapServices services;
+    MapSelection selection;
+    MapControls controls;
+    MapScenery scenery;
 };
 
 } // namespace Mervale

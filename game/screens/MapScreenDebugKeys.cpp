@@ -23,8 +23,8 @@ void MapScreen::KeyChar(int character) {
     if (!IsCheatMode())
         return;
     if (character >= 0 && character < 256 && std::isdigit(character)) {
-        const int first = levelParser->GetFirstLevelOfStage(character - '0');
-        profile->SetCurrentLevel(first < 0 ? 0 : first);
+        const int first = services.levelParser->GetFirstLevelOfStage(character - '0');
+        services.profile->SetCurrentLevel(first < 0 ? 0 : first);
         ShowStage(-1);
         return;
     }
@@ -33,9 +33,9 @@ void MapScreen::KeyChar(int character) {
         WriteChoicesFile();
         break;
     case 26:
-        if (hovered != nullptr && hovered->level != nullptr) {
-            const int level = CampaignLevelOf(*hovered);
-            profile->SetLevelRating(level, profile->GetLevelRating(level) == 5.0f ? 4.9f : 5.0f);
+        if (selection.hovered != nullptr && selection.hovered->level != nullptr) {
+            const int level = CampaignLevelOf(*selection.hovered);
+            services.profile->SetLevelRating(level, services.profile->GetLevelRating(level) == 5.0f ? 4.9f : 5.0f);
             MarkDirty();
         }
         break;
@@ -44,7 +44,7 @@ void MapScreen::KeyChar(int character) {
             MapDebugMoney = -1;
         } else {
             int previous = -1;
-            GetMoneyTitle(profile->activeCampaign, MapDebugMoney, nullptr, nullptr, &previous, nullptr);
+            GetMoneyTitle(services.profile->activeCampaign, MapDebugMoney, nullptr, nullptr, &previous, nullptr);
             MapDebugMoney = previous;
         }
         updateCount = 0;
@@ -56,7 +56,7 @@ void MapScreen::KeyChar(int character) {
             MapDebugMoney = 0;
         } else {
             int next = -1;
-            GetMoneyTitle(profile->activeCampaign, MapDebugMoney, &next, nullptr, nullptr, nullptr);
+            GetMoneyTitle(services.profile->activeCampaign, MapDebugMoney, &next, nullptr, nullptr, nullptr);
             if (next > 0)
                 MapDebugMoney = next;
         }
@@ -73,8 +73,8 @@ void MapScreen::KeyChar(int character) {
         break;
     case 'f':
         MapPreviewFlag = !MapPreviewFlag;
-        if (levelDialog != nullptr)
-            levelDialog->MarkDirty();
+        if (controls.levelDialog != nullptr)
+            controls.levelDialog->MarkDirty();
         break;
     case 'm':
         StepSelection(-1, true);
@@ -91,7 +91,7 @@ void MapScreen::WriteChoicesFile() {
     if (Lumo::gApp->mPlaying)
         return;
     std::string text;
-    for (char entry : profile->itemChoices) {
+    for (char entry : services.profile->itemChoices) {
         const ItemChoice* choice = gItemChooser.GetEntry(static_cast<signed char>(entry));
         if (choice != nullptr && !choice->name.IsEmpty())
             text += choice->name.ToUtf8() + "\n";

@@ -22,7 +22,7 @@ namespace {
 const Lumo::Color kInfoColour(0xAB, 0x4D, 0x0F);
 
 struct AnimationRow {
-    AnimHelper MapScreen::*anim;
+    AnimHelper MapScenery::*anim;
     Lumo::Image** image;
     int x;
     int y;
@@ -36,16 +36,16 @@ struct AnimationRow {
 
 // In the order they are updated.
 const AnimationRow kAnimations[] = {
-    {&MapScreen::dinerWavesAnim, &IMAGE_MAP_DINER_WAVES, 353, 458, "once", 100, 100, 8, 1},
-    {&MapScreen::tikiWavesAnim, &IMAGE_MAP_TIKI_WAVES, 236, 493, "once", 100, 100, 8, 1},
-    {&MapScreen::pagodaWavesAnim, &IMAGE_MAP_PAGODA_WAVES, 150, 340, "once", 100, 100, 8, 1},
-    {&MapScreen::tumbleweedAnim, &IMAGE_MAP_TUMBLEWEED, 636, 340, "once", 300, 300, 8, 2},
-    {&MapScreen::fishAnim, &IMAGE_MAP_BOARDWALK_FISH, 204, 318, "once", 300, 300, 10, 4},
-    {&MapScreen::flagAnim, &IMAGE_MAP_SPORTS_FLAG, 422, 185, "pingpong", 0, 0, 14, 5},
-    {&MapScreen::torchAnim, &IMAGE_MAP_TIKI_TORCH, 188, 464, "pingpong", 0, 0, 12, 6},
-    {&MapScreen::lanternsAnim, &IMAGE_MAP_PAGODA_LANTERNS, 62, 297, "pingpong", 0, 0, 14, 7},
-    {&MapScreen::saucerLightAnim, &IMAGE_MAP_UFO_LIGHT, 43, 75, "1,2,3,4,5,6,7,-1:50", 0, 0, 8, 8},
-    {&MapScreen::mothershipAnim, &IMAGE_MAP_MOTHERSHIP_ANIM, 399, 18, "once", 0, 0, 16, 9},
+    {&MapScenery::dinerWavesAnim, &IMAGE_MAP_DINER_WAVES, 353, 458, "once", 100, 100, 8, 1},
+    {&MapScenery::tikiWavesAnim, &IMAGE_MAP_TIKI_WAVES, 236, 493, "once", 100, 100, 8, 1},
+    {&MapScenery::pagodaWavesAnim, &IMAGE_MAP_PAGODA_WAVES, 150, 340, "once", 100, 100, 8, 1},
+    {&MapScenery::tumbleweedAnim, &IMAGE_MAP_TUMBLEWEED, 636, 340, "once", 300, 300, 8, 2},
+    {&MapScenery::fishAnim, &IMAGE_MAP_BOARDWALK_FISH, 204, 318, "once", 300, 300, 10, 4},
+    {&MapScenery::flagAnim, &IMAGE_MAP_SPORTS_FLAG, 422, 185, "pingpong", 0, 0, 14, 5},
+    {&MapScenery::torchAnim, &IMAGE_MAP_TIKI_TORCH, 188, 464, "pingpong", 0, 0, 12, 6},
+    {&MapScenery::lanternsAnim, &IMAGE_MAP_PAGODA_LANTERNS, 62, 297, "pingpong", 0, 0, 14, 7},
+    {&MapScenery::saucerLightAnim, &IMAGE_MAP_UFO_LIGHT, 43, 75, "1,2,3,4,5,6,7,-1:50", 0, 0, 8, 8},
+    {&MapScenery::mothershipAnim, &IMAGE_MAP_MOTHERSHIP_ANIM, 399, 18, "once", 0, 0, 16, 9},
 };
 
 // The city region's corner; the lights stand relative to it.
@@ -78,7 +78,7 @@ void DrawPicture(Lumo::Graphics* g, Lumo::Image* image, int x, int y) {
 }
 
 void DrawAnimation(Lumo::Graphics* g, const MapScreen& screen, AnimHelper& anim, int openingStage) {
-    if (screen.stageReached >= openingStage)
+    if (screen.selection.stageReached >= openingStage)
         anim.Draw(g);
 }
 
@@ -86,7 +86,7 @@ void DrawAnimation(Lumo::Graphics* g, const MapScreen& screen, AnimHelper& anim,
 
 void MapScreen::SetUpAnimations() {
     for (const AnimationRow& row : kAnimations) {
-        AnimHelper& anim = this->*row.anim;
+        AnimHelper& anim = scenery.*row.anim;
         anim.SetImage(*row.image, row.x, row.y);
         anim.SetAnimation(row.mode, row.pauseBase, row.pauseRange, row.frameTime);
     }
@@ -95,65 +95,65 @@ void MapScreen::SetUpAnimations() {
 
 void MapScreen::UpdateAnimations() {
     for (const AnimationRow& row : kAnimations) {
-        if (row.openingStage <= stageReached && (this->*row.anim).Update())
+        if (row.openingStage <= selection.stageReached && (scenery.*row.anim).Update())
             MarkDirty();
     }
-    if (stageReached >= 3 && ++cityLightCounter >= 150) {
+    if (selection.stageReached >= 3 && ++scenery.cityLightCounter >= 150) {
         ShuffleCityLights();
         MarkDirty();
     }
 }
 
 void MapScreen::ShuffleCityLights() {
-    cityLightCounter = 0;
+    scenery.cityLightCounter = 0;
     for (int i = 0; i < kCityLightCount; ++i)
-        cityLights[i] = i < 20;
+        scenery.cityLights[i] = i < 20;
     for (int k = 1; k < kCityLightCount; ++k) {
         const int j = std::rand() % (k + 1);
-        std::swap(cityLights[k], cityLights[j]);
+        std::swap(scenery.cityLights[k], scenery.cityLights[j]);
     }
 }
 
 void MapScreen::Draw(Lumo::Graphics* g) {
     DrawPicture(g, IMAGE_MAP_BACKGROUND, 0, 0);
     DrawInfoText(g);
-    if (signFlicker[0].flickerOn)
+    if (scenery.signFlicker[0].flickerOn)
         DrawPicture(g, IMAGE_MAP_DINER_MERVALE_OFF, 436, 408);
-    if (signFlicker[1].flickerOn)
+    if (scenery.signFlicker[1].flickerOn)
         DrawPicture(g, IMAGE_MAP_DINER_VESK_OFF, 471, 417);
-    dinerWavesAnim.Draw(g);
-    tikiWavesAnim.Draw(g);
-    pagodaWavesAnim.Draw(g);
+    scenery.dinerWavesAnim.Draw(g);
+    scenery.tikiWavesAnim.Draw(g);
+    scenery.pagodaWavesAnim.Draw(g);
 
     DrawStagePicture(g, IMAGE_MAP_SALOON_ID, 580, 271);
-    if (stageReached >= 3) {
+    if (selection.stageReached >= 3) {
         DrawStagePicture(g, IMAGE_MAP_CITY_ID, kCityX, kCityY);
         DrawCityLights(g);
     }
     DrawStagePicture(g, IMAGE_MAP_BOARDWALK_ID, 198, 193);
-    DrawAnimation(g, *this, fishAnim, 4);
+    DrawAnimation(g, *this, scenery.fishAnim, 4);
     DrawStagePicture(g, IMAGE_MAP_SPORTSBAR_ID, 405, 188);
-    DrawAnimation(g, *this, flagAnim, 5);
+    DrawAnimation(g, *this, scenery.flagAnim, 5);
     DrawStagePicture(g, IMAGE_MAP_BEACH_ID, 153, 435);
-    DrawAnimation(g, *this, torchAnim, 6);
+    DrawAnimation(g, *this, scenery.torchAnim, 6);
     DrawStagePicture(g, IMAGE_MAP_JAPAN_ID, 56, 262);
-    DrawAnimation(g, *this, lanternsAnim, 7);
-    if (stageReached >= 8) {
+    DrawAnimation(g, *this, scenery.lanternsAnim, 7);
+    if (selection.stageReached >= 8) {
         DrawPicture(g, IMAGE_MAP_SPACEPATH, 57, 19);
         DrawPicture(g, IMAGE_MAP_UFO, 23, 68);
-        saucerLightAnim.Draw(g);
+        scenery.saucerLightAnim.Draw(g);
     }
-    if (stageReached >= 9) {
+    if (selection.stageReached >= 9) {
         DrawPicture(g, IMAGE_MAP_MOTHERSHIP_SHADOW, 415, 68);
-        mothershipAnim.Draw(g);
+        scenery.mothershipAnim.Draw(g);
     }
     DrawMarkers(g);
-    DrawAnimation(g, *this, tumbleweedAnim, 2);
+    DrawAnimation(g, *this, scenery.tumbleweedAnim, 2);
 }
 
 void MapScreen::DrawStagePicture(Lumo::Graphics* g, int imageId, int px, int py) {
     // The six region pictures have consecutive ids from the saloon's (stage 2) on.
-    if (stageReached < imageId - 247)
+    if (selection.stageReached < imageId - 247)
         return;
     Lumo::Image** slot = FetchImageSlotById(imageId);
     if (slot != nullptr)
@@ -163,30 +163,30 @@ void MapScreen::DrawStagePicture(Lumo::Graphics* g, int imageId, int px, int py)
 void MapScreen::DrawCityLights(Lumo::Graphics* g) {
     g->Translate(kCityX, kCityY);
     for (int i = 0; i < kCityLightCount; ++i) {
-        if (cityLights[i])
+        if (scenery.cityLights[i])
             DrawPicture(g, *kCityLights[i].image, kCityLights[i].x, kCityLights[i].y);
     }
     g->Translate(-kCityX, -kCityY);
 }
 
 void MapScreen::DrawMarkers(Lumo::Graphics* g) {
-    for (MapMarker& marker : markers) {
+    for (MapMarker& marker : selection.markers) {
         if (!marker.shown)
             continue;
         Lumo::Image* image = IMAGE_MAP_PIPS;
         int px = marker.x;
         int py = marker.y;
-        if (profile->GetLevelRating(CampaignLevelOf(marker)) == 5.0f && IMAGE_MAP_STAR_PIPS_GOLD != nullptr) {
+        if (services.profile->GetLevelRating(CampaignLevelOf(marker)) == 5.0f && IMAGE_MAP_STAR_PIPS_GOLD != nullptr) {
             image = IMAGE_MAP_STAR_PIPS_GOLD;
             px = marker.centerX - image->GetWidth() / 2;
             py = marker.centerY - image->GetCelHeight() / 2;
         }
         if (image == nullptr)
             continue;
-        const int cel = &marker != selected ? 0 : (blinkOn ? 1 : 2);
+        const int cel = &marker != selection.selected ? 0 : (scenery.blinkOn ? 1 : 2);
         const Lumo::Rect source = image->GetCelRect(cel);
         g->DrawImage(image, px, py, source);
-        if (&marker == hovered)
+        if (&marker == selection.hovered)
             DrawCelAdditive(*g, image, px, py, source, 100);
     }
 }
@@ -194,14 +194,15 @@ void MapScreen::DrawMarkers(Lumo::Graphics* g) {
 void MapScreen::DrawInfoText(Lumo::Graphics* g) {
     g->SetFont(FONT_MEDIUM);
     g->SetColor(kInfoColour);
-    int money = moneyOverride >= 0 ? moneyOverride : profile->GetCampaignScore();
+    int money = selection.moneyOverride >= 0 ? selection.moneyOverride : services.profile->GetCampaignScore();
     if (MapDebugMoney >= 0)
         money = MapDebugMoney;
     const Lumo::UniString moneyText = FormatGameString(STR_MAP_MONEY, FormatMoney(money, true));
     g->DrawString(moneyText, 716 - g->StringWidth(moneyText) / 2, 509);
 
     int next = -1;
-    const Lumo::UniString title = GetMoneyTitle(profile->activeCampaign, money, &next, nullptr, nullptr, nullptr);
+    const Lumo::UniString title =
+        GetMoneyTitle(services.profile->activeCampaign, money, &next, nullptr, nullptr, nullptr);
     g->SetFont(FONT_TINY);
     const Lumo::UniString titleText = FormatGameString(STR_MAP_MONEY_TITLE, title);
     // A title of two lines or more moves up and closes its lines while a next threshold stands below it.

@@ -293,7 +293,8 @@ TEST_F(DropTargetsTest, AClickAnywhereOnATabsFacePicksItAndItsGlowLiesOnTheFace)
     Lumo::WidgetManager& manager = *app.mWidgetManager;
     // The columns each tab answers to, left to right: trophy room, story, challenge, relax.
     const int spans[4][2] = {{42, 228}, {238, 380}, {389, 580}, {590, 750}};
-    ResButton* buttons[4] = {fame->trophyTab, fame->storyTab, fame->challengeTab, fame->relaxTab};
+    ResButton* buttons[4] = {fame->controls.trophyTab, fame->controls.storyTab, fame->controls.challengeTab,
+                             fame->controls.relaxTab};
     for (int shown = 0; shown < 4; ++shown) {
         fame->OnPress(shown);
         ASSERT_EQ(FameScreen::Kept().tab, shown);

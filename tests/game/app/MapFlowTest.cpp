@@ -69,7 +69,7 @@ TEST(MapFlowTest, PlayGoesToThePrologueAtLevelZeroAndTheLevelDialogLeavesWithThe
     MapScreen* map = f.Map();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(f.App().mWidgetManager->focusWidget, map);
-    EXPECT_EQ(f.App().GetDialog(7), static_cast<Lumo::Dialog*>(map->levelDialog));
+    EXPECT_EQ(f.App().GetDialog(7), static_cast<Lumo::Dialog*>(map->controls.levelDialog));
     map->OnClick(0);
     EXPECT_EQ(f.App().mMapScreen, nullptr);
     ASSERT_NE(f.App().mStoryScreen, nullptr);
@@ -86,7 +86,7 @@ TEST(MapFlowTest, TheCurrentLevelGoesToTheBoardAnEarlierOneAsksFirstAndBackGoesT
     EXPECT_EQ(f.profile->selectedLevel, 4);
 
     // An earlier level with a choice: the replay question, whose replay plays it without changing the progress.
-    map->SelectLevel(&map->markers[2]);
+    map->SelectLevel(&map->selection.markers[2]);
     map->OnClick(0);
     Lumo::Dialog* replay = f.App().GetDialog(8);
     ASSERT_NE(replay, nullptr);
@@ -101,7 +101,7 @@ TEST(MapFlowTest, TheCurrentLevelGoesToTheBoardAnEarlierOneAsksFirstAndBackGoesT
     f.App().GoToMapOrStory(false);
     map = f.Map();
     ASSERT_NE(map, nullptr);
-    map->SelectLevel(&map->markers[4]);
+    map->SelectLevel(&map->selection.markers[4]);
     map->OnClick(0);
     Lumo::Dialog* choice = f.App().GetDialog(6);
     ASSERT_NE(choice, nullptr) << "the game makes the map's item choice";

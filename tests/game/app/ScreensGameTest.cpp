@@ -68,7 +68,7 @@ TEST_F(ScreensGameTest, EachHallOfFameTabAsDrawn) {
         SCOPED_TRACE(names[tab]);
         fame->OnPress(tab);
         // The sign's words rest while it is drawn.
-        for (FlickerTimer& timer : fame->signTimers)
+        for (FlickerTimer& timer : fame->motion.signTimers)
             timer.flickerOn = false;
         ExpectScreenGolden(app, names[tab]);
     }

@@ -181,7 +181,7 @@ public:
         // Half a blink later.
         driver.RunUpdates(30);
         Mark("map blink");
-        driver.ClickWidget(static_cast<MapScreen*>(app.mMapScreen)->playButton);
+        driver.ClickWidget(static_cast<MapScreen*>(app.mMapScreen)->controls.playButton);
         ASSERT_TRUE(driver.RunUntil("the prologue", [&] {
             return Shown(app, &MyApp::mStoryScreen) && app.GetDialog(StoryDialog::kDialogId) != nullptr;
         })) << Dialogs(app);
@@ -212,7 +212,7 @@ public:
         driver.ClickWidget(sheet->firstButton);
         ASSERT_TRUE(driver.RunUntil("the map after the level", [&] { return Shown(app, &MyApp::mMapScreen); }))
             << Dialogs(app);
-        driver.ClickWidget(static_cast<MapScreen*>(app.mMapScreen)->backButton);
+        driver.ClickWidget(static_cast<MapScreen*>(app.mMapScreen)->controls.backButton);
         ToTheMenu();
     }
 
@@ -286,10 +286,10 @@ public:
         ASSERT_TRUE(driver.RunUntil("the hall of fame", [&] { return Shown(app, &MyApp::mFameScreen); }))
             << Dialogs(app);
         auto* fame = static_cast<FameScreen*>(app.mFameScreen);
-        const std::pair<Lumo::Widget*, const char*> tabs[] = {{fame->trophyTab, "xvfb-fame-trophies"},
-                                                              {fame->storyTab, "xvfb-fame-story"},
-                                                              {fame->challengeTab, "xvfb-fame-challenge"},
-                                                              {fame->relaxTab, "xvfb-fame-relax"}};
+        const std::pair<Lumo::Widget*, const char*> tabs[] = {{fame->controls.trophyTab, "xvfb-fame-trophies"},
+                                                              {fame->controls.storyTab, "xvfb-fame-story"},
+                                                              {fame->controls.challengeTab, "xvfb-fame-challenge"},
+                                                              {fame->controls.relaxTab, "xvfb-fame-relax"}};
         for (const auto& [tab, marker] : tabs) {
             driver.ClickWidget(tab);
             Rest();
@@ -297,14 +297,14 @@ public:
             Mark(marker);
         }
         // Every trophy shown earned (the cheat key), each cell with its starburst.
-        driver.ClickWidget(fame->trophyTab);
+        driver.ClickWidget(fame->controls.trophyTab);
         Keys("9");
         driver.RunUpdates(10);
         Mark("starburst");
         driver.RunUpdates(100);
         Mark("starburst later");
         Keys("99");
-        driver.ClickWidget(fame->backButton);
+        driver.ClickWidget(fame->controls.backButton);
         ToTheMenu();
     }
 
@@ -320,10 +320,10 @@ public:
         ASSERT_NO_FATAL_FAILURE(WaitForSlide(7));
         // The last level's marker (the map keeps the level selected before), then Play.
         auto* map = static_cast<MapScreen*>(app.mMapScreen);
-        ASSERT_GE(map->markers.size(), 80u);
-        driver.Click(map->markers[79].centerX, map->markers[79].centerY);
+        ASSERT_GE(map->selection.markers.size(), 80u);
+        driver.Click(map->selection.markers[79].centerX, map->selection.markers[79].centerY);
         ASSERT_EQ(app.GetCurrentProfile()->selectedLevel, 79);
-        driver.ClickWidget(map->playButton);
+        driver.ClickWidget(map->controls.playButton);
         // The menu items offered before the level: the first one taken.
         if (auto* choice = dynamic_cast<ItemChooseDialog*>(app.GetDialog(6))) {
             ASSERT_NO_FATAL_FAILURE(WaitForSlide(6));

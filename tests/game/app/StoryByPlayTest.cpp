@@ -160,7 +160,8 @@ protected:
     // The screen shown: "map <selected level>", "credits" (+ " expert" / " options"), "menu", "board", "story".
     static std::string Shown() {
         if (auto* map = dynamic_cast<MapScreen*>(App().mMapScreen)) {
-            const int selected = map->selected != nullptr ? map->CampaignLevelOf(*map->selected) : -1;
+            const int selected =
+                map->selection.selected != nullptr ? map->CampaignLevelOf(*map->selection.selected) : -1;
             return "map " + std::to_string(selected);
         }
         if (CreditsScreen* credits = App().GetCreditsScreen())

@@ -128,7 +128,7 @@ public:
     void ThePrologue() {
         auto* map = static_cast<MapScreen*>(app.mMapScreen);
         ASSERT_EQ(app.GetCurrentProfile()->selectedLevel, 0);
-        driver.ClickWidget(map->playButton);
+        driver.ClickWidget(map->controls.playButton);
         ASSERT_TRUE(driver.RunUntil("the prologue", [&] {
             return Shown(app, &MyApp::mStoryScreen) && app.GetDialog(StoryDialog::kDialogId) != nullptr;
         })) << Dialogs(app);
@@ -669,7 +669,7 @@ public:
                     driver.Marker("map " + std::to_string(profile->selectedLevel));
                 }
                 lastMap = profile->selectedLevel;
-                driver.ClickWidget(map->playButton);
+                driver.ClickWidget(map->controls.playButton);
                 continue;
             }
             if (auto* credits = dynamic_cast<CreditsScreen*>(app.mCreditsScreen)) {

@@ -104,9 +104,10 @@ std::string DumpBoard(Board& board) {
             continue;
         }
         if (auto* machine = dynamic_cast<FillingStation*>(&station)) {
-            out << "  machine " << machine->name << " fill " << machine->fillTicks << "/" << machine->fillTime
-                << " speed " << machine->speedOn << " falling " << machine->fallingPieces.size() << " item ";
-            DumpItem(out, machine->item);
+            out << "  machine " << machine->name << " fill " << machine->filling.fillTicks << "/"
+                << machine->filling.fillTime << " speed " << machine->speedUp.speedOn << " falling "
+                << machine->drawing.fallingPieces.size() << " item ";
+            DumpItem(out, machine->filling.item);
             out << "\n";
         } else if (auto* meter = dynamic_cast<TipMeter*>(&station)) {
             out << "  meter " << Bits(meter->charge) << " shown " << Bits(meter->displayedCharge) << " saved "

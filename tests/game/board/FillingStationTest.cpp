@@ -24,7 +24,7 @@ protected:
         TestSupport::RecordingImage screen(800, 600);
         Lumo::Graphics g(&screen);
         machine.Draw(g);
-        std::vector<int> cels = CelsDrawn(screen, machine.statusLight->image);
+        std::vector<int> cels = CelsDrawn(screen, machine.setUp.statusLight->image);
         return cels.empty() ? -1 : cels.back();
     }
 };
@@ -34,7 +34,7 @@ TEST_F(FillingStationTest, ASmallCupOnColaFillsForTheDefaultTimeWithLightAndDone
     Lumo::RefCountPtr<Item> cup = fx.NewItem(ITEM_SMALLDRINKCONT, *cola);
     ASSERT_TRUE(fx.Drop(*cola, cup));
     fx.TakePlayed();
-    EXPECT_EQ(cola->fillTime, 200);
+    EXPECT_EQ(cola->filling.fillTime, 200);
     // The light steps through cels 0, 1 and 2 while filling and shows 3 once done; the done sound comes 40
     // ticks before the end.
     struct Step {
@@ -106,7 +106,7 @@ TEST_F(FillingStationTest, WhatAMachineTakesAsFinishedAndWhatItRefuses) {
         fx.TakeCalls();
         EXPECT_EQ(fx.Drop(*machine, item), c.taken);
         if (!c.taken) {
-            EXPECT_FALSE(machine->item);
+            EXPECT_FALSE(machine->filling.item);
             continue;
         }
         EXPECT_EQ(machine->IsFinished(), c.finishedAtOnce);
@@ -124,20 +124,20 @@ TEST_F(FillingStationTest, ABusyMachineRefusesAndAFinishedOneChangesPlaces) {
     Lumo::RefCountPtr<Item> second = fx.NewItem(ITEM_LARGEDRINKCONT, *cola);
     Lumo::RefCountPtr<Item> handed;
     EXPECT_FALSE(fx.Drop(*cola, second, &handed));
-    EXPECT_EQ(cola->item.Get(), first.Get());
+    EXPECT_EQ(cola->filling.item.Get(), first.Get());
     fx.Ticks(*cola, 30);
     ASSERT_TRUE(cola->IsFinished());
     // The large cup does not combine with the small cola: the cola goes to the hand, the cup starts filling.
     EXPECT_TRUE(fx.Drop(*cola, second, &handed));
     EXPECT_EQ(handed.Get(), first.Get());
     EXPECT_EQ(first->type, ITEM_SMALLCOLA);
-    EXPECT_EQ(cola->item.Get(), second.Get());
+    EXPECT_EQ(cola->filling.item.Get(), second.Get());
     EXPECT_TRUE(cola->IsFilling());
     // Without a hand to take the finished drink, nothing changes places.
     fx.Ticks(*cola, 30);
     Lumo::RefCountPtr<Item> third = fx.NewItem(ITEM_SMALLDRINKCONT, *cola);
     EXPECT_FALSE(cola->DropItem(third, false, nullptr));
-    EXPECT_EQ(cola->item.Get(), second.Get());
+    EXPECT_EQ(cola->filling.item.Get(), second.Get());
 }
 
 TEST_F(FillingStationTest, SpeedAndTutorialFillTimes) {
@@ -157,7 +157,7 @@ TEST_F(FillingStationTest, SpeedAndTutorialFillTimes) {
     Lumo::RefCountPtr<Item> large = fx.NewItem(ITEM_LARGEDRINKCONT, *cola);
     fx.TakePlayed();
     ASSERT_TRUE(fx.Drop(*cola, large));
-    EXPECT_EQ(cola->fillTime, 10);
+    EXPECT_EQ(cola->filling.fillTime, 10);
     EXPECT_EQ(fx.TakePlayed(), (std::vector<int>{SOUND_DRINK_FILL_DONE_ID}));
     fx.Ticks(*cola, 10);
     EXPECT_EQ(large->type, ITEM_LARGECOLA);
@@ -167,7 +167,7 @@ TEST_F(FillingStationTest, SpeedAndTutorialFillTimes) {
     state.tutorial = true;
     Lumo::RefCountPtr<Item> third = fx.NewItem(ITEM_SMALLDRINKCONT, *cola);
     ASSERT_TRUE(fx.Drop(*cola, third));
-    EXPECT_EQ(cola->fillTime, 100);
+    EXPECT_EQ(cola->filling.fillTime, 100);
 }
 
 TEST_F(FillingStationTest, TheFillSoundOnItsChannel) {
@@ -266,13 +266,13 @@ TEST_F(FillingStationTest, PicksTakesAndTheInventory) {
     EXPECT_EQ(items, std::vector<Item*>{cup.Get()});
     Lumo::Rect r = cup->GetBounds();
     EXPECT_EQ(vanilla->PickItemAt(r.x + r.width / 2, r.y + r.height / 2, true).Get(), cup.Get());
-    EXPECT_EQ(vanilla->item.Get(), cup.Get());
+    EXPECT_EQ(vanilla->filling.item.Get(), cup.Get());
     EXPECT_FALSE(vanilla->PickItemAt(r.x - 1, r.y, true));
     EXPECT_EQ(vanilla->PickItemAt(r.x + r.width / 2, r.y + r.height / 2, false).Get(), cup.Get());
-    EXPECT_FALSE(vanilla->item);
+    EXPECT_FALSE(vanilla->filling.item);
     ASSERT_TRUE(fx.Drop(*vanilla, fx.NewItem(ITEM_SMALLDRINKCONT, *vanilla)));
-    EXPECT_TRUE(vanilla->RemoveItem(vanilla->item, true));
-    EXPECT_FALSE(vanilla->item);
+    EXPECT_TRUE(vanilla->RemoveItem(vanilla->filling.item, true));
+    EXPECT_FALSE(vanilla->filling.item);
 }
 
 } // namespace

@@ -120,29 +120,29 @@ TEST_F(MachineBuildersTest, SoundsPicturesAndHomePoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FillingStation& m = *c.machine;
-        EXPECT_EQ(m.fillSoundId, c.fillSound);
-        EXPECT_EQ(m.doneSound, c.doneSound);
-        EXPECT_EQ(m.doneSoundLead, c.lead);
-        ASSERT_TRUE(m.platform);
-        EXPECT_EQ(m.platform->image, FetchImageById(c.platform));
+        EXPECT_EQ(m.setUp.fillSoundId, c.fillSound);
+        EXPECT_EQ(m.setUp.doneSound, c.doneSound);
+        EXPECT_EQ(m.setUp.doneSoundLead, c.lead);
+        ASSERT_TRUE(m.setUp.platform);
+        EXPECT_EQ(m.setUp.platform->image, FetchImageById(c.platform));
         EXPECT_EQ(std::vector<int>({m.x, m.y, m.referenceX, m.referenceY, m.lastX, m.lastY}),
                   std::vector<int>({c.homeX, c.homeY, c.homeX, c.homeY, c.homeX, c.homeY}));
-        EXPECT_EQ(m.defaultFillTime, 200);
+        EXPECT_EQ(m.setUp.defaultFillTime, 200);
     }
     Lumo::RefCountPtr<FillingStation> mayo = CreateCondimentMachine(2);
-    EXPECT_EQ(mayo->squirtImage, FetchImageById(IMAGE_SPLOOGE_RANCH_ID));
-    EXPECT_EQ(mayo->lowerImages.front()->image, FetchImageById(IMAGE_RANCH_MACHINE_ID));
+    EXPECT_EQ(mayo->setUp.squirtImage, FetchImageById(IMAGE_SPLOOGE_RANCH_ID));
+    EXPECT_EQ(mayo->setUp.lowerImages.front()->image, FetchImageById(IMAGE_RANCH_MACHINE_ID));
     // Placed 10 pixels right of its home point, every picture moves with it.
     Lumo::RefCountPtr<FillingStation> cola = CreateSodaMachine(0);
     cola->SetPosition(540, 104);
     cola->ApplyMove();
-    EXPECT_EQ(cola->platform->x, 519);
-    EXPECT_EQ(cola->upperImages.front()->x, 516);
-    EXPECT_EQ(cola->bubbles->areaX, 519);
+    EXPECT_EQ(cola->setUp.platform->x, 519);
+    EXPECT_EQ(cola->setUp.upperImages.front()->x, 516);
+    EXPECT_EQ(cola->setUp.bubbles->areaX, 519);
     Lumo::RefCountPtr<FillingStation> fries = CreateSidesMachine(0);
     fries->SetPosition(287, 111);
     fries->ApplyMove();
-    EXPECT_EQ(fries->fryPieces.front().y, 2.0f - 9.0f + 10.0f);
+    EXPECT_EQ(fries->drawing.fryPieces.front().y, 2.0f - 9.0f + 10.0f);
 }
 
 TEST_F(MachineBuildersTest, AColaFillsItsLiquidThenItsFoamFades) {
@@ -190,10 +190,10 @@ TEST_F(MachineBuildersTest, AShortFryerFillUsesEveryTickForTheBox) {
     for (int tick = 1; tick < 20; ++tick) {
         fx.Ticks(*fries, 1);
         // A new piece starts whenever the list grew or its newest piece is new.
-        if (fries->fallingPieces.size() > before ||
-            (!fries->fallingPieces.empty() && fries->fallingPieces.back().age == 1))
+        if (fries->drawing.fallingPieces.size() > before ||
+            (!fries->drawing.fallingPieces.empty() && fries->drawing.fallingPieces.back().age == 1))
             newPieces.push_back(tick);
-        before = fries->fallingPieces.size();
+        before = fries->drawing.fallingPieces.size();
         DrawUpper(*fries, screen);
         std::vector<int> cels = CelsDrawn(screen, boxPicture);
         boxCels.push_back(cels.empty() ? -1 : cels.front());
@@ -204,22 +204,22 @@ TEST_F(MachineBuildersTest, AShortFryerFillUsesEveryTickForTheBox) {
     EXPECT_EQ(boxCels, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}));
     fx.Ticks(*fries, 1);
     EXPECT_EQ(box->type, ITEM_SMALLFRIES);
-    EXPECT_TRUE(fries->fallingPieces.empty());
+    EXPECT_TRUE(fries->drawing.fallingPieces.empty());
 }
 
 TEST_F(MachineBuildersTest, OnionRingsRestAndJitterEveryTenTicks) {
     Lumo::RefCountPtr<FillingStation> rings = CreateSidesMachine(1);
-    ASSERT_EQ(rings->fryPieces.size(), 6u);
-    EXPECT_EQ(rings->fryPieces.front().x, 20.0f + 206.0f);
-    EXPECT_EQ(rings->fryPieces.front().y, 3.0f - 2.0f);
-    EXPECT_EQ(rings->fryPieces.front().cel, 3);
+    ASSERT_EQ(rings->drawing.fryPieces.size(), 6u);
+    EXPECT_EQ(rings->drawing.fryPieces.front().x, 20.0f + 206.0f);
+    EXPECT_EQ(rings->drawing.fryPieces.front().y, 3.0f - 2.0f);
+    EXPECT_EQ(rings->drawing.fryPieces.front().cel, 3);
     // At rest the basket shows the pieces still, clipped to the cage.
     TestSupport::RecordingImage screen(800, 600);
     DrawUpper(*rings, screen);
     std::vector<TestSupport::ImageCall> pieces = DrawsOf(screen, IMAGE_INDIVIDUAL_ONIONRINGS_ID);
     ASSERT_EQ(pieces.size(), 6u);
     EXPECT_EQ(pieces.front().x, 226);
-    ImageInfo& cage = *rings->upperImages.front();
+    ImageInfo& cage = *rings->setUp.upperImages.front();
     for (const TestSupport::ImageCall& piece : pieces) {
         EXPECT_GE(piece.x, cage.x + 2);
         EXPECT_LE(piece.x + piece.src.width, cage.x + cage.image->GetWidth() - 4);
@@ -234,7 +234,7 @@ TEST_F(MachineBuildersTest, OnionRingsRestAndJitterEveryTenTicks) {
     for (int tick = 1; tick <= 60; ++tick) {
         fx.Ticks(*rings, 1);
         for (size_t i = 0; i < 6; ++i) {
-            std::pair<int, int> now{rings->fryPieces[i].jitterX, rings->fryPieces[i].jitterY};
+            std::pair<int, int> now{rings->drawing.fryPieces[i].jitterX, rings->drawing.fryPieces[i].jitterY};
             if (now != last[i])
                 changes[i].push_back(tick);
             last[i] = now;
@@ -250,7 +250,7 @@ TEST_F(MachineBuildersTest, OnionRingsRestAndJitterEveryTenTicks) {
     }
     // Done, the pieces are still again.
     fx.Ticks(*rings, 200);
-    for (const FryPiece& piece : rings->fryPieces)
+    for (const FryPiece& piece : rings->drawing.fryPieces)
         EXPECT_EQ(std::make_pair(piece.jitterX, piece.jitterY), std::make_pair(0, 0));
 }
 

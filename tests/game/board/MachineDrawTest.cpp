@@ -101,7 +101,7 @@ TEST_F(MachineDrawTest, EveryFillPictureAtThreePointsOfItsFill) {
         int column = 0;
         // A quarter, a half and nine tenths of the fill.
         for (int percent : {25, 50, 90}) {
-            int tick = machine->fillTime * percent / 100;
+            int tick = machine->filling.fillTime * percent / 100;
             fx.Ticks(*machine, tick - at);
             at = tick;
             sheet.Draw(column++, row, *machine, machine->referenceX, machine->referenceY);
@@ -178,8 +178,8 @@ TEST_F(MachineDrawTest, AGlowingMachineRedrawsItsBodyAndItsNeighboursAndTheDecor
     // As the layout wires them: cola redraws its body after orange glowed; orange asks the decoration to redraw.
     orange->SetHighlightPartner(cola);
     orange->SetDirtyDecoration(decoration);
-    Lumo::Image* orangeBody = orange->lowerImages.front()->image;
-    Lumo::Image* colaBody = cola->lowerImages.front()->image;
+    Lumo::Image* orangeBody = orange->setUp.lowerImages.front()->image;
+    Lumo::Image* colaBody = cola->setUp.lowerImages.front()->image;
     Lumo::Image* base = decoration->foreground->image;
     auto frame = [&](TestSupport::RecordingImage& screen) {
         screen.Clear();

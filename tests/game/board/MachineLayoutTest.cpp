@@ -59,13 +59,13 @@ TEST_F(MachineLayoutTest, RelativeMachinesStackTimesCopyAndDefaultsHold) {
     FillingStation& cola = Machine("cola");
     FillingStation& lime = Machine("lemonlime");
     // The relative cola stacks the active orange before it; the explicitly placed lemon-lime stacks nothing.
-    EXPECT_EQ(cola.stackedMachines[0], &orange);
-    EXPECT_FALSE(orange.drawsUpperLayer);
-    EXPECT_EQ(lime.stackedMachines[0], nullptr);
-    EXPECT_TRUE(cola.drawsUpperLayer);
+    EXPECT_EQ(cola.setUp.stackedMachines[0], &orange);
+    EXPECT_FALSE(orange.setUp.drawsUpperLayer);
+    EXPECT_EQ(lime.setUp.stackedMachines[0], nullptr);
+    EXPECT_TRUE(cola.setUp.drawsUpperLayer);
     // "time" 0 sets nothing and leaves the copy of the earlier soda machine's times.
-    EXPECT_EQ(cola.defaultFillTime, 150);
-    EXPECT_EQ(lime.defaultFillTime, 150);
+    EXPECT_EQ(cola.setUp.defaultFillTime, 150);
+    EXPECT_EQ(lime.setUp.defaultFillTime, 150);
     // A "Time" below one tick leaves that product on the machine's default time.
     struct Fill {
         int input;
@@ -76,7 +76,7 @@ TEST_F(MachineLayoutTest, RelativeMachinesStackTimesCopyAndDefaultsHold) {
         Lumo::RefCountPtr<Item> box(new Item(fill.input));
         box->SetPosition(static_cast<float>(fries.x), static_cast<float>(fries.y));
         ASSERT_TRUE(fries.DropItem(box, false, nullptr));
-        EXPECT_EQ(fries.fillTime, fill.ticks) << fill.input;
+        EXPECT_EQ(fries.filling.fillTime, fill.ticks) << fill.input;
         fries.ClearItem();
     }
 }

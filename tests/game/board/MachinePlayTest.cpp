@@ -128,7 +128,7 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
     StartCola();
     fx.Ticks(60);
     ASSERT_TRUE(cola->IsFinished());
-    Lumo::RefCountPtr<Item> drink = cola->item;
+    Lumo::RefCountPtr<Item> drink = cola->filling.item;
     EXPECT_EQ(drink->type, ITEM_SMALLCOLA);
     PickUp(drink);
     DropAt(static_cast<float>(first->x), static_cast<float>(first->y));
@@ -179,7 +179,7 @@ TEST_F(MachinePlayTest, TheCounterServesTipsAndTheRobotServesForThePlayer) {
         ++ticks;
     }
     EXPECT_FALSE(Meter().robotOut);
-    EXPECT_FALSE(cola->item);
+    EXPECT_FALSE(cola->filling.item);
     EXPECT_FALSE(plate->item);
     EXPECT_EQ(B().tally.customersServed, 2);
     EXPECT_GT(B().tally.money, money);
@@ -228,7 +228,7 @@ TEST_F(MachinePlayTest, WhatTheRobotGathersLeavesMachineAndHandAndIsPaidOnce) {
     int money = B().tally.money;
     while (Meter().robotOut && B().tally.tick < 5000)
         fx.Ticks(1);
-    EXPECT_FALSE(cola->item);
+    EXPECT_FALSE(cola->filling.item);
     EXPECT_FALSE(B().hand.heldItem);
     EXPECT_EQ(B().tally.customersServed, 1);
     EXPECT_EQ(B().tally.baseEarnings, customer->GetOrderValue());
@@ -257,25 +257,25 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     StartCola();
     B().setUp.levelRecord.PowerupLevel[POWERUP_SPEED] = 500;
     B().ApplyPowerUp(POWERUP_SPEED, served);
-    EXPECT_TRUE(cola->speedOn);
+    EXPECT_TRUE(cola->speedUp.speedOn);
     EXPECT_TRUE(cola->IsFinished());
-    EXPECT_EQ(cola->speedFlyTicks, 20);
-    EXPECT_EQ(std::make_pair(cola->speedFlyFromX, cola->speedFlyFromY), std::make_pair(300, 440));
+    EXPECT_EQ(cola->speedUp.speedFlyTicks, 20);
+    EXPECT_EQ(std::make_pair(cola->speedUp.speedFlyFromX, cola->speedUp.speedFlyFromY), std::make_pair(300, 440));
     fx.Ticks(199);
     EXPECT_EQ(B().timers.speedTimer, 301);
-    EXPECT_EQ(cola->speedGlowTicks, 0);
+    EXPECT_EQ(cola->speedUp.speedGlowTicks, 0);
     fx.Ticks(1);
     EXPECT_EQ(B().timers.speedTimer, 300);
     // Set to 301 in the board's tick, then counted down in the machine's own.
-    EXPECT_EQ(cola->speedGlowTicks, 300);
+    EXPECT_EQ(cola->speedUp.speedGlowTicks, 300);
     fx.Ticks(299);
-    EXPECT_TRUE(cola->speedOn);
+    EXPECT_TRUE(cola->speedUp.speedOn);
     fx.Ticks(1);
     EXPECT_EQ(B().timers.speedTimer, 0);
-    EXPECT_FALSE(cola->speedOn);
+    EXPECT_FALSE(cola->speedUp.speedOn);
 
     // Pausing the game pauses the fill sound; the first tick after the pause resumes it.
-    ASSERT_TRUE(cola->TakeItem(cola->item));
+    ASSERT_TRUE(cola->TakeItem(cola->filling.item));
     B().hand.heldItem = nullptr;
     StartCola();
     std::string id = std::to_string(SOUND_DRINK_FILL_ID);
@@ -290,7 +290,7 @@ TEST_F(MachinePlayTest, TheBoardReachesItsMachinesMeterAndTray) {
     // When the channels are gone the machines let go of their sounds without touching them.
     Lumo::AppEventData data{};
     B().AppMessage(24, data);
-    EXPECT_EQ(cola->fillSound, nullptr);
+    EXPECT_EQ(cola->filling.fillSound, nullptr);
     fx.sounds->mCalls.clear();
     fx.Ticks(100);
     for (const std::string& call : fx.sounds->mCalls)

@@ -93,18 +93,18 @@ TEST_F(RealLayoutTest, EveryLayoutBuildsEveryStationWhereItsPicturesAre) {
                 EXPECT_EQ(std::make_pair(machine->x, machine->y),
                           std::make_pair(machine->referenceX, machine->referenceY))
                     << id;
-                EXPECT_EQ(machine->board, fx.board.get());
+                EXPECT_EQ(machine->setUp.board, fx.board.get());
             }
         }
         EXPECT_EQ(fx.board->counter.tipMeter.Get(), layout.FindStation("tipmeter"));
         EXPECT_EQ(fx.board->counter.treatStation.Get(), layout.FindStation("samples"));
         // The per-product times reach the dispensers: small cups and boxes fill faster.
         auto& cola = dynamic_cast<FillingStation&>(*layout.FindStation("cola"));
-        EXPECT_EQ(cola.dispensers.at(ITEM_SMALLDRINKCONT).fillTime, 180);
-        EXPECT_EQ(cola.dispensers.at(ITEM_LARGEDRINKCONT).fillTime, 0);
-        EXPECT_EQ(cola.defaultFillTime, 220);
+        EXPECT_EQ(cola.setUp.dispensers.at(ITEM_SMALLDRINKCONT).fillTime, 180);
+        EXPECT_EQ(cola.setUp.dispensers.at(ITEM_LARGEDRINKCONT).fillTime, 0);
+        EXPECT_EQ(cola.setUp.defaultFillTime, 220);
         auto& fries = dynamic_cast<FillingStation&>(*layout.FindStation("fries"));
-        EXPECT_EQ(fries.dispensers.at(ITEM_SMALLSIDECONT).fillTime, 240);
+        EXPECT_EQ(fries.setUp.dispensers.at(ITEM_SMALLSIDECONT).fillTime, 240);
         // The decoration's redrawn part is a real rectangle of its base that starts below the platforms of the
         // machines it is redrawn for, so that those keep in front of it.
         auto& decoration = dynamic_cast<ImageStation&>(*layout.FindStation("fudgebg"));
@@ -117,8 +117,9 @@ TEST_F(RealLayoutTest, EveryLayoutBuildsEveryStationWhereItsPicturesAre) {
         EXPECT_LE(clip.y + clip.height, base->GetHeight());
         for (const char* id : {"hotfudge", "milkshake"}) {
             auto& machine = dynamic_cast<FillingStation&>(*layout.FindStation(id));
-            EXPECT_EQ(machine.dirtyDecoration, &decoration) << id;
-            EXPECT_GE(decoration.foreground->y + clip.y, machine.platform->y + machine.platform->image->GetCelHeight())
+            EXPECT_EQ(machine.setUp.dirtyDecoration, &decoration) << id;
+            EXPECT_GE(decoration.foreground->y + clip.y,
+                      machine.setUp.platform->y + machine.setUp.platform->image->GetCelHeight())
                 << id;
         }
         EXPECT_EQ(decoration.machine, nullptr);
@@ -132,10 +133,10 @@ TEST_F(RealLayoutTest, EveryLayoutBuildsEveryStationWhereItsPicturesAre) {
             auto* left = dynamic_cast<FillingStation*>(layout.FindStation(bank[0]));
             auto* middle = dynamic_cast<FillingStation*>(layout.FindStation(bank[1]));
             auto* right = dynamic_cast<FillingStation*>(layout.FindStation(bank[2]));
-            EXPECT_EQ(right->stackedMachines[0], left) << bank[2];
-            EXPECT_EQ(right->stackedMachines[1], middle) << bank[2];
-            EXPECT_EQ(left->highlightPartner, middle) << bank[0];
-            EXPECT_EQ(middle->highlightPartner, right) << bank[1];
+            EXPECT_EQ(right->setUp.stackedMachines[0], left) << bank[2];
+            EXPECT_EQ(right->setUp.stackedMachines[1], middle) << bank[2];
+            EXPECT_EQ(left->setUp.highlightPartner, middle) << bank[0];
+            EXPECT_EQ(middle->setUp.highlightPartner, right) << bank[1];
         }
     }
 }

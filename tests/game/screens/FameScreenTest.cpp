@@ -94,7 +94,7 @@ TEST_F(FameScreenTest, ATabSwitchesWhenPressedAndTheShownTabIgnoresPresses) {
     fame.OnPress(FameScreen::kChallengeTab);
     EXPECT_EQ(FameScreen::Kept().tab, FameScreen::kChallengeTab);
     ASSERT_EQ(fame.children.size(), 8u) << "the eight level buttons";
-    EXPECT_EQ(fame.trophyButtons[0], nullptr);
+    EXPECT_EQ(fame.controls.trophyButtons[0], nullptr);
 
     // Pressing the shown tab rebuilds nothing; releasing a tab does nothing either.
     Lumo::Widget* firstLevel = fame.children.front();
@@ -105,7 +105,7 @@ TEST_F(FameScreenTest, ATabSwitchesWhenPressedAndTheShownTabIgnoresPresses) {
 
     fame.OnPress(FameScreen::kRelaxTab);
     EXPECT_TRUE(fame.children.empty());
-    EXPECT_EQ(fame.headers[3], GetGameString(94));
+    EXPECT_EQ(fame.table.headers[3], GetGameString(94));
 }
 
 TEST_F(FameScreenTest, TheTabButtonsAndBackButtonStandBesideTheScreenWithTheirHitSpans) {
@@ -118,7 +118,8 @@ TEST_F(FameScreenTest, TheTabButtonsAndBackButtonStandBesideTheScreenWithTheirHi
     game.calls.clear();
     Lumo::WidgetManager* manager = App().mWidgetManager;
     manager->AddWidget(&fame);
-    const Lumo::Widget* tabs[4] = {fame.trophyTab, fame.storyTab, fame.challengeTab, fame.relaxTab};
+    const Lumo::Widget* tabs[4] = {fame.controls.trophyTab, fame.controls.storyTab, fame.controls.challengeTab,
+                                   fame.controls.relaxTab};
     const int spans[4][2] = {{42, 228}, {238, 380}, {389, 580}, {590, 750}};
     for (int tab = 0; tab < 4; ++tab) {
         SCOPED_TRACE(tab);
@@ -130,9 +131,9 @@ TEST_F(FameScreenTest, TheTabButtonsAndBackButtonStandBesideTheScreenWithTheirHi
         EXPECT_FALSE(button->ContainsInsideInsets(spans[tab][1], button->y));
         EXPECT_FALSE(button->ContainsInsideInsets(spans[tab][0] - 1, button->y));
     }
-    EXPECT_TRUE(manager->HasWidget(fame.backButton));
-    EXPECT_EQ(fame.backButton->x, 704);
-    EXPECT_EQ(fame.backButton->y, 558);
+    EXPECT_TRUE(manager->HasWidget(fame.controls.backButton));
+    EXPECT_EQ(fame.controls.backButton->x, 704);
+    EXPECT_EQ(fame.controls.backButton->y, 558);
     fame.OnClick(FameScreen::kBackButtonId);
     EXPECT_EQ(game.calls, std::vector<std::string>{"menu"});
     manager->RemoveWidget(&fame);
@@ -144,17 +145,17 @@ TEST_F(FameScreenTest, TheTabButtonsAndBackButtonStandBesideTheScreenWithTheirHi
 TEST_F(FameScreenTest, TheTabTheChallengeLevelAndTheTrophyPageAreKeptAcrossVisits) {
     Open().OnPress(FameScreen::kChallengeTab);
     screen->OnClick(FameScreen::kFirstLevelButtonId + 5);
-    EXPECT_EQ(screen->title, FormatGameString(306, GetGameString(258)));
+    EXPECT_EQ(screen->table.title, FormatGameString(306, GetGameString(258)));
     Open();
     EXPECT_EQ(FameScreen::Kept().tab, FameScreen::kChallengeTab);
-    EXPECT_EQ(screen->title, FormatGameString(306, GetGameString(258))) << "slot 5 again";
+    EXPECT_EQ(screen->table.title, FormatGameString(306, GetGameString(258))) << "slot 5 again";
 
     screen->OnPress(FameScreen::kTrophyTab);
     screen->OnClick(FameScreen::kNextPageId);
     screen->OnClick(FameScreen::kNextPageId);
     Open();
     EXPECT_EQ(FameScreen::Kept().trophyPage, 2);
-    EXPECT_EQ(screen->trophySlots[0].Get(), trophies.GetTrophy(16));
+    EXPECT_EQ(screen->trophyRoom.trophySlots[0].Get(), trophies.GetTrophy(16));
 }
 
 TEST_F(FameScreenTest, TrophyPagesWrapAndTheLastPageLeavesItsEmptySlotsEmpty) {
@@ -171,17 +172,17 @@ TEST_F(FameScreenTest, TrophyPagesWrapAndTheLastPageLeavesItsEmptySlotsEmpty) {
     for (const Step& step : steps) {
         fame.OnClick(step.button);
         EXPECT_EQ(FameScreen::Kept().trophyPage, step.page);
-        EXPECT_EQ(fame.trophySlots[7].Get(), trophies.GetTrophy(step.page * 8 + 7));
+        EXPECT_EQ(fame.trophyRoom.trophySlots[7].Get(), trophies.GetTrophy(step.page * 8 + 7));
     }
     // A catalogue of 90 trophies: the last page holds two.
     trophies.definitions.resize(90);
     fame.SetTrophyPage(-1);
     EXPECT_EQ(FameScreen::Kept().trophyPage, 11);
-    EXPECT_NE(fame.trophySlots[1], nullptr);
-    EXPECT_EQ(fame.trophySlots[2], nullptr);
-    const Lumo::UniString before = fame.infoText;
+    EXPECT_NE(fame.trophyRoom.trophySlots[1], nullptr);
+    EXPECT_EQ(fame.trophyRoom.trophySlots[2], nullptr);
+    const Lumo::UniString before = fame.trophyRoom.infoText;
     fame.OnHoverEnter(FameScreen::kFirstTrophyButtonId + 2);
-    EXPECT_EQ(fame.infoText, before) << "no hover text for an empty slot";
+    EXPECT_EQ(fame.trophyRoom.infoText, before) << "no hover text for an empty slot";
 }
 
 TEST_F(FameScreenTest, ThePageLabelKeepsItsPlaceForPagesOneToNineAndAnotherFromTen) {
@@ -194,14 +195,16 @@ TEST_F(FameScreenTest, ThePageLabelKeepsItsPlaceForPagesOneToNineAndAnotherFromT
         for (const TestSupport::FontDraw& draw : label.mDraws) {
             if (draw.text.rfind("Page ", 0) == 0) {
                 EXPECT_EQ(draw.text, "Page " + std::to_string(page + 1) + " of 12");
-                EXPECT_EQ(draw.y, fame.previousPageButton->y + fame.previousPageButton->height - 12);
+                EXPECT_EQ(draw.y, fame.controls.previousPageButton->y + fame.controls.previousPageButton->height - 12);
                 return draw.x;
             }
         }
         ADD_FAILURE() << "no page label";
         return -1;
     };
-    const int gapCentre = (fame.previousPageButton->x + fame.previousPageButton->width + fame.nextPageButton->x) / 2;
+    const int gapCentre = (fame.controls.previousPageButton->x + fame.controls.previousPageButton->width +
+                           fame.controls.nextPageButton->x) /
+                          2;
     const int single = labelX(0);
     // "Page 2 of 12" is 12 characters of 8 pixels.
     EXPECT_EQ(single, gapCentre - 12 * 8 / 2);
@@ -220,15 +223,15 @@ TEST_F(FameScreenTest, TheStoryListShowsLevelsRatingsAndExpertMarks) {
     Add(highScores.campaignList, "Cy", 3000).round = 79;
     FameScreen& fame = Open();
     fame.OnPress(FameScreen::kStoryTab);
-    EXPECT_EQ(fame.cells[0][0], Text("Ann"));
-    EXPECT_EQ(fame.cells[0][1], FormatMoney(5000, true));
-    EXPECT_EQ(fame.cells[0][2], Text("13"));
-    EXPECT_EQ(fame.cells[1][2], GetGameString(91)) << "level 80 and beyond";
-    EXPECT_EQ(fame.cells[2][2], Text("80"));
-    EXPECT_EQ(fame.cells[1][3], FormatGameString(92, Text("3.14")));
-    EXPECT_FALSE(fame.expertMarks[0]);
-    EXPECT_TRUE(fame.expertMarks[1]);
-    EXPECT_EQ(fame.cells[3][0], Lumo::UniString()) << "rows past the list stay empty";
+    EXPECT_EQ(fame.table.cells[0][0], Text("Ann"));
+    EXPECT_EQ(fame.table.cells[0][1], FormatMoney(5000, true));
+    EXPECT_EQ(fame.table.cells[0][2], Text("13"));
+    EXPECT_EQ(fame.table.cells[1][2], GetGameString(91)) << "level 80 and beyond";
+    EXPECT_EQ(fame.table.cells[2][2], Text("80"));
+    EXPECT_EQ(fame.table.cells[1][3], FormatGameString(92, Text("3.14")));
+    EXPECT_FALSE(fame.table.expertMarks[0]);
+    EXPECT_TRUE(fame.table.expertMarks[1]);
+    EXPECT_EQ(fame.table.cells[3][0], Lumo::UniString()) << "rows past the list stay empty";
 
     const std::vector<TestSupport::FontDraw> drawn = DrawnCells();
     // Ranks: rows 1 to 9 at 25 left of the name column, the tenth 10 further left; all ten drawn.
@@ -265,20 +268,20 @@ TEST_F(FameScreenTest, ChallengeTablesAreTheLevelsListsWithTheSlotsMedals) {
     FameScreen::Kept().tab = FameScreen::kChallengeTab;
     FameScreen::Kept().challengeSlot = 3;
     FameScreen& fame = Open();
-    EXPECT_EQ(fame.cells[0][0], Text("Dee")) << "slot 3 is the list of challenge level 4";
-    EXPECT_EQ(fame.cells[0][2], Lumo::GroupThousands(1234));
-    EXPECT_EQ(fame.cells[0][3], Lumo::GroupThousands(45678));
-    EXPECT_EQ(fame.medalColumn, 1);
+    EXPECT_EQ(fame.table.cells[0][0], Text("Dee")) << "slot 3 is the list of challenge level 4";
+    EXPECT_EQ(fame.table.cells[0][2], Lumo::GroupThousands(1234));
+    EXPECT_EQ(fame.table.cells[0][3], Lumo::GroupThousands(45678));
+    EXPECT_EQ(fame.table.medalColumn, 1);
     const int medals[] = {2, 1, 0, -1, -1};
     for (int r = 0; r < 5; ++r)
-        EXPECT_EQ(fame.rowMedals[r], medals[r]) << r;
-    EXPECT_EQ(fame.rowSpacing, 19);
-    EXPECT_EQ(fame.columnRight[3], 685);
+        EXPECT_EQ(fame.table.rowMedals[r], medals[r]) << r;
+    EXPECT_EQ(fame.table.rowSpacing, 19);
+    EXPECT_EQ(fame.table.columnRight[3], 685);
 
     fame.OnClick(FameScreen::kFirstLevelButtonId + 2);
     fame.OnClick(FameScreen::kFirstLevelButtonId + 2);
-    EXPECT_EQ(fame.cells[0][0], Text("Elsewhere"));
-    EXPECT_EQ(fame.cells[1][0], Lumo::UniString()) << "the other list's rows are cleared";
+    EXPECT_EQ(fame.table.cells[0][0], Text("Elsewhere"));
+    EXPECT_EQ(fame.table.cells[1][0], Lumo::UniString()) << "the other list's rows are cleared";
     EXPECT_EQ(fame.children.size(), 8u) << "the level buttons stay";
 }
 
@@ -295,7 +298,7 @@ TEST_F(FameScreenTest, ChallengeTitlesMoveDownWhenWideAndAMissingStageGivesNoMed
             {{"<String id=\"253\">Diner</String>", std::string("<String id=\"253\">") + c.name + "</String>"}});
         FameScreen::Kept().tab = FameScreen::kChallengeTab;
         FameScreen::Kept().challengeSlot = 0;
-        EXPECT_EQ(Open().titleY, c.titleY);
+        EXPECT_EQ(Open().table.titleY, c.titleY);
     }
     // Without the challenge stage there is no level to take medals from: never a story level in its place.
     Add(highScores.challengeLists[0], "Fay", 100000);
@@ -311,8 +314,8 @@ TEST_F(FameScreenTest, ChallengeTitlesMoveDownWhenWideAndAMissingStageGivesNoMed
     for (LevelParser* catalogue : {&empty, &storyOnly}) {
         SCOPED_TRACE(catalogue->GetLevelCount());
         game.levels = catalogue;
-        EXPECT_EQ(Open().medalColumn, -1);
-        EXPECT_EQ(screen->rowMedals[0], -1);
+        EXPECT_EQ(Open().table.medalColumn, -1);
+        EXPECT_EQ(screen->table.rowMedals[0], -1);
     }
 }
 
@@ -323,10 +326,10 @@ TEST_F(FameScreenTest, ChallengeColumnShiftsApplyOnceHoweverOftenALevelIsChosen)
     FameScreen& fame = Open();
     for (int click = 0; click < 3; ++click) {
         SCOPED_TRACE(click);
-        EXPECT_EQ(fame.columnLeft[0], 85);
-        EXPECT_EQ(fame.columnCentre[0], 168);
-        EXPECT_EQ(fame.columnRight[1], 411);
-        EXPECT_EQ(fame.columnCentre[1], 376);
+        EXPECT_EQ(fame.table.columnLeft[0], 85);
+        EXPECT_EQ(fame.table.columnCentre[0], 168);
+        EXPECT_EQ(fame.table.columnRight[1], 411);
+        EXPECT_EQ(fame.table.columnCentre[1], 376);
         fame.OnClick(FameScreen::kFirstLevelButtonId + click);
     }
 }
@@ -339,15 +342,15 @@ TEST_F(FameScreenTest, TheRelaxListAndColumnShiftsFromTheStringTable) {
         {{"<String id=\"102\" x=\"594\" y=\"104\"/>", "<String id=\"102\" x=\"594\" y=\"104\" c1=\"4\" c3=\"-6\"/>"}});
     FameScreen::Kept().tab = FameScreen::kRelaxTab;
     FameScreen& fame = Open();
-    EXPECT_EQ(fame.cells[0][1], FormatMoney(12345, true));
-    EXPECT_EQ(fame.cells[0][2], Lumo::GroupThousands(2500));
-    EXPECT_EQ(fame.cells[0][3], FormatPlayTime(360000));
-    EXPECT_EQ(fame.columnLeft[0], 84);
-    EXPECT_EQ(fame.columnCentre[0], 167);
-    EXPECT_EQ(fame.columnRight[1], 420);
-    EXPECT_EQ(fame.columnRight[2], 549);
-    EXPECT_EQ(fame.columnCentre[2], 514);
-    EXPECT_EQ(fame.columnRight[3], 695);
+    EXPECT_EQ(fame.table.cells[0][1], FormatMoney(12345, true));
+    EXPECT_EQ(fame.table.cells[0][2], Lumo::GroupThousands(2500));
+    EXPECT_EQ(fame.table.cells[0][3], FormatPlayTime(360000));
+    EXPECT_EQ(fame.table.columnLeft[0], 84);
+    EXPECT_EQ(fame.table.columnCentre[0], 167);
+    EXPECT_EQ(fame.table.columnRight[1], 420);
+    EXPECT_EQ(fame.table.columnRight[2], 549);
+    EXPECT_EQ(fame.table.columnCentre[2], 514);
+    EXPECT_EQ(fame.table.columnRight[3], 695);
 }
 
 TEST_F(FameScreenTest, HoverShowsTheDescriptionWithItsAchievementOrTheProgress) {
@@ -375,15 +378,15 @@ TEST_F(FameScreenTest, HoverShowsTheDescriptionWithItsAchievementOrTheProgress) 
         first.secondaryProgress = Text(c.achievement);
         first.progress = Text(c.progress);
         fame.OnHoverEnter(FameScreen::kFirstTrophyButtonId);
-        EXPECT_EQ(fame.infoText, Text(c.shown));
+        EXPECT_EQ(fame.trophyRoom.infoText, Text(c.shown));
         fame.OnHoverLeave(FameScreen::kFirstTrophyButtonId);
-        EXPECT_EQ(fame.infoText, FormatGameString(96, Text("0"), Text("96")));
+        EXPECT_EQ(fame.trophyRoom.infoText, FormatGameString(96, Text("0"), Text("96")));
     }
     // An empty text leaves the info as it was.
     first.earned = false;
     first.progress = Lumo::UniString();
     fame.OnHoverEnter(FameScreen::kFirstTrophyButtonId);
-    EXPECT_EQ(fame.infoText, FormatGameString(96, Text("0"), Text("96")));
+    EXPECT_EQ(fame.trophyRoom.infoText, FormatGameString(96, Text("0"), Text("96")));
 }
 
 TEST_F(FameScreenTest, DebugShowModesAndTheSlotMaskDecideWhatIsShownEarned) {
@@ -394,7 +397,7 @@ TEST_F(FameScreenTest, DebugShowModesAndTheSlotMaskDecideWhatIsShownEarned) {
     auto shownEarned = [&] {
         std::string slots;
         for (int i = 0; i < FameScreen::kSlots; ++i)
-            slots += fame.IsShownEarned(*fame.trophySlots[i], i) ? '1' : '0';
+            slots += fame.IsShownEarned(*fame.trophyRoom.trophySlots[i], i) ? '1' : '0';
         return slots;
     };
     EXPECT_EQ(shownEarned(), "11111111") << "as saved: every trophy granted";
@@ -443,12 +446,12 @@ TEST_F(FameScreenTest, TheSignFlickersOnlyWithoutDialogsAndNeverInTheLocalisedLa
         // Long enough for the longest wait between flickers.
         for (int tick = 0; tick < 1200 && !flickered; ++tick) {
             fame.Update();
-            for (const FlickerTimer& timer : fame.signTimers)
+            for (const FlickerTimer& timer : fame.motion.signTimers)
                 flickered |= timer.flickerOn;
         }
         EXPECT_EQ(flickered, c.flickers);
         if (c.localised) {
-            EXPECT_EQ(fame.backButton->label, GetGameString(13)) << "the small text button";
+            EXPECT_EQ(fame.controls.backButton->label, GetGameString(13)) << "the small text button";
         }
         App().KillDialog(40);
     }
@@ -477,7 +480,7 @@ TEST_F(FameScreenTest, TheStarburstTurnsOnlyIn3DInTheTrophyRoomWithTheFocus) {
         FameScreen& fame = Open();
         for (int i = 0; i < 3; ++i)
             fame.Update();
-        EXPECT_EQ(fame.starburstTicks, c.turns ? 3 : 0);
+        EXPECT_EQ(fame.motion.starburstTicks, c.turns ? 3 : 0);
     }
     App().mDisplay->mIs3D = false;
     App().mHasFocus = true;
@@ -503,12 +506,12 @@ TEST_F(FameScreenTest, AnEarnedCellTurnsItsStarburstWhenDrawnIn3D) {
     FameScreen& fame = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fame.starburstTicks = c.ticks;
+        fame.motion.starburstTicks = c.ticks;
         Lumo::MemoryImage picture;
         picture.Create(800, 600);
         Lumo::Graphics g(&picture);
         g.mIs3D = c.is3D;
-        fame.DrawTrophyCell(&g, fame.trophySlots[0].Get(), 50, 222, 0);
+        fame.DrawTrophyCell(&g, fame.trophyRoom.trophySlots[0].Get(), 50, 222, 0);
         // Mostly red: a turned picture is drawn with filtering.
         auto red = [&](int x, int y) {
             const uint32_t p = picture.GetBits()[y * 800 + x];
@@ -525,7 +528,7 @@ TEST_F(FameScreenTest, AnEarnedCellShowsTheTrophysPictureUntilPicturesAreRelease
     GameTest::ScopedPicture openFrame(IMAGE_FAME_TROPHIES_BORDER_INCOMPLETE_ID, 160, 130, 0x00000000u);
     FameScreen& fame = Open();
     // A made picture of 20 x 30 whose cup is 25 high: its top stands at 105 - 25 below the cell's top, centred.
-    TrophyInfo& trophy = *fame.trophySlots[0];
+    TrophyInfo& trophy = *fame.trophyRoom.trophySlots[0];
     trophy.picture = std::make_unique<Lumo::MemoryImage>();
     trophy.picture->Create(20, 30);
     std::fill(trophy.picture->GetBits(), trophy.picture->GetBits() + 600, 0xFF00FF00u);
@@ -561,12 +564,12 @@ TEST_F(FameScreenTest, WithoutAPlayerTheTrophyRoomShowsNothingEarned) {
     trophies.GrantAll(game.profile);
     game.profile = nullptr;
     FameScreen& fame = Open();
-    EXPECT_EQ(fame.profile, nullptr);
+    EXPECT_EQ(fame.services.profile, nullptr);
     for (int i = 0; i < FameScreen::kSlots; ++i)
-        EXPECT_FALSE(fame.IsShownEarned(*fame.trophySlots[i], i));
+        EXPECT_FALSE(fame.IsShownEarned(*fame.trophyRoom.trophySlots[i], i));
     Lumo::Graphics g;
     fame.Draw(&g);
-    EXPECT_EQ(fame.infoText, FormatGameString(96, Text("0"), Text("96")));
+    EXPECT_EQ(fame.trophyRoom.infoText, FormatGameString(96, Text("0"), Text("96")));
 }
 
 TEST_F(FameScreenTest, AGroupThatCannotBeBoundEndsTheGameThroughTheApplication) {

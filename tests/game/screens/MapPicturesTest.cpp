@@ -89,8 +89,8 @@ TEST(MapPicturesTest, TheMapOfAFreshPlayerAndOfTheExpertCampaign) {
             f.profile->SetLevelRating(level, level % 3 == 0 ? 5.0f : 3.5f);
         }
         MapScreen& map = f.Show();
-        map.SelectLevel(&map.markers[33]);
-        map.hovered = &map.markers[40];
+        map.SelectLevel(&map.selection.markers[33]);
+        map.selection.hovered = &map.selection.markers[40];
         ExpectScreen(f.harness.App(), "screens/map_stage9.png");
     }
 }

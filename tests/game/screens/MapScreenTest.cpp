@@ -46,7 +46,7 @@ struct MapFixture : ScreenFixture {
     // The markers whose shown flag is set.
     int ShownCount() const {
         int n = 0;
-        for (const MapMarker& m : map->markers)
+        for (const MapMarker& m : map->selection.markers)
             n += m.shown ? 1 : 0;
         return n;
     }
@@ -54,7 +54,8 @@ struct MapFixture : ScreenFixture {
 };
 
 int SelectedIndex(const MapScreen& map) {
-    return map.selected == nullptr ? -1 : static_cast<int>(map.selected - map.markers.data());
+    return map.selection.selected == nullptr ? -1
+                                             : static_cast<int>(map.selection.selected - map.selection.markers.data());
 }
 
 } // namespace
@@ -62,19 +63,19 @@ int SelectedIndex(const MapScreen& map) {
 TEST(MapScreenTest, FreshPlayerSeesOneMarkerSelectedThatBlinksAndPlaysThePrologue) {
     MapFixture f;
     MapScreen& map = f.Show();
-    ASSERT_EQ(map.markers.size(), 80u) << "the story campaign's 80 levels, nothing of stages 10, 11 or 21-28";
+    ASSERT_EQ(map.selection.markers.size(), 80u) << "the story campaign's 80 levels, nothing of stages 10, 11 or 21-28";
     EXPECT_EQ(f.ShownCount(), 1);
     ASSERT_EQ(SelectedIndex(map), 0);
-    EXPECT_EQ(map.selected->x, 546);
-    EXPECT_EQ(map.selected->y, 490);
-    EXPECT_EQ(map.stageReached, 1);
+    EXPECT_EQ(map.selection.selected->x, 546);
+    EXPECT_EQ(map.selection.selected->y, 490);
+    EXPECT_EQ(map.selection.stageReached, 1);
     EXPECT_EQ(f.profile->selectedLevel, 0);
     EXPECT_EQ(f.game.music, 1);
-    EXPECT_TRUE(map.playButton->visible);
-    EXPECT_FALSE(map.replayButton->visible);
-    EXPECT_TRUE(map.levelDialog->playButton->visible);
-    EXPECT_FALSE(map.levelDialog->replayButton->visible);
-    EXPECT_EQ(f.harness.App().GetDialog(7), map.levelDialog) << "the level dialog is application dialog 7";
+    EXPECT_TRUE(map.controls.playButton->visible);
+    EXPECT_FALSE(map.controls.replayButton->visible);
+    EXPECT_TRUE(map.controls.levelDialog->playButton->visible);
+    EXPECT_FALSE(map.controls.levelDialog->replayButton->visible);
+    EXPECT_EQ(f.harness.App().GetDialog(7), map.controls.levelDialog) << "the level dialog is application dialog 7";
 
     // Clear for animated updates 1-29, set for 30-59, clear again from 60.
     const struct {
@@ -85,7 +86,7 @@ TEST(MapScreenTest, FreshPlayerSeesOneMarkerSelectedThatBlinksAndPlaysThePrologu
     for (const auto& b : blinks) {
         f.Ticks(b.update - done);
         done = b.update;
-        EXPECT_EQ(map.blinkOn, b.blink) << "update " << b.update;
+        EXPECT_EQ(map.scenery.blinkOn, b.blink) << "update " << b.update;
     }
     map.OnClick(0);
     EXPECT_EQ(f.game.calls, std::vector<std::string>({"GoToStory 0"}))
@@ -103,7 +104,7 @@ TEST(MapScreenTest, MarkersStandAtTheirTablePlacesStagesThreeAndFourUnshifted) {
     } cases[] = {{0, 546, 490},  {9, 696, 374},  {10, 587, 284}, {20, 486, 121}, {29, 248, 178}, {30, 287, 300},
                  {39, 416, 180}, {40, 483, 301}, {59, 60, 363},  {70, 79, 53},   {79, 368, 27}};
     for (const auto& c : cases) {
-        const MapMarker& m = map.markers[static_cast<size_t>(c.index)];
+        const MapMarker& m = map.selection.markers[static_cast<size_t>(c.index)];
         EXPECT_EQ(m.x, c.x) << c.index;
         EXPECT_EQ(m.y, c.y) << c.index;
         EXPECT_EQ(m.centerX, c.x + 12);
@@ -115,9 +116,9 @@ TEST(MapScreenTest, HitTestsNeedASquaredDistanceBelowNineHundredAndKeepTheEarlie
     MapFixture f;
     f.profile->SetCurrentLevel(79);
     MapScreen& map = f.Show();
-    MapMarker& first = map.markers[0];
+    MapMarker& first = map.selection.markers[0];
     // Move a second marker so that a point lies at the same distance from both.
-    MapMarker& other = map.markers[1];
+    MapMarker& other = map.selection.markers[1];
     other.centerX = first.centerX + 20;
     other.centerY = first.centerY;
     const struct {
@@ -132,13 +133,13 @@ TEST(MapScreenTest, HitTestsNeedASquaredDistanceBelowNineHundredAndKeepTheEarlie
     };
     for (const auto& c : cases) {
         MapMarker* found = map.FindMarkerAt(first.centerX + c.dx, first.centerY + c.dy);
-        const int index = found == nullptr ? -1 : static_cast<int>(found - map.markers.data());
+        const int index = found == nullptr ? -1 : static_cast<int>(found - map.selection.markers.data());
         EXPECT_EQ(index, c.expected) << c.dx << "," << c.dy;
     }
     // A hidden marker is never found, even at its centre.
     f.profile->SetCurrentLevel(0);
     map.ShowStage(-1);
-    EXPECT_EQ(map.FindMarkerAt(map.markers[5].centerX, map.markers[5].centerY), nullptr);
+    EXPECT_EQ(map.FindMarkerAt(map.selection.markers[5].centerX, map.selection.markers[5].centerY), nullptr);
 }
 
 TEST(MapScreenTest, LeftAndMiddleClicksSelectWithASoundRightClicksNever) {
@@ -147,7 +148,7 @@ TEST(MapScreenTest, LeftAndMiddleClicksSelectWithASoundRightClicksNever) {
     MapScreen& map = f.Show();
     ASSERT_EQ(SelectedIndex(map), 20);
     f.TakeSounds();
-    const MapMarker& target = map.markers[3];
+    const MapMarker& target = map.selection.markers[3];
     map.MouseDown(target.centerX, target.centerY, -1);
     EXPECT_EQ(SelectedIndex(map), 20) << "right click";
     EXPECT_TRUE(f.TakeSounds().empty());
@@ -155,9 +156,9 @@ TEST(MapScreenTest, LeftAndMiddleClicksSelectWithASoundRightClicksNever) {
     EXPECT_EQ(SelectedIndex(map), 3) << "middle click";
     EXPECT_EQ(f.TakeSounds(), std::vector<int>({SOUND_BUTTON_CLICK_ID}));
     EXPECT_EQ(f.profile->selectedLevel, 3);
-    EXPECT_FALSE(map.playButton->visible);
-    EXPECT_TRUE(map.replayButton->visible);
-    map.MouseDown(map.markers[7].centerX + 40, map.markers[7].centerY + 40, 1);
+    EXPECT_FALSE(map.controls.playButton->visible);
+    EXPECT_TRUE(map.controls.replayButton->visible);
+    map.MouseDown(map.selection.markers[7].centerX + 40, map.selection.markers[7].centerY + 40, 1);
     EXPECT_EQ(SelectedIndex(map), 3) << "nothing near";
     EXPECT_TRUE(f.TakeSounds().empty());
 }
@@ -172,12 +173,12 @@ TEST(MapScreenTest, TheLevelDialogStandsAtItsStagePlace) {
     f.profile->SetCurrentLevel(79);
     MapScreen& map = f.Show();
     for (const auto& c : cases) {
-        map.SelectLevel(&map.markers[static_cast<size_t>(c.level)]);
-        EXPECT_EQ(map.levelDialog->x, c.x) << c.level;
-        EXPECT_EQ(map.levelDialog->y, c.y) << c.level;
+        map.SelectLevel(&map.selection.markers[static_cast<size_t>(c.level)]);
+        EXPECT_EQ(map.controls.levelDialog->x, c.x) << c.level;
+        EXPECT_EQ(map.controls.levelDialog->y, c.y) << c.level;
         EXPECT_EQ(f.game.music, c.level / 10 + 1);
-        EXPECT_TRUE(map.levelDialog->pointerValid);
-        EXPECT_EQ(map.levelDialog->pointer[0].x, map.markers[static_cast<size_t>(c.level)].centerX);
+        EXPECT_TRUE(map.controls.levelDialog->pointerValid);
+        EXPECT_EQ(map.controls.levelDialog->pointer[0].x, map.selection.markers[static_cast<size_t>(c.level)].centerX);
     }
 }
 
@@ -189,7 +190,7 @@ TEST(MapScreenTest, EarlierLevelsAskBeforeReplayingAndTheRestartQuestionFollows)
     Lumo::LumoAppBase& app = f.harness.App();
 
     // An earlier level with a stored choice above 0.
-    map.SelectLevel(&map.markers[12]);
+    map.SelectLevel(&map.selection.markers[12]);
     map.OnClick(0);
     Lumo::Dialog* replay = app.GetDialog(8);
     ASSERT_NE(replay, nullptr);
@@ -217,13 +218,13 @@ TEST(MapScreenTest, EarlierLevelsAskBeforeReplayingAndTheRestartQuestionFollows)
     f.game.calls.clear();
     map.OnDialogClick(9, 1000);
     EXPECT_EQ(f.ShownCount(), 13);
-    EXPECT_EQ(map.moneyOverride, 400);
+    EXPECT_EQ(map.selection.moneyOverride, 400);
     EXPECT_EQ(f.game.calls, std::vector<std::string>({"GoToBoard", "CloseDialog 9"}));
     EXPECT_EQ(f.profile->GetCurrentLevel(), 30) << "only a choice rewinds";
 
     // Level 0 asks with its own texts, at the top of the screen; its replay plays the prologue.
     map.ShowStage(-1);
-    map.SelectLevel(&map.markers[0]);
+    map.SelectLevel(&map.selection.markers[0]);
     map.OnClick(0);
     replay = app.GetDialog(8);
     ASSERT_NE(replay, nullptr);
@@ -239,7 +240,7 @@ TEST(MapScreenTest, AnEarlierLevelWithoutAChoiceReplaysAtOnce) {
     MapFixture f;
     f.profile->SetCurrentLevel(30);
     MapScreen& map = f.Show();
-    map.SelectLevel(&map.markers[12]);
+    map.SelectLevel(&map.selection.markers[12]);
     map.OnClick(0);
     EXPECT_EQ(f.harness.App().GetDialog(8), nullptr);
     EXPECT_EQ(f.game.calls, std::vector<std::string>({"GoToBoard"}));
@@ -293,20 +294,20 @@ TEST(MapScreenTest, AChoiceOnTheRestartPathRewindsAndCancellingRestoresTheMap) {
     f.profile->SetCurrentLevel(30);
     f.profile->SetItemChoice(5, 12);
     MapScreen& map = f.Show();
-    map.SelectLevel(&map.markers[12]);
+    map.SelectLevel(&map.selection.markers[12]);
     map.OnClick(0);
     map.OnDialogClick(8, 1001);
     map.OnDialogClick(9, 1000);
     ASSERT_NE(f.harness.App().GetDialog(6), nullptr) << "restart offers the choice again";
-    EXPECT_EQ(map.choiceBeforeRepick, 5);
+    EXPECT_EQ(map.selection.choiceBeforeRepick, 5);
     // Cancelled: the map of the current level and its money again.
     map.OnDialogClick(6, 1001);
-    EXPECT_EQ(map.moneyOverride, -1);
+    EXPECT_EQ(map.selection.moneyOverride, -1);
     EXPECT_EQ(f.ShownCount(), 31);
     EXPECT_EQ(f.profile->GetCurrentLevel(), 30);
 
     // Chosen: progress goes back to 12 before the board.
-    map.SelectLevel(&map.markers[12]);
+    map.SelectLevel(&map.selection.markers[12]);
     map.OnClick(0);
     map.OnDialogClick(8, 1001);
     map.OnDialogClick(9, 1000);
@@ -321,15 +322,15 @@ TEST(MapScreenTest, TheExpertCampaignShowsEveryRegionAndFollowsItsOwnProgress) {
     f.profile->activeCampaign = 1;
     f.profile->SetCurrentLevel(12);
     MapScreen& map = f.Show();
-    EXPECT_EQ(map.stageOffset, 20);
-    EXPECT_EQ(map.levelOffset, 96);
-    EXPECT_EQ(map.stageReached, 9);
-    ASSERT_EQ(map.markers.size(), 80u);
-    EXPECT_EQ(map.markers[0].level->Stage, 21);
+    EXPECT_EQ(map.selection.stageOffset, 20);
+    EXPECT_EQ(map.selection.levelOffset, 96);
+    EXPECT_EQ(map.selection.stageReached, 9);
+    ASSERT_EQ(map.selection.markers.size(), 80u);
+    EXPECT_EQ(map.selection.markers[0].level->Stage, 21);
     EXPECT_EQ(f.ShownCount(), 13);
     EXPECT_EQ(f.profile->selectedLevel, 12);
     EXPECT_EQ(f.game.music, 2);
-    map.SelectLevel(&map.markers[4]);
+    map.SelectLevel(&map.selection.markers[4]);
     map.OnClick(0);
     EXPECT_EQ(f.game.calls, std::vector<std::string>({"GoToBoard"})) << "no question and no choice for experts";
 }
@@ -338,9 +339,9 @@ TEST(MapScreenTest, WithoutExpertLevelsTheExpertMapHasNoMarkersAndReadsNoOtherLe
     MapFixture f(false);
     f.profile->activeCampaign = 1;
     MapScreen& map = f.Show();
-    EXPECT_EQ(map.levelOffset, 0);
-    EXPECT_TRUE(map.markers.empty());
-    EXPECT_EQ(map.selected, nullptr);
+    EXPECT_EQ(map.selection.levelOffset, 0);
+    EXPECT_TRUE(map.selection.markers.empty());
+    EXPECT_EQ(map.selection.selected, nullptr);
     // Drawing and hit tests work on the empty map.
     TestSupport::RecordingImage screen(800, 600);
     Lumo::Graphics g(&screen);
@@ -354,10 +355,10 @@ TEST(MapScreenTest, StepSelectionStaysWithinTheProgressUnlessForced) {
     MapScreen& map = f.Show();
     map.StepSelection(+1, false);
     EXPECT_EQ(SelectedIndex(map), 5);
-    map.SelectLevel(&map.markers[0]);
+    map.SelectLevel(&map.selection.markers[0]);
     map.StepSelection(-1, false);
     EXPECT_EQ(SelectedIndex(map), 0);
-    map.SelectLevel(&map.markers[5]);
+    map.SelectLevel(&map.selection.markers[5]);
     map.StepSelection(+1, true);
     EXPECT_EQ(SelectedIndex(map), 6);
     EXPECT_EQ(f.profile->GetCurrentLevel(), 6);
@@ -368,34 +369,34 @@ TEST(MapScreenTest, TheMapStandsStillWithAnotherDialogInFront) {
     MapFixture f;
     MapScreen& map = f.Show();
     f.Ticks(10);
-    EXPECT_EQ(map.blinkCounter, 10);
+    EXPECT_EQ(map.scenery.blinkCounter, 10);
     f.harness.App().DoDialog(8, true, Lumo::UniString("q"), Lumo::UniString(), Lumo::UniString(), 2);
     f.Ticks(10);
-    EXPECT_EQ(map.blinkCounter, 10);
+    EXPECT_EQ(map.scenery.blinkCounter, 10);
     f.harness.App().KillDialog(8);
     f.harness.App().mHasFocus = false;
     f.Ticks(10);
-    EXPECT_EQ(map.blinkCounter, 10) << "nor without the focus";
+    EXPECT_EQ(map.scenery.blinkCounter, 10) << "nor without the focus";
     f.harness.App().mHasFocus = true;
     f.Ticks(10);
-    EXPECT_EQ(map.blinkCounter, 20);
+    EXPECT_EQ(map.scenery.blinkCounter, 20);
 }
 
 TEST(MapScreenTest, ALanguageReloadRebuildsTheButtonsAndKeepsTheSelection) {
     MapFixture f;
     f.profile->SetCurrentLevel(20);
     MapScreen& map = f.Show();
-    map.SelectLevel(&map.markers[7]);
-    const Lumo::Widget* oldPlay = map.playButton;
+    map.SelectLevel(&map.selection.markers[7]);
+    const Lumo::Widget* oldPlay = map.controls.playButton;
     LocalizationReloaded = true;
     map.Update();
-    map.levelDialog->Update();
+    map.controls.levelDialog->Update();
     LocalizationReloaded = false;
-    EXPECT_NE(map.playButton, oldPlay);
+    EXPECT_NE(map.controls.playButton, oldPlay);
     EXPECT_EQ(SelectedIndex(map), 7);
-    EXPECT_FALSE(map.playButton->visible);
-    EXPECT_TRUE(map.replayButton->visible);
-    EXPECT_TRUE(map.levelDialog->replayButton->visible);
+    EXPECT_FALSE(map.controls.playButton->visible);
+    EXPECT_TRUE(map.controls.replayButton->visible);
+    EXPECT_TRUE(map.controls.levelDialog->replayButton->visible);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -431,7 +432,7 @@ TEST(MapScreenDrawTest, RegionsOpenWithTheStageReached) {
         if (stage == 9)
             f.profile->activeCampaign = 1;
         MapScreen& map = f.Show();
-        ASSERT_EQ(map.stageReached, stage);
+        ASSERT_EQ(map.selection.stageReached, stage);
         const auto drawn = DrawnPictures(map);
         ASSERT_FALSE(drawn.empty());
         EXPECT_EQ(drawn.front(), IMAGE_MAP_BACKGROUND);
@@ -450,20 +451,20 @@ TEST(MapScreenDrawTest, TwentyCityLightsAreLitAndShuffledEveryHundredFiftyUpdate
         f.profile->SetCurrentLevel(level);
         MapScreen& map = f.Show();
         int lit = 0;
-        for (bool on : map.cityLights)
+        for (bool on : map.scenery.cityLights)
             lit += on ? 1 : 0;
         EXPECT_EQ(lit, 20);
         f.Ticks(149);
-        EXPECT_EQ(map.cityLightCounter, level < 20 ? 0 : 149) << "no city lights before stage 3";
-        const std::vector<bool> before(std::begin(map.cityLights), std::end(map.cityLights));
+        EXPECT_EQ(map.scenery.cityLightCounter, level < 20 ? 0 : 149) << "no city lights before stage 3";
+        const std::vector<bool> before(std::begin(map.scenery.cityLights), std::end(map.scenery.cityLights));
         f.Ticks(1);
-        EXPECT_EQ(map.cityLightCounter, 0);
+        EXPECT_EQ(map.scenery.cityLightCounter, 0);
         lit = 0;
-        for (bool on : map.cityLights)
+        for (bool on : map.scenery.cityLights)
             lit += on ? 1 : 0;
         EXPECT_EQ(lit, 20);
         if (level >= 20) {
-            EXPECT_NE(std::vector<bool>(std::begin(map.cityLights), std::end(map.cityLights)), before)
+            EXPECT_NE(std::vector<bool>(std::begin(map.scenery.cityLights), std::end(map.scenery.cityLights)), before)
                 << "a new arrangement";
         }
     }
@@ -475,7 +476,7 @@ TEST(MapScreenDrawTest, AFullRatingShowsTheGoldMarkerCentredTheSelectedBlinksThe
     f.profile->SetLevelRating(0, 5.0f);
     f.profile->SetLevelRating(1, 4.99f);
     MapScreen& map = f.Show();
-    map.hovered = &map.markers[1];
+    map.selection.hovered = &map.selection.markers[1];
     TestSupport::RecordingImage screen(800, 600);
     Lumo::Graphics g(&screen);
     map.Draw(&g);
@@ -486,10 +487,10 @@ TEST(MapScreenDrawTest, AFullRatingShowsTheGoldMarkerCentredTheSelectedBlinksThe
     }
     ASSERT_EQ(pips.size(), 5u) << "four markers and the hovered one again";
     EXPECT_EQ(pips[0].source, IMAGE_MAP_STAR_PIPS_GOLD);
-    EXPECT_EQ(pips[0].x, map.markers[0].centerX - 15);
-    EXPECT_EQ(pips[0].y, map.markers[0].centerY - 10);
+    EXPECT_EQ(pips[0].x, map.selection.markers[0].centerX - 15);
+    EXPECT_EQ(pips[0].y, map.selection.markers[0].centerY - 10);
     EXPECT_EQ(pips[1].source, IMAGE_MAP_PIPS);
-    EXPECT_EQ(pips[1].x, map.markers[1].x);
+    EXPECT_EQ(pips[1].x, map.selection.markers[1].x);
     EXPECT_EQ(pips[2].source, IMAGE_MAP_PIPS);
     EXPECT_EQ(pips[2].drawMode, pips[1].drawMode + 1) << "additive highlight";
     // The selected marker (level 3) shows cel 2 while the blink is clear.
@@ -524,7 +525,7 @@ TEST(MapScreenDrawTest, AFrameLeavesTheCRandomSequenceWhereItWas) {
     TestSupport::RecordingImage screen(800, 600);
     Lumo::Graphics g(&screen);
     map.Draw(&g);
-    map.levelDialog->Draw(&g);
+    map.controls.levelDialog->Draw(&g);
     EXPECT_EQ(std::rand(), expected);
 }
 
@@ -543,7 +544,7 @@ DialogDraw DrawDialog(MapFixture& f) {
         f.art.Font(id).mDraws.clear();
     TestSupport::RecordingImage screen(800, 600);
     Lumo::Graphics g(&screen);
-    f.map->levelDialog->DrawDetails(&g);
+    f.map->controls.levelDialog->DrawDetails(&g);
     DialogDraw out{
         f.art.Font(FONT_MEDIUM_ID).mDraws, f.art.Font(FONT_TINY_ID).mDraws, f.art.Font(FONT_SMALL_ID).mDraws, {}};
     for (const auto& call : screen.Calls("DrawImage")) {
@@ -602,7 +603,8 @@ TEST(MapDialogTest, DetailsByMoneyRatingAndDescriptionHeight) {
                 // Label and stars side by side, centred together, 10 pixels apart.
                 const int labelWidth = 6 * static_cast<int>(d.small[1].text.size());
                 EXPECT_EQ(d.small[1].y, 96 + 16);
-                EXPECT_EQ(d.stars[0].x, f.map->levelDialog->x + d.small[1].x - f.map->levelDialog->x + labelWidth + 10);
+                EXPECT_EQ(d.stars[0].x, f.map->controls.levelDialog->x + d.small[1].x - f.map->controls.levelDialog->x +
+                                            labelWidth + 10);
                 EXPECT_EQ(d.stars[0].y, 96 + 3);
             } else {
                 EXPECT_EQ(d.small[1].y, 84 + 14);
@@ -621,7 +623,7 @@ TEST(MapDialogTest, DescriptionsOfStoryAndExpertLevels) {
         f.Show();
         f.art.Font(FONT_TINY_ID).mCharWidth = 1;
         for (int level : {0, 79}) {
-            f.map->SelectLevel(&f.map->markers[static_cast<size_t>(level)]);
+            f.map->SelectLevel(&f.map->selection.markers[static_cast<size_t>(level)]);
             const DialogDraw d = DrawDialog(f);
             const int id = (campaign == 0 ? 791 : 871) + level;
             ASSERT_FALSE(d.tiny.empty());
@@ -635,7 +637,7 @@ TEST(MapDialogTest, ThePointerFollowsADragAndItsImageIsRenderedOnlyWhenItMoves) 
     MapFixture f;
     f.profile->SetCurrentLevel(9);
     MapScreen& map = f.Show();
-    MapDialog& dialog = *map.levelDialog;
+    MapDialog& dialog = *map.controls.levelDialog;
     ASSERT_TRUE(dialog.pointerValid);
     TestSupport::RecordingImage screen(800, 600);
     Lumo::Graphics g(&screen);
@@ -666,8 +668,8 @@ TEST(MapDialogTest, OnlyOpaquePixelsOfThePictureCatchTheMouse) {
     GameTest::ScopedPicture& picture = f.art.Picture(IMAGE_MAP_DIALOG_ID);
     picture.SetPixel(3, 3, 0xC0FFFFFFu);
     picture.SetPixel(4, 3, 0xC1FFFFFFu);
-    EXPECT_FALSE(f.map->levelDialog->IsPointOpaque(3, 3));
-    EXPECT_TRUE(f.map->levelDialog->IsPointOpaque(4, 3));
+    EXPECT_FALSE(f.map->controls.levelDialog->IsPointOpaque(3, 3));
+    EXPECT_TRUE(f.map->controls.levelDialog->IsPointOpaque(4, 3));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -693,7 +695,7 @@ TEST(MapDebugKeysTest, NothingWithoutCheatMode) {
     MapFixture f;
     MapScreen& map = f.Show();
     for (int key : {int('3'), int('.'), int('f'), int('n'), 26, 3}) {
-        map.hovered = &map.markers[0];
+        map.selection.hovered = &map.selection.markers[0];
         map.KeyChar(key);
     }
     EXPECT_EQ(f.profile->GetCurrentLevel(), 0);
@@ -709,7 +711,7 @@ TEST(MapDebugKeysTest, DigitsJumpToStagesAndAMissingStageGoesToLevelZero) {
     MapScreen& map = f.Show();
     map.KeyChar('4');
     EXPECT_EQ(f.profile->GetCurrentLevel(), 30);
-    EXPECT_EQ(map.stageReached, 4);
+    EXPECT_EQ(map.selection.stageReached, 4);
     EXPECT_EQ(SelectedIndex(map), 0) << "the selection stays";
     map.KeyChar('9');
     EXPECT_EQ(f.profile->GetCurrentLevel(), 0) << "no stage 9";
@@ -754,8 +756,8 @@ TEST(MapDebugKeysTest, CtrlZTogglesAFullRatingOfTheHoveredMarker) {
     MapScreen& map = f.Show();
     map.KeyChar(26);
     EXPECT_EQ(f.profile->GetLevelRating(2), 0.0f) << "nothing hovered";
-    f.MoveTo(map.markers[2].centerX, map.markers[2].centerY);
-    ASSERT_EQ(map.hovered, &map.markers[2]);
+    f.MoveTo(map.selection.markers[2].centerX, map.selection.markers[2].centerY);
+    ASSERT_EQ(map.selection.hovered, &map.selection.markers[2]);
     map.KeyChar(26);
     EXPECT_EQ(f.profile->GetLevelRating(2), 5.0f);
     map.KeyChar(26);
@@ -815,8 +817,8 @@ TEST(MapScreenTest, TheLevelDialogIsDeletedOnceWhoeverGoesFirst) {
         MapScreen& map = f.Show();
         f.harness.App().KillDialog(7, true, true);
         f.harness.App().FlushDeletedWidgets();
-        EXPECT_EQ(map.levelDialog, nullptr);
-        map.SelectLevel(&map.markers[0]);
+        EXPECT_EQ(map.controls.levelDialog, nullptr);
+        map.SelectLevel(&map.selection.markers[0]);
         EXPECT_EQ(f.profile->selectedLevel, 0);
     }
     {

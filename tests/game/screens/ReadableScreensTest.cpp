@@ -437,7 +437,7 @@ TEST_F(ReadableScreensTest, SheetAndDialogTextsButtonsAndSilhouettesStayInsideTh
     for (int id = IMAGE_FAME_TROPHY1_CUTOUT_ID; id <= IMAGE_FAME_TROPHY5_CUTOUT_ID; ++id)
         *FetchImageSlotById(ResourceId(id)) = cups[size_t(id - IMAGE_FAME_TROPHY1_CUTOUT_ID)];
     int cells = 0;
-    for (Lumo::Widget* cell : fame->trophyButtons) {
+    for (Lumo::Widget* cell : fame->controls.trophyButtons) {
         if (cell == nullptr || !cell->visible)
             continue;
         ++cells;
