@@ -34,10 +34,15 @@ struct RunWalkJob {
     bool wordsKeepAlpha;
 };
 
+// The cases with vector rows: whether those rows take the 256-bit steps, asked once per blit.
+struct LaneChoice {
+    bool wideLanes = UseWideLanes();
+};
+
 // The per-pixel arithmetic of the normal run walk, one struct per case. Opaque writes a pixel of an opaque run;
 // Blend one of a translucent run (or of an opaque run under a translucent tint). kRowBytes is the pixel size of
 // the surfaces the case has vector rows for (OpaqueRow, BlendRow), or 0.
-struct Untinted32 {
+struct Untinted32 : LaneChoice {
     static constexpr size_t kRowBytes = 4;
     uint32_t Opaque(uint32_t s) const { return s; }
     uint32_t Blend(uint32_t s, uint32_t alpha, uint32_t d) const { return BlendPixel32(s, alpha, d); }
@@ -50,11 +55,9 @@ struct Untinted32 {
     template <typename T> int SpanRows(const SpanBlock& b, int n, int low, int high) const {
         return avx2::BlendSpanRows32Lanes(b, n, low, high);
     }
-    // Whether the rows take the 256-bit steps, asked once per blit.
-    bool wideLanes = UseWideLanes();
 };
 
-template <typename Layout> struct Untinted16 {
+template <typename Layout> struct Untinted16 : LaneChoice {
     static constexpr size_t kRowBytes = kPacked16<Layout> ? 2 : 0;
     Layout layout;
     uint32_t Opaque(uint32_t s) const { return s; }
@@ -68,14 +71,12 @@ template <typename Layout> struct Untinted16 {
     template <typename T> int SpanRows(const SpanBlock& b, int n, int low, int high) const {
         return avx2::BlendSpanRows16Lanes<Layout>(b, n, low, high);
     }
-    // Whether the rows take the 256-bit steps, asked once per blit.
-    bool wideLanes = UseWideLanes();
 };
 
 // Grey tint on 32-bit pixels, red and blue scaled as one pair. Its vector rows are the general tinted ones with
 // three equal channel factors: the pair's products cannot carry into each other for premultiplied words (each
 // channel at most alpha), so both give the same pixels.
-struct Grey32 {
+struct Grey32 : LaneChoice {
     static constexpr size_t kRowBytes = 4;
     uint32_t k;
     uint32_t a;
@@ -99,8 +100,6 @@ struct Grey32 {
         const uint32_t t[3] = {k, k, k};
         return avx2::TintSpanRows32Lanes(b, n, low, high, t, a);
     }
-    // Whether the rows take the 256-bit steps, asked once per blit.
-    bool wideLanes = UseWideLanes();
 };
 
 // Grey tint at full alpha on the two usual 16-bit layouts: the pixel spread over 32 bits so that one multiply by
@@ -119,7 +118,7 @@ struct Grey16 {
     }
 };
 
-template <typename Layout> struct GeneralTint {
+template <typename Layout> struct GeneralTint : LaneChoice {
     static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
     Layout layout;
     const TintParts& tint;
@@ -145,12 +144,10 @@ template <typename Layout> struct GeneralTint {
         else
             return avx2::TintSpanRows16Lanes<Layout>(b, n, low, high, tint.t, tint.a);
     }
-    // Whether the rows take the 256-bit steps, asked once per blit.
-    bool wideLanes = UseWideLanes();
 };
 
 // Additive: each channel of the source added to the destination's through the saturation tables.
-template <typename Layout> struct AddUntinted {
+template <typename Layout> struct AddUntinted : LaneChoice {
     static constexpr size_t kRowBytes = std::is_same_v<Layout, FixedLayout<0x888>> ? 4 : kPacked16<Layout> ? 2 : 0;
     Layout layout;
     const NativePixelFormat& fmt;
@@ -169,11 +166,9 @@ template <typename Layout> struct AddUntinted {
         else
             return avx2::AddSpanRow16Lanes<Layout, false>(d, s, n, low, high, none);
     }
-    // Whether the rows take the 256-bit steps, asked once per blit.
-    bool wideLanes = UseWideLanes();
 };
 
-template <typename Layout> struct AddTinted {
+template <typename Layout> struct AddTinted : LaneChoice {
     static constexpr size_t kRowBytes = AddUntinted<Layout>::kRowBytes;
     Layout layout;
     const NativePixelFormat& fmt;
@@ -191,8 +186,6 @@ template <typename Layout> struct AddTinted {
         else
             return avx2::AddSpanRow16Lanes<Layout, true>(d, s, n, low, high, tint.t);
     }
-    // Whether the rows take the 256-bit steps, asked once per blit.
-    bool wideLanes = UseWideLanes();
 };
 
 // The run walk where each word's own alpha tells its run's class and the case's 256-bit span rows draw: all rows at
@@ -220,16 +213,33 @@ __attribute__((always_inline)) inline void SpanWalk(const Rows<T>& rows, const B
     }
 }
 
-// The run walks: whole runs of one alpha class are skipped, copied or blended at once, the class taken from the
-// run's first pixel. Forward runs of directly read words go through the case's vector rows where it has them for
-// the surface's pixel size. With blendAlike, opaque runs are drawn by Blend as well (it gives Opaque's pixel for
-// them), so the rows draw the runs that follow one another up to the next transparent one as one span. When each
-// word's own alpha tells its run's class (byAlpha), the 256-bit rows draw each row whole without reading the runs:
-// the transparent words' pixels are left alone, and the words of alpha 255 are drawn as opaque runs draw them (the
-// case's SpanRows tell them apart where Blend does not give Opaque's pixel).
-template <typename T, typename Words, typename Op>
-void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, const Op& op, bool opaqueRuns,
-                bool blendAlike, bool byAlpha) {
+// The additive walk's counterpart of SpanWalk: the table classes the very words drawn, so the 256-bit rows draw
+// each row whole, leaving the pixels of the words of colour 0 alone, without reading the runs.
+template <typename T, typename Op>
+__attribute__((always_inline)) inline void AddSpanWalk(const Rows<T>& rows, const BlitArea& a, int x, int y,
+                                                       const Rect& srcRect, const DirectWords& src, const Op& op) {
+    const int n = int(a.i1 - a.i0);
+    for (int64_t j = a.j0; j < a.j1; ++j) {
+        T* d = rows.Row(y + j) + (x + a.i0);
+        const uint32_t* s = src.words + size_t(srcRect.y + j) * src.pitch + size_t(srcRect.x + a.i0);
+        for (int k = op.SpanRow(d, s, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0)); k < n; ++k)
+            if ((s[k] & 0xFFFFFF) != 0)
+                d[k] = T(op.Add(s[k], d[k]));
+    }
+}
+
+// The run walks: whole runs of one class are skipped, drawn or added at once, the class taken from the run's first
+// pixel. kAdditive picks the blend: the normal walk skips the runs of alpha 0 and copies or blends the others, the
+// additive walk skips the runs of colour 0 and adds the others. Forward runs of directly read words go through the
+// case's vector rows where it has them for the surface's pixel size. With blendAlike (normal walk only), opaque runs
+// are drawn by Blend as well (it gives Opaque's pixel for them), so the rows draw the runs that follow one another up
+// to the next transparent one as one span. When each word tells its run's class (byAlpha; always for the additive
+// walk, whose table classes the very words drawn), the 256-bit rows draw each row whole without reading the runs:
+// the skipped words' pixels are left alone, and in the normal walk the words of alpha 255 are drawn as opaque runs
+// draw them (the case's SpanRows tell them apart where Blend does not give Opaque's pixel).
+template <bool kAdditive, typename T, typename Words, typename Op>
+void WalkRuns(const Rows<T>& rows, const RunWalkJob& job, const Words& src, const Op& op, bool opaqueRuns,
+              bool blendAlike, bool byAlpha) {
     const BlitArea& a = job.area;
     const Rect& srcRect = job.srcRect;
     const int x = job.x, y = job.y, width = srcRect.width;
@@ -238,13 +248,18 @@ void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, co
     const size_t runPitch = job.runPitch;
     constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
     const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
-    const bool joinRuns = useRows && blendAlike;
+    const bool joinRuns = !kAdditive && useRows && blendAlike;
     if constexpr (kRows) {
         if (useRows && byAlpha && op.wideLanes) {
-            SpanWalk(rows, a, x, y, srcRect, src, op, opaqueRuns);
+            if constexpr (kAdditive)
+                AddSpanWalk(rows, a, x, y, srcRect, src, op);
+            else
+                SpanWalk(rows, a, x, y, srcRect, src, op, opaqueRuns);
             return;
         }
     }
+    // Whether a run starting with the word w is drawn.
+    const auto drawn = [](uint32_t w) { return kAdditive ? (w & 0xFFFFFF) != 0 : (w >> 24) != 0; };
     for (int64_t j = a.j0; j < a.j1; ++j) {
         const int64_t sy = srcRect.y + j;
         const uint8_t* runRow = runs + size_t(sy) * runPitch;
@@ -255,26 +270,33 @@ void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, co
         while (i < a.i1) {
             const int64_t sx = srcRect.x + i;
             int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
-            const uint32_t alpha = src.At(sx, sy) >> 24;
-            // Transparent runs draw nothing.
-            if (alpha != 0) {
-                bool opaque = alpha == 255 && opaqueRuns;
+            const uint32_t first = src.At(sx, sy);
+            if (drawn(first)) {
+                bool opaque = !kAdditive && (first >> 24) == 255 && opaqueRuns;
                 int64_t k = 0;
                 if constexpr (kRows) {
                     if (useRows) {
                         if (joinRuns) {
-                            while (i + n < a.i1 && (src.At(sx + n, sy) >> 24) != 0)
+                            while (i + n < a.i1 && drawn(src.At(sx + n, sy)))
                                 n += std::min<int64_t>(std::max<int>(runRow[sx + n], 1), a.i1 - i - n);
                             opaque = false;
                         }
                         T* to = d + base + i;
                         const uint32_t* from = src.words + size_t(sy) * src.pitch + size_t(sx);
                         const int low = a.ReachBefore(i), high = a.ReachAfter(i);
-                        k = opaque ? op.OpaqueRow(to, from, int(n), low, high)
-                                   : op.BlendRow(to, from, int(n), low, high);
+                        if constexpr (kAdditive)
+                            k = op.AddRow(to, from, int(n), low, high);
+                        else
+                            k = opaque ? op.OpaqueRow(to, from, int(n), low, high)
+                                       : op.BlendRow(to, from, int(n), low, high);
                     }
                 }
-                if (opaque) {
+                if constexpr (kAdditive) {
+                    for (; k < n; ++k) {
+                        T& p = d[base + dir * (i + k)];
+                        p = T(op.Add(src.At(sx + k, sy), p));
+                    }
+                } else if (opaque) {
                     for (; k < n; ++k)
                         d[base + dir * (i + k)] = T(op.Opaque(src.At(sx + k, sy)));
                 } else {
@@ -290,66 +312,15 @@ void WalkNormal(const Rows<T>& rows, const RunWalkJob& job, const Words& src, co
     }
 }
 
-template <typename T, typename Words, typename Op>
-void WalkAdditive(const Rows<T>& rows, const RunWalkJob& job, const Words& src, const Op& op) {
-    const BlitArea& a = job.area;
-    const Rect& srcRect = job.srcRect;
-    const int x = job.x, y = job.y, width = srcRect.width;
-    const bool mirror = job.mirror;
-    const uint8_t* runs = job.runs;
-    const size_t runPitch = job.runPitch;
-    constexpr bool kRows = std::is_same_v<Words, DirectWords> && Op::kRowBytes == sizeof(T);
-    const bool useRows = kRows && !mirror && gNativeLayoutSpecialisations;
-    // The table classes the very words drawn, so the 256-bit rows may draw each row whole, leaving the pixels of the
-    // words of colour 0 alone, without reading the runs.
-    if constexpr (kRows) {
-        if (useRows && op.wideLanes) {
-            const int n = int(a.i1 - a.i0);
-            for (int64_t j = a.j0; j < a.j1; ++j) {
-                T* d = rows.Row(y + j) + (x + a.i0);
-                const uint32_t* s = src.words + size_t(srcRect.y + j) * src.pitch + size_t(srcRect.x + a.i0);
-                for (int k = op.SpanRow(d, s, n, a.ReachBefore(a.i0), a.ReachAfter(a.i0)); k < n; ++k)
-                    if ((s[k] & 0xFFFFFF) != 0)
-                        d[k] = T(op.Add(s[k], d[k]));
-            }
-            return;
-        }
-    }
-    for (int64_t j = a.j0; j < a.j1; ++j) {
-        const int64_t sy = srcRect.y + j;
-        const uint8_t* runRow = runs + size_t(sy) * runPitch;
-        T* d = rows.Row(y + j);
-        const int64_t base = mirror ? int64_t(x) + width - 1 : x;
-        const int64_t dir = mirror ? -1 : 1;
-        int64_t i = a.i0;
-        while (i < a.i1) {
-            const int64_t sx = srcRect.x + i;
-            const int64_t n = std::min<int64_t>(std::max<int>(runRow[sx], 1), a.i1 - i);
-            if ((src.At(sx, sy) & 0xFFFFFF) != 0) {
-                int64_t k = 0;
-                if constexpr (kRows) {
-                    if (useRows)
-                        k = op.AddRow(d + base + i, src.words + size_t(sy) * src.pitch + size_t(sx), int(n),
-                                      a.ReachBefore(i), a.ReachAfter(i));
-                }
-                for (; k < n; ++k) {
-                    T& p = d[base + dir * (i + k)];
-                    p = T(op.Add(src.At(sx + k, sy), p));
-                }
-            }
-            i += n;
-        }
-    }
-}
-
 // Picks the case of a run walk into rows of the given layout from source words read as Words.
 template <typename T, typename Layout, typename Words>
 void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunWalkJob& job) {
     if (job.additive) {
+        // Nothing is copied as it stands and no runs are joined; the words tell their runs' class.
         if (job.tint.white)
-            WalkAdditive(rows, job, words, AddUntinted<Layout>{layout, job.fmt});
+            WalkRuns<true>(rows, job, words, AddUntinted<Layout>{{}, layout, job.fmt}, false, false, true);
         else
-            WalkAdditive(rows, job, words, AddTinted<Layout>{layout, job.fmt, job.tint});
+            WalkRuns<true>(rows, job, words, AddTinted<Layout>{{}, layout, job.fmt, job.tint}, false, false, true);
         return;
     }
     const bool wide = job.fmt.bitsPerPixel == 32;
@@ -363,9 +334,9 @@ void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunW
         // display's alpha threshold above 255 makes every word transparent, and every run is skipped).
         const bool blendAlike = true;
         if (wide)
-            WalkNormal(rows, job, words, Untinted32{}, true, blendAlike, byAlpha);
+            WalkRuns<false>(rows, job, words, Untinted32{}, true, blendAlike, byAlpha);
         else
-            WalkNormal(rows, job, words, Untinted16<Layout>{layout}, true, blendAlike, byAlpha);
+            WalkRuns<false>(rows, job, words, Untinted16<Layout>{{}, layout}, true, blendAlike, byAlpha);
         return;
     }
     // Under a translucent tint even opaque runs are blended.
@@ -373,14 +344,14 @@ void WalkCase(const Rows<T>& rows, Layout layout, const Words& words, const RunW
     const bool grey = job.tint.t[0] == job.tint.t[1] && job.tint.t[1] == job.tint.t[2];
     const bool packed16 = !wide && (job.fmt.mask[1] == 0x7E0 || job.fmt.mask[1] == 0x3E0);
     if (grey && wide) {
-        WalkNormal(rows, job, words, Grey32{job.tint.t[0], job.tint.a}, opaqueRuns, !opaqueRuns, byAlpha);
+        WalkRuns<false>(rows, job, words, Grey32{{}, job.tint.t[0], job.tint.a}, opaqueRuns, !opaqueRuns, byAlpha);
     } else if (grey && packed16 && job.tint.a == 255) {
         const uint32_t pattern = job.fmt.mask[1] == 0x7E0 ? 0x7E0F81F : 0x3E07C1F;
-        WalkNormal(rows, job, words,
-                   Grey16{job.tint.t[0] >> 3, job.fmt.mask[1], job.fmt.mask[0] | job.fmt.mask[2], pattern}, true, false,
-                   false);
+        WalkRuns<false>(rows, job, words,
+                        Grey16{job.tint.t[0] >> 3, job.fmt.mask[1], job.fmt.mask[0] | job.fmt.mask[2], pattern}, true,
+                        false, false);
     } else {
-        WalkNormal(rows, job, words, GeneralTint<Layout>{layout, job.tint}, opaqueRuns, !opaqueRuns, byAlpha);
+        WalkRuns<false>(rows, job, words, GeneralTint<Layout>{{}, layout, job.tint}, opaqueRuns, !opaqueRuns, byAlpha);
     }
 }
 
@@ -403,7 +374,7 @@ void RunWalk(const NativeSurface& surface, const NativeSource& src, const BlitAr
 
 bool SpanWalk32(uint8_t* pixels, int pitch, const NativePixelFormat& format, const uint32_t* words, size_t wordPitch,
                 const BlitArea& area, int x, int y, const Rect& srcRect, const Color& color) {
-    // The cases and the rows WalkCase and WalkNormal take for such a blit, picked the same way.
+    // The cases and the rows WalkCase and WalkRuns take for such a blit, picked the same way.
     if (format.bitsPerPixel != 32 || !gNativeLayoutSpecialisations || !UseWideLanes())
         return false;
     const TintParts tint(color);
@@ -415,13 +386,14 @@ bool SpanWalk32(uint8_t* pixels, int pitch, const NativePixelFormat& format, con
     }
     const bool opaqueRuns = tint.a == 255;
     if (tint.t[0] == tint.t[1] && tint.t[1] == tint.t[2]) {
-        SpanWalk(rows, area, x, y, srcRect, src, Grey32{tint.t[0], tint.a}, opaqueRuns);
+        SpanWalk(rows, area, x, y, srcRect, src, Grey32{{}, tint.t[0], tint.a}, opaqueRuns);
         return true;
     }
     // The general tint has 32-bit rows for the 8-8-8 layout alone.
     if (ConstantLayoutOf(format) != 0x888)
         return false;
-    SpanWalk(rows, area, x, y, srcRect, src, GeneralTint<FixedLayout<0x888>>{FixedLayout<0x888>(), tint}, opaqueRuns);
+    SpanWalk(rows, area, x, y, srcRect, src, GeneralTint<FixedLayout<0x888>>{{}, FixedLayout<0x888>(), tint},
+             opaqueRuns);
     return true;
 }
 
