@@ -24,6 +24,17 @@ TriVertex QuadVertex(float x, float y, float u, float v) {
     return t;
 }
 
+// Rows of a source area above the image are cut, and the destination starts that much lower, so that nothing is
+// read before the pixels (plain and mirrored draws alike).
+void CutRowsAboveImage(Rect& dest, Rect& src) {
+    if (src.y < 0) {
+        dest.y -= src.y;
+        dest.height += src.y;
+        src.height += src.y;
+        src.y = 0;
+    }
+}
+
 } // namespace
 
 Color Graphics::ImageTint() const {
@@ -67,12 +78,7 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src) {
         s.width += s.x;
         s.x = 0;
     }
-    if (s.y < 0) {
-        dest.y -= s.y;
-        dest.height += s.y;
-        s.height += s.y;
-        s.y = 0;
-    }
+    CutRowsAboveImage(dest, s);
     const Rect r = Rect::Intersection(dest, mClipRect);
     if (r.width > 0 && r.height > 0)
         mDestination->DrawImage(image, r.x, r.y, Rect(s.x + r.x - dest.x, s.y + r.y - dest.y, r.width, r.height),
@@ -120,12 +126,7 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& src, bool
         s.width += s.x;
         s.x = 0;
     }
-    if (s.y < 0) {
-        dest.y -= s.y;
-        dest.height += s.y;
-        s.height += s.y;
-        s.y = 0;
-    }
+    CutRowsAboveImage(dest, s);
     const Rect r = Rect::Intersection(dest, mClipRect);
     if (r.width > 0 && r.height > 0)
         mDestination->DrawImageMirror(
