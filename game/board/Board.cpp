@@ -249,7 +249,9 @@ void Board::ApplyProfileAtStart() {
     MervaleProfile* profile = services.profile;
     if (profile == nullptr || setUp.levelRecord.Mode != MODE_STORY)
         return;
-    if (profile->GetFullMeterLevel() == setUp.levelIndex) {
+    // A win with a full meter keeps the player's next selected level, not the catalogue index: the expert
+    // campaign plays its levels further down the catalogue.
+    if (profile->GetFullMeterLevel() == profile->selectedLevel) {
         profile->SetFullMeterLevel(-1);
         // The meter carried over full: the robot stands up and ready from the level's first tick.
         if (counter.tipMeter)

@@ -7,11 +7,14 @@
 #include "base/FileUtils.h"
 
 #include "base/Paths.h"
+#include "game/board/TipMeter.h"
 #include "game/data/HighScoreMgr.h"
+#include "game/data/LevelRecord.h"
 #include "game/data/TrophyMgr.h"
 #include "game/model/GameGlobals.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
+#include "game/model/RobotItem.h"
 #include "widget/Profile.h"
 #include "widget/SimpleDialog.h"
 #include "widget/WidgetManager.h"
@@ -162,6 +165,69 @@ TEST_F(LevelEndTest, AStoryWinIsRecordedInTheProfileAndTheHighScores) {
         EXPECT_EQ(scores.campaignList.entries.front()->profileId, 7);
         EXPECT_FALSE(scores.dirty) << "the campaign entry is saved at once";
         App().KillDialog(1);
+    }
+}
+
+// A full meter at a story win starts the player's next level with its robot up and ready, in the expert campaign
+// as in the story: the profile keeps the next selected level, and the expert campaign plays the selected level
+// from further down the catalogue, so the catalogue index played is no match for it.
+TEST_F(LevelEndTest, AFullMeterAtAWinStartsTheNextLevelOfEitherCampaignReady) {
+    // Two more machine levels in each campaign at the end of the catalogue: story levels, then the first two
+    // levels of the expert stages (which begin at stage 21).
+    const int storyFirst = fx.parser.GetLevelCount();
+    const int expertFirst = storyFirst + 2;
+    for (int stage : {1, 1, 21, 21}) {
+        LevelRecord level = fx.parser.levels[COUNTER];
+        level.Stage = stage;
+        level.Index = fx.parser.GetLevelCount();
+        level.NumberInStage = level.Index < expertFirst ? level.Index - storyFirst + 1 : level.Index - expertFirst + 1;
+        fx.parser.levels.push_back(level);
+    }
+    fx.parser.FirstLevelOfStage[21] = expertFirst;
+
+    struct Case {
+        const char* name;
+        int campaign;
+        int won;    // the selected level won with a full meter; -1: none, the kept level is set instead
+        int kept;   // the full-meter level kept when nothing was won
+        int next;   // the selected level started next
+        int played; // its catalogue index
+        bool ready;
+    };
+    const Case cases[] = {
+        {"story: the next level starts ready", 0, storyFirst, -1, storyFirst + 1, storyFirst + 1, true},
+        {"expert: the next level starts ready", 1, 0, -1, 1, expertFirst + 1, true},
+        {"expert: a kept catalogue index is not the selected level", 1, -1, expertFirst + 1, 1, expertFirst + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MervaleProfile& player = *fx.profile;
+        player.ResetFields();
+        player.id = 7;
+        player.activeCampaign = c.campaign;
+        if (c.won >= 0) {
+            fx.Start(c.won);
+            ASSERT_EQ(B().setUp.levelIndex, c.played - 1);
+            ASSERT_TRUE(B().counter.tipMeter);
+            B().counter.tipMeter->charge = 1.0f;
+            const int n = B().tally.customersTotal;
+            EndStory(B().setUp.earningGoal + 30, 4 * n);
+            ASSERT_TRUE(B().play.levelWon);
+            App().KillDialog(1);
+            ASSERT_EQ(player.selectedLevel, c.next);
+            EXPECT_EQ(player.GetFullMeterLevel(), c.next);
+        } else {
+            player.SetFullMeterLevel(c.kept);
+            player.selectedLevel = c.next;
+        }
+
+        B().StartLevel();
+        ASSERT_EQ(B().setUp.levelIndex, c.played);
+        TipMeter& meter = *B().counter.tipMeter;
+        EXPECT_EQ(meter.charge >= 1.0f, c.ready);
+        EXPECT_EQ(meter.robot && meter.robot->ready, c.ready);
+        // A carried meter is used up; one that was not carried stays kept.
+        EXPECT_EQ(player.GetFullMeterLevel(), c.ready ? -1 : c.kept);
     }
 }
 
