@@ -204,16 +204,18 @@ void LoadingScreen::DrawPartnerSplash(Lumo::Graphics* g) {
     }
 }
 
+int LoadingScreen::MakerLogoBackground() const {
+    if (splashCount <= 19)
+        return splashCount * 255 / 20;
+    if (splashCount > splashDuration - 11)
+        return std::max(0, (splashDuration - splashCount - 1) * 255 / 10);
+    return 255;
+}
+
 void LoadingScreen::DrawMakerLogo(Lumo::Graphics* g) {
     const int c = splashCount;
     const int d = splashDuration;
-    // The white fades to black while the pictures fade out, not after them: a fade of the empty page alone
-    // would show as flat grey frames before the black loading view. The last ten updates are black.
-    int grey = 255;
-    if (c <= 19)
-        grey = c * 255 / 20;
-    else if (c > d - 21)
-        grey = std::max(0, (d - 11 - c) * 255 / 10);
+    const int grey = MakerLogoBackground();
     g->SetColor(Lumo::Color(grey, grey, grey));
     g->FillRect(0, 0, width, height);
 

@@ -50,6 +50,9 @@ public:
     void DrawConveyorItem(Lumo::Graphics* g, const ConveyorItem& item);
     // The opacity of a partner picture at the splash's update count: fades over the first and last 20 updates.
     int PartnerOpacity() const;
+    // The grey level of the maker logo's page at the splash's update count: black to white over the first 20
+    // updates and, once the figures have faded out, back to black over the last 10.
+    int MakerLogoBackground() const;
     // The width of the loading view's clip, which reveals the trailing dots one step every 50 updates.
     int DotsClipWidth() const;
 

@@ -127,16 +127,15 @@ TEST_F(LoadingScreenTest, TheMakersLogoPlaysItsSoundsAndFades) {
     }
     EXPECT_EQ(played, (std::vector<std::pair<int, int>>{{10, 6}, {40, 6}, {60, 10}}));
 
-    // The white page fades to black while the pictures fade out: once they are gone the page is black, with no
-    // empty grey frames before the loading view.
+    // The pictures fade out on the white page over updates 280 to 290; then the page fades to black.
     struct Frame {
         int count;
         int images;
         int alpha; // -1: drawn without a tint
         int grey;  // the page under the pictures
     };
-    const Frame frames[] = {{10, 1, -1, 127},   {100, 3, -1, 255}, {279, 3, -1, 255}, {280, 3, -1, 229},
-                            {281, 3, 229, 204}, {289, 3, 25, 0},   {290, 0, 0, 0},    {299, 0, 0, 0}};
+    const Frame frames[] = {{10, 1, -1, 127},   {100, 3, -1, 255}, {279, 3, -1, 255}, {280, 3, -1, 255},
+                            {281, 3, 229, 255}, {289, 3, 25, 255}, {290, 0, 0, 229},  {299, 0, 0, 0}};
     auto fresh = Make();
     for (const Frame& f : frames) {
         RunTo(*fresh, f.count);
@@ -158,6 +157,35 @@ TEST_F(LoadingScreenTest, TheMakersLogoPlaysItsSoundsAndFades) {
     EXPECT_EQ(fresh->viewStart, fresh->updateCount);
     EXPECT_EQ(fixture.Music().calls, (std::vector<std::string>{"stopall", "play 0 noloop"}));
     EXPECT_TRUE(App().mLoadingThreadRunning);
+}
+
+// The logo's page: black to white over the first 20 updates, white until 11 updates before the end D, then back
+// to black over the last 10 (the short grey after the figures have gone).
+TEST_F(LoadingScreenTest, TheMakersLogoPageFadesInOverTwentyUpdatesAndOutOverTheLastTen) {
+    struct Case {
+        int duration;
+        int count;
+        int grey;
+    };
+    const Case cases[] = {
+        {300, 1, 12}, {300, 19, 242}, {300, 20, 255},  {300, 289, 255}, {300, 290, 229}, {300, 299, 0}, {300, 300, 0},
+        {200, 1, 12}, {200, 20, 255}, {200, 189, 255}, {200, 190, 229}, {200, 195, 102}, {200, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.duration) + " updates, update " + std::to_string(c.count));
+        App().SetString("Partner1", Lumo::UniString("_wexal," + std::to_string(c.duration)));
+        auto screen = Make();
+        ASSERT_TRUE(screen->makerLogo);
+        // The running screen moves on when the count reaches the duration, so the last update is set directly.
+        screen->splashCount = c.count;
+        const auto page = this->Frame(*screen, "FillRect");
+        ASSERT_EQ(page.size(), 1u);
+        EXPECT_EQ(page[0].color.red, c.grey);
+        EXPECT_EQ(page[0].color.green, c.grey);
+        EXPECT_EQ(page[0].color.blue, c.grey);
+        EXPECT_EQ(page[0].color.alpha, 255);
+        EXPECT_EQ(page[0].rect.width, 800);
+    }
 }
 
 TEST_F(LoadingScreenTest, AStillPictureFadesInAndOutOverTwoHundredUpdates) {
