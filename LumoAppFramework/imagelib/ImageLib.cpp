@@ -86,12 +86,12 @@ Image* TryExtension(const std::string& path, int slot, ImageLoadRequest& request
     }
     Image* image = gReaders[slot](path, request);
     if (!image && entry) {
-        // Callers rely on an image of the listed size, so a damaged member still gives one; the failure is only
-        // logged, because the request's error text would be taken as fatal. It is opaque black: a transparent one
-        // would leave whatever was drawn there before (a full-screen background would show the previous screen).
+        // Callers rely on an image of the listed size, so a damaged member still gives one, transparent so that
+        // a damaged sprite draws nothing rather than a box; the failure is only logged, because the request's
+        // error text would be taken as fatal.
         DebugLog("Image %s is listed in the archive but could not be decoded", path.c_str());
         image = new Image(entry->imageWidth, entry->imageHeight, true);
-        image->FillPalette(0xFF000000);
+        image->FillPalette(0);
         if (image->mIndices)
             std::fill(image->mIndices, image->mIndices + size_t(entry->imageWidth) * size_t(entry->imageHeight), 0);
     }

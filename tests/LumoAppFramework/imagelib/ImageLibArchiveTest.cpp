@@ -1,11 +1,15 @@
 #include "ArchiveWriter.h"
 #include "ImageTestSupport.h"
+#include "base/DebugTrace.h"
 #include "base/FileUtils.h"
 #include "base/LumoFileTable.h"
 #include "base/LumoFileTablePak.h"
 #include "base/Paths.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Lumo;
 using namespace Lumo::ImageLib;
@@ -116,21 +120,32 @@ TEST_F(ArchiveLoading, DimensionsComeFromTheRecordedSizesWithoutOpeningTheFile) 
     EXPECT_EQ(image->mHeight, 0);
 }
 
-TEST_F(ArchiveLoading, UndecodableMemberGivesAnOpaqueBlackStandIn) {
+std::vector<std::string> gLogged;
+
+TEST_F(ArchiveLoading, UndecodableMemberGivesATransparentStandInOfItsRecordedSize) {
     ASSERT_TRUE(MountPackFile(mDir / "data.pak", 0));
     GetFileTable()->Find("images/broken.png")->imageWidth = 5;
     GetFileTable()->Find("images/broken.png")->imageHeight = 3;
     ImageLoadRequest request("images/broken", false);
+    gLogged.clear();
+    SetLogSink([](const std::string& text) { gLogged.push_back(text); });
     ImagePtr image(LoadImage(request));
+    SetLogSink(nullptr);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->mWidth, 5);
     EXPECT_EQ(image->mHeight, 3);
     EXPECT_EQ(Indices(*image), std::vector<uint8_t>(15, 0));
-    // Opaque black: drawn, it covers whatever was there before instead of letting it show through.
-    EXPECT_EQ(Palette(*image), std::vector<uint32_t>(256, 0xFF000000));
+    EXPECT_EQ(Palette(*image), std::vector<uint32_t>(256, 0));
     EXPECT_EQ(image->mFileName, "images/broken.png");
+    // Every pixel is transparent: a damaged sprite draws nothing where it stands.
+    const uint32_t* bits = image->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 15), std::vector<uint32_t>(15, 0));
     // Logged, not reported: the resource manager takes the error text as fatal.
     EXPECT_TRUE(request.mErrorText.empty());
+    EXPECT_TRUE(std::any_of(gLogged.begin(), gLogged.end(), [](const std::string& line) {
+        return line.find("images/broken.png") != std::string::npos;
+    })) << "the failure is logged";
 }
 
 TEST_F(ArchiveLoading, ImpossibleRecordedSizesAreRefused) {
