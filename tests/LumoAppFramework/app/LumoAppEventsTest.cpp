@@ -1,5 +1,6 @@
 #include "RecordingApp.h"
 #include "app/LumoAppBase.h"
+#include "base/Registry.h"
 #include "widget/WidgetManager.h"
 #include <gtest/gtest.h>
 
@@ -220,6 +221,28 @@ TEST(LumoAppEvents, AltEnterSwitchesScreenModeAndClearsKeyStates) {
     h.Dispatch();
     EXPECT_TRUE(h.App().mWindowed);
     EXPECT_TRUE(h.Platform().mCreations.back().windowed);
+}
+
+// The mode Alt+Enter chose is in the settings file at once: a run that ends without its orderly save starts the
+// next one in that mode.
+TEST(LumoAppEvents, AltEnterWritesTheSettingsFile) {
+    // The settings file of this case's home, not one a case before left loaded.
+    RegistryResetForTesting();
+    AppHarness h;
+    // The settings key a game names.
+    h.App().mRegKey = "Wexal\\Mervale";
+    const std::string file = RegistryGetPath();
+    ASSERT_FALSE(file.empty());
+    for (int screenMode : {1, 0}) {
+        SCOPED_TRACE(screenMode == 1 ? "to full screen" : "back to the window");
+        h.Submit(13, 13);
+        h.Dispatch();
+        RegistryResetForTesting();
+        RegistryLoad(file);
+        int stored = -1;
+        ASSERT_TRUE(h.App().RegistryReadInteger("ScreenMode", stored)) << "no settings file after Alt+Enter";
+        EXPECT_EQ(stored, screenMode);
+    }
 }
 
 TEST(LumoAppEvents, AltEnterIsAnOrdinaryKeyOnceOneModeFailed) {

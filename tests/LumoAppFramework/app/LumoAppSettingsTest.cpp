@@ -7,6 +7,8 @@
 #include "app/LumoAppBase.h"
 #include "base/FileUtils.h"
 #include "base/Registry.h"
+#include "widget/Profile.h"
+#include "widget/ProfileMgr.h"
 #include <gtest/gtest.h>
 
 using namespace Lumo;
@@ -20,6 +22,8 @@ using SettingsApp = TestSupport::NamedApp;
 
 class SettingsTest : public ::testing::Test {
 protected:
+    // Each case reads the settings file of its own home, not the one a case before it left loaded.
+    SettingsTest() { RegistryResetForTesting(); }
     std::string RegistryFile() const { return env.AppDataFolder("Wexal", "Mervale") + "registry.bin"; }
     // The settings file as the next run reads it.
     void LoadSavedRegistry() {
@@ -91,6 +95,33 @@ TEST_F(SettingsTest, AShutDownLeavesTheFileMarkedOrderlyEvenWhenTheProcessEndsRi
     TestUtil::WriteFileBytes(RegistryFile(), fileAtShutdown);
     LoadSavedRegistry();
     EXPECT_EQ(Stored("InProgress"), 0);
+}
+
+// A game saves its players in the save hook, and every player save stores the settings marked as running. The
+// shut-down stores the settings after them: the file it leaves is marked orderly and names the player.
+TEST_F(SettingsTest, AShutDownStoresTheSettingsAfterThePlayers) {
+    class PlayersApp : public SettingsApp {
+    public:
+        void SaveHook() override { players->Save(); }
+        RefCountPtr<ProfileMgr> players;
+    };
+    const std::string oldProfiles = GetProfileDirectory();
+    SetProfileDirectory("users");
+    std::vector<unsigned char> fileAtShutdown;
+    {
+        PlayersApp app;
+        app.Init();
+        app.players = new ProfileMgr(&app);
+        ASSERT_TRUE(app.players->LoadAndSelect(UniString("Ada")));
+        app.Shutdown();
+        fileAtShutdown = TestUtil::ReadFileBytes(RegistryFile());
+        app.players = nullptr;
+    }
+    SetProfileDirectory(oldProfiles);
+    TestUtil::WriteFileBytes(RegistryFile(), fileAtShutdown);
+    LoadSavedRegistry();
+    EXPECT_EQ(Stored("InProgress"), 0);
+    EXPECT_EQ(Stored("UserProfileInt"), 1);
 }
 
 struct StoredSetting {

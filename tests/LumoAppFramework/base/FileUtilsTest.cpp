@@ -30,6 +30,44 @@ std::vector<std::string> Listing(const std::string& folder, bool withFolders) {
     return names;
 }
 
+// A child process that runs until it is ended: it waits for the end of a pipe whose writing end only the parent
+// holds. Ended (and reaped) at the latest when it goes out of scope.
+class LivingChild {
+public:
+    LivingChild() {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(ends[1]);
+            char ignored;
+            _exit(read(ends[0], &ignored, 1) == 0 ? 0 : 1);
+        }
+        close(ends[0]);
+        mWriteEnd = ends[1];
+    }
+    ~LivingChild() { End(); }
+    LivingChild(const LivingChild&) = delete;
+    LivingChild& operator=(const LivingChild&) = delete;
+    // Closes the pipe and reaps the child: its exit status, 0 when it ran until then; -1 when there was none.
+    int End() {
+        if (mWriteEnd >= 0)
+            close(mWriteEnd);
+        mWriteEnd = -1;
+        int status = -1;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            status = WEXITSTATUS(status);
+        pid = -1;
+        return status;
+    }
+
+    pid_t pid = -1;
+
+private:
+    int mWriteEnd = -1;
+};
+
 bool IsFolder(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -149,6 +187,10 @@ TEST(LeftoverTemporaryFileTest, OnlyTheWritersOwnNamesOfEndedProcessesGo) {
     for (const Case& c : cases)
         EXPECT_EQ(TemporaryFileOwner(c.name), c.owner) << c.name;
 
+    // A child that waits for the end of a pipe stands for another copy of the program, still saving. It is made
+    // first, so that the ended child's id cannot be its own.
+    LivingChild living;
+    ASSERT_GT(living.pid, 0);
     // A child that has ended gives the id of a process that no longer runs.
     const pid_t ended = fork();
     ASSERT_GE(ended, 0);
@@ -158,10 +200,12 @@ TEST(LeftoverTemporaryFileTest, OnlyTheWritersOwnNamesOfEndedProcessesGo) {
     TestUtil::TempDir dir;
     const std::string cut = ".users.dat.tmp-" + std::to_string(ended) + "-3";
     const std::string running = ".users.dat.tmp-" + std::to_string(getpid()) + "-4";
-    for (const std::string& name : {cut, running, std::string("users.dat"), std::string("users.dat.tmp-1-2")})
+    const std::string other = ".registry.bin.tmp-" + std::to_string(living.pid) + "-5";
+    for (const std::string& name : {cut, running, other, std::string("users.dat"), std::string("users.dat.tmp-1-2")})
         TestUtil::WriteFileText(dir / name, "x");
     EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir.Path()), 1);
-    std::vector<std::string> kept = {running, "users.dat", "users.dat.tmp-1-2"};
+    EXPECT_EQ(living.End(), 0) << "the other writer ran through the clean-up";
+    std::vector<std::string> kept = {running, other, "users.dat", "users.dat.tmp-1-2"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(Listing(dir.Path(), false), kept);
 }

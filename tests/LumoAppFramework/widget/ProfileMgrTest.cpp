@@ -427,6 +427,8 @@ TEST_F(ProfileMgrTest, DamagedListIsRebuiltFromThePlayerFilesAndTold) {
              b[0] = 4;
              return b;
          }},
+        // Format 0, last id 0, no players: read as a list, its default player would take id 1 and Anna's file.
+        {"zero-filled", [](Bytes b) { return Bytes(b.size(), 0); }},
     };
     int64_t second = 1781460000;
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "ProfileTestSupport.h"
 #include "base/Buffer.h"
 #include "base/Md5.h"
+#include "base/Registry.h"
 
 #include <sys/stat.h>
 
@@ -264,6 +265,23 @@ TEST_F(ProfileTest, FailedSaveIsRememberedAndRetried) {
     WriteFileBytes(InUsers("user1.dat"), {9});
     profile.RetrySaveIfFailed();
     EXPECT_EQ(ReadFileBytes(InUsers("user1.dat")), Bytes{9});
+}
+
+// A player's own save (a level's end) stores the settings with it: a run that then ends without its orderly
+// save keeps a setting changed during play.
+TEST_F(ProfileTest, APlayersSaveWritesTheSettingsFile) {
+    app.ReadFromRegistry();
+    app.mMusicVolume = 0.37;
+    TestProfile profile = MakeFilled(1, false);
+    profile.Save();
+    RegistryResetForTesting();
+    RegistryLoad(folder + "registry.bin");
+    int volume = -1;
+    ASSERT_TRUE(app.RegistryReadInteger("MusicVolume", volume)) << "no settings file after the player's save";
+    EXPECT_EQ(volume, 37);
+    int inProgress = -1;
+    ASSERT_TRUE(app.RegistryReadInteger("InProgress", inProgress));
+    EXPECT_EQ(inProgress, 1) << "the run goes on";
 }
 
 TEST_F(ProfileTest, DeleteErasesTheFileAndResets) {

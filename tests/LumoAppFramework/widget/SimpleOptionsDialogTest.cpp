@@ -7,6 +7,7 @@
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "base/Localizer.h"
+#include "base/Registry.h"
 #include "platform/NativeDisplay.h"
 #include "widget/DialogSkin.h"
 #include "widget/SimpleCheckbox.h"
@@ -185,6 +186,36 @@ TEST_F(OptionsTest, OkAppliesAndClosesOtherButtonsReachTheListener) {
     EXPECT_FALSE(app.switches[0].windowed);
     EXPECT_FALSE(app.switches[0].want3D);
     EXPECT_EQ(app.GetDialog(5), nullptr);
+}
+
+// What the options changed is in the settings file as soon as a button leaves them, not only at the program's end.
+TEST_F(OptionsTest, EveryButtonWritesTheChangedSettingsFile) {
+    app.mFullCompanyName = "Wexal";
+    app.mProductName = "Mervale";
+    app.mRegKey = "Wexal\\Mervale";
+    // The settings file of this case's home, not one a case before left loaded.
+    RegistryResetForTesting();
+    app.mPlatform->Init();
+    app.ReadFromRegistry();
+    const std::string file = env.AppDataFolder("Wexal", "Mervale") + "registry.bin";
+    const struct {
+        const char* name;
+        int button;
+        int volume;
+    } cases[] = {{"Ok", 1000, 30}, {"main menu", 0, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimpleOptionsDialog* dialog = Open(true);
+        dialog->musicSlider->listener->OnSliderChanged(3, c.volume / 100.0);
+        dialog->OnClick(c.button);
+        RegistryResetForTesting();
+        RegistryLoad(file);
+        int stored = -1;
+        ASSERT_TRUE(app.RegistryReadInteger("MusicVolume", stored)) << "no settings file after the click";
+        EXPECT_EQ(stored, c.volume);
+        app.KillDialog(5);
+        app.FlushDeletedWidgets();
+    }
 }
 
 TEST_F(OptionsTest, ThreeDThatIsNotRecommendedStaysOnAfterTheWarning) {

@@ -125,6 +125,8 @@ TEST_F(ChallengeSaveTest, AFileThatCannotBeRestoredIsRemovedAndChangesNothing) {
         {"money 200,000,000", [](Bytes& b) { Put(b, 16, 200000000u); }},
         {"selected level 1000", [](Bytes& b) { Put(b, 8, 1000u); }},
         {"negative round count", [](Bytes& b) { Put(b, 12, static_cast<uint32_t>(-1)); }},
+        {"treat count 10,000,001", [](Bytes& b) { Put(b, 72, 10000001u); }},
+        {"negative treat count", [](Bytes& b) { Put(b, 72, static_cast<uint32_t>(-1)); }},
         {"a NaN charge", [nanBits](Bytes& b) { Put(b, 76, nanBits); }},
     };
     for (const Case& c : cases) {
