@@ -1,6 +1,5 @@
-// The help dialog: construction, the page buttons and their layout, turning pages (past either end of one form
-// into the other), the picture pages with their captions, and the debug keys. The text pages' layout is in
-// HelpTextPages.cpp.
+// The help dialog: construction, the page buttons and their layout, turning pages, the picture pages, and the
+// debug keys. The text pages' layout is in HelpTextPages.cpp.
 #include "game/screens/HelpDialog.h"
 
 #include "app/LumoAppBase.h"
@@ -35,35 +34,6 @@ Lumo::ResourceManager* Resources() {
 // The help pictures that are loaded on demand while the dialog is shown.
 constexpr int kFirstHelpPicture = IMAGE_HELP_PAGE1_ID;
 constexpr int kLastHelpPicture = IMAGE_HELP_MENU_ID;
-
-// The pictures carry no words: each gets the string-table texts that name what it shows, word-wrapped and centred
-// in a box relative to the picture's top-left corner, in the text pages' dark brown.
-struct PictureCaption {
-    int page;
-    int stringId;
-    int x, y, width;
-};
-constexpr PictureCaption kPictureCaptions[] = {
-    {0, STR_HELP_ROBOT_AND_BELT, 12, 176, 276},  // the robot and the belt
-    {1, STR_HELP_ORDER_BUBBLES, 10, 4, 480},     // order bubbles
-    {2, STR_HELP_MACHINES, 10, 4, 480},          // machines
-    {3, STR_HELP_POWER_UPS_ON_BELT, 10, 4, 480}, // power-ups on the belt
-    {3, STR_HELP_COOKIES, 25, 252, 110},         // each power-up by name: cookies,
-    {3, STR_HELP_HAPPY_FACES, 140, 252, 110},    // happy faces,
-    {3, STR_HELP_MONEY, 255, 252, 110},          // money,
-    {3, STR_HELP_SPEED, 370, 252, 110},          // speed
-    {4, STR_HELP_TIP_METER_ROBOT, 10, 236, 270}, // the tip meter's robot
-    {4, STR_HELP_SAMPLE_TRAY, 285, 104, 205},    // the sample tray
-    {5, STR_HELP_NEW_MENU_ITEM, 8, 214, 236},    // a new menu item
-    {5, STR_HELP_SERVING, 238, 6, 256},          // serving, by hand or by the right button
-    {6, STR_MENU_PLAY, 10, 196, 120},            // each mode by name: the story,
-    {6, STR_MENU_CHALLENGE, 130, 196, 120},      // challenge,
-    {6, STR_MENU_RELAX, 250, 196, 120},          // relax,
-    {6, STR_MENU_HALL_OF_FAME, 370, 196, 120},   // the hall of fame
-    {6, STR_HELP_MODES_OPEN, 10, 240, 480},      // when challenge and relax open
-};
-constexpr int kCaptionLineHeight = 14;
-const Lumo::Color kCaptionColor(0x6F, 0x2E, 0x0A);
 
 } // namespace
 
@@ -154,26 +124,11 @@ void HelpDialog::ButtonClick(int buttonId) {
     SimpleDialog::ButtonClick(buttonId);
     if (buttonId != kNextPageId && buttonId != kPreviousPageId)
         return;
-    // With no pages there is nothing to turn to.
-    if (PageCount() > 0) {
-        const bool forward = buttonId == kNextPageId;
-        const bool atEnd = forward ? CurrentPage() == PageCount() - 1 : CurrentPage() == 0;
-        if (!atEnd || !TurnToOtherForm(forward))
-            scroller->ScrollPages(forward ? 1 : -1);
-    }
+    // Pages wrap around within the form shown: after the last comes the first. With no pages there is nothing to
+    // turn to.
+    if (PageCount() > 0)
+        scroller->ScrollPages(buttonId == kNextPageId ? 1 : -1);
     MarkDirty();
-}
-
-bool HelpDialog::TurnToOtherForm(bool forward) {
-    textPages = !textPages;
-    ReadPages();
-    if (PageCount() <= 0) {
-        textPages = !textPages;
-        ReadPages();
-        return false;
-    }
-    scroller->SetPage(forward ? 0 : PageCount() - 1);
-    return true;
 }
 
 void HelpDialog::Resize(int newX, int newY, int newWidth, int newHeight) {
@@ -226,23 +181,11 @@ void HelpDialog::DrawPictureOfPage(Lumo::Graphics* g) {
     if (image == nullptr)
         return;
     const int left = (width - image->GetWidth()) / 2;
+    // The picture carries its own words.
     g->DrawImage(image, left, pageY);
-    DrawPictureCaptions(g, page, left, pageY);
     if (IMAGE_DIALOG_INNER_WINDOW != nullptr)
         g->DrawImageBox(Lumo::Rect(left - 9, pageY - 9, image->GetWidth() + 21, image->GetHeight() + 21),
                         IMAGE_DIALOG_INNER_WINDOW);
-}
-
-void HelpDialog::DrawPictureCaptions(Lumo::Graphics* g, int page, int left, int top) {
-    if (FONT_SMALL == nullptr)
-        return;
-    g->SetFont(FONT_SMALL);
-    g->SetColor(kCaptionColor);
-    for (const PictureCaption& caption : kPictureCaptions) {
-        if (caption.page == page)
-            g->WriteWordWrapped(Lumo::Rect(left + caption.x, top + caption.y, caption.width, 0),
-                                GetGameString(caption.stringId), kCaptionLineHeight, 0);
-    }
 }
 
 void HelpDialog::DrawTextPages(Lumo::Graphics* g) {

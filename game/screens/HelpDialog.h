@@ -1,8 +1,7 @@
 // The help dialog (DIALOG_HELP): pages turned with a previous and a next button, with the page number between them and
-// one button that closes it. The pages are pictures of the group "Help" captioned from the string table, or pages
-// laid out from the string table with a small rich-text layout whose tags are the entries' named values; turning
-// past the last page of one form shows the first of the other (and back from the first), the debug key 'n'
-// switches form in place.
+// one button that closes it. The pages are pictures of the group "Help" (which carry their own words), or pages
+// laid out from the string table with a small rich-text layout whose tags are the entries' named values: those
+// are shown on touch screens, or after the debug key 'n'. The pages of either form wrap around.
 #pragma once
 
 #include "widget/SimpleDialog.h"
@@ -49,12 +48,7 @@ public:
     void BuildPages();
     // The page count of the form shown; for text pages the page lists from the entries' "Page" ids.
     void ReadPages();
-    // Switches to the other form at its first page (forward) or its last; false, and the form kept, when the other
-    // form has no pages.
-    bool TurnToOtherForm(bool forward);
     void DrawPictureOfPage(Lumo::Graphics* g);
-    // The captions of the picture page, over the picture drawn with its top-left corner at (left, top).
-    void DrawPictureCaptions(Lumo::Graphics* g, int page, int left, int top);
     void DrawTextPages(Lumo::Graphics* g);
     int CurrentPage() const;
     int PageCount() const;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Builds the game's data tree: every generated file plus a copy of the hand-written data.
 
-Usage: build_data.py <source folder> <output folder> [--jobs N] [--only PART] [--sample]
+Usage: build_data.py <source folder> <output folder> [--jobs N] [--only PART] [--sample] [--pictures PATTERN]
 
 The tree is built in a fresh folder beside the output and moved into place only when everything succeeded,
 so a bad row in a table (reported with its file and line) leaves the previous tree as it was. The archive
@@ -10,7 +10,8 @@ so a bad row in a table (reported with its file and line) leaves the previous tr
 What goes into the tree:
 - every subfolder of data/ except art/ (the generators' tables), copied as it is (strings, levels, properties);
 - the conveyor belt tracks levels/<name>.spl, written from their control points in data/art/belts.txt;
-- pictures drawn from data/art/images.txt, sounds and music from data/art/sounds.txt, fonts rendered by the
+- pictures drawn from data/art/images.txt (the words that some of them carry from the string table
+  data/strings/strings.xml), sounds and music from data/art/sounds.txt, fonts rendered by the
   font generator from data/art/fonts.txt, and the resource manifest properties/resources.xml written from
   data/resource-ids.txt and the tables.
 """
@@ -18,6 +19,7 @@ What goes into the tree:
 import argparse
 import multiprocessing
 import os
+import re
 import shutil
 import sys
 import time
@@ -44,17 +46,19 @@ def copy_hand_written(data_dir, stage):
 
 
 _TABLE = []
+_STRINGS = []
 
 
-def _init_worker(table):
+def _init_worker(table, strings):
     _TABLE[:] = table
+    _STRINGS[:] = [strings]
 
 
 def _make_one(job):
     kind, item, path = job
     if kind == "picture":
         import pictures
-        pictures.load_painters(_TABLE)
+        pictures.load_painters(_TABLE, _STRINGS[0])
         pictures.write(item, path)
     elif kind == "fonts":
         import fonts
@@ -80,17 +84,18 @@ def _cost(job):
     return item.width * item.height
 
 
-def make_files(jobs_list, table, jobs):
-    """Runs every job, the slowest first so that the workers finish together; the first failure stops all."""
+def make_files(jobs_list, table, strings, jobs):
+    """Runs every job, the slowest first so that the workers finish together; the first failure stops all.
+    Painters that write words take them from the string table at strings."""
     for kind, _, path in jobs_list:
         os.makedirs(path if kind == "fonts" else os.path.dirname(path), exist_ok=True)
     jobs_list.sort(key=lambda job: -_cost(job))
-    _init_worker(table)
+    _init_worker(table, strings)
     if jobs <= 1:
         for job in jobs_list:
             _make_one(job)
         return
-    with multiprocessing.Pool(jobs, initializer=_init_worker, initargs=(table,)) as pool:
+    with multiprocessing.Pool(jobs, initializer=_init_worker, initargs=(table, strings)) as pool:
         for _ in pool.imap_unordered(_make_one, jobs_list, chunksize=1):
             pass
 
@@ -161,6 +166,9 @@ def main(argv):
                         help="build only these parts (for working on one generator; the tree is still replaced)")
     parser.add_argument("--sample", action="store_true",
                         help="build a representative part of the tree: every painter, kind of font and of sound once")
+    parser.add_argument("--pictures", metavar="PATTERN",
+                        help="build only the pictures whose names match this regular expression (for working on a "
+                             "painter)")
     args = parser.parse_args(argv[1:])
 
     data_dir = os.path.join(args.source, "data")
@@ -175,6 +183,13 @@ def main(argv):
         sys.stderr.write("error: %s\n" % e)
         return 1
     made_images, made_sounds, made_fonts = (sample if args.sample else lambda *rows: rows)(images, sounds, font_rows)
+    if args.pictures:
+        try:
+            pattern = re.compile(args.pictures)
+        except re.error as e:
+            sys.stderr.write("error: --pictures %s: %s\n" % (args.pictures, e))
+            return 1
+        made_images = [p for p in made_images if pattern.fullmatch(p.name)]
 
     out = os.path.abspath(args.out)
     stage = out + ".new"
@@ -192,7 +207,7 @@ def main(argv):
             work += [("fonts", rows, os.path.join(stage, "fonts")) for rows in fonts.same_face_groups(made_fonts)]
         if "sounds" in parts:
             work += [("effect" if s.in_manifest else "track", s, os.path.join(stage, s.file)) for s in made_sounds]
-        make_files(work, images, args.jobs)
+        make_files(work, images, os.path.join(data_dir, "strings", "strings.xml"), args.jobs)
         if "manifest" in parts:
             manifest.write(ids, images, sounds, os.path.join(stage, "properties", "resources.xml"))
     except Exception as e:

@@ -18,6 +18,7 @@ from paint import rgb
 from painters import TABLE, draw_named, painter
 import p_board
 import p_scenes
+import words
 
 SKY = (rgb(0x8AD0F8), rgb(0xDDF2FF))
 NIGHT = (rgb(0x10143A), rgb(0x3A3A7A))
@@ -411,6 +412,42 @@ def item(ctx, name, x, y, scale=1.5):
     draw_named(ctx, name, x - p.width * scale / 2.0, y - p.cel_height * scale, 0, scale)
 
 
+# The words of the help pages, from the string table: (string number, box x, y, width, height, bold) in the
+# picture's coordinates. Each box is a cream plate with the words centred on it in dark brown, 14 px: the names of
+# things in bold, the sentences regular. The dialog draws its frame close around the picture: every plate keeps
+# 10 px inside the picture's edges.
+HELP_WORDS = {
+    1: [(1174, 10, 186, 278, 84, False)],  # the robot and the belt
+    2: [(1177, 10, 10, 480, 46, False)],  # order bubbles
+    3: [(1184, 10, 10, 480, 46, False)],  # machines
+    4: [(1190, 10, 10, 480, 46, False),  # power-ups on the belt, and each by name:
+        (1197, 20, 240, 110, 28, True),  # cookies,
+        (1193, 135, 240, 110, 28, True),  # happy faces,
+        (1195, 250, 240, 110, 28, True),  # money,
+        (1191, 365, 240, 110, 28, True)],  # speed
+    5: [(1187, 10, 206, 256, 64, False),  # the tip meter's robot
+        (1186, 280, 68, 210, 64, False)],  # the sample tray
+    6: [(1207, 10, 170, 236, 100, False),  # a new menu item
+        (1175, 256, 10, 234, 82, False)],  # serving, by hand or by the right button
+    7: [(262, 12, 168, 116, 28, True),  # each mode by name: the story,
+        (263, 132, 168, 116, 28, True),  # challenge,
+        (264, 252, 168, 116, 28, True),  # relax,
+        (266, 372, 168, 116, 28, True),  # the hall of fame
+        (1219, 10, 226, 480, 44, False)],  # and when challenge and relax open
+}
+WORDS_PLATE = rgb(0xFFF8E8)
+WORDS_EDGE = rgb(0xA8784A)
+WORDS_INK = rgb(0x4A2208)
+
+
+def help_words(ctx, c, page):
+    for number, x, y, w, h, bold in HELP_WORDS[page]:
+        P.rounded_rect(ctx, x + 0.75, y + 0.75, w - 1.5, h - 1.5, 8)
+        P.fill_outline(ctx, WORDS_PLATE, WORDS_EDGE, 1.5, shade=False)
+        words.write(ctx, c.name, number, x + 5, y + 4, w - 10, h - 8, WORDS_INK, words.BOLD if bold else words.REGULAR,
+                    14)
+
+
 @painter("IMAGE_HELP_PAGE([1-7])")
 def help_page(ctx, c):
     page = int(c.match.group(1))
@@ -427,11 +464,12 @@ def help_page(ctx, c):
             item(ctx, name, 200 + k * 70, 130)
             if k < 3:
                 arrow(ctx, 230 + k * 70, 120, 250 + k * 70, 120)
-        draw_named(ctx, "IMAGE_CONVEYOR_WORKTABLE", 300, 170, 0, 1.2)
+        draw_named(ctx, "IMAGE_CONVEYOR_WORKTABLE", 310, 170, 0, 1.2)
         for k, name in enumerate(("IMAGE_BOTTOMBUN", "IMAGE_BEEFPATTY", "IMAGE_CHEESE", "IMAGE_TOPBUN")):
-            item(ctx, name, 367, 246 - k * 10, 1.3)
+            item(ctx, name, 377, 246 - k * 10, 1.3)
     elif page == 2:
-        # three customers 150 apart, the last bubble well inside the picture's right edge
+        # three customers 150 apart under their order bubbles, the last bubble well inside the picture's right edge
+        ctx.translate(0, 20)
         for k, kind in enumerate(("RED", "COWGIRL", "ALIEN")):
             customer_at(ctx, kind, 60 + k * 150, 120, 1.0, 0)
             draw_named(ctx, "IMAGE_SPEECHBUBBLE", 70 + k * 150, 40, 0, 0.6)
@@ -439,43 +477,45 @@ def help_page(ctx, c):
         item(ctx, "IMAGE_FRIES_LG", 124, 90, 1.0)
         item(ctx, "IMAGE_SODA_COLA_LG", 274, 92, 0.9)
         item(ctx, "IMAGE_SUNDAE_STRAWBERRY_LG", 424, 92, 0.9)
+        ctx.translate(0, -20)
     elif page == 3:
         for k, (icon, name, colour) in enumerate((("cup", "IMAGE_SODA_ORANGE_LG", rgb(0xF58A1C)),
                                                   ("fries", "IMAGE_FRIES_LG", rgb(0xF3C24C)),
                                                   ("cone", "IMAGE_SUNDAE_CHOCOLATE_LG", rgb(0x7A4124)),
                                                   ("shake", "IMAGE_SHAKE_STRAWBERRY_LG", rgb(0xF393B0)))):
             x = 70 + k * 120
-            P.rounded_rect(ctx, x - 45, 40, 90, 110, 10)
+            P.rounded_rect(ctx, x - 45, 64, 90, 96, 10)
             P.fill_outline(ctx, rgb(0xB9C2CC))
-            icons.draw(ctx, icon, x, 95, 60, colour)
-            arrow(ctx, x, 158, x, 180)
-            item(ctx, name, x, 268, 1.3)
+            icons.draw(ctx, icon, x, 112, 56, colour)
+            arrow(ctx, x, 166, x, 186)
+            item(ctx, name, x, 268, 1.2)
     elif page == 4:
         for k, kind in enumerate(("COOKIE", "ALLHAPPY", "MONEY", "SPEED")):
-            draw_named(ctx, "IMAGE_POWERUP_" + kind, 50 + k * 115, 70, 0, 3.4)
-            arrow(ctx, 80 + k * 115, 150, 80 + k * 115, 180)
-        item(ctx, "IMAGE_TREAT", 80, 240, 2.0)
-        icons.draw(ctx, "smiley", 195, 220, 50, rgb(0xF2D22E))
-        icons.draw(ctx, "coin", 310, 220, 50, rgb(0xF2C21A))
-        icons.draw(ctx, "bolt", 425, 220, 50, rgb(0xFFF27A))
+            draw_named(ctx, "IMAGE_POWERUP_" + kind, 50 + k * 115, 64, 0, 3.4)
+            arrow(ctx, 80 + k * 115, 134, 80 + k * 115, 160)
+        item(ctx, "IMAGE_TREAT", 80, 212, 2.0)
+        icons.draw(ctx, "smiley", 195, 194, 44, rgb(0xF2D22E))
+        icons.draw(ctx, "coin", 310, 194, 44, rgb(0xF2C21A))
+        icons.draw(ctx, "bolt", 425, 194, 44, rgb(0xFFF27A))
     elif page == 5:
-        draw_named(ctx, "IMAGE_ASSEMBLYBOT_METER", 40, 110, 10, 1.8)
-        draw_named(ctx, "IMAGE_ASSEMBLYBOT_ROTATE", 170, 60, 3, 1.8)
-        arrow(ctx, 150, 150, 190, 130)
-        draw_named(ctx, "IMAGE_SNACKTRAY_BASE", 300, 170, 0, 1.8)
-        draw_named(ctx, "IMAGE_SNACKTRAY_PLATE", 330, 160, 0, 1.6)
+        draw_named(ctx, "IMAGE_ASSEMBLYBOT_METER", 40, 90, 10, 1.8)
+        draw_named(ctx, "IMAGE_ASSEMBLYBOT_ROTATE", 170, 40, 3, 1.8)
+        arrow(ctx, 150, 130, 190, 110)
+        draw_named(ctx, "IMAGE_SNACKTRAY_BASE", 300, 180, 0, 1.8)
+        draw_named(ctx, "IMAGE_SNACKTRAY_PLATE", 330, 170, 0, 1.6)
         for k in range(4):
-            item(ctx, "IMAGE_TREAT", 360 + (k % 2) * 48, 178 + (k // 2) * 12, 1.4)
+            item(ctx, "IMAGE_TREAT", 360 + (k % 2) * 48, 188 + (k // 2) * 12, 1.4)
     elif page == 6:
-        draw_named(ctx, "IMAGE_ITEM_BUTTON", 40, 60, 0, 1.6)
-        item(ctx, "IMAGE_SODA_LEMONLIME_LG", 120, 170, 1.3)
-        draw_named(ctx, "IMAGE_RIGHTMOUSE", 320, 60, 0, 3.0)
-        draw_named(ctx, "IMAGE_RIGHTMOUSE_ON", 320, 60, 0, 3.0)
-        arrow(ctx, 380, 120, 440, 160)
-        customer_at(ctx, "SURFER", 440, 150, 0.8, 5)
+        draw_named(ctx, "IMAGE_ITEM_BUTTON", 55, 14, 0, 1.35)
+        item(ctx, "IMAGE_SODA_LEMONLIME_LG", 124, 120, 1.1)
+        draw_named(ctx, "IMAGE_RIGHTMOUSE", 300, 110, 0, 3.0)
+        draw_named(ctx, "IMAGE_RIGHTMOUSE_ON", 300, 110, 0, 3.0)
+        arrow(ctx, 360, 170, 420, 200)
+        customer_at(ctx, "SURFER", 440, 170, 0.7, 5)
     else:
         for k, icon in enumerate(("book", "stopwatch", "palm", "trophy")):
-            icons.draw(ctx, icon, 70 + k * 120, 140, 90, [rgb(0x2E9A4A), rgb(0x3A8AD0), rgb(0xF2A640), rgb(0xF2C21A)][k])
+            icons.draw(ctx, icon, 70 + k * 120, 95, 90, [rgb(0x2E9A4A), rgb(0x3A8AD0), rgb(0xF2A640), rgb(0xF2C21A)][k])
+    help_words(ctx, c, page)
 
 
 @painter("IMAGE_HELP_ORDERBUBBLE")

@@ -8,11 +8,15 @@ themselves with painters.painter; the first pattern that matches a name wins.
 import cairo
 
 import painters
+import words
 from painters import Cel, find_painter
 
 
-def load_painters(table=None):
-    """Imports the painter modules once; table (the art table's pictures) lets painters compose others."""
+def load_painters(table=None, strings=None):
+    """Imports the painter modules once; table (the art table's pictures) lets painters compose others, and the
+    string table at the path strings gives the words that some pictures carry."""
+    if strings is not None:
+        words.load(strings)
     if table is not None and not painters.TABLE:
         painters.TABLE.update((p.name, p) for p in table)
     if painters.PAINTERS:

@@ -86,8 +86,8 @@ TEST_F(ScreensGameTest, HelpPicturePagesAndATextPageAsDrawn) {
     EXPECT_EQ(help->x, 100);
     EXPECT_EQ(help->y, 20);
     ExpectScreenGolden(app, "help-page1");
-    for (int page = 1; page < HelpDialog::kPicturePageCount; ++page)
-        help->OnClick(HelpDialog::kNextPageId);
+    // Before the first page comes the last.
+    help->OnClick(HelpDialog::kPreviousPageId);
     ASSERT_FALSE(help->textPages);
     ExpectScreenGolden(app, "help-page7");
     const char* page7 = ResourceNameTable[IMAGE_HELP_PAGE7_ID];

@@ -233,7 +233,7 @@ public:
         ToTheMenu();
     }
 
-    // The help from the options: picture pages 1 and 7 (turned to by Next), the text form's page 3; then the credits
+    // The help from the options: picture pages 1 and 7 (before the first), the text form's page 3; then the credits
     // from the options.
     void HelpAndCredits() {
         driver.ClickWidget(Menu()->optionsButton);
@@ -246,8 +246,7 @@ public:
         driver.RunUntil("the help's slide", [&] { return !help->IsSliding(); });
         driver.RunUpdates(10);
         Mark("xvfb-help-page1");
-        for (int page = 1; page < 7; ++page)
-            driver.ClickWidget(help->nextButton);
+        driver.ClickWidget(help->previousButton);
         Rest();
         driver.RunUpdates(10);
         Mark("xvfb-help-page7");

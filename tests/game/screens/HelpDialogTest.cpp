@@ -1,6 +1,6 @@
-// The help dialog: turning pages with wrap-around and the page text, the debug keys, the layout of the page
-// buttons around the closing button, the switch to text pages and their count from the string table, the
-// language reload, and the release of the help pictures when it closes.
+// The help dialog: turning pages with wrap-around within each form and the page text, the debug keys, the layout
+// of the page buttons around the closing button, the switch to text pages and their count from the string table,
+// the language reload, and the release of the help pictures when it closes.
 #include "game/screens/HelpDialog.h"
 
 #include "ScreenTestSupport.h"
@@ -33,22 +33,22 @@ protected:
     }
 };
 
-// Past either end of the picture pages the text pages follow (and back), so a player reaches both forms.
-TEST_F(HelpDialogTest, PageButtonsTurnOnIntoTheOtherFormAndTheTextCountsFromOne) {
+// The seven picture pages wrap around: before the first comes the last and after the last the first; the text
+// pages are not reached by turning.
+TEST_F(HelpDialogTest, PageButtonsWrapAroundThePicturePagesAndTheTextCountsFromOne) {
     struct Step {
         int button;
-        bool textPages;
         int page;
         const char* text;
     };
     const Step steps[] = {
-        {HelpDialog::kPreviousPageId, true, 6, "Page 7 of 7"},
-        {HelpDialog::kPreviousPageId, true, 5, "Page 6 of 7"},
-        {HelpDialog::kNextPageId, true, 6, "Page 7 of 7"},
-        {HelpDialog::kNextPageId, false, 0, "Page 1 of 7"},
-        {HelpDialog::kNextPageId, false, 1, "Page 2 of 7"},
-        {HelpDialog::kPreviousPageId, false, 0, "Page 1 of 7"},
-        {1000, false, 0, "Page 1 of 7"},
+        {HelpDialog::kPreviousPageId, 6, "Page 7 of 7"},
+        {HelpDialog::kPreviousPageId, 5, "Page 6 of 7"},
+        {HelpDialog::kNextPageId, 6, "Page 7 of 7"},
+        {HelpDialog::kNextPageId, 0, "Page 1 of 7"},
+        {HelpDialog::kNextPageId, 1, "Page 2 of 7"},
+        {HelpDialog::kPreviousPageId, 0, "Page 1 of 7"},
+        {1000, 0, "Page 1 of 7"},
     };
     HelpDialog dialog;
     ASSERT_EQ(dialog.CurrentPage(), 0);
@@ -56,7 +56,7 @@ TEST_F(HelpDialogTest, PageButtonsTurnOnIntoTheOtherFormAndTheTextCountsFromOne)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text);
         dialog.OnClick(step.button);
-        EXPECT_EQ(dialog.textPages, step.textPages);
+        EXPECT_FALSE(dialog.textPages);
         EXPECT_EQ(dialog.CurrentPage(), step.page);
         const TestSupport::FontDraw* text = PageText(dialog);
         ASSERT_NE(text, nullptr);
@@ -124,7 +124,7 @@ TEST_F(HelpDialogTest, TheKeyNSwitchesToTextPagesCountedFromTheirPageEntries) {
         std::string pageText;
     };
     const Case cases[] = {
-        {"the seven pages of the data", {}, 7, 5, "Page 6 of 7"},
+        {"the seven pages of the data", {}, 7, 5, "Page 7 of 7"},
         {"two pages merged: the current page is clamped",
          {{"id=\"Page1199\"", "id=\"1199\""}, {"id=\"Page1206\"", "id=\"1206\""}},
          5,
@@ -157,10 +157,15 @@ TEST_F(HelpDialogTest, TheKeyNSwitchesToTextPagesCountedFromTheirPageEntries) {
             EXPECT_EQ(dialog.pageSubpages[size_t(page)], 0);
         }
         EXPECT_EQ(dialog.CurrentPage(), c.pageAfterSwitch);
-        dialog.OnClick(HelpDialog::kNextPageId);
-        EXPECT_EQ(dialog.CurrentPage(), c.textPages > 0 ? (c.pageAfterSwitch + 1) % c.textPages : -1) << "one on";
+        // The text pages wrap around among themselves: past the last comes their first, before it their last.
+        const int turns = c.textPages > 0 ? c.textPages - c.pageAfterSwitch : 1;
+        for (int turn = 0; turn < turns; ++turn)
+            dialog.OnClick(HelpDialog::kNextPageId);
+        EXPECT_TRUE(dialog.textPages);
+        EXPECT_EQ(dialog.CurrentPage(), c.textPages > 0 ? 0 : -1) << "past the last";
         dialog.OnClick(HelpDialog::kPreviousPageId);
-        EXPECT_EQ(dialog.CurrentPage(), c.pageAfterSwitch) << "there and back";
+        EXPECT_TRUE(dialog.textPages);
+        EXPECT_EQ(dialog.CurrentPage(), c.textPages - 1) << "before the first";
         const TestSupport::FontDraw* text = PageText(dialog);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text, c.pageText);
@@ -168,7 +173,7 @@ TEST_F(HelpDialogTest, TheKeyNSwitchesToTextPagesCountedFromTheirPageEntries) {
         dialog.KeyChar('N');
         EXPECT_FALSE(dialog.textPages);
         EXPECT_EQ(dialog.PageCount(), 7);
-        EXPECT_EQ(dialog.CurrentPage(), std::max(c.pageAfterSwitch, 0)) << "back to pictures, where it was";
+        EXPECT_EQ(dialog.CurrentPage(), std::max(c.textPages - 1, 0)) << "back to pictures, where it was";
     }
 }
 
@@ -194,8 +199,9 @@ TEST_F(HelpDialogTest, ClosingReleasesTheHelpPicturesAndReopeningStartsOnPageOne
     ASSERT_TRUE(resources->LoadResources("Help"));
     auto* dialog = new HelpDialog();
     App().AddDialog(HelpDialog::kDialogId, dialog);
-    dialog->OnClick(HelpDialog::kNextPageId);
-    dialog->OnClick(HelpDialog::kNextPageId);
+    dialog->OnClick(HelpDialog::kPreviousPageId);
+    ASSERT_EQ(dialog->CurrentPage(), 6);
+    ASSERT_FALSE(dialog->textPages);
     EXPECT_TRUE(resources->IsGroupLoaded("Help"));
     // Pictures the dialog loaded on demand, the first and the last of its range.
     Lumo::MemoryImage shown;
@@ -209,6 +215,7 @@ TEST_F(HelpDialogTest, ClosingReleasesTheHelpPicturesAndReopeningStartsOnPageOne
     auto* again = new HelpDialog();
     App().AddDialog(HelpDialog::kDialogId, again);
     EXPECT_EQ(again->CurrentPage(), 0);
+    EXPECT_FALSE(again->textPages);
     // A page picture the resources do not have leaves the page empty.
     Lumo::Graphics g;
     again->Draw(&g);
