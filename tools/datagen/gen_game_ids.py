@@ -7,10 +7,13 @@ Writes GameIds.h into the ids folder: the dialog ids of the application, the but
 the names of the strings that the code reads by number. A string name is checked against the string table:
 its number must be a string of the table, and the header quotes the string's text beside it. A name used
 twice, a number named twice (a dialog id, a button id within one screen, a string) and a number that is no
-string stop the generator with a message that names the file, the line and the row. The file is only
-rewritten when its text changes, so an unchanged list does not rebuild the game.
+string stop the generator with a message that names the file, the line and the row; so do a number that is not
+ASCII digits or does not fit the header's int, a row that is not UTF-8 text and a note that ends in a backslash
+(which would carry the header's comment on to the next id). The file is only rewritten when its text changes, so an
+unchanged list does not rebuild the game.
 """
 
+import io
 import os
 import re
 import sys
@@ -23,6 +26,10 @@ from resource_ids import DataError  # noqa: E402
 PREFIXES = {"dialog": "DIALOG_", "button": "BUTTON_", "string": "STR_"}
 NAME_PATTERN = re.compile(r"^[A-Z][A-Z0-9_]*[A-Z0-9]$")
 SCREEN_PATTERN = re.compile(r"^[A-Z][A-Za-z0-9]*$")
+# Only ASCII digits: str.isdigit() and int() also take other scripts' digits and "²".
+NUMBER_PATTERN = re.compile(r"[0-9]+")
+# The header writes each id as a C++ int.
+LARGEST_NUMBER = 2**31 - 1
 
 COMMENT = re.compile(r"<!--.*?-->", re.S)
 ELEMENT = re.compile(r"<(Group|String)\b([^>]*?)(/?)>")
@@ -47,11 +54,23 @@ def plain_text(raw):
     return " ".join(raw.split())
 
 
+def read_text(path, encoding):
+    """The file's text; bytes that are not UTF-8 raise DataError naming the file, the line and the row."""
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        return data.decode(encoding)
+    except UnicodeDecodeError as e:
+        start = data.rfind(b"\n", 0, e.start) + 1
+        end = data.find(b"\n", e.start)
+        row = data[start:end if end >= 0 else len(data)].decode("utf-8", "backslashreplace").strip()
+        raise DataError("%s:%d: %s: the row is not UTF-8 text" % (path, data.count(b"\n", 0, e.start) + 1, row))
+
+
 def read_strings(path):
     """{number: (group, text)} numbered as the string table numbers them: every "String" element takes the
     next number, except one whose id begins with an at sign, which stands in for the string before it."""
-    with open(path, encoding="utf-8-sig") as f:
-        source = COMMENT.sub("", f.read())
+    source = COMMENT.sub("", read_text(path, "utf-8-sig"))
     strings = {}
     group = ""
     count = 0
@@ -81,7 +100,7 @@ def read_ids(path, strings):
     entries = []
     names = {}
     numbers = {}
-    with open(path, encoding="utf-8") as f:
+    with io.StringIO(read_text(path, "utf-8"), newline=None) as f:
         for line_no, raw in enumerate(f, 1):
             line = raw.strip()
             if not line or line.startswith("#"):
@@ -103,9 +122,14 @@ def read_ids(path, strings):
             elif len(cols) != 3:
                 raise DataError("%s: expected %s, number and name" % (where, kind))
             number_text, name = cols[1], cols[2]
-            if not number_text.isdigit():
+            if not NUMBER_PATTERN.fullmatch(number_text):
                 raise DataError("%s: the number is not a decimal number" % where)
             number = int(number_text)
+            if number > LARGEST_NUMBER:
+                raise DataError("%s: %d is larger than %d" % (where, number, LARGEST_NUMBER))
+            note = note.strip()
+            if note.endswith("\\"):
+                raise DataError("%s: a note must not end in a backslash" % where)
             if not NAME_PATTERN.match(name):
                 raise DataError("%s: %s is not an id name" % (where, name))
             if not name.startswith(PREFIXES[kind]):
@@ -119,7 +143,7 @@ def read_ids(path, strings):
                 raise DataError("%s: %d is already named on line %d" % (where, number, numbers[key]))
             names[name] = line_no
             numbers[key] = line_no
-            entries.append(Entry(kind, number, name, screen, note.strip(), line_no))
+            entries.append(Entry(kind, number, name, screen, note, line_no))
     return entries
 
 

@@ -15,12 +15,13 @@ void PeakLimiter::Process(float* frames, int count) {
     for (int i = 0; i < count; ++i) {
         float& left = frames[2 * i];
         float& right = frames[2 * i + 1];
-        const float peak = std::max(std::fabs(left), std::fabs(right));
-        if (!std::isfinite(peak)) {
+        // Each side on its own: std::max passes over a NaN that comes second.
+        if (!std::isfinite(left) || !std::isfinite(right)) {
             left = 0;
             right = 0;
             continue;
         }
+        const float peak = std::max(std::fabs(left), std::fabs(right));
         if (peak <= kCeiling && mEnvelope == kCeiling)
             continue;
         if (peak >= mEnvelope) {

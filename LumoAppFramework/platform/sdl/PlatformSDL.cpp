@@ -1,15 +1,18 @@
 #include "platform/sdl/PlatformSDL.h"
 
 #include "app/LumoAppBase.h"
+#include "base/DebugTrace.h"
 #include "base/FileUtils.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
 #include "platform/sdl/DesktopServices.h"
+#include "platform/sdl/ProcessLock.h"
 #include "platform/sdl/SDLCursorShapes.h"
 #include "widget/WidgetManager.h"
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <sys/stat.h>
 
 namespace Lumo {
@@ -155,6 +158,25 @@ void PlatformSDL::SetupFolders() {
     const std::string dataFolder = FindDataFolder();
     if (!dataFolder.empty())
         mApp->mChangeDirTo = dataFolder;
+}
+
+bool PlatformSDL::OtherInstanceRunning() {
+    if (!mCanSave)
+        return false;
+    const std::string folder = GetAppStorageFolder();
+    const std::string path = folder + "instance.lock";
+    const ProcessLock lock = LockFileForProcess(path);
+    if (lock.state == ProcessLock::kHeld)
+        return false;
+    if (lock.state == ProcessLock::kUnavailable) {
+        LogToConsole("Cannot lock " + path + " (" + lock.error +
+                     "); another copy of the program using the same folder would go unnoticed");
+        return false;
+    }
+    const std::string holder = lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
+    LogToConsole("Another copy of the program" + holder + " is using the folder " + folder + " and holds its lock " +
+                 path);
+    return true;
 }
 
 void PlatformSDL::SetCursor(unsigned int cursor) {

@@ -43,6 +43,11 @@ public:
     // folder (MERVALE_DATA_DIR, <executable folder>/data, <executable folder>/../share/mervale) as the folder the
     // start-up makes current.
     void SetupFolders() override;
+    // The single-instance check: takes the lock of the per-user folder (the file "instance.lock" there), which this
+    // process then holds until it ends; true, and logged with the holder's process id, while another live process
+    // holds it, since two copies on one folder write over each other's players. False without a per-user folder,
+    // and when the lock cannot be taken at all (logged: the copy starts unguarded rather than not at all).
+    bool OtherInstanceRunning() override;
 
     // One pass of the main loop's pump: the 100 ms timer event, a deferred shut-down, then every queued SDL event.
     void PumpEvents() override;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -128,6 +130,48 @@ TEST(PeakLimiter, AValueThatIsNotFiniteBecomesSilenceAndLeavesTheGain) {
     }
     EXPECT_FLOAT_EQ(limiter.GetGain(), kCeiling / LargestOf(Tone(200, 1.5f, 1.5f)));
     EXPECT_EQ(out[2 * 199], frames[2 * 199] * limiter.GetGain());
+}
+
+float FromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST(PeakLimiter, AFrameWithANaNOnEitherSideIsSilent) {
+    // The first two are the frames of fuzzed inputs that kept their left side beside a NaN on the right: a left
+    // side far over the ceiling beside a negative NaN, and a quiet one beside a positive NaN. Each comes first
+    // to a fresh limiter, then in the middle of a loud tone, whose gain it leaves as it was.
+    struct Case {
+        const char* name;
+        uint32_t left, right;
+    };
+    const Case cases[] = {
+        {"LoudLeftNegativeNaNRight", 0xff1fbd00u, 0xffffffffu},
+        {"QuietLeftNaNRight", 0x3f000000u, 0x7fc00000u},
+        {"NaNLeftQuietRight", 0x7fc00000u, 0x3f000000u},
+        {"NaNOnBothSides", 0x7fc00001u, 0xffc00000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeakLimiter fresh;
+        const std::vector<float> alone = Processed({FromBits(c.left), FromBits(c.right)}, fresh);
+        EXPECT_EQ(alone, std::vector<float>({0.0f, 0.0f}));
+        EXPECT_EQ(fresh.GetGain(), 1.0f);
+
+        std::vector<float> frames = Tone(200, 1.5f, 1.5f);
+        frames[2 * 150] = FromBits(c.left);
+        frames[2 * 150 + 1] = FromBits(c.right);
+        PeakLimiter limiter;
+        const std::vector<float> out = Processed(frames, limiter);
+        EXPECT_EQ(out[2 * 150], 0.0f);
+        EXPECT_EQ(out[2 * 150 + 1], 0.0f);
+        PeakLimiter withoutIt;
+        std::vector<float> tone = Tone(200, 1.5f, 1.5f);
+        tone[2 * 150] = 0.0f;
+        tone[2 * 150 + 1] = 0.0f;
+        EXPECT_EQ(out, Processed(tone, withoutIt));
+    }
 }
 
 TEST(PeakLimiter, TheResultDoesNotDependOnHowTheFramesAreCutIntoBlocks) {

@@ -280,6 +280,11 @@ TEST(GameStartupTest, DamagedOrMissingDataEndsWithItsMessageAndStatusOne) {
                      "<Properties>\n<Boolean id=\"Cheat\">false</Boolean>\n<Boolean id=\"Localize\">maybe</Boolean>\n");
          },
          false, true, "", "Invalid Boolean Value: 'MAYBE' on Line 3 in File 'properties/params.xml'", false, false},
+        // Both read without a fault: the game would play with blank texts or on the default parameters.
+        {"an empty parameters file", D::kLooseOnly, [](D& d) { d.Write("properties/params.xml", ""); }, false, true, "",
+         "properties/params.xml is empty", false, false},
+        {"an empty string table", D::kLooseOnly, [](D& d) { d.Write("strings/strings.xml", " \r\n\t\n"); }, false, true,
+         "", "strings/strings.xml is empty", false, false},
         {"a damaged string table", D::kLooseOnly,
          [](D& d) { d.Write("strings/strings.xml", "<Group><String id=\"0\">"); }, false, true, "",
          "strings/strings.xml", false, false},
@@ -383,6 +388,7 @@ TEST(GameStartupTest, AfterStartUpAFailedReloadShowsItsTextSavesAndEndsWithOne) 
     const Case cases[] = {
         {"Shift+F1 over a damaged manifest", "properties/resources.xml", "<ResourceManifest>\n<Res", true},
         {"F1 over damaged strings", "strings/strings.xml", "<Group>\n<String id=\"0\">", false},
+        {"F1 over an empty string table", "strings/strings.xml", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
