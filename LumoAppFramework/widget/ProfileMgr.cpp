@@ -50,6 +50,9 @@ std::vector<UniString>& ProfileStrings() {
 constexpr int32_t kMinEntryBytes = 4 + 2;
 // The first format that ends with the data signature.
 constexpr int32_t kFirstSignedUserListFormat = 3;
+// The highest id a player is given: one above it there is no id left for the next, and a list whose last id is
+// there is rebuilt from the player files.
+constexpr int32_t kHighestPlayerId = INT32_MAX - 1;
 
 // What the player is told at start-up when players had to be found again or were lost.
 const char kPlayersNoticeTitle[] = "Players";
@@ -208,6 +211,13 @@ void ProfileMgr::SyncUserList(DataSync& sync) {
             profile->SyncSummary(sync);
             profiles.push_back(profile);
         }
+        // The last id is the highest ever given: below a listed player's it would hand that player's id, and
+        // file, to the next new player.
+        lastId = std::max(lastId, 0);
+        for (const RefCountPtr<Profile>& profile : profiles)
+            lastId = std::max(lastId, profile->id);
+        if (lastId > kHighestPlayerId)
+            throw KivException("ProfileMgr: the last id leaves no id for a new player");
     } else {
         int32_t count = int32_t(profiles.size());
         sync.SyncLong(count);
@@ -289,7 +299,11 @@ Profile* ProfileMgr::AddProfile(const UniString& name, bool failIfExists) {
             return failIfExists ? nullptr : profile.Get();
     RefCountPtr<Profile> profile = factory();
     profile->name = name;
-    profile->id = ++lastId;
+    profile->id = NewPlayerId(*profile);
+    if (profile->id == 0) {
+        LogToConsole("No id is left for the new player " + name.ToStdString());
+        return nullptr;
+    }
     // The player's file before the list that names it: a program ended between the two writes leaves a file
     // nobody lists, never a listed player without a file.
     if (!GetProfileDirectory().empty())
@@ -298,6 +312,29 @@ Profile* ProfileMgr::AddProfile(const UniString& name, bool failIfExists) {
     changed = true;
     Save();
     return profile.Get();
+}
+
+int32_t ProfileMgr::NewPlayerId(Profile& probe) {
+    const auto isFree = [this, &probe](int32_t id) {
+        if (std::any_of(profiles.begin(), profiles.end(),
+                        [id](const RefCountPtr<Profile>& profile) { return profile->id == id; }))
+            return false;
+        // A file nobody lists may still hold a player's progress (the list was lost, or a save was cut off).
+        // A replay touches no file of the store.
+        probe.id = id;
+        return app->mPlaying || !PathExists(app->mUserDataMgr->GetDataFolder() + probe.GetFilePath());
+    };
+    for (int64_t id = int64_t(lastId) + 1; id <= kHighestPlayerId; ++id) {
+        if (isFree(int32_t(id))) {
+            lastId = int32_t(id);
+            return lastId;
+        }
+    }
+    // Every id above the last one is given: the lowest that no player has and no file holds.
+    for (int32_t id = 1; id <= kHighestPlayerId; ++id)
+        if (isFree(id))
+            return id;
+    return 0;
 }
 
 Profile* ProfileMgr::FindProfile(const UniString& name, bool load) {
@@ -407,7 +444,7 @@ void ProfileMgr::RaiseLastIdAbovePlayerFiles() {
     int64_t highest = lastId;
     for (const std::string& name : names)
         highest = std::max(highest, PlayerFileId(name, prefix));
-    lastId = int32_t(std::min<int64_t>(highest, INT32_MAX - 1));
+    lastId = int32_t(std::min<int64_t>(highest, kHighestPlayerId));
 }
 
 void ProfileMgr::RecoverFromPlayerFiles(std::vector<std::string>& notices) {

@@ -81,15 +81,17 @@ public:
 
     // Reads the players file into the list. A file that cannot be read or is damaged leaves an empty list and
     // gives false; one of a newer format leaves an empty list too and gives true. A file that exists but gave no
-    // list is renamed aside first, and new ids then start above every player file in the folder.
+    // list is renamed aside first, and new ids then start above every player file in the folder. The last id read
+    // is raised to the highest listed id; one that leaves no id for a new player counts as damage.
     bool LoadUserList();
     void SyncUserList(DataSync& sync);
     void MigrateUserFiles();
     // Drops every player and the current and pending ones; last id 0; the list counts as changed.
     void Clear();
 
-    // A new player with the next id: its file is written, then the players file; an existing player of that name
-    // (any case) is returned instead, or null with failIfExists.
+    // A new player with the next id (never a listed player's, nor one whose player file is in the folder): its
+    // file is written, then the players file; an existing player of that name (any case) is returned instead, or
+    // null with failIfExists (and when no id is left).
     Profile* AddProfile(const UniString& name, bool failIfExists);
     // The first player of that name (any case) or id; loaded from its file first when load is set.
     Profile* FindProfile(const UniString& name, bool load);
@@ -145,6 +147,10 @@ private:
     std::string mUserListAside;
     // The last players file read was of a newer format than this program knows.
     bool mUserListNewer = false;
+    // The id for a new player: the first above the last id that no player has and no player file holds, which
+    // becomes the last id; when none is left up to the highest id, the lowest such id below; 0 when there is none
+    // at all. The probe's id is changed on the way.
+    int32_t NewPlayerId(Profile& probe);
     // Raises the last id above the id of every player file in the profile folder.
     void RaiseLastIdAbovePlayerFiles();
     // The players file now; false (logged) when it could not be written. True without a profile folder.
