@@ -117,13 +117,27 @@ bool ProfileMgr::LoadAndSelect(const UniString& defaultName) {
     app->mUserDataMgr->RemoveLeftoverTemporaryFiles(std::string());
     if (!GetProfileDirectory().empty())
         app->mUserDataMgr->RemoveLeftoverTemporaryFiles(GetProfileDirectory());
+    // Whatever the start finds lost, in the list or in the chosen player's file, is told in one message box.
     std::vector<std::string> notices;
+    mHeldNotices = &notices;
+    bool selected = false;
+    try {
+        selected = SelectAtStart(defaultName, notices);
+    } catch (...) {
+        mHeldNotices = nullptr;
+        throw;
+    }
+    mHeldNotices = nullptr;
+    TellPlayer(notices);
+    return selected;
+}
+
+bool ProfileMgr::SelectAtStart(const UniString& defaultName, std::vector<std::string>& notices) {
     const bool listRead = LoadUserList();
     if (mUserListLost)
         RecoverFromPlayerFiles(notices);
     else
         ReportMissingPlayerFiles(notices);
-    TellPlayer(notices);
     if (!listRead && defaultName.IsEmpty() && profiles.empty())
         return false;
     UniString rememberedName;
@@ -337,11 +351,25 @@ int32_t ProfileMgr::NewPlayerId(Profile& probe) {
     return 0;
 }
 
+void ProfileMgr::LoadPlayer(Profile& profile) {
+    const std::string asideBefore = profile.keptAsideAs;
+    profile.Load();
+    if (profile.keptAsideAs.empty() || profile.keptAsideAs == asideBefore)
+        return;
+    const std::string notice = "The saved progress of " + profile.name.ToStdString() +
+                               " could not be read and was kept as " + profile.keptAsideAs +
+                               "; that player starts from the beginning.";
+    if (mHeldNotices)
+        mHeldNotices->push_back(notice);
+    else
+        TellPlayer({notice});
+}
+
 Profile* ProfileMgr::FindProfile(const UniString& name, bool load) {
     for (RefCountPtr<Profile>& profile : profiles) {
         if (NamesEqual(profile->name, name)) {
             if (load)
-                profile->Load();
+                LoadPlayer(*profile);
             return profile.Get();
         }
     }
@@ -352,7 +380,7 @@ Profile* ProfileMgr::FindProfileById(int32_t id, bool load) {
     for (RefCountPtr<Profile>& profile : profiles) {
         if (profile->id == id) {
             if (load)
-                profile->Load();
+                LoadPlayer(*profile);
             return profile.Get();
         }
     }
@@ -363,7 +391,7 @@ Profile* ProfileMgr::LoadLastProfile() {
     if (profiles.empty())
         return nullptr;
     Profile* last = profiles.back().Get();
-    last->Load();
+    LoadPlayer(*last);
     return last;
 }
 
@@ -401,7 +429,7 @@ void ProfileMgr::ChooseProfile(const UniString& name) {
     RetryCurrentSave();
     Profile* chosen = FindProfile(name, false);
     if (chosen && chosen != currentProfile.Get())
-        chosen->Load();
+        LoadPlayer(*chosen);
     currentProfile = chosen;
     RememberCurrentProfile();
 }

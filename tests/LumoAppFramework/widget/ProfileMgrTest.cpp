@@ -1,5 +1,5 @@
 // The players file and the current player: the first start, ids, both formats, the remembered choice, damaged
-// and newer files kept aside, failed writes, and choosing the current player again.
+// and newer files kept aside, failed writes, choosing the current player again, and a damaged player file told.
 #include "widget/ProfileMgr.h"
 #include "ProfileTestSupport.h"
 #include "app/DemoRecordStream.h"
@@ -59,6 +59,12 @@ Bytes UserList(int32_t format, int32_t lastId, const std::vector<std::pair<int32
     return format >= 3 ? Signed(bytes) : bytes;
 }
 
+Profile* CreateSignedTestProfile() {
+    auto* profile = new TestProfile();
+    profile->signFile = true;
+    return profile;
+}
+
 std::vector<std::string> Names(const ProfileMgr& manager) {
     std::vector<std::string> names;
     for (const RefCountPtr<Profile>& profile : manager.profiles)
@@ -80,8 +86,8 @@ protected:
         return TestSupport::TestEnvironment::PlatformOf(app)->mMessageBoxes;
     }
     // Three players with scores of their own, saved with the list; Bert is the current one.
-    void SavePlayers() {
-        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+    void SavePlayers(ProfileFactory factory = CreateTestProfile) {
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, factory);
         ASSERT_TRUE(manager->LoadAndSelect(UniString("Anna")));
         for (const char* name : {"Bert", "Cleo"})
             manager->AddProfile(UniString(name), true);
@@ -642,6 +648,76 @@ TEST_F(ProfileMgrTest, ALastIdThatCannotGrowStillGivesFreshIds) {
         RefCountPtr<ProfileMgr> reloaded = new ProfileMgr(&app, CreateTestProfile);
         ASSERT_TRUE(reloaded->LoadUserList());
         EXPECT_EQ(Ids(*reloaded), Ids(*manager)) << "the saved list reads back whole";
+        for (const std::string& name : FilesStartingWith("user"))
+            ASSERT_EQ(remove(InUsers(name).c_str()), 0);
+    }
+}
+
+// A player file that cannot be read is kept aside and the player starts from the beginning: the player is told,
+// at the start in the same message box as what the list's check found, and only once for the same file.
+TEST_F(ProfileMgrTest, ADamagedPlayerFileIsToldOnce) {
+    struct Case {
+        const char* what;
+        std::function<Bytes(Bytes)> damage;
+    };
+    const Case cases[] = {
+        {"signature does not match",
+         [](Bytes b) {
+             b[5] ^= 0x01;
+             return b;
+         }},
+        {"cut short", [](Bytes b) { return Bytes(b.begin(), b.begin() + 9); }},
+    };
+    const std::string starts = "; that player starts from the beginning.";
+    int64_t second = 1781480000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.SetCalendarSeconds(second++);
+        SavePlayers(CreateSignedTestProfile);
+        const Bytes damagedBert = c.damage(ReadFileBytes(InUsers("user2.dat")));
+        WriteFileBytes(InUsers("user2.dat"), damagedBert);
+        ASSERT_EQ(remove(InUsers("user3.dat").c_str()), 0);
+        Boxes().clear();
+
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateSignedTestProfile);
+        ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+        ASSERT_EQ(Current(*manager)->name.ToUtf8(), "Bert");
+        EXPECT_EQ(Current(*manager)->score, 0) << "Bert starts from the beginning";
+        std::vector<std::string> asides = FilesStartingWith("user2.dat.unreadable-");
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(InUsers(asides[0])), damagedBert);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].text.find("The saved progress of Bert could not be read and was kept as users/" +
+                                       asides[0] + starts),
+                  std::string::npos)
+            << Boxes()[0].text;
+        EXPECT_NE(Boxes()[0].text.find("Cleo (users/user3.dat)"), std::string::npos)
+            << "one box for both: " << Boxes()[0].text;
+
+        // Bert chosen again before anything is saved over his file: no second copy, nothing told again.
+        manager->ChooseProfile(UniString("Anna"));
+        manager->ChooseProfile(UniString("Bert"));
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(FilesStartingWith("user2.dat.unreadable-").size(), 1u);
+
+        // Once saved, his file reads again and only Cleo's missing file is told.
+        Current(*manager)->Save();
+        Boxes().clear();
+        RefCountPtr<ProfileMgr> next = new ProfileMgr(&app, CreateSignedTestProfile);
+        ASSERT_TRUE(next->LoadAndSelect(UniString("Player")));
+        EXPECT_EQ(next->GetCurrentProfile()->name.ToUtf8(), "Bert");
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text.find("Bert"), std::string::npos) << Boxes()[0].text;
+
+        // A damaged file found while the game runs is told when it is found.
+        const Bytes damagedAnna = c.damage(ReadFileBytes(InUsers("user1.dat")));
+        WriteFileBytes(InUsers("user1.dat"), damagedAnna);
+        next->ChooseProfile(UniString("Anna"));
+        ASSERT_EQ(Boxes().size(), 2u);
+        asides = FilesStartingWith("user1.dat.unreadable-");
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(Boxes()[1].text,
+                  "The saved progress of Anna could not be read and was kept as users/" + asides[0] + starts);
         for (const std::string& name : FilesStartingWith("user"))
             ASSERT_EQ(remove(InUsers(name).c_str()), 0);
     }
