@@ -38,6 +38,15 @@ void SplitValuePath(const std::string& registryKey, const std::string& path, std
     }
 }
 
+// A settings file the registry could not read is moved aside, as an unreadable players file is, before the
+// defaults that now apply are written in its place.
+void KeepUnreadableSettingsAside(UserDataMgr& store) {
+    const std::string path = RegistryTakeUnreadablePath();
+    const std::string folder = store.GetDataFolder();
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+        store.PutAside(path.substr(folder.size()), true);
+}
+
 } // namespace
 
 bool LumoAppBase::RegistryWrite(const std::string& name, int type, const uint8_t* bytes, int length) {
@@ -267,6 +276,8 @@ void LumoAppBase::WriteToRegistry() {
 
 void LumoAppBase::ReadFromRegistry() {
     mReadFromRegistry = true;
+    if (mUserDataMgr)
+        KeepUnreadableSettingsAside(*mUserDataMgr);
     mRegKey = GetString("RegistryKey", UniString(mRegKey)).ToStdString();
     if (mRegKey.empty())
         return;

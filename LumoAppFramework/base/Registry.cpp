@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <vector>
 
 namespace Lumo {
@@ -30,6 +31,8 @@ struct RegistryState {
     // The bytes the file holds as far as this process knows (read or last written), so that an unchanged
     // tree is not written again.
     std::vector<uint8_t> stored;
+    // A settings file the load found and could not take, until the application has kept it aside.
+    std::string unreadablePath;
 };
 
 RegistryState& State() {
@@ -110,10 +113,18 @@ bool FitsSettingsFile(const std::string& keyPath, const std::string& valueName, 
     }
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& data) {
+// What reading the settings file found: no file (a folder in its place counts as none), its bytes, or a file
+// that could not be read whole.
+enum class FileRead { kMissing, kRead, kUnreadable };
+
+FileRead ReadFileBytes(const std::string& path, std::vector<uint8_t>& data) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return FileRead::kMissing;
+    }
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return false;
+        return FileRead::kUnreadable;
     }
     bool ok = false;
     if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -124,7 +135,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& data) {
         }
     }
     std::fclose(file);
-    return ok;
+    return ok ? FileRead::kRead : FileRead::kUnreadable;
 }
 
 } // namespace
@@ -335,25 +346,38 @@ void RegistryLoad(const std::string& path) {
     }
     state.root = new FRegKey();
     state.path = path;
+    state.unreadablePath.clear();
     std::vector<uint8_t> data;
-    if (!ReadFileBytes(path, data)) {
+    const FileRead read = ReadFileBytes(path, data);
+    if (read == FileRead::kMissing) {
         return;
     }
-    RefCountPtr<FRegKey> loaded = new FRegKey();
-    bool ok = false;
-    {
+    std::string problem = "it cannot be read (or is empty)";
+    if (read == FileRead::kRead) {
+        RefCountPtr<FRegKey> loaded = new FRegKey();
         DataSync sync;
         sync.OpenRead(data.data(), static_cast<int32_t>(data.size()), false);
         try {
-            ok = RegistrySync(sync, *loaded);
-        } catch (const KivException&) {
-            ok = false;
+            if (RegistrySync(sync, *loaded)) {
+                state.root = loaded;
+                state.stored = std::move(data);
+                return;
+            }
+            problem = "it is damaged";
+        } catch (const KivException& damage) {
+            problem = std::string("it is damaged (") + damage.what() + ")";
         }
     }
-    if (ok) {
-        state.root = loaded;
-        state.stored = std::move(data);
-    }
+    LogToConsole("The settings file " + path + " was not taken: " + problem + "; the default settings apply");
+    state.unreadablePath = path;
+}
+
+std::string RegistryTakeUnreadablePath() {
+    RegistryState& state = State();
+    AutoLock lock(state.mutex);
+    std::string path;
+    path.swap(state.unreadablePath);
+    return path;
 }
 
 namespace {
@@ -417,6 +441,7 @@ void RegistryResetForTesting() {
     state.root = nullptr;
     state.path.clear();
     state.stored.clear();
+    state.unreadablePath.clear();
 }
 
 bool RegistryWrite(const std::string& keyPath, const std::string& valueName, int32_t type, const void* data,

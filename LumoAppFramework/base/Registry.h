@@ -85,8 +85,12 @@ private:
 bool RegistrySync(DataSync& sync, FRegKey& root);
 
 // Reads the settings file into a new root, once per process: later calls change nothing. A missing, empty or
-// damaged file gives an empty registry. The path is kept for RegistrySave.
+// damaged file gives an empty registry; an empty or damaged one is logged and its path kept for
+// RegistryTakeUnreadablePath. The path is kept for RegistrySave.
 void RegistryLoad(const std::string& path);
+// The path of the settings file the last RegistryLoad found and could not take, given once (then ""), so that
+// it is kept aside before the settings are written over it; "" when there is none.
+std::string RegistryTakeUnreadablePath();
 // Writes the whole tree to the path given to RegistryLoad, atomically, creating missing folders. False when
 // nothing was loaded or the file could not be written (the old file then stays as it was).
 bool RegistrySave();

@@ -67,10 +67,13 @@ void Profile::Load() {
         OnLoadFailed();
         return;
     }
-    if (LoadFromBuffer(buffer, path))
+    if (LoadFromBuffer(buffer, path)) {
+        keptAsideAs.clear();
         return;
-    if (gApp->mUserDataMgr)
-        gApp->mUserDataMgr->PutAside(path, false);
+    }
+    // A file already kept aside and not saved over since holds the same bytes as its copy: one copy is enough.
+    if (keptAsideAs.empty() && gApp->mUserDataMgr)
+        keptAsideAs = gApp->mUserDataMgr->PutAside(path, false);
     OnLoadFailed();
 }
 
@@ -103,6 +106,8 @@ void Profile::Save() {
     Buffer bytes;
     SaveToBuffer(bytes);
     saveFailed = !(gApp && gApp->WriteUserDataFile(GetFilePath(), bytes.Data(), bytes.ByteLength(), true));
+    if (!saveFailed)
+        keptAsideAs.clear();
     // The settings (the chosen player among them) are written with every player save, so that a run that
     // ends without its orderly save loses neither.
     if (gApp)

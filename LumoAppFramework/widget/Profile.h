@@ -38,8 +38,9 @@ public:
     virtual std::string GetFilePrefix();
     // Reads the player file. A missing file, a newer version, damaged data or a signature that does not match
     // (while the digest flag is set after the data) end in OnLoadFailed; an existing file that failed is first
-    // copied aside, so that the next save cannot destroy what may still be rescued. A KivException raised by
-    // the read itself (a damaged demo recording during playback) is not a damaged player file and passes.
+    // copied aside (keptAsideAs), so that the next save cannot destroy what may still be rescued; failing again
+    // before a save makes no second copy. A KivException raised by the read itself (a damaged demo recording
+    // during playback) is not a damaged player file and passes.
     virtual void Load();
     // Hook: the load failed. Base: nothing (a subclass resets its fields here).
     virtual void OnLoadFailed();
@@ -67,6 +68,9 @@ public:
 
     // Set when the last Save could not write the file.
     bool saveFailed = false;
+    // The name in the store the player file was copied aside as by a Load that could not read it; cleared by a
+    // load that reads it and by a save that replaces it.
+    std::string keptAsideAs;
     // Unique among the players of one players file; 0 until the manager gives one.
     int32_t id = 0;
     // The file ends with a signature.

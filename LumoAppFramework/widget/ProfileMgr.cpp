@@ -50,6 +50,9 @@ std::vector<UniString>& ProfileStrings() {
 constexpr int32_t kMinEntryBytes = 4 + 2;
 // The first format that ends with the data signature.
 constexpr int32_t kFirstSignedUserListFormat = 3;
+// The highest id a player is given: one above it there is no id left for the next, and a list whose last id is
+// there is rebuilt from the player files.
+constexpr int32_t kHighestPlayerId = INT32_MAX - 1;
 
 // What the player is told at start-up when players had to be found again or were lost.
 const char kPlayersNoticeTitle[] = "Players";
@@ -114,13 +117,27 @@ bool ProfileMgr::LoadAndSelect(const UniString& defaultName) {
     app->mUserDataMgr->RemoveLeftoverTemporaryFiles(std::string());
     if (!GetProfileDirectory().empty())
         app->mUserDataMgr->RemoveLeftoverTemporaryFiles(GetProfileDirectory());
+    // Whatever the start finds lost, in the list or in the chosen player's file, is told in one message box.
     std::vector<std::string> notices;
+    mHeldNotices = &notices;
+    bool selected = false;
+    try {
+        selected = SelectAtStart(defaultName, notices);
+    } catch (...) {
+        mHeldNotices = nullptr;
+        throw;
+    }
+    mHeldNotices = nullptr;
+    TellPlayer(notices);
+    return selected;
+}
+
+bool ProfileMgr::SelectAtStart(const UniString& defaultName, std::vector<std::string>& notices) {
     const bool listRead = LoadUserList();
     if (mUserListLost)
         RecoverFromPlayerFiles(notices);
     else
         ReportMissingPlayerFiles(notices);
-    TellPlayer(notices);
     if (!listRead && defaultName.IsEmpty() && profiles.empty())
         return false;
     UniString rememberedName;
@@ -208,6 +225,13 @@ void ProfileMgr::SyncUserList(DataSync& sync) {
             profile->SyncSummary(sync);
             profiles.push_back(profile);
         }
+        // The last id is the highest ever given: below a listed player's it would hand that player's id, and
+        // file, to the next new player.
+        lastId = std::max(lastId, 0);
+        for (const RefCountPtr<Profile>& profile : profiles)
+            lastId = std::max(lastId, profile->id);
+        if (lastId > kHighestPlayerId)
+            throw KivException("ProfileMgr: the last id leaves no id for a new player");
     } else {
         int32_t count = int32_t(profiles.size());
         sync.SyncLong(count);
@@ -289,7 +313,11 @@ Profile* ProfileMgr::AddProfile(const UniString& name, bool failIfExists) {
             return failIfExists ? nullptr : profile.Get();
     RefCountPtr<Profile> profile = factory();
     profile->name = name;
-    profile->id = ++lastId;
+    profile->id = NewPlayerId(*profile);
+    if (profile->id == 0) {
+        LogToConsole("No id is left for the new player " + name.ToStdString());
+        return nullptr;
+    }
     // The player's file before the list that names it: a program ended between the two writes leaves a file
     // nobody lists, never a listed player without a file.
     if (!GetProfileDirectory().empty())
@@ -300,11 +328,48 @@ Profile* ProfileMgr::AddProfile(const UniString& name, bool failIfExists) {
     return profile.Get();
 }
 
+int32_t ProfileMgr::NewPlayerId(Profile& probe) {
+    const auto isFree = [this, &probe](int32_t id) {
+        if (std::any_of(profiles.begin(), profiles.end(),
+                        [id](const RefCountPtr<Profile>& profile) { return profile->id == id; }))
+            return false;
+        // A file nobody lists may still hold a player's progress (the list was lost, or a save was cut off).
+        // A replay touches no file of the store.
+        probe.id = id;
+        return app->mPlaying || !PathExists(app->mUserDataMgr->GetDataFolder() + probe.GetFilePath());
+    };
+    for (int64_t id = int64_t(lastId) + 1; id <= kHighestPlayerId; ++id) {
+        if (isFree(int32_t(id))) {
+            lastId = int32_t(id);
+            return lastId;
+        }
+    }
+    // Every id above the last one is given: the lowest that no player has and no file holds.
+    for (int32_t id = 1; id <= kHighestPlayerId; ++id)
+        if (isFree(id))
+            return id;
+    return 0;
+}
+
+void ProfileMgr::LoadPlayer(Profile& profile) {
+    const std::string asideBefore = profile.keptAsideAs;
+    profile.Load();
+    if (profile.keptAsideAs.empty() || profile.keptAsideAs == asideBefore)
+        return;
+    const std::string notice = "The saved progress of " + profile.name.ToStdString() +
+                               " could not be read and was kept as " + profile.keptAsideAs +
+                               "; that player starts from the beginning.";
+    if (mHeldNotices)
+        mHeldNotices->push_back(notice);
+    else
+        TellPlayer({notice});
+}
+
 Profile* ProfileMgr::FindProfile(const UniString& name, bool load) {
     for (RefCountPtr<Profile>& profile : profiles) {
         if (NamesEqual(profile->name, name)) {
             if (load)
-                profile->Load();
+                LoadPlayer(*profile);
             return profile.Get();
         }
     }
@@ -315,7 +380,7 @@ Profile* ProfileMgr::FindProfileById(int32_t id, bool load) {
     for (RefCountPtr<Profile>& profile : profiles) {
         if (profile->id == id) {
             if (load)
-                profile->Load();
+                LoadPlayer(*profile);
             return profile.Get();
         }
     }
@@ -326,7 +391,7 @@ Profile* ProfileMgr::LoadLastProfile() {
     if (profiles.empty())
         return nullptr;
     Profile* last = profiles.back().Get();
-    last->Load();
+    LoadPlayer(*last);
     return last;
 }
 
@@ -364,7 +429,7 @@ void ProfileMgr::ChooseProfile(const UniString& name) {
     RetryCurrentSave();
     Profile* chosen = FindProfile(name, false);
     if (chosen && chosen != currentProfile.Get())
-        chosen->Load();
+        LoadPlayer(*chosen);
     currentProfile = chosen;
     RememberCurrentProfile();
 }
@@ -407,7 +472,7 @@ void ProfileMgr::RaiseLastIdAbovePlayerFiles() {
     int64_t highest = lastId;
     for (const std::string& name : names)
         highest = std::max(highest, PlayerFileId(name, prefix));
-    lastId = int32_t(std::min<int64_t>(highest, INT32_MAX - 1));
+    lastId = int32_t(std::min<int64_t>(highest, kHighestPlayerId));
 }
 
 void ProfileMgr::RecoverFromPlayerFiles(std::vector<std::string>& notices) {

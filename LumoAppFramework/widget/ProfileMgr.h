@@ -68,9 +68,10 @@ public:
     // Start-up: removes the temporary files of interrupted saves from the store and the profile folder, reads the
     // players file and chooses the current player: the remembered name, else the remembered id, else the last
     // player, else a new player with the default name. A list that is lost (missing, damaged, of a newer format)
-    // is rebuilt from the player files that carry their names; a listed player whose file is missing is reported.
-    // Either is told to the player in one message box. False only when the players file could not be read, no
-    // player was found again and there is no default name.
+    // is rebuilt from the player files that carry their names; a listed player whose file is missing is reported,
+    // and so is a chosen player whose file could not be read. All of it is told to the player in one message box,
+    // once the player is chosen. False only when the players file could not be read, no player was found again
+    // and there is no default name.
     virtual bool LoadAndSelect(const UniString& defaultName);
     // Adds the 20 players "DebugProfile00".."DebugProfile19", or removes every player whose name starts with
     // "DebugProfile" (any case).
@@ -81,17 +82,20 @@ public:
 
     // Reads the players file into the list. A file that cannot be read or is damaged leaves an empty list and
     // gives false; one of a newer format leaves an empty list too and gives true. A file that exists but gave no
-    // list is renamed aside first, and new ids then start above every player file in the folder.
+    // list is renamed aside first, and new ids then start above every player file in the folder. The last id read
+    // is raised to the highest listed id; one that leaves no id for a new player counts as damage.
     bool LoadUserList();
     void SyncUserList(DataSync& sync);
     void MigrateUserFiles();
     // Drops every player and the current and pending ones; last id 0; the list counts as changed.
     void Clear();
 
-    // A new player with the next id: its file is written, then the players file; an existing player of that name
-    // (any case) is returned instead, or null with failIfExists.
+    // A new player with the next id (never a listed player's, nor one whose player file is in the folder): its
+    // file is written, then the players file; an existing player of that name (any case) is returned instead, or
+    // null with failIfExists (and when no id is left).
     Profile* AddProfile(const UniString& name, bool failIfExists);
-    // The first player of that name (any case) or id; loaded from its file first when load is set.
+    // The first player of that name (any case) or id; loaded from its file first when load is set. A player file
+    // that could not be read and was kept aside is told to the player.
     Profile* FindProfile(const UniString& name, bool load);
     Profile* FindProfileById(int32_t id, bool load);
     // The last player of the list, loaded; null for an empty list.
@@ -145,6 +149,17 @@ private:
     std::string mUserListAside;
     // The last players file read was of a newer format than this program knows.
     bool mUserListNewer = false;
+    // While the start chooses a player: where the notices go, to be told together at its end.
+    std::vector<std::string>* mHeldNotices = nullptr;
+    // LoadAndSelect without its message box: reads the list and chooses the current player.
+    bool SelectAtStart(const UniString& defaultName, std::vector<std::string>& notices);
+    // The id for a new player: the first above the last id that no player has and no player file holds, which
+    // becomes the last id; when none is left up to the highest id, the lowest such id below; 0 when there is none
+    // at all. The probe's id is changed on the way.
+    int32_t NewPlayerId(Profile& probe);
+    // Loads the player; a file the load could not read and kept aside is told (with the start's notices while
+    // the start runs).
+    void LoadPlayer(Profile& profile);
     // Raises the last id above the id of every player file in the profile folder.
     void RaiseLastIdAbovePlayerFiles();
     // The players file now; false (logged) when it could not be written. True without a profile folder.

@@ -1,5 +1,5 @@
-// The application's settings in the registry across two lifetimes, the typed reads and their path rule, the
-// "InProgress" marker, and the application's file operations.
+// The application's settings in the registry across two lifetimes, an unreadable settings file kept aside, the
+// typed reads and their path rule, the "InProgress" marker, and the application's file operations.
 #include "FileSizeLimit.h"
 #include "RecordingApp.h"
 #include "TestPlatform.h"
@@ -9,7 +9,11 @@
 #include "base/Registry.h"
 #include "widget/Profile.h"
 #include "widget/ProfileMgr.h"
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Lumo;
 using namespace TestSupport;
@@ -79,6 +83,70 @@ TEST_F(SettingsTest, SettingsPersistAcrossTwoLifetimes) {
     EXPECT_TRUE(app.mCustomCursors);
     EXPECT_TRUE(app.mWaitForVSync);
     EXPECT_EQ(Stored("InProgress"), 1);
+}
+
+// A settings file that cannot be read loses every setting and the remembered player: it is moved aside under a
+// name with the time, as an unreadable players file is, and logged; the defaults apply and the next save writes a
+// whole file.
+TEST_F(SettingsTest, AnUnreadableSettingsFileIsKeptAsideAndLogged) {
+    using Bytes = std::vector<unsigned char>;
+    {
+        SettingsApp app;
+        app.Init();
+        app.SetMusicVolume(0.42);
+        app.RegistryWriteString("UserProfile", "Anna");
+        app.Shutdown();
+    }
+    const Bytes good = TestUtil::ReadFileBytes(RegistryFile());
+    const std::string root = "SOFTWARE";
+    const auto name = std::search(good.begin(), good.end(), root.begin(), root.end());
+    ASSERT_NE(name, good.end());
+    // The key name's 16-bit length comes before it, the header of its record (-1: a new key) after it.
+    const size_t nameAt = size_t(name - good.begin());
+    struct Case {
+        const char* what;
+        size_t at;
+        unsigned char flip;
+        size_t cut;
+    };
+    const Case cases[] = {
+        {"a key name's length", nameAt - 1, 0x80, 0},
+        {"a key record's header", nameAt + root.size() + 3, 0x80, 0},
+        {"cut short", 0, 0, 4},
+    };
+    const std::string folder = env.AppDataFolder("Wexal", "Mervale");
+    int64_t second = 1781440000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.SetCalendarSeconds(second++);
+        Bytes damaged(good.begin(), good.end() - long(c.cut));
+        damaged[c.at] ^= c.flip;
+        TestUtil::WriteFileBytes(RegistryFile(), damaged);
+
+        SettingsApp app;
+        testing::internal::CaptureStderr();
+        app.Init();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.85) << "the default";
+        std::string remembered;
+        EXPECT_FALSE(app.RegistryReadString("UserProfile", remembered));
+        std::vector<std::string> files;
+        ListFolder(folder, files, false);
+        std::vector<std::string> asides;
+        for (const std::string& file : files)
+            if (file.rfind("registry.bin.unreadable-20260614-", 0) == 0)
+                asides.push_back(file);
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(TestUtil::ReadFileBytes(folder + asides[0]), damaged);
+        EXPECT_NE(log.find("The settings file " + RegistryFile() + " was not taken"), std::string::npos) << log;
+        EXPECT_NE(log.find(asides[0]), std::string::npos) << log;
+
+        app.Shutdown();
+        LoadSavedRegistry();
+        EXPECT_EQ(Stored("MusicVolume"), 85) << "a whole file with the defaults";
+        ASSERT_EQ(std::remove((folder + asides[0]).c_str()), 0);
+        RegistryResetForTesting();
+    }
 }
 
 TEST_F(SettingsTest, AShutDownLeavesTheFileMarkedOrderlyEvenWhenTheProcessEndsRightAfter) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -514,6 +516,38 @@ TEST_F(RegistryTest, EveryTruncationLoadsAsAnEmptyRegistry) {
         LoadBytes(Bytes(whole.begin(), whole.begin() + static_cast<long>(size)));
         EXPECT_TRUE(SubKeys("SOFTWARE").empty());
         EXPECT_EQ(SavedBytes(), kEmptyFile);
+    }
+}
+
+// A file that is there and cannot be taken is handed out once, for the application to keep aside before the
+// defaults are written over it; no file, or a folder in its place, is nothing to keep.
+TEST_F(RegistryTest, AFileThatCannotBeTakenIsHandedOutOnce) {
+    const Bytes whole = TestUtil::ReadFileBytes(TestUtil::FixturePath("registry/settings.bin"));
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"no file", [] {}, false},
+        {"a folder in its place", [this] { TestUtil::WriteFileText(FilePath() + "/inside", "kept"); }, false},
+        {"a whole file", [&] { TestUtil::WriteFileBytes(FilePath(), whole); }, false},
+        {"an empty file", [this] { TestUtil::WriteFileBytes(FilePath(), {}); }, true},
+        {"cut short", [&] { TestUtil::WriteFileBytes(FilePath(), Bytes(whole.begin(), whole.end() - 1)); }, true},
+        {"a name longer than the file",
+         [this] { TestUtil::WriteFileBytes(FilePath(), FileBuilder().I32(1).U8(1).I32(1).U8(0xFF).U8(0x7F).bytes); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryResetForTesting();
+        std::filesystem::remove_all(FilePath());
+        c.place();
+        RegistryLoad(FilePath());
+        EXPECT_EQ(RegistryTakeUnreadablePath(), c.unreadable ? FilePath() : std::string());
+        EXPECT_EQ(RegistryTakeUnreadablePath(), std::string()) << "handed out once";
+        RegistryLoad(FilePath());
+        EXPECT_EQ(RegistryTakeUnreadablePath(), std::string()) << "a second load changes nothing";
     }
 }
 

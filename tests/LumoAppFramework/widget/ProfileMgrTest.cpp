@@ -1,5 +1,5 @@
 // The players file and the current player: the first start, ids, both formats, the remembered choice, damaged
-// and newer files kept aside, failed writes, and choosing the current player again.
+// and newer files kept aside, failed writes, choosing the current player again, and a damaged player file told.
 #include "widget/ProfileMgr.h"
 #include "ProfileTestSupport.h"
 #include "app/DemoRecordStream.h"
@@ -10,8 +10,12 @@
 #include "base/Registry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 using namespace Lumo;
 using namespace ProfileTesting;
@@ -32,6 +36,33 @@ Bytes Signed(Bytes bytes) {
     ComputeDataSignature(bytes.data(), int(bytes.size()), signature);
     bytes.insert(bytes.end(), signature, signature + 16);
     return bytes;
+}
+
+// A players file of format 1 to 3 (3 signed) with this last id and these players.
+Bytes UserList(int32_t format, int32_t lastId, const std::vector<std::pair<int32_t, std::string>>& players) {
+    Bytes bytes;
+    auto add32 = [&bytes](int32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<unsigned char>(uint32_t(value) >> shift));
+    };
+    add32(format);
+    add32(lastId);
+    add32(int32_t(players.size()));
+    for (const auto& player : players) {
+        add32(player.first);
+        bytes.push_back(static_cast<unsigned char>(player.second.size()));
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), player.second.begin(), player.second.end());
+    }
+    if (format >= 2)
+        add32(1);
+    return format >= 3 ? Signed(bytes) : bytes;
+}
+
+Profile* CreateSignedTestProfile() {
+    auto* profile = new TestProfile();
+    profile->signFile = true;
+    return profile;
 }
 
 std::vector<std::string> Names(const ProfileMgr& manager) {
@@ -55,8 +86,8 @@ protected:
         return TestSupport::TestEnvironment::PlatformOf(app)->mMessageBoxes;
     }
     // Three players with scores of their own, saved with the list; Bert is the current one.
-    void SavePlayers() {
-        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+    void SavePlayers(ProfileFactory factory = CreateTestProfile) {
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, factory);
         ASSERT_TRUE(manager->LoadAndSelect(UniString("Anna")));
         for (const char* name : {"Bert", "Cleo"})
             manager->AddProfile(UniString(name), true);
@@ -518,4 +549,178 @@ TEST_F(ProfileMgrTest, ChangingTheCurrentPlayerWritesTheSettingsFile) {
     UniString name;
     ASSERT_TRUE(app.RegistryReadUniString("UserProfile", name));
     EXPECT_EQ(name, UniString("Anna"));
+}
+
+// The list's last id may lie below a listed player's (a list of an older format is not signed), and a player file
+// may be there that the list does not name: the next new player takes neither id, nor the file.
+TEST_F(ProfileMgrTest, ANewPlayerTakesNoListedIdAndNoPlayerFile) {
+    struct Case {
+        const char* what;
+        Bytes list;
+        std::vector<int32_t> files;
+        std::vector<int32_t> idsAfterStart;
+        int32_t newId;
+    };
+    const Case cases[] = {
+        {"format 2, last id 0 below Anna's 1", UserList(2, 0, {{1, "Anna"}}), {1}, {1}, 2},
+        {"format 1, last id 1 below Bert's 3", UserList(1, 1, {{1, "Anna"}, {3, "Bert"}}), {1, 3}, {1, 3}, 4},
+        {"signed, last id 0 below Anna's 2", UserList(3, 0, {{2, "Anna"}}), {2}, {2}, 3},
+        {"an unlisted player file above the last id", UserList(2, 1, {{1, "Anna"}}), {1, 2}, {1}, 3},
+        {"a negative last id, no players", UserList(2, -7, {}), {}, {1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(InUsers("users.dat"), c.list);
+        std::vector<Bytes> kept;
+        for (int32_t id : c.files) {
+            TestProfile player;
+            player.id = id;
+            player.score = 1000 + id;
+            player.Save();
+            kept.push_back(ReadFileBytes(InUsers("user" + std::to_string(id) + ".dat")));
+        }
+
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+        EXPECT_EQ(Ids(*manager), c.idsAfterStart);
+        Profile* added = manager->AddProfile(UniString("Newcomer"), true);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->id, c.newId);
+        manager->SetCurrentProfile(added);
+        manager->Save();
+        for (size_t i = 0; i < c.files.size(); ++i)
+            EXPECT_EQ(ReadFileBytes(InUsers("user" + std::to_string(c.files[i]) + ".dat")), kept[i])
+                << "user" << c.files[i] << ".dat is written over";
+
+        std::vector<int32_t> ids = c.idsAfterStart;
+        ids.push_back(c.newId);
+        RefCountPtr<ProfileMgr> reloaded = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(reloaded->LoadUserList());
+        EXPECT_EQ(Ids(*reloaded), ids);
+        EXPECT_EQ(reloaded->lastId, c.newId);
+        for (const std::string& name : FilesStartingWith("user"))
+            ASSERT_EQ(remove(InUsers(name).c_str()), 0);
+    }
+}
+
+// A last id at the top of the range leaves no id for a new player: the list is rebuilt from the player files, and
+// the default player and the next ones get ids no file holds. Past the highest id a new player takes the lowest
+// free one.
+TEST_F(ProfileMgrTest, ALastIdThatCannotGrowStillGivesFreshIds) {
+    struct Case {
+        const char* what;
+        Bytes list;
+        bool annasFile;
+        bool rebuilt;
+        std::vector<int32_t> idsAfterStart;
+        std::vector<int32_t> newIds;
+    };
+    const Case cases[] = {
+        // The default player is made.
+        {"last id 2147483647, no players", UserList(2, INT32_MAX, {}), false, true, {1}, {2, 3}},
+        // Anna is found again from her own file.
+        {"a listed id 2147483647", UserList(1, 4, {{1, "Anna"}, {INT32_MAX, "Zed"}}), true, true, {1}, {2, 3}},
+        {"the highest id given", UserList(2, INT32_MAX - 1, {{1, "Anna"}, {3, "Cleo"}}), true, false, {1, 3}, {2, 4}},
+    };
+    int64_t second = 1781470000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.SetCalendarSeconds(second++);
+        WriteFileBytes(InUsers("users.dat"), c.list);
+        if (c.annasFile) {
+            TestProfile anna;
+            anna.id = 1;
+            anna.name = UniString("Anna");
+            anna.Save();
+        }
+        Boxes().clear();
+
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+        EXPECT_EQ(Ids(*manager), c.idsAfterStart);
+        if (c.rebuilt) {
+            EXPECT_EQ(FilesStartingWith("users.dat.unreadable-").size(), 1u);
+            EXPECT_EQ(Boxes().size(), 1u) << "the rebuilt list is told";
+        }
+        for (int32_t expected : c.newIds) {
+            Profile* added = manager->AddProfile(UniString("New" + std::to_string(expected)), true);
+            ASSERT_NE(added, nullptr);
+            EXPECT_EQ(added->id, expected);
+        }
+        RefCountPtr<ProfileMgr> reloaded = new ProfileMgr(&app, CreateTestProfile);
+        ASSERT_TRUE(reloaded->LoadUserList());
+        EXPECT_EQ(Ids(*reloaded), Ids(*manager)) << "the saved list reads back whole";
+        for (const std::string& name : FilesStartingWith("user"))
+            ASSERT_EQ(remove(InUsers(name).c_str()), 0);
+    }
+}
+
+// A player file that cannot be read is kept aside and the player starts from the beginning: the player is told,
+// at the start in the same message box as what the list's check found, and only once for the same file.
+TEST_F(ProfileMgrTest, ADamagedPlayerFileIsToldOnce) {
+    struct Case {
+        const char* what;
+        std::function<Bytes(Bytes)> damage;
+    };
+    const Case cases[] = {
+        {"signature does not match",
+         [](Bytes b) {
+             b[5] ^= 0x01;
+             return b;
+         }},
+        {"cut short", [](Bytes b) { return Bytes(b.begin(), b.begin() + 9); }},
+    };
+    const std::string starts = "; that player starts from the beginning.";
+    int64_t second = 1781480000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.SetCalendarSeconds(second++);
+        SavePlayers(CreateSignedTestProfile);
+        const Bytes damagedBert = c.damage(ReadFileBytes(InUsers("user2.dat")));
+        WriteFileBytes(InUsers("user2.dat"), damagedBert);
+        ASSERT_EQ(remove(InUsers("user3.dat").c_str()), 0);
+        Boxes().clear();
+
+        RefCountPtr<ProfileMgr> manager = new ProfileMgr(&app, CreateSignedTestProfile);
+        ASSERT_TRUE(manager->LoadAndSelect(UniString("Player")));
+        ASSERT_EQ(Current(*manager)->name.ToUtf8(), "Bert");
+        EXPECT_EQ(Current(*manager)->score, 0) << "Bert starts from the beginning";
+        std::vector<std::string> asides = FilesStartingWith("user2.dat.unreadable-");
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(InUsers(asides[0])), damagedBert);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].text.find("The saved progress of Bert could not be read and was kept as users/" +
+                                       asides[0] + starts),
+                  std::string::npos)
+            << Boxes()[0].text;
+        EXPECT_NE(Boxes()[0].text.find("Cleo (users/user3.dat)"), std::string::npos)
+            << "one box for both: " << Boxes()[0].text;
+
+        // Bert chosen again before anything is saved over his file: no second copy, nothing told again.
+        manager->ChooseProfile(UniString("Anna"));
+        manager->ChooseProfile(UniString("Bert"));
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(FilesStartingWith("user2.dat.unreadable-").size(), 1u);
+
+        // Once saved, his file reads again and only Cleo's missing file is told.
+        Current(*manager)->Save();
+        Boxes().clear();
+        RefCountPtr<ProfileMgr> next = new ProfileMgr(&app, CreateSignedTestProfile);
+        ASSERT_TRUE(next->LoadAndSelect(UniString("Player")));
+        EXPECT_EQ(next->GetCurrentProfile()->name.ToUtf8(), "Bert");
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text.find("Bert"), std::string::npos) << Boxes()[0].text;
+
+        // A damaged file found while the game runs is told when it is found.
+        const Bytes damagedAnna = c.damage(ReadFileBytes(InUsers("user1.dat")));
+        WriteFileBytes(InUsers("user1.dat"), damagedAnna);
+        next->ChooseProfile(UniString("Anna"));
+        ASSERT_EQ(Boxes().size(), 2u);
+        asides = FilesStartingWith("user1.dat.unreadable-");
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(Boxes()[1].text,
+                  "The saved progress of Anna could not be read and was kept as users/" + asides[0] + starts);
+        for (const std::string& name : FilesStartingWith("user"))
+            ASSERT_EQ(remove(InUsers(name).c_str()), 0);
+    }
 }

@@ -1,20 +1,28 @@
 // The game's player manager: its players are the game's profiles, the name dialog's suggested first name and
-// width limit, and the player list that the application supplies.
+// width limit, the player list that the application supplies, and a new player's id beside players files the game
+// met.
 #include "game/data/MyProfileMgr.h"
 
 #include "../GameTestSupport.h"
 #include "FixedWidthFont.h"
 #include "RecordingApp.h"
 #include "TestPlatform.h"
+#include "TestUtil.h"
+#include "base/FileUtils.h"
+#include "base/Md5.h"
 #include "game/data/GameApp.h"
 #include "game/data/MervaleProfile.h"
+#include "game/model/GameIds.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
+#include "widget/Dialog.h"
 #include "widget/DialogSkin.h"
 #include "widget/EditWidget.h"
 #include "widget/ProfileDialogs.h"
 #include "widget/WidgetManager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -175,4 +183,69 @@ TEST_F(MyProfileMgrTest, ThePlayerListIsTheApplicationsWhenItMakesOne) {
     std::unique_ptr<Lumo::ProfileUserDialog> own(manager->CreateUserDialog());
     const Lumo::ProfileUserDialog& made = *own;
     EXPECT_EQ(typeid(made), typeid(Lumo::ProfileUserDialog));
+}
+
+// Two folders the game met, each with a players file of the older, unsigned format: one whose last id lies below
+// Anna's, with her progress in user1.dat, and one whose last id is at the top of the range. The start chooses a
+// player as the game's does, a new player is made through the name dialog, and nobody's progress is touched.
+TEST_F(MyProfileMgrTest, ANewPlayerTakesNeitherAListedPlayersIdNorHisFile) {
+    struct Case {
+        const char* list;
+        bool annasProgress;
+        const char* startsWith;
+        int32_t newId;
+    };
+    const Case cases[] = {
+        {"users-lastid-below-listed.dat", true, "Anna", 2},
+        // The default player is made.
+        {"users-lastid-at-top.dat", false, "Player", 2},
+    };
+    const std::string users = env.AppDataFolder("Wexal", "Mervale") + "users/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        TestUtil::WriteFileBytes(users + "users.dat",
+                                 TestUtil::ReadFileBytes(TestUtil::FixturePath(std::string("profiles/") + c.list)));
+        // Anna's file as the game wrote it: her progress, signed with this build's key.
+        std::vector<unsigned char> annasFile =
+            TestUtil::ReadFileBytes(TestUtil::FixturePath("profiles/user-anna-v22-body.dat"));
+        uint8_t signature[16];
+        Lumo::ComputeDataSignature(annasFile.data(), int(annasFile.size()), signature);
+        annasFile.insert(annasFile.end(), signature, signature + 16);
+        if (c.annasProgress)
+            TestUtil::WriteFileBytes(users + "user1.dat", annasFile);
+
+        Lumo::RefCountPtr<MyProfileMgr> players(new MyProfileMgr(&app));
+        ASSERT_TRUE(players->LoadAndSelect(GetGameString(STR_DEFAULT_PLAYER_NAME)));
+        ASSERT_NE(players->GetCurrentProfile(), nullptr);
+        EXPECT_EQ(players->GetCurrentProfile()->name.ToUtf8(), c.startsWith);
+        EXPECT_EQ(players->GetCurrentProfile()->id, 1);
+        EXPECT_EQ(static_cast<MervaleProfile*>(players->GetCurrentProfile())->HasStoryProgress(), c.annasProgress);
+        std::vector<std::string> files;
+        Lumo::ListFolder(users, files, false);
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [](const std::string& name) { return name.find(".unreadable-") != std::string::npos; }),
+                  c.annasProgress ? 0 : 1)
+            << "only the list at the top is kept aside";
+
+        Lumo::ProfileNameDialog* dialog = players->ShowNameDialog(false, Lumo::UniString(), nullptr);
+        dialog->nameField->SetText(Lumo::UniString("Bert"), true, false);
+        players->OnDialogDone(Lumo::ProfileMgr::kNewNameDialogId, Lumo::Dialog::kFirstButtonId);
+        ASSERT_NE(players->GetCurrentProfile(), nullptr);
+        EXPECT_EQ(players->GetCurrentProfile()->name.ToUtf8(), "Bert");
+        EXPECT_EQ(players->GetCurrentProfile()->id, c.newId);
+        players->Save();
+        if (c.annasProgress)
+            EXPECT_EQ(TestUtil::ReadFileBytes(users + "user1.dat"), annasFile) << "Anna's progress is kept";
+
+        Lumo::RefCountPtr<MyProfileMgr> reread(new MyProfileMgr(&app));
+        ASSERT_TRUE(reread->LoadUserList());
+        ASSERT_EQ(reread->GetProfileCount(), 2);
+        EXPECT_EQ(reread->profiles[0]->id, 1);
+        EXPECT_EQ(reread->profiles[1]->id, c.newId);
+        EXPECT_EQ(reread->profiles[1]->name.ToUtf8(), "Bert");
+        files.clear();
+        Lumo::ListFolder(users, files, false);
+        for (const std::string& name : files)
+            ASSERT_EQ(std::remove((users + name).c_str()), 0);
+    }
 }
