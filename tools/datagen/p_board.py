@@ -19,8 +19,9 @@ import p_items
 METAL = rgb(0xB9C2CC)
 METAL_DARK = rgb(0x6F7A86)
 CABINET = rgb(0xE9E4DA)
-ROBOT = rgb(0x5AA6D6)
-ROBOT_DARK = rgb(0x2E5F86)
+# a deep blue: the money of a power-up is written in white over the cabinet
+ROBOT = rgb(0x3A7EB0)
+ROBOT_DARK = rgb(0x1E4466)
 
 PRODUCT = {
     "KETCHUP": (rgb(0xD8251E), "drop"), "MUSTARD": (rgb(0xF2C21A), "drop"), "RANCH": (rgb(0xF6F0D8), "drop"),
@@ -93,8 +94,8 @@ def robot_left(ctx, c):
     P.fill_outline(ctx, rgb(0x1C2A36), ROBOT_DARK, 2.0, shade=False)
     P.rounded_rect(ctx, 100, 102, 52, 32, 8)
     P.fill_flat(ctx, rgb(0x2F4456))
-    # arms and rivets
-    for y in (92, 150):
+    # arms and rivets (the arms below where the money of a power-up is written)
+    for y in (110, 156):
         P.rounded_rect(ctx, 12, y, 70, 14, 7)
         P.fill_outline(ctx, METAL)
     bolt_heads(ctx, [(12, 12), (40, 12), (12, 180), (210, 48), (210, 120)])

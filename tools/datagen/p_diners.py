@@ -5,8 +5,9 @@ with its pictures in the band where the machines stand, the wall's pattern going
 behind the conveyor belt (painted along the look's own track), and a strip of floor. The counter (800 x 250) is
 drawn from y 350: its top, where the plate and the customers' orders are, and its front, behind the customers.
 Whatever stands on them must stand out, so the shaded wall and the belt stay calm and dark, the counter top
-light and plain, and the front behind the customers either light or dark, never the middle tone that the
-customers and items have on average.
+plain and in a deep tone of the look (the white plate and order bubbles stand out on it, and so do the white
+payments that rise from the customers over it), and the front behind the customers either light or dark, never
+the middle tone that the customers and items have on average.
 """
 
 import math
@@ -518,15 +519,15 @@ def front_spaceship(ctx, w, y0, h):
         P.fill_flat(ctx, rgb(0xFF5ACD))
 
 
-COUNTERS = {
-    "diner": (rgb(0xF2EEE6), rgb(0xC0C8D0), front_diner),
-    "saloon": (rgb(0xF2E0BC), rgb(0x6A4020), front_saloon),
-    "city": (rgb(0xE4E6EA), rgb(0x8A9098), front_city),
-    "boardwalk": (rgb(0xF0E4CA), rgb(0x2E6AA0), front_boardwalk),
-    "sportsbar": (rgb(0xF2E2C2), rgb(0x1E5A2E), front_sportsbar),
-    "beachhut": (rgb(0xF2E4BE), rgb(0x8A5A2A), front_beachhut),
-    "pagoda": (rgb(0xEEE6CC), rgb(0xB82A22), front_pagoda),
-    "spaceship": (rgb(0xDCE2EA), rgb(0x3AF0E8), front_spaceship),
+COUNTERS = {  # the top (slate, wood, granite, weathered boards, lacquer, hull steel), its edge, the front
+    "diner": (rgb(0x5E6E7A), rgb(0xC0C8D0), front_diner),
+    "saloon": (rgb(0x7A4E2C), rgb(0xC89A5A), front_saloon),
+    "city": (rgb(0x4E545E), rgb(0x8A9098), front_city),
+    "boardwalk": (rgb(0x5A6A78), rgb(0x2E6AA0), front_boardwalk),
+    "sportsbar": (rgb(0x6E4A2E), rgb(0x1E5A2E), front_sportsbar),
+    "beachhut": (rgb(0x84623A), rgb(0x5A3A1A), front_beachhut),
+    "pagoda": (rgb(0x6A2A22), rgb(0xB82A22), front_pagoda),
+    "spaceship": (rgb(0x3A4658), rgb(0x3AF0E8), front_spaceship),
 }
 
 
@@ -535,8 +536,8 @@ def counter(ctx, c):
     look = c.match.group(1)
     top, edge, front = COUNTERS[look]
     w, h = c.w, c.h
-    # the counter top from y 350 on screen (plain and light: the plate and the orders stand on it), its edge,
-    # then the front below where the customers stand
+    # the counter top from y 350 on screen (plain and deep: the plate, the orders and the payments stand out on
+    # it), its edge, then the front below where the customers stand
     ctx.rectangle(0, 8, w, 96)
     P.fill_flat(ctx, top)
     P.vertical_gradient(ctx, 0, 8, w, 24, P.darker(top, 0.08), top)

@@ -53,17 +53,75 @@ def icon_button(ctx, c, icon, colour=BUTTON, icon_colour=(1, 1, 1), icon_size=No
                    P.darker(colour, 0.6))
 
 
+# Faces that carry a caption. The game writes the captions of its buttons in brown at rest, in pink under the
+# pointer and in purple while held down, so these faces are light at rest and held down and dark under the pointer,
+# where the pink lights up like the neon of the sign. (CaptionFace: rest, hover and border colours of one button.)
+
+
+class CaptionFace:
+    def __init__(self, rest, hover, border):
+        self.rest, self.hover, self.border = rest, hover, border
+
+    def colour(self, state):
+        return [self.rest, self.hover, P.darker(self.rest, 0.06), P.grey_of(self.rest)][min(state, 3)]
+
+    def mark(self, state):
+        """The colour of a pictogram or arrow on the face: the border's dark tone, light on the dark hover face."""
+        return CREAM if state == 1 and self.dark_hover() else self.border
+
+    def dark_hover(self):
+        return sum(self.hover) < 1.2
+
+
+GOLD_FACE = CaptionFace(rgb(0xF8D070), rgb(0x4A2A10), rgb(0x6E5828))
+GREEN_FACE = CaptionFace(rgb(0xB6E6A8), rgb(0x1E4A24), rgb(0x2E7A3A))
+CORAL_FACE = CaptionFace(rgb(0xFDE0D2), rgb(0x6A1E12), rgb(0xA84A30))
+
+
+def caption_pill(ctx, w, h, face, state, radius=None):
+    """A button face for a caption; like pill, its middle third is flat left to right so that it tiles."""
+    r = radius if radius is not None else min(h / 2.0 - 1, w / 3.0 - 1)
+    dy = 1 if state == 2 else 0
+    dark = state == 1 and face.dark_hover()
+    P.rounded_rect(ctx, 1, 1 + dy, w - 2, h - 2 - dy, r)
+    # The light faces are shaded from paler at the top down to their colour, never darker; the dark face stays
+    # nearly flat: a shade or a gloss over it would pale the pink where the caption stands.
+    colour = face.colour(state)
+    if dark:
+        P.fill_outline(ctx, colour, face.border, 2.0, shade=False)
+    else:
+        grad = cairo.LinearGradient(0, 1 + dy, 0, h - 1)
+        top = P.lighter(colour, 0.3)
+        grad.add_color_stop_rgb(0, top[0], top[1], top[2])
+        grad.add_color_stop_rgb(1, colour[0], colour[1], colour[2])
+        ctx.set_source(grad)
+        ctx.fill_preserve()
+        P.stroke(ctx, face.border, 2.0)
+    P.rounded_rect(ctx, 4, 3 + dy, w - 8, (h - 6) * 0.42, max(1, r - 3))
+    P.fill_flat(ctx, (1, 1, 1), 0.06 if dark else (0.25 if state != 2 else 0.1))
+
+
+def caption_icon_button(ctx, c, icon, face, icon_size=None):
+    caption_pill(ctx, c.w, c.h, face, c.i)
+    if icon:
+        size = icon_size or (c.h - 10)
+        dy = 1 if c.i == 2 else 0
+        colour = P.grey_of(face.border) if c.i == 3 else face.mark(c.i)
+        icons.draw(ctx, icon, c.w / 2, c.h / 2 + dy, size, colour, P.darker(face.border, 0.4))
+
+
 @painter("IMAGE_DIALOG_BUTTON(_BIG|_GIANT)?")
 def dialog_button(ctx, c):
-    pill(ctx, c.w, c.h, BUTTON, c.i, radius=min(c.h / 3.0, c.w / 3.0) - 1)
+    caption_pill(ctx, c.w, c.h, GOLD_FACE, c.i, radius=min(c.h / 3.0, c.w / 3.0) - 1)
 
 
 @painter("IMAGE_DIALOG_BUTTON_(LEFT|RIGHT)(_BLANK)?")
 def page_button(ctx, c):
     side, blank = c.match.groups()
-    pill(ctx, c.w, c.h, BUTTON, c.i, radius=c.h / 3.0)
+    caption_pill(ctx, c.w, c.h, GOLD_FACE, c.i, radius=c.h / 3.0)
     x = c.w / 6.0 if side == "LEFT" else c.w * 5 / 6.0
-    icons.draw(ctx, "arrow_left" if side == "LEFT" else "arrow_right", x, c.h / 2, c.h * 0.55, BROWN, rgb(0x4A2A10))
+    arrow = GOLD if c.i == 1 else BROWN
+    icons.draw(ctx, "arrow_left" if side == "LEFT" else "arrow_right", x, c.h / 2, c.h * 0.55, arrow, rgb(0x4A2A10))
     if not blank:
         # the worded button marks its page direction twice, where the blank one leaves room for a caption
         x2 = c.w / 2.0
@@ -77,7 +135,7 @@ def arrow_button(ctx, c):
 
 @painter("IMAGE_MAP_MENU_BUTTON(_BLANK)?")
 def map_menu_button(ctx, c):
-    icon_button(ctx, c, None if c.match.group(1) else "back", rgb(0xE8704A))
+    caption_icon_button(ctx, c, None if c.match.group(1) else "back", CORAL_FACE)
 
 
 @painter("IMAGE_MAP_(PLAY|REPLAY)_BUTTON(2)?")
@@ -88,7 +146,7 @@ def map_play_button(ctx, c):
 
 @painter("IMAGE_MAP_PLAY_BUTTON_BLANK")
 def map_play_blank(ctx, c):
-    icon_button(ctx, c, None, rgb(0x4CB85A))
+    caption_icon_button(ctx, c, None, GREEN_FACE)
 
 
 @painter("IMAGE_LD_(CONTINUE|REPLAY)_BUTTON")
@@ -98,7 +156,9 @@ def results_button(ctx, c):
 
 @painter("IMAGE_LD_BUTTON")
 def results_blank_button(ctx, c):
-    pill(ctx, c.w, c.h, rgb(0xDCE6F8), c.i, radius=c.h / 3.0, border=rgb(0x5273B5))
+    # the results sheet writes its caption in one blue in every look: the face stays light in all of them
+    pale = rgb(0xDCE6F8)
+    caption_pill(ctx, c.w, c.h, CaptionFace(pale, P.lighter(pale, 0.3), rgb(0x5273B5)), c.i, radius=c.h / 3.0)
 
 
 @painter("IMAGE_GAMEMENUBUTTON(_BLANK)?")
@@ -106,8 +166,8 @@ def board_menu_button(ctx, c):
     # The board puts the button in the window's top-right corner: the face keeps clear of both edges so that it
     # shows whole.
     ctx.translate(1, 4)
-    icon_button(ctx, Inset(c, c.w - 5, c.h - 6), None if c.match.group(1) else "menu", rgb(0xE8704A),
-                icon_size=c.h - 20)
+    caption_icon_button(ctx, Inset(c, c.w - 5, c.h - 6), None if c.match.group(1) else "menu", CORAL_FACE,
+                        icon_size=c.h - 20)
 
 
 class Inset:
@@ -683,7 +743,8 @@ def goal(ctx, c):
 
 # HUD ------------------------------------------------------------------------------------------------------------------
 
-HUD = rgb(0xF3D7A0)
+# Pale, so that the captions and numbers written on the panels in the board's brown read clearly.
+HUD = rgb(0xFFF7E6)
 
 
 def hud_panel(ctx, w, h, left):

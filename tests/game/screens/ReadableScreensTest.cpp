@@ -11,17 +11,24 @@
 #include "game/data/LevelRecord.h"
 #include "game/data/LevelResults.h"
 #include "game/data/MervaleProfile.h"
+#include "game/data/TutorialMgr2.h"
+#include "game/model/FloatingText.h"
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
 #include "game/screens/EndLevelDialog.h"
 #include "game/screens/FameScreen.h"
+#include "game/screens/HelpDialog.h"
 #include "game/screens/ItemChooseDialog.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/MapDialog.h"
 #include "game/screens/MapScreen.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "widget/ButtonWidget.h"
 #include "widget/SimpleLabelButton.h"
+#include "widget/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +186,32 @@ int StepsBetween(const DrawnPart& a, const DrawnPart& b, int limit) {
     return best;
 }
 
+// What one text measured: where it was drawn and how it stands out.
+struct TextMeasure {
+    std::string what;
+    DrawnPart drawn;
+    LabelContrastMeasure contrast;
+};
+
+// The looks of a button as the pointer gives them: away from it, resting on it (a hover fade run to its end), and
+// holding it down.
+enum class ButtonLook { kNormal, kHovered, kPressed };
+
+std::string NameOf(ButtonLook look) {
+    switch (look) {
+    case ButtonLook::kNormal:
+        return "at rest";
+    case ButtonLook::kHovered:
+        return "under the pointer";
+    case ButtonLook::kPressed:
+        return "held down";
+    }
+    return "";
+}
+
+// Updates enough for the slowest hover fade of a button (0.2 a step) to end.
+constexpr int kHoverFadeUpdates = 5;
+
 // The board's side of a results sheet opened without a board.
 class ResultsSheetHost : public LevelEndHost {
 public:
@@ -195,6 +228,10 @@ protected:
     // The screen as the widget manager draws it, in software, with the pointer resting where it hovers nothing.
     static ScreenPixels Screen() {
         App().mWidgetManager->MouseMove(799, 599);
+        return DrawnScreen();
+    }
+    // The screen as it stands, the pointer where it was left.
+    static ScreenPixels DrawnScreen() {
         Lumo::MemoryImage picture(&App());
         picture.Create(kReadableWidth, kReadableHeight);
         std::fill(picture.GetBits(), picture.GetBits() + kReadableWidth * kReadableHeight, 0xFF000000u);
@@ -225,6 +262,63 @@ protected:
     static void UntilSlid(Lumo::SimpleDialog* dialog) {
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(StepUntil(400, [&] { return !dialog->IsSliding(); }));
+    }
+    // A button's caption in one look: the screen drawn with its label and with the label emptied, the pointer where
+    // the look puts it; the button is let go again afterwards.
+    static TextMeasure MeasureCaption(const std::string& what, Lumo::ButtonWidget* button, ButtonLook look) {
+        const Lumo::Point at = button->GetAbsPos();
+        if (look == ButtonLook::kNormal)
+            App().mWidgetManager->MouseMove(799, 599);
+        else
+            App().mWidgetManager->MouseMove(at.x + button->width / 2, at.y + button->height / 2);
+        const double fadeEnd = look == ButtonLook::kNormal ? 0.0 : 1.0;
+        EXPECT_TRUE(
+            StepUntil(kHoverFadeUpdates * 10, [&] { return button->fadeInSpeed == 0 || button->fade == fadeEnd; }))
+            << what << ": the hover fade ends";
+        if (look == ButtonLook::kPressed)
+            button->SetMouseDown(true);
+        const ScreenPixels with = DrawnScreen();
+        // A text button holds its caption as its text, a picture button as its label.
+        auto* textButton = dynamic_cast<Lumo::SimpleLabelButton*>(button);
+        Lumo::UniString& caption = textButton != nullptr ? textButton->text : button->label;
+        const Lumo::UniString kept = caption;
+        caption = Lumo::UniString();
+        const ScreenPixels without = DrawnScreen();
+        caption = kept;
+        button->SetMouseDown(false);
+        const DrawnPart drawn =
+            PartBetween(with, without, Lumo::Rect(at.x - 4, at.y - 4, button->width + 8, button->height + 8));
+        return {what + " " + NameOf(look), drawn, ContrastOfLabel(with, without, drawn)};
+    }
+    // A floating text at an age of its life, where it has risen to by then, against the screen drawn without it:
+    // as the game draws it (with its shadow, when it has one) but without the rim of its font, so that the text's
+    // own colour has to carry it.
+    static TextMeasure MeasureFloatingText(const std::string& what, FloatingText* text, int age) {
+        const float startY = text->y;
+        const Lumo::UniString words = text->text;
+        text->age = age;
+        text->y = startY + text->dy * float(age);
+        Lumo::Font* font = FetchFontById(ResourceId(text->font));
+        if (font != nullptr)
+            font->SetLayerColorMult("Outline", Lumo::Color(0, 0, 0, 0));
+        const ScreenPixels fill = DrawnScreen();
+        if (font != nullptr)
+            font->SetLayerColorMult("Outline", Lumo::Color(0, 0, 0, -1));
+        text->text = Lumo::UniString();
+        const ScreenPixels without = DrawnScreen();
+        text->text = words;
+        const Lumo::Rect area(int(text->x) - text->width / 2 - 8, int(text->y) - 24, text->width + 16, 48);
+        text->y = startY;
+        const DrawnPart drawn = PartBetween(fill, without, area);
+        return {what + " at age " + std::to_string(age), drawn, ContrastOfLabel(fill, without, drawn)};
+    }
+    static void ExpectReadable(const std::vector<TextMeasure>& measured) {
+        for (const TextMeasure& m : measured) {
+            ASSERT_FALSE(m.drawn.Empty()) << m.what << " is drawn";
+            EXPECT_GE(m.contrast.strongQuarter, 3.0)
+                << m.what << " at " << RectText(m.drawn.box) << ": " << m.contrast.strongQuarter << ":1 (median "
+                << m.contrast.median << ":1 over " << m.drawn.at.size() << " pixels)";
+        }
     }
     // Something drawn stands on one surface (no edge under or beside it) and, when reach is given, inside the box
     // or frame whose edges lie within that reach.
@@ -459,6 +553,150 @@ TEST_F(ReadableScreensTest, SheetAndDialogTextsButtonsAndSilhouettesStayInsideTh
     WithAndWithoutString("<String id=\"269\" ty=\"27\">Story Complete</String>", "<String id=\"269\" ty=\"27\"/>", with,
                          without);
     ExpectInside("Story Complete", without, PartBetween(with, without, Lumo::Rect(540, 250, 260, 260)), 40, 20);
+}
+
+TEST_F(ReadableScreensTest, ButtonCaptionsReadAtLeastThreeToOneAtRestUnderThePointerAndHeldDown) {
+    std::vector<TextMeasure> measured;
+    auto measureLooks = [&](const std::string& what, Lumo::ButtonWidget* button) {
+        ASSERT_NE(button, nullptr) << what;
+        ASSERT_TRUE(button->visible) << what;
+        for (ButtonLook look : {ButtonLook::kNormal, ButtonLook::kHovered, ButtonLook::kPressed})
+            measured.push_back(MeasureCaption(what, button, look));
+    };
+
+    // The main menu's text buttons, written over the menu's picture with their rim.
+    auto* menu = dynamic_cast<MainMenu*>(App().mMainMenu);
+    ASSERT_NE(menu, nullptr);
+    measureLooks("the menu's Play", menu->playButton);
+
+    // The map of a new player: Play at the current level, and Menu, and the level dialog's own Play.
+    Profile().selectedLevel = 0;
+    App().GoToMapOrStory(false);
+    ASSERT_TRUE(StepUntil(400, [] {
+        auto* dialog = dynamic_cast<Lumo::SimpleDialog*>(App().GetDialog(7));
+        return App().mMapScreen != nullptr && App().mTransition == nullptr && dialog != nullptr && !dialog->IsSliding();
+    }));
+    auto* map = dynamic_cast<MapScreen*>(App().mMapScreen);
+    ASSERT_NE(map, nullptr);
+    measureLooks("the level dialog's Play", map->controls.levelDialog->playButton);
+    CloseDialogs();
+    measureLooks("the map's Play", map->controls.playButton);
+    measureLooks("the map's Menu", map->controls.backButton);
+
+    // The results sheet's button.
+    LevelRecord* level = App().GetLevelParser()->GetLevel(0);
+    ASSERT_NE(level, nullptr);
+    LevelResults results;
+    results.level = level;
+    results.earningGoal = 20;
+    results.levelMoney = 26;
+    results.levelCustomers = 6;
+    ResultsSheetHost host;
+    EndLevelDialog* sheet = EndLevelDialog::Open(results, true, &host);
+    UntilSlid(sheet);
+    measureLooks("the results sheet's Continue", sheet->firstButton);
+    CloseDialogs();
+
+    // The hall of fame's Menu.
+    App().GoToFame();
+    Steps(2);
+    auto* fame = dynamic_cast<FameScreen*>(App().mFameScreen);
+    ASSERT_NE(fame, nullptr);
+    measureLooks("the hall of fame's Menu", fame->controls.backButton);
+
+    // The help pages: the skin's gold closing button and the page buttons.
+    App().OpenHelpDialog();
+    auto* help = dynamic_cast<HelpDialog*>(App().GetDialog(HelpDialog::kDialogId));
+    UntilSlid(help);
+    measureLooks("the help's Next", help->nextButton);
+    measureLooks("the help's Previous", help->previousButton);
+    measureLooks("the help's closing button", help->firstButton);
+    CloseDialogs();
+
+    // The board of the first level: its Menu button.
+    App().GoToBoard();
+    ASSERT_TRUE(StepUntil(3000, [] { return App().mBoard != nullptr && App().mTransition == nullptr; }));
+    CloseDialogs();
+    auto* board = dynamic_cast<Board*>(App().mBoard);
+    ASSERT_NE(board, nullptr);
+    measureLooks("the board's Menu", board->display.menuButton);
+
+    ExpectReadable(measured);
+}
+
+TEST_F(ReadableScreensTest, HudCaptionsAndFloatingMoneyReadAtLeastThreeToOneOnEveryCounter) {
+    std::vector<TextMeasure> measured;
+    // The first level with its lesson done: a customer of the level comes to the counter, and payments count.
+    Profile().selectedLevel = 0;
+    App().GoToBoard();
+    ASSERT_TRUE(StepUntil(3000, [] { return App().mBoard != nullptr && App().mTransition == nullptr; }));
+    auto* board = dynamic_cast<Board*>(App().mBoard);
+    ASSERT_NE(board, nullptr);
+    board->services.tutorial->Finish();
+    CloseDialogs();
+    Customer* customer = nullptr;
+    ASSERT_TRUE(StepUntil(3000, [&] {
+        for (CustomerSlot& place : board->counter.counterPlaces)
+            if (place.customer && place.customer->IsSeatedAndWaiting())
+                customer = place.customer.Get();
+        return customer != nullptr;
+    })) << "a customer at the counter of level 1";
+
+    // The captions written on the panels of the head-up display.
+    const struct {
+        const char* name;
+        const char* shipped;
+        const char* emptied;
+        Lumo::Rect area;
+    } captions[] = {
+        {"Goal on the money panel", "<String id=\"23\">Goal</String>", "<String id=\"23\"/>",
+         Lumo::Rect(0, 20, 30, 24)},
+        {"$ on the money panel", "<String id=\"27\">$</String>", "<String id=\"27\"/>", Lumo::Rect(0, 0, 24, 24)},
+        {"Level on the level panel", "<String id=\"24\">Level</String>", "<String id=\"24\"/>",
+         Lumo::Rect(640, 0, 56, 26)},
+    };
+    App().mWidgetManager->MouseMove(799, 599);
+    ScreenPixels with, without;
+    for (const auto& c : captions) {
+        WithAndWithoutString(c.shipped, c.emptied, with, without);
+        const DrawnPart drawn = PartBetween(with, without, c.area);
+        measured.push_back({c.name, drawn, ContrastOfLabel(with, without, drawn)});
+    }
+
+    // The money of a power-up beside its coin, at rest under the money panel: its fill alone (the rim hidden)
+    // against the screen without it.
+    board->display.moneyText = Lumo::UniString("+$10");
+    board->display.moneyTextPos = Lumo::Vector2(20, 70);
+    board->timers.moneyTextTimer = 200;
+    FONT_TITLE->SetLayerColorMult("Outline", Lumo::Color(0, 0, 0, 0));
+    with = DrawnScreen();
+    FONT_TITLE->SetLayerColorMult("Outline", Lumo::Color(0, 0, 0, -1));
+    board->display.moneyText = Lumo::UniString();
+    without = DrawnScreen();
+    board->timers.moneyTextTimer = 0;
+    const DrawnPart powerUp = PartBetween(with, without, Lumo::Rect(0, 50, 200, 60));
+    measured.push_back({"the money of a power-up", powerUp, ContrastOfLabel(with, without, powerUp)});
+
+    // A payment rising from the customer over the counter of every look, early, halfway and late in its life.
+    customer->base = 5;
+    customer->tip = 1;
+    board->OnCustomerPaid(customer, 0);
+    FloatingText* payment = board->display.floatingTexts->texts.back().Get();
+    LevelRecord& record = board->setUp.levelRecord;
+    const std::string room = record.RoomImage, counter = record.CounterImage;
+    for (const char* look : {"diner", "saloon", "city", "boardwalk", "sportsbar", "beachhut", "pagoda", "spaceship"}) {
+        record.RoomImage = std::string("room_") + look;
+        record.CounterImage = std::string("counter_") + look;
+        board->RenderBackdrop();
+        for (int age : {1, payment->duration / 2, payment->duration - 11})
+            measured.push_back(
+                MeasureFloatingText(std::string("the payment over the ") + look + " counter", payment, age));
+    }
+    record.RoomImage = room;
+    record.CounterImage = counter;
+    board->RenderBackdrop();
+
+    ExpectReadable(measured);
 }
 
 } // namespace
