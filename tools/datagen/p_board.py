@@ -512,8 +512,12 @@ def recycler_can(ctx, c):
     P.stroke(ctx, (1, 1, 1), 2, 0.6)
     P.polygon(ctx, [(10, 12), (56, 12), (52, 62), (14, 62)])
     P.fill_outline(ctx, RECYCLER)
+    # The mouth shows the pale bag that lines the can, folded over the back of the rim: the price of a thrown-away
+    # item rises in red from here, and red reads on pale.
     P.ellipse(ctx, 33, 13, 23, 8)
-    P.fill_outline(ctx, rgb(0x1F3A2A), rgb(0x2F6E45), 1.5, shade=False)
+    P.fill_outline(ctx, rgb(0xECF0EC), rgb(0x2F6E45), 1.5, shade=False)
+    for x0 in (20, 33, 46):
+        P.line(ctx, x0, 8, x0 + 2, 14, rgb(0xC4CCC6), 1.0)
     icons.draw(ctx, "trash", 33, 39, 26, (1, 1, 1))
 
 
@@ -526,7 +530,7 @@ def recycler_rim(ctx, c):
     ctx.line_to(w - 2, 9)
     ctx.curve_to(w - 8, h + 2, 8, h + 2, 2, 9)
     ctx.close_path()
-    P.fill_outline(ctx, P.lighter(RECYCLER, 0.2))
+    P.fill_outline(ctx, P.lighter(RECYCLER, 0.55))
 
 
 @painter("IMAGE_RECYCLER_BURG(1|2)")

@@ -6,8 +6,8 @@ behind the conveyor belt (painted along the look's own track), and a strip of fl
 drawn from y 350: its top, where the plate and the customers' orders are, and its front, behind the customers.
 Whatever stands on them must stand out, so the shaded wall and the belt stay calm and dark, the counter top
 plain and in a deep tone of the look (the white plate and order bubbles stand out on it, and so do the white
-payments that rise from the customers over it), and the front behind the customers either light or dark, never
-the middle tone that the customers and items have on average.
+payments that rise from the customers over it), and the front behind the customers pale, never the middle tone
+that the customers and items have on average (and pale where the red penalty of a lost customer rises over it).
 """
 
 import math
@@ -137,7 +137,9 @@ def palm_leaf(ctx, x, y, angle, length, colour):
 
 
 # The wall of each look, from the top of the screen down to the floor: its pattern runs on behind the belt, its
-# pictures hang in the band between the machines.
+# pictures hang in the band between the machines. The trash can stands in that band, and the price of a thrown-away
+# item rises in red from its rim up the wall (x 392 to 428, y 18 to 60): what hangs there is pale where the price
+# passes, as red reads only on a pale ground.
 
 
 def wall_diner(ctx, w):
@@ -158,16 +160,27 @@ def wall_diner(ctx, w):
 
 
 def wall_saloon(ctx, w):
-    # rough planks, a lamp on a bracket, a horseshoe and a wanted poster (a face, no words)
+    # rough planks, the back bar's mirror, a lamp on a bracket, a horseshoe and a wanted poster (a face, no words)
     planks(ctx, 0, 0, w, FLOOR_TOP, 34, rgb(0x8A5A30), seed=11)
     ctx.rectangle(0, 66, w, 8)
     P.fill_flat(ctx, rgb(0x4A2A14))
-    P.rounded_rect(ctx, 378, 8, 44, 52, 2)
+    P.rounded_rect(ctx, 296, 8, 44, 52, 2)
     P.fill_outline(ctx, rgb(0xE8D8A8), rgb(0x7A5A30), 1.4, shade=False)
-    P.ellipse(ctx, 400, 28, 9, 10)
+    P.ellipse(ctx, 318, 28, 9, 10)
     P.fill_flat(ctx, rgb(0x5A4028))
-    P.rounded_rect(ctx, 385, 40, 30, 14, 6)
+    P.rounded_rect(ctx, 303, 40, 30, 14, 6)
     P.fill_flat(ctx, rgb(0x5A4028))
+    # the mirror: silvered glass with two glints in a carved frame
+    P.rounded_rect(ctx, 366, 4, 78, 62, 10)
+    P.fill_outline(ctx, rgb(0x5A3418), rgb(0x2A160A), 1.4, shade=False)
+    P.rounded_rect(ctx, 371, 9, 68, 52, 7)
+    P.fill_flat(ctx, rgb(0xE6EEF0))
+    for x0, width in ((378, 8), (392, 3)):
+        P.polygon(ctx, [(x0, 58), (x0 + width, 58), (x0 + width + 22, 12), (x0 + 22, 12)])
+        P.fill_flat(ctx, (1, 1, 1), 0.8)
+    for x in (368, 442):
+        P.ellipse(ctx, x, 6, 3, 3)
+        P.fill_outline(ctx, rgb(0xC89A3A), rgb(0x6A4A1A), 1.0)
     ctx.arc(610, 26, 11, math.pi * 0.85, math.pi * 2.15)
     P.stroke(ctx, rgb(0x9AA0A8), 5)
     ctx.arc(610, 26, 11, math.pi * 0.85, math.pi * 2.15)
@@ -178,32 +191,33 @@ def wall_saloon(ctx, w):
 
 
 def wall_city(ctx, w):
-    # red brick and a tall window onto the skyline at night
+    # red brick and a tall window onto the skyline by day: towers in the haze, lower in the middle where the can
+    # stands below
     bricks(ctx, 0, 0, w, FLOOR_TOP, rgb(0xA8482E), rgb(0xC8B8A8))
-    P.rounded_rect(ctx, 360, 4, 100, 64, 3)
-    P.fill_flat(ctx, rgb(0x1A2040))
     ctx.save()
     P.rounded_rect(ctx, 360, 4, 100, 64, 3)
     ctx.clip()
-    P.vertical_gradient(ctx, 360, 4, 100, 64, rgb(0x1A2050), rgb(0x5A4A8A))
+    P.vertical_gradient(ctx, 360, 4, 100, 64, rgb(0xD6E8F6), rgb(0xF2F6F8))
     rng = P.Rng(31)
     x = 360
     while x < 460:
         bw = rng.uniform(10, 20)
-        bh = rng.uniform(18, 50)
+        middle = 386 < x + bw / 2 < 434
+        bh = rng.uniform(8, 14) if middle else rng.uniform(24, 50)
         ctx.rectangle(x, 68 - bh, bw, bh)
-        P.fill_flat(ctx, rgb(0x101426))
+        P.fill_flat(ctx, rgb(0xC4D2E0) if middle else rgb(0xAFC0D2))
         for yy in range(int(68 - bh) + 4, 66, 6):
             for xx in range(int(x) + 2, int(x + bw) - 2, 5):
                 if rng.uniform() < 0.4:
                     ctx.rectangle(xx, yy, 2, 2)
-                    P.fill_flat(ctx, rgb(0xFFE08A))
+                    P.fill_flat(ctx, rgb(0xE8F0F8))
         x += bw + 1
     ctx.restore()
     P.rounded_rect(ctx, 360, 4, 100, 64, 3)
     P.stroke(ctx, rgb(0x2A2A2A), 4)
-    P.line(ctx, 410, 4, 410, 68, rgb(0x2A2A2A), 3)
-    P.line(ctx, 360, 36, 460, 36, rgb(0x2A2A2A), 3)
+    for x in (385, 435):
+        P.line(ctx, x, 4, x, 68, rgb(0x2A2A2A), 3)
+    P.line(ctx, 360, 14, 460, 14, rgb(0x2A2A2A), 3)
     ctx.rectangle(0, 70, w, 6)
     P.fill_flat(ctx, rgb(0x4A4A52))
 
@@ -219,15 +233,16 @@ def wall_boardwalk(ctx, w):
         P.polygon(ctx, [(x, 0), (x + 40, 0), (x + 40, 14), (x + 20, 22), (x, 14)])
         P.fill_outline(ctx, rgb(0xE8413A) if (x // 40) % 2 == 0 else rgb(0xFFFFFF), rgb(0x8A2A20), 1.0, shade=False)
     planks(ctx, 0, 74, w, FLOOR_TOP, 9, rgb(0xC8A070), vertical=False, seed=41, grain=False)
-    ctx.rectangle(396, 20, 14, 54)
+    # the pier post with its ring beside the can, the sky open above the can
+    ctx.rectangle(443, 20, 14, 54)
     P.fill_outline(ctx, rgb(0x8A6A4A))
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
-    P.ellipse(ctx, 403, 40, 17, 17)
-    P.ellipse(ctx, 403, 40, 8, 8)
+    P.ellipse(ctx, 450, 40, 17, 17)
+    P.ellipse(ctx, 450, 40, 8, 8)
     P.fill_outline(ctx, rgb(0xFFFFFF), rgb(0x8A2A20), 1.2, shade=False)
     ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
     for k in range(4):
-        ctx.arc(403, 40, 12.5, k * math.pi / 2 + 0.35, k * math.pi / 2 + 1.05)
+        ctx.arc(450, 40, 12.5, k * math.pi / 2 + 0.35, k * math.pi / 2 + 1.05)
         P.stroke(ctx, rgb(0xE8413A), 8.5, cap=cairo.LINE_CAP_BUTT)
 
 
@@ -243,7 +258,7 @@ def waves(ctx, x0, x1, y):
 
 
 def wall_sportsbar(ctx, w):
-    # dark green panels, a string of pennants and a scoreboard of lights
+    # dark green panels, a string of pennants and a framed team shirt
     ctx.rectangle(0, 0, w, FLOOR_TOP)
     P.fill_flat(ctx, rgb(0x1E4A32))
     for y in range(8, FLOOR_TOP, 64):
@@ -266,20 +281,24 @@ def wall_sportsbar(ctx, w):
         P.polygon(ctx, [(0, -3), (10, 0), (0, 3)])
         P.fill_flat(ctx, c2)
         ctx.restore()
-    P.rounded_rect(ctx, 362, 26, 96, 40, 4)
-    P.fill_outline(ctx, rgb(0x141414), rgb(0x6A6A6A), 2, shade=False)
-    for side, x0 in ((0, 370), (1, 418)):
-        for j in range(3):
-            for i in range(5):
-                lit = (i * 3 + j * 2 + side) % 4 != 0
-                P.ellipse(ctx, x0 + i * 7 + 3, 36 + j * 8, 2.2, 2.2)
-                P.fill_flat(ctx, rgb(0xFFB83A) if lit else rgb(0x3A2A14))
+    P.rounded_rect(ctx, 364, 4, 92, 64, 2)
+    P.fill_outline(ctx, rgb(0x2A1C12), rgb(0x141414), 1.4, shade=False)
+    P.rounded_rect(ctx, 368, 8, 84, 56, 1)
+    P.fill_flat(ctx, rgb(0xF2ECDC))
+    # the shirt: white with red cuffs and collar, its chest plain
+    P.polygon(ctx, [(398, 12), (386, 16), (372, 30), (380, 38), (388, 32), (388, 62), (432, 62), (432, 32),
+                    (440, 38), (448, 30), (434, 16), (422, 12), (410, 18)])
+    P.fill_outline(ctx, rgb(0xFFFFFF), rgb(0xB8B4AA), 1.2, shade=False)
+    for pts in ([(372, 30), (376, 26), (384, 34), (380, 38)], [(448, 30), (444, 26), (436, 34), (440, 38)],
+                [(398, 12), (410, 18), (422, 12), (420, 10), (410, 14), (400, 10)]):
+        P.polygon(ctx, pts)
+        P.fill_flat(ctx, rgb(0xD8362E))
     ctx.rectangle(0, 70, w, 6)
     P.fill_flat(ctx, rgb(0xB88A4A))
 
 
 def wall_beachhut(ctx, w):
-    # bamboo poles under a thatched fringe, palm leaves and a tiki mask
+    # bamboo poles under a thatched fringe, palm leaves, a tiki mask and a surfboard
     for k, x in enumerate(range(0, w, 14)):
         ctx.rectangle(x, 0, 14, FLOOR_TOP)
         P.fill_outline(ctx, rgb(0xD8B868) if k % 2 else rgb(0xCCAA58), rgb(0x8A6A2A), 1.0)
@@ -292,13 +311,32 @@ def wall_beachhut(ctx, w):
         P.fill_outline(ctx, rgb(0xB8904A), rgb(0x6A4A1A), 0.8, shade=False)
     for x, a in ((300, 0.5), (520, 2.4), (700, 0.7)):
         palm_leaf(ctx, x, 18, a, 60, rgb(0x3E9A3A))
-    P.rounded_rect(ctx, 388, 16, 30, 48, 10)
+    P.rounded_rect(ctx, 346, 20, 26, 42, 9)
     P.fill_outline(ctx, rgb(0x8A4A22), rgb(0x3A1A08), 1.5)
     for s in (-1, 1):
-        P.ellipse(ctx, 403 + s * 7, 32, 5, 4)
+        P.ellipse(ctx, 359 + s * 6, 34, 4, 3.5)
         P.fill_flat(ctx, rgb(0xF2D22E))
-    P.rounded_rect(ctx, 393, 46, 20, 8, 3)
+    P.rounded_rect(ctx, 350, 48, 18, 7, 3)
     P.fill_flat(ctx, rgb(0xF2F0EA))
+    # the surfboard leaning on the wall behind the can: cream, with a red nose and a teal band at its tail
+    ctx.move_to(410, 2)
+    ctx.curve_to(428, 10, 434, 40, 432, 76)
+    ctx.line_to(388, 76)
+    ctx.curve_to(386, 40, 392, 10, 410, 2)
+    ctx.close_path()
+    P.fill_outline(ctx, rgb(0xFBF4E0), rgb(0x8A6A3A), 1.4, shade=False)
+    ctx.save()
+    ctx.move_to(410, 2)
+    ctx.curve_to(428, 10, 434, 40, 432, 76)
+    ctx.line_to(388, 76)
+    ctx.curve_to(386, 40, 392, 10, 410, 2)
+    ctx.close_path()
+    ctx.clip()
+    ctx.rectangle(380, 0, 60, 13)
+    P.fill_flat(ctx, rgb(0xE8413A))
+    ctx.rectangle(380, 62, 60, 6)
+    P.fill_flat(ctx, rgb(0x1E9A9A))
+    ctx.restore()
     ctx.rectangle(0, 74, w, 6)
     P.fill_flat(ctx, rgb(0x6A4A1A))
 
@@ -307,7 +345,8 @@ def wall_pagoda(ctx, w):
     # red lacquer pillars, golden lattice panels and paper lanterns
     ctx.rectangle(0, 0, w, FLOOR_TOP)
     P.fill_flat(ctx, rgb(0xF0E2C0))
-    for x in range(0, w, 100):
+    # the pillars stand either side of the trash can, the lattice between them
+    for x in range(-50, w, 100):
         ctx.rectangle(x, 0, 14, FLOOR_TOP)
         P.fill_outline(ctx, rgb(0xB82A22), rgb(0x5A1410), 1.2)
         for gx in range(x + 22, x + 100, 13):
@@ -323,7 +362,7 @@ def wall_pagoda(ctx, w):
 
 
 def wall_spaceship(ctx, w):
-    # riveted hull panels, portholes onto space and a glowing strip
+    # riveted hull panels, portholes onto space, a light panel over the can and a glowing strip
     ctx.rectangle(0, 0, w, FLOOR_TOP)
     P.fill_flat(ctx, rgb(0x3A4458))
     for y in range(3, FLOOR_TOP, 66):
@@ -334,8 +373,13 @@ def wall_spaceship(ctx, w):
                 for ry in (y + 6, y + 56):
                     P.ellipse(ctx, rx, ry, 1.6, 1.6)
                     P.fill_flat(ctx, rgb(0x8A96A8))
-    for k, x in enumerate((360, 450, 620)):
+    for k, x in enumerate((350, 470, 620)):
         porthole(ctx, x, 32, 18, 71 + k)
+    P.rounded_rect(ctx, 384, 6, 52, 56, 6)
+    P.fill_outline(ctx, rgb(0x8A96A8), rgb(0x20283A), 1.5, shade=False)
+    P.rounded_rect(ctx, 388, 10, 44, 48, 4)
+    P.fill_flat(ctx, rgb(0xEAF6FA))
+    P.soft_ellipse(ctx, 410, 34, 30, 30, rgb(0xFFFFFF), 0.5)
     ctx.rectangle(0, 68, w, 4)
     P.fill_flat(ctx, rgb(0x3AF0E8))
     ctx.rectangle(0, 66, w, 8)
@@ -420,28 +464,37 @@ def belt_track(ctx, pts, rail):
     ctx.set_dash([])
 
 
-# The counter of each look: (top colour, edge colour, front painter)
+# The counter of each look: (top colour, edge colour, front painter). The front is pale in every look, its upper
+# band (rows 114 to 162: screen y 464 to 512) plain of the look's darker marks, and so is the edge above it: a
+# customer who leaves unserved costs a penalty that rises in red from y 500 up over the edge, and red reads only on
+# a pale ground. The look's stripes, rails and studs run lower down.
+
+FRONT_BAND = 48
 
 
 def front_diner(ctx, w, y0, h):
     # white enamel with a red stripe and chrome studs
     ctx.rectangle(0, y0, w, h - y0)
     P.fill_flat(ctx, rgb(0xF4F2EE))
-    ctx.rectangle(0, y0 + 10, w, 12)
+    ctx.rectangle(0, y0 + FRONT_BAND + 4, w, 12)
     P.fill_flat(ctx, rgb(0xC8362E))
     for x in range(20, w, 40):
-        P.ellipse(ctx, x, y0 + 40, 3, 3)
+        P.ellipse(ctx, x, y0 + FRONT_BAND + 36, 3, 3)
         P.fill_outline(ctx, rgb(0xE0E4EA), rgb(0x8A96A2), 1.0)
 
 
 def front_saloon(ctx, w, y0, h):
-    # dark wood panels in frames with a brass foot rail
+    # limed oak panels in honey frames with a brass foot rail and a dark kick board
     ctx.rectangle(0, y0, w, h - y0)
-    P.fill_flat(ctx, rgb(0x2E1A0C))
+    P.fill_flat(ctx, rgb(0xE6CC98))
     for x in range(0, w, 100):
-        P.rounded_rect(ctx, x + 8, y0 + 14, 84, h - y0 - 40, 3)
-        P.fill_outline(ctx, rgb(0x3A220F), rgb(0x1A0E06), 2.0, shade=False)
-    ctx.rectangle(0, h - 18, w, 5)
+        P.rounded_rect(ctx, x + 6, y0 + 6, 88, h - y0 - 40, 3)
+        P.fill_outline(ctx, rgb(0xF6EBD2), rgb(0xB89058), 1.5, shade=False)
+        P.rounded_rect(ctx, x + 14, y0 + FRONT_BAND + 10, 72, h - y0 - FRONT_BAND - 56, 2)
+        P.stroke(ctx, rgb(0xD8BC8A), 1.5)
+    ctx.rectangle(0, h - 26, w, 26)
+    P.fill_flat(ctx, rgb(0x3A220F))
+    ctx.rectangle(0, h - 24, w, 5)
     P.fill_flat(ctx, rgb(0xC89A3A))
 
 
@@ -464,70 +517,75 @@ def front_city(ctx, w, y0, h):
 def front_boardwalk(ctx, w, y0, h):
     # white-painted boards with a blue rope
     planks(ctx, 0, y0, w, h, 22, rgb(0xF2EEE4), vertical=False, seed=13, grain=False)
-    ctx.move_to(0, y0 + 14)
+    top = y0 + FRONT_BAND + 6
+    ctx.move_to(0, top)
     x = 0
     while x < w:
-        ctx.curve_to(x + 25, y0 + 26, x + 75, y0 + 26, x + 100, y0 + 14)
+        ctx.curve_to(x + 25, top + 12, x + 75, top + 12, x + 100, top)
         x += 100
     P.stroke(ctx, rgb(0x2E6AA0), 3)
 
 
 def front_sportsbar(ctx, w, y0, h):
-    # dark stained wood with a turf-green stripe and white line
-    planks(ctx, 0, y0, w, h, 60, rgb(0x2A1C12), seed=17)
-    ctx.rectangle(0, y0 + 8, w, 14)
+    # pale maple boards of a court with a turf-green stripe and a white line, a dark stained kick board
+    planks(ctx, 0, y0, w, h, 40, rgb(0xF4E2B8), seed=17)
+    ctx.rectangle(0, y0 + FRONT_BAND + 4, w, 14)
     P.fill_flat(ctx, rgb(0x1E5A2E))
-    ctx.rectangle(0, y0 + 14, w, 2)
+    ctx.rectangle(0, y0 + FRONT_BAND + 10, w, 2)
     P.fill_flat(ctx, rgb(0xF0F0F0))
+    ctx.rectangle(0, h - 22, w, 22)
+    P.fill_flat(ctx, rgb(0x2A1C12))
 
 
 def front_beachhut(ctx, w, y0, h):
     # pale bamboo poles bound with cord
     for k, x in enumerate(range(0, w, 16)):
         ctx.rectangle(x, y0, 16, h - y0)
-        P.fill_outline(ctx, rgb(0xF0DCA0) if k % 2 else rgb(0xE8D290), rgb(0xA88A4A), 1.0, shade=False)
-        for y in (y0 + 30 + (k % 3) * 14, y0 + 90 + (k % 2) * 10):
+        P.fill_outline(ctx, rgb(0xF6E8BC) if k % 2 else rgb(0xF0DEA8), rgb(0xB89A5A), 1.0, shade=False)
+        for y in (y0 + FRONT_BAND + 16 + (k % 3) * 12, y0 + FRONT_BAND + 60 + (k % 2) * 10):
             P.line(ctx, x + 1, y, x + 15, y, rgb(0xA88A4A), 1.2)
-    for y in (y0 + 8, h - 24):
+    for y in (y0 + FRONT_BAND + 4, h - 24):
         ctx.rectangle(0, y, w, 4)
         P.fill_flat(ctx, rgb(0x8A5A2A))
 
 
 def front_pagoda(ctx, w, y0, h):
-    # paper screens in a dark wooden grid
+    # paper screens in a dark wooden grid over a red lacquer skirting
     ctx.rectangle(0, y0, w, h - y0)
     P.fill_flat(ctx, rgb(0xF4EEDC))
     for x in range(0, w, 40):
-        P.line(ctx, x, y0, x, h, rgb(0x3A2414), 2.0 if x % 160 else 5.0)
-    for y in range(int(y0), int(h), 34):
-        P.line(ctx, 0, y, w, y, rgb(0x3A2414), 2.0)
-    ctx.rectangle(0, y0, w, 6)
+        P.line(ctx, x, y0, x, h, rgb(0x3A2414), 1.5 if x % 160 else 4.0)
+    for y in range(int(y0) + FRONT_BAND + 4, int(h), 34):
+        P.line(ctx, 0, y, w, y, rgb(0x3A2414), 1.5)
+    ctx.rectangle(0, h - 20, w, 20)
     P.fill_flat(ctx, rgb(0xB82A22))
 
 
 def front_spaceship(ctx, w, y0, h):
-    # dark hull plates with glowing strips
+    # pale hull plates lit from within, a glowing strip and signal lights
     ctx.rectangle(0, y0, w, h - y0)
-    P.fill_flat(ctx, rgb(0x141A26))
+    P.fill_flat(ctx, rgb(0xC8D0DC))
     for x in range(0, w, 100):
-        P.rounded_rect(ctx, x + 4, y0 + 6, 92, h - y0 - 12, 6)
-        P.fill_outline(ctx, rgb(0x1C2434), rgb(0x0A0E16), 1.5, shade=False)
-    ctx.rectangle(0, y0 + 2, w, 3)
+        P.rounded_rect(ctx, x + 4, y0 + 4, 92, h - y0 - 12, 6)
+        P.fill_outline(ctx, rgb(0xE8EDF3), rgb(0xA4AEBE), 1.5, shade=False)
+    ctx.rectangle(0, y0 + FRONT_BAND + 6, w, 3)
     P.fill_flat(ctx, rgb(0x3AF0E8))
+    ctx.rectangle(0, y0 + FRONT_BAND + 4, w, 7)
+    P.fill_flat(ctx, rgb(0x3AF0E8), 0.3)
     for x in range(50, w, 100):
-        P.ellipse(ctx, x, y0 + 30, 2.5, 2.5)
+        P.ellipse(ctx, x, y0 + FRONT_BAND + 30, 2.5, 2.5)
         P.fill_flat(ctx, rgb(0xFF5ACD))
 
 
-COUNTERS = {  # the top (slate, wood, granite, weathered boards, lacquer, hull steel), its edge, the front
-    "diner": (rgb(0x5E6E7A), rgb(0xC0C8D0), front_diner),
-    "saloon": (rgb(0x7A4E2C), rgb(0xC89A5A), front_saloon),
-    "city": (rgb(0x4E545E), rgb(0x8A9098), front_city),
-    "boardwalk": (rgb(0x5A6A78), rgb(0x2E6AA0), front_boardwalk),
-    "sportsbar": (rgb(0x6E4A2E), rgb(0x1E5A2E), front_sportsbar),
-    "beachhut": (rgb(0x84623A), rgb(0x5A3A1A), front_beachhut),
-    "pagoda": (rgb(0x6A2A22), rgb(0xB82A22), front_pagoda),
-    "spaceship": (rgb(0x3A4658), rgb(0x3AF0E8), front_spaceship),
+COUNTERS = {  # the top (slate, wood, granite, weathered boards, lacquer, hull steel), its pale edge, the front
+    "diner": (rgb(0x5E6E7A), rgb(0xE2E6EA), front_diner),
+    "saloon": (rgb(0x7A4E2C), rgb(0xEED9A6), front_saloon),
+    "city": (rgb(0x4E545E), rgb(0xDCE0E6), front_city),
+    "boardwalk": (rgb(0x5A6A78), rgb(0xF2EEE4), front_boardwalk),
+    "sportsbar": (rgb(0x6E4A2E), rgb(0xF2E6CC), front_sportsbar),
+    "beachhut": (rgb(0x84623A), rgb(0xF0DEB0), front_beachhut),
+    "pagoda": (rgb(0x6A2A22), rgb(0xF2DC9A), front_pagoda),
+    "spaceship": (rgb(0x3A4658), rgb(0x9AF6F2), front_spaceship),
 }
 
 

@@ -55,7 +55,10 @@ def icon_button(ctx, c, icon, colour=BUTTON, icon_colour=(1, 1, 1), icon_size=No
 
 # Faces that carry a caption. The game writes the captions of its buttons in brown at rest, in pink under the
 # pointer and in purple while held down, so these faces are light at rest and held down and dark under the pointer,
-# where the pink lights up like the neon of the sign. (CaptionFace: rest, hover and border colours of one button.)
+# where the pink lights up like the neon of the sign. A button held down with the pointer dragged off it shows the
+# face of the pointer with the brown caption of rest, so that dark face is nearly black (a tint of the button's
+# colour), the one ground on which both the pink and the brown read. (CaptionFace: rest, hover and border colours
+# of one button.)
 
 
 class CaptionFace:
@@ -73,9 +76,9 @@ class CaptionFace:
         return sum(self.hover) < 1.2
 
 
-GOLD_FACE = CaptionFace(rgb(0xF8D070), rgb(0x4A2A10), rgb(0x6E5828))
-GREEN_FACE = CaptionFace(rgb(0xB6E6A8), rgb(0x1E4A24), rgb(0x2E7A3A))
-CORAL_FACE = CaptionFace(rgb(0xFDE0D2), rgb(0x6A1E12), rgb(0xA84A30))
+GOLD_FACE = CaptionFace(rgb(0xF8D070), rgb(0x0C0602), rgb(0x6E5828))
+GREEN_FACE = CaptionFace(rgb(0xB6E6A8), rgb(0x030904), rgb(0x2E7A3A))
+CORAL_FACE = CaptionFace(rgb(0xFDE0D2), rgb(0x120404), rgb(0xA84A30))
 
 
 def caption_pill(ctx, w, h, face, state, radius=None):
@@ -85,20 +88,24 @@ def caption_pill(ctx, w, h, face, state, radius=None):
     dark = state == 1 and face.dark_hover()
     P.rounded_rect(ctx, 1, 1 + dy, w - 2, h - 2 - dy, r)
     # The light faces are shaded from paler at the top down to their colour, never darker; the dark face stays
-    # nearly flat: a shade or a gloss over it would pale the pink where the caption stands.
+    # flat, with a thin gleam along its top edge only: a shade or a gloss over it would pale it where the caption
+    # stands.
     colour = face.colour(state)
     if dark:
         P.fill_outline(ctx, colour, face.border, 2.0, shade=False)
-    else:
-        grad = cairo.LinearGradient(0, 1 + dy, 0, h - 1)
-        top = P.lighter(colour, 0.3)
-        grad.add_color_stop_rgb(0, top[0], top[1], top[2])
-        grad.add_color_stop_rgb(1, colour[0], colour[1], colour[2])
-        ctx.set_source(grad)
-        ctx.fill_preserve()
-        P.stroke(ctx, face.border, 2.0)
+        ctx.move_to(r + 2, 3.5)
+        ctx.line_to(w - r - 2, 3.5)
+        P.stroke(ctx, P.lighter(face.border, 0.3), 1.0, 0.5)
+        return
+    grad = cairo.LinearGradient(0, 1 + dy, 0, h - 1)
+    top = P.lighter(colour, 0.3)
+    grad.add_color_stop_rgb(0, top[0], top[1], top[2])
+    grad.add_color_stop_rgb(1, colour[0], colour[1], colour[2])
+    ctx.set_source(grad)
+    ctx.fill_preserve()
+    P.stroke(ctx, face.border, 2.0)
     P.rounded_rect(ctx, 4, 3 + dy, w - 8, (h - 6) * 0.42, max(1, r - 3))
-    P.fill_flat(ctx, (1, 1, 1), 0.06 if dark else (0.25 if state != 2 else 0.1))
+    P.fill_flat(ctx, (1, 1, 1), 0.25 if state != 2 else 0.1)
 
 
 def caption_icon_button(ctx, c, icon, face, icon_size=None):

@@ -6,6 +6,7 @@
 #include "game/app/MyApp.h"
 #include "game/board/Board.h"
 #include "game/board/Customer.h"
+#include "game/board/TrashCan.h"
 #include "game/data/CampaignProgress.h"
 #include "game/data/LevelParser.h"
 #include "game/data/LevelRecord.h"
@@ -14,6 +15,8 @@
 #include "game/data/TutorialMgr2.h"
 #include "game/model/FloatingText.h"
 #include "game/model/GameStrings.h"
+#include "game/model/Item.h"
+#include "game/model/ItemType.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/ResourceLookups.h"
 #include "game/screens/EndLevelDialog.h"
@@ -36,6 +39,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Mervale;
@@ -186,16 +190,18 @@ int StepsBetween(const DrawnPart& a, const DrawnPart& b, int limit) {
     return best;
 }
 
-// What one text measured: where it was drawn and how it stands out.
+// What one text measured: where it was drawn and how it stands out, and the ratio it must reach.
 struct TextMeasure {
     std::string what;
     DrawnPart drawn;
     LabelContrastMeasure contrast;
+    double floor = 3.0;
 };
 
-// The looks of a button as the pointer gives them: away from it, resting on it (a hover fade run to its end), and
-// holding it down.
-enum class ButtonLook { kNormal, kHovered, kPressed };
+// The looks of a button as the pointer gives them: away from it, resting on it (a hover fade run to its end),
+// holding it down, and holding it down with the pointer dragged off it (the press is kept, a release there clicks
+// nothing).
+enum class ButtonLook { kNormal, kHovered, kPressed, kDraggedOff };
 
 std::string NameOf(ButtonLook look) {
     switch (look) {
@@ -205,6 +211,8 @@ std::string NameOf(ButtonLook look) {
         return "under the pointer";
     case ButtonLook::kPressed:
         return "held down";
+    case ButtonLook::kDraggedOff:
+        return "held down with the pointer dragged off";
     }
     return "";
 }
@@ -277,6 +285,14 @@ protected:
             << what << ": the hover fade ends";
         if (look == ButtonLook::kPressed)
             button->SetMouseDown(true);
+        Lumo::WidgetManager* manager = App().mWidgetManager;
+        if (look == ButtonLook::kDraggedOff) {
+            manager->MouseDown(at.x + button->width / 2, at.y + button->height / 2, 1);
+            manager->MouseMove(799, 599);
+            // The look it keeps while held there: its hover fade neither runs on nor back.
+            Steps(kHoverFadeUpdates);
+            EXPECT_TRUE(button->isDown && !button->isOver) << what << ": held with the pointer off it";
+        }
         const ScreenPixels with = DrawnScreen();
         // A text button holds its caption as its text, a picture button as its label.
         auto* textButton = dynamic_cast<Lumo::SimpleLabelButton*>(button);
@@ -285,37 +301,56 @@ protected:
         caption = Lumo::UniString();
         const ScreenPixels without = DrawnScreen();
         caption = kept;
+        if (look == ButtonLook::kDraggedOff)
+            manager->MouseUp(799, 599, 1);
         button->SetMouseDown(false);
         const DrawnPart drawn =
             PartBetween(with, without, Lumo::Rect(at.x - 4, at.y - 4, button->width + 8, button->height + 8));
         return {what + " " + NameOf(look), drawn, ContrastOfLabel(with, without, drawn)};
     }
-    // A floating text at an age of its life, where it has risen to by then, against the screen drawn without it:
-    // as the game draws it (with its shadow, when it has one) but without the rim of its font, so that the text's
-    // own colour has to carry it.
-    static TextMeasure MeasureFloatingText(const std::string& what, FloatingText* text, int age) {
-        const float startY = text->y;
-        const Lumo::UniString words = text->text;
-        text->age = age;
-        text->y = startY + text->dy * float(age);
-        Lumo::Font* font = FetchFontById(ResourceId(text->font));
-        if (font != nullptr)
-            font->SetLayerColorMult("Outline", Lumo::Color(0, 0, 0, 0));
+    // Floating texts at an age of their lives, where each has risen to by then, against the screen drawn without
+    // them: as the game draws them (with their shadow, when they have one) but without the rim of their font, so
+    // that a text's own colour has to carry it. Texts measured together lie apart from each other.
+    static std::vector<TextMeasure>
+    MeasureFloatingTexts(const std::vector<std::pair<std::string, FloatingText*>>& texts, int age) {
+        std::vector<float> startY;
+        std::vector<Lumo::UniString> words;
+        for (const auto& [what, text] : texts) {
+            startY.push_back(text->y);
+            words.push_back(text->text);
+            text->age = age;
+            text->y += text->dy * float(age);
+        }
+        auto showRims = [&](bool shown) {
+            for (const auto& [what, text] : texts)
+                if (Lumo::Font* font = FetchFontById(ResourceId(text->font)))
+                    font->SetLayerColorMult("Outline", shown ? Lumo::Color(0, 0, 0, -1) : Lumo::Color(0, 0, 0, 0));
+        };
+        showRims(false);
         const ScreenPixels fill = DrawnScreen();
-        if (font != nullptr)
-            font->SetLayerColorMult("Outline", Lumo::Color(0, 0, 0, -1));
-        text->text = Lumo::UniString();
+        showRims(true);
+        for (const auto& [what, text] : texts)
+            text->text = Lumo::UniString();
         const ScreenPixels without = DrawnScreen();
-        text->text = words;
-        const Lumo::Rect area(int(text->x) - text->width / 2 - 8, int(text->y) - 24, text->width + 16, 48);
-        text->y = startY;
-        const DrawnPart drawn = PartBetween(fill, without, area);
-        return {what + " at age " + std::to_string(age), drawn, ContrastOfLabel(fill, without, drawn)};
+        std::vector<TextMeasure> measured;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            FloatingText* text = texts[i].second;
+            text->text = words[i];
+            const Lumo::Rect area(int(text->x) - text->width / 2 - 8, int(text->y) - 24, text->width + 16, 48);
+            text->y = startY[i];
+            const DrawnPart drawn = PartBetween(fill, without, area);
+            measured.push_back(
+                {texts[i].first + " at age " + std::to_string(age), drawn, ContrastOfLabel(fill, without, drawn)});
+        }
+        return measured;
+    }
+    static TextMeasure MeasureFloatingText(const std::string& what, FloatingText* text, int age) {
+        return MeasureFloatingTexts({{what, text}}, age).front();
     }
     static void ExpectReadable(const std::vector<TextMeasure>& measured) {
         for (const TextMeasure& m : measured) {
             ASSERT_FALSE(m.drawn.Empty()) << m.what << " is drawn";
-            EXPECT_GE(m.contrast.strongQuarter, 3.0)
+            EXPECT_GE(m.contrast.strongQuarter, m.floor)
                 << m.what << " at " << RectText(m.drawn.box) << ": " << m.contrast.strongQuarter << ":1 (median "
                 << m.contrast.median << ":1 over " << m.drawn.at.size() << " pixels)";
         }
@@ -557,12 +592,21 @@ TEST_F(ReadableScreensTest, SheetAndDialogTextsButtonsAndSilhouettesStayInsideTh
 
 TEST_F(ReadableScreensTest, ButtonCaptionsReadAtLeastThreeToOneAtRestUnderThePointerAndHeldDown) {
     std::vector<TextMeasure> measured;
-    auto measureLooks = [&](const std::string& what, Lumo::ButtonWidget* button) {
+    // Held down with the pointer dragged off it, a button shows the face it has under the pointer, nearly black,
+    // with the brown caption it has at rest. Brown reaches 3.6:1 there where a stroke covers a pixel whole; the
+    // small Menu button writes its caption in a regular (thin) font whose strokes cover too few pixels whole for a
+    // quarter of them to reach 3:1 even on black, so it is held to the 2.5:1 that it reaches.
+    auto measureLooks = [&](const std::string& what, Lumo::ButtonWidget* button, double draggedOffFloor = 3.0) {
         ASSERT_NE(button, nullptr) << what;
         ASSERT_TRUE(button->visible) << what;
-        for (ButtonLook look : {ButtonLook::kNormal, ButtonLook::kHovered, ButtonLook::kPressed})
+        for (ButtonLook look :
+             {ButtonLook::kNormal, ButtonLook::kHovered, ButtonLook::kPressed, ButtonLook::kDraggedOff}) {
             measured.push_back(MeasureCaption(what, button, look));
+            if (look == ButtonLook::kDraggedOff)
+                measured.back().floor = draggedOffFloor;
+        }
     };
+    const double kThinSmallMenuFloor = 2.5;
 
     // The main menu's text buttons, written over the menu's picture with their rim.
     auto* menu = dynamic_cast<MainMenu*>(App().mMainMenu);
@@ -581,7 +625,7 @@ TEST_F(ReadableScreensTest, ButtonCaptionsReadAtLeastThreeToOneAtRestUnderThePoi
     measureLooks("the level dialog's Play", map->controls.levelDialog->playButton);
     CloseDialogs();
     measureLooks("the map's Play", map->controls.playButton);
-    measureLooks("the map's Menu", map->controls.backButton);
+    measureLooks("the map's Menu", map->controls.backButton, kThinSmallMenuFloor);
 
     // The results sheet's button.
     LevelRecord* level = App().GetLevelParser()->GetLevel(0);
@@ -602,7 +646,7 @@ TEST_F(ReadableScreensTest, ButtonCaptionsReadAtLeastThreeToOneAtRestUnderThePoi
     Steps(2);
     auto* fame = dynamic_cast<FameScreen*>(App().mFameScreen);
     ASSERT_NE(fame, nullptr);
-    measureLooks("the hall of fame's Menu", fame->controls.backButton);
+    measureLooks("the hall of fame's Menu", fame->controls.backButton, kThinSmallMenuFloor);
 
     // The help pages: the skin's gold closing button and the page buttons.
     App().OpenHelpDialog();
@@ -692,9 +736,68 @@ TEST_F(ReadableScreensTest, HudCaptionsAndFloatingMoneyReadAtLeastThreeToOneOnEv
             measured.push_back(
                 MeasureFloatingText(std::string("the payment over the ") + look + " counter", payment, age));
     }
+
+    // The red money a level takes back, over the picture of every room along the whole of its rise: the penalty
+    // for a customer lost at any place of the counter (from the front up over the counter's edge), and the price of
+    // an item thrown away (from the trash can's rim up the wall above it). The customer has gone by then and the
+    // item falls into the can below the price, so only the room's picture lies behind them. They are measured
+    // every 30 ticks, 9 pixels of rise, fewer than a text is high, up to the last age before they fade.
+    board->display.floatingTexts->Clear();
+    record.CustomerLossPenalty = 25;
+    record.TrashDeduct = true;
+    auto alongItsRise = [](const FloatingText* text) {
+        std::vector<int> ages;
+        for (int age = 1; age < text->duration - 11; age += 30)
+            ages.push_back(age);
+        ages.push_back(text->duration - 11);
+        return ages;
+    };
+    auto redTextAdded = [&](const std::string& what) {
+        FloatingText* text =
+            board->display.floatingTexts->texts.empty() ? nullptr : board->display.floatingTexts->texts.back().Get();
+        EXPECT_TRUE(text != nullptr && text->color == 0xFF0000) << what << " is shown in red";
+        return text;
+    };
+    // Every place a counter of two, three or four places seats its customers at, in groups of places far enough
+    // apart for their penalties to be measured together.
+    std::vector<std::vector<std::pair<std::string, FloatingText*>>> penalties;
+    for (const std::vector<int>& seats : {std::vector<int>{120, 320, 520, 720}, {180, 430, 680}, {200, 450}}) {
+        penalties.emplace_back();
+        for (int seat : seats) {
+            customer->x = float(seat);
+            board->ChargeLossPenalty(customer);
+            const std::string what = "the penalty for a customer lost at x " + std::to_string(seat);
+            FloatingText* penalty = redTextAdded(what);
+            ASSERT_NE(penalty, nullptr);
+            penalties.back().emplace_back(what, penalty);
+        }
+    }
+    const size_t shown = board->display.floatingTexts->texts.size();
+    board->counter.trashCan->Discard(new Item(ITEM_LARGECOLA));
+    board->counter.trashCan->Reset();
+    ASSERT_EQ(board->display.floatingTexts->texts.size(), shown + 1) << "the thrown-away cola costs its price";
+    FloatingText* price = redTextAdded("the price of a thrown-away item");
+    ASSERT_NE(price, nullptr);
+    for (CustomerSlot& place : board->counter.counterPlaces)
+        place.Clear();
+    for (const char* look : {"diner", "saloon", "city", "boardwalk", "sportsbar", "beachhut", "pagoda", "spaceship"}) {
+        record.RoomImage = std::string("room_") + look;
+        record.CounterImage = std::string("counter_") + look;
+        board->RenderBackdrop();
+        std::vector<std::vector<std::pair<std::string, FloatingText*>>> texts = penalties;
+        texts.push_back({{"the price of a thrown-away item", price}});
+        for (auto& group : texts) {
+            for (auto& named : group)
+                named.first += std::string(" in the ") + look;
+            for (int age : alongItsRise(group.front().second))
+                for (TextMeasure& m : MeasureFloatingTexts(group, age))
+                    measured.push_back(std::move(m));
+        }
+    }
     record.RoomImage = room;
     record.CounterImage = counter;
     board->RenderBackdrop();
+    board->display.floatingTexts->Clear();
 
     ExpectReadable(measured);
 }
