@@ -17,12 +17,16 @@
 #     list reads whole, every listed player's file is there and whole and carries the player's name, the settings
 #     file reads whole and remembers a player (and, after a close request that ended the program before the kill
 #     came, marks the run as ended in order: "InProgress" 0);
-#   - the next start must remove the temporary files of the cut write and no other file.
+#   - the next start must remove the temporary files of the cut write and no other file;
+#   - no start may take the single-instance exit: the program holds a lock on the file "instance.lock" of its folder
+#     while it runs, and a second copy on the same folder ends at once. Each start first waits until no process holds
+#     that lock (the kernel drops it when a killed program is gone), so a start that still finds it held is a fault.
 # STREAMS (3 by default) run side by side, each with its own X server and home; an X server that stops answering
 # is replaced by a new one, and a trial whose program does not reach its menu is tried again (three times). The
 # summary (kills by kind, kills inside a write, inconsistent folders, starts that left a temporary file or removed
-# another) is printed however the run ends, an interrupt included. The exit status is 0 when every folder was
-# consistent and every start removed what it had to and nothing else.
+# another, starts that took the single-instance exit) is printed however the run ends, an interrupt included. The
+# exit status is 0 when every folder was consistent, every start removed what it had to and nothing else, and no
+# start took the single-instance exit.
 # The programs are the ci build's (scripts/test.sh builds them): build/ci/game/mervale and
 # build/ci/tests/game_data_tests. The game's data is copied once with the cheat keys switched on (the copy only; the
 # built data stays as generated) and repacked.
@@ -68,13 +72,15 @@ summarise() {
   cat "$work"/stream*.log 2>/dev/null | grep -h '^RESULT ' | sort -k2,2n >"$work/results"
   cat "$work"/stream*.log 2>/dev/null | grep -h '^START ' >"$work/starts"
   cat "$work"/stream*.log 2>/dev/null | grep -h '^XRESTART ' >"$work/xrestarts"
+  cat "$work"/stream*.log 2>/dev/null | grep -h '^SINGLE ' >"$work/singles"
   # A RESULT line, fields $1 to $9: RESULT trial kind mode left check ended hit players
-  local killed inside sent bad badstart
+  local killed inside sent bad badstart single
   killed=$(awk '$7 == "ended=killed"' "$work/results" | wc -l)
   inside=$(awk '$7 == "ended=killed" && $5 > 0' "$work/results" | wc -l)
   sent=$(awk '$7 == "ended=killed" && $8 != "hit=-"' "$work/results" | wc -l)
   bad=$(awk '$6 == "bad"' "$work/results" | wc -l)
   badstart=$(grep -c -v '^START [0-9]* ok$' "$work/starts")
+  single=$(wc -l <"$work/singles")
   echo
   echo "kills: $killed (trials run: $(wc -l <"$work/results"), of $kills asked for)"
   local kind mode
@@ -96,11 +102,13 @@ summarise() {
     "$(awk '$7 != "ended=killed"' "$work/results" | wc -l)"
   echo "folders inconsistent after a kill: $bad"
   echo "starts that left a temporary file or removed another file: $badstart (of $(wc -l <"$work/starts") starts)"
+  echo "starts that took the single-instance exit (another copy held the folder's lock): $single"
   echo "X servers replaced: $(wc -l <"$work/xrestarts")"
   echo "trials (trial kind mode temporary-files-left folder-check how-it-ended kill-point players):"
   sed 's/^RESULT /  /' "$work/results"
   grep -v '^START [0-9]* ok$' "$work/starts" | sed 's/^START /  start after trial /'
-  [ "$bad" -eq 0 ] && [ "$badstart" -eq 0 ]
+  sed 's/^SINGLE /  single-instance exit at /' "$work/singles"
+  [ "$bad" -eq 0 ] && [ "$badstart" -eq 0 ] && [ "$single" -eq 0 ]
 }
 
 finish() {
@@ -196,10 +204,27 @@ stream() {
     start_x
   }
 
-  # Starts the program and waits for its main menu; 1 (the program ended) when it does not get there.
+  # Waits (10 s at most) until no process holds a lock on the folder's "instance.lock"; /proc/locks names the locked
+  # files by device and inode.
+  lock_free() {
+    local inode waited=0
+    inode=$(stat -c %i "$folder/instance.lock" 2>/dev/null) || return 0
+    while grep -q ":$inode " /proc/locks && [ $waited -lt 100 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    [ $waited -gt 0 ] && echo "the lock of $folder/instance.lock was held $((waited / 10)).$((waited % 10)) s" \
+      "before $starting" >>"$log"
+    return 0
+  }
+  # Starts the program and waits for its main menu; 1 (the program ended) when it does not get there. A start that
+  # took the single-instance exit is noted (SINGLE).
   start() {
     window=""
     ensure_x || return 1
+    lock_free
+    local logged
+    logged=$(stat -c %s "$log" 2>/dev/null || echo 0)
     HOME=$home XDG_DATA_HOME=$home/.local/share MERVALE_DATA_DIR=$data SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS=detect_leaks=0 "$program" >>"$log" 2>&1 &
     pid=$!
@@ -230,6 +255,7 @@ stream() {
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     pid=""
+    tail -c +$((logged + 1)) "$log" | grep -q 'Another copy of the program' && echo "SINGLE $starting" >>"$log"
     return 1
   }
   click() {
@@ -303,7 +329,7 @@ stream() {
 
   RANDOM=$((seed * 1000 + first))
   # A first start and an orderly end give the home its player, list and settings.
-  local attempt
+  local attempt starting="the first start"
   for ((attempt = 0; attempt < 3; ++attempt)); do
     if start; then
       kill -TERM "$pid"
@@ -325,6 +351,7 @@ stream() {
     before_tmp=$(temporaries)
     before_files=$(others)
     started=false
+    starting="the start of trial $trial"
     for ((attempt = 0; attempt < 3; ++attempt)); do
       if start; then
         started=true
@@ -385,6 +412,7 @@ stream() {
   # The last kill's leftovers go at one more start.
   before_tmp=$(temporaries)
   before_files=$(others)
+  starting="the last start"
   for ((attempt = 0; attempt < 3; ++attempt)); do
     if start; then
       check_start "$((trial - streams))" "$before_tmp" "$before_files"
