@@ -266,6 +266,17 @@ protected:
             Steps(1);
         return done();
     }
+    // The results sheet of the first level (a goal of $20, six customers) with the given money, won or lost.
+    static EndLevelDialog* OpenFirstLevelSheet(int levelMoney, bool won) {
+        static ResultsSheetHost host;
+        LevelResults results;
+        results.level = App().GetLevelParser()->GetLevel(0);
+        EXPECT_NE(results.level, nullptr);
+        results.earningGoal = 20;
+        results.levelMoney = levelMoney;
+        results.levelCustomers = 6;
+        return results.level != nullptr ? EndLevelDialog::Open(results, won, &host) : nullptr;
+    }
     // A dialog that slides in, in its resting place.
     static void UntilSlid(Lumo::SimpleDialog* dialog) {
         ASSERT_NE(dialog, nullptr);
@@ -492,15 +503,7 @@ TEST_F(ReadableScreensTest, HeaderStarsKeepClearOfTheFirstLineInEveryShortDialog
 TEST_F(ReadableScreensTest, SheetAndDialogTextsButtonsAndSilhouettesStayInsideTheirBoxes) {
     // The results sheet of a lost first level: the date and the level number inside their boxes.
     Profile().name = Lumo::UniString("Alice");
-    LevelRecord* level = App().GetLevelParser()->GetLevel(0);
-    ASSERT_NE(level, nullptr);
-    LevelResults results;
-    results.level = level;
-    results.earningGoal = 20;
-    results.levelMoney = 16;
-    results.levelCustomers = 6;
-    ResultsSheetHost host;
-    EndLevelDialog* sheet = EndLevelDialog::Open(results, false, &host);
+    EndLevelDialog* sheet = OpenFirstLevelSheet(16, false);
     UntilSlid(sheet);
     const Lumo::Rect sheetArea(sheet->x, sheet->y, sheet->width, sheet->height);
     for (Lumo::UniString EndLevelDialog::*text : {&EndLevelDialog::dateText, &EndLevelDialog::roundText}) {
@@ -628,15 +631,7 @@ TEST_F(ReadableScreensTest, ButtonCaptionsReadAtLeastThreeToOneAtRestUnderThePoi
     measureLooks("the map's Menu", map->controls.backButton, kThinSmallMenuFloor);
 
     // The results sheet's button.
-    LevelRecord* level = App().GetLevelParser()->GetLevel(0);
-    ASSERT_NE(level, nullptr);
-    LevelResults results;
-    results.level = level;
-    results.earningGoal = 20;
-    results.levelMoney = 26;
-    results.levelCustomers = 6;
-    ResultsSheetHost host;
-    EndLevelDialog* sheet = EndLevelDialog::Open(results, true, &host);
+    EndLevelDialog* sheet = OpenFirstLevelSheet(26, true);
     UntilSlid(sheet);
     measureLooks("the results sheet's Continue", sheet->firstButton);
     CloseDialogs();
