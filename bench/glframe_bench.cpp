@@ -109,11 +109,15 @@ void BM_FrameOpenGL(benchmark::State& state) {
             const std::vector<Placement> sprites = Placements();
             ImageFont font(&app, kFontPath, false);
             Image* screen = display->GetScreenImage();
-            for (auto _ : state) {
+            const auto frame = [&] {
                 DrawFrame(screen, &background, &sheet, sprites, &font);
                 device->EndScene();
                 glFinish();
-            }
+            };
+            // The first frame also makes the pictures' textures; it is drawn before timing.
+            frame();
+            for (auto _ : state)
+                frame();
             state.counters["draw_calls"] = double(device->mDrawCount);
         }
         delete display;

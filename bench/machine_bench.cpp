@@ -300,6 +300,9 @@ void BM_FrameBusyBoard(benchmark::State& state) {
     const std::vector<uint32_t> black(size_t(800) * 600, 0xFF000000u);
     screen.SetBits(black.data(), 800, 600, true);
     screen.UploadToSurface();
+    // The first frame into the display also converts the pictures to its pixels; it is drawn before timing, at the
+    // update the timed frames are drawn at, as the ARGB frames are.
+    frameAt(&screen, 1);
     for (auto _ : state) {
         frameAt(&screen, 1);
         benchmark::DoNotOptimize(screen.mPixels);

@@ -222,14 +222,19 @@ void BM_MapFrameOpenGL(benchmark::State& state) {
                 FullMap full;
                 Lumo::Image* screen = display->GetScreenImage();
                 const bool backgroundOnly = state.range(0) != 0;
-                for (auto _ : state) {
+                const auto frame = [&] {
                     if (backgroundOnly)
                         DrawBackgroundOnly(screen);
                     else
                         full.Draw(screen);
                     device->EndScene();
                     glFinish();
-                }
+                };
+                // The first frame also makes the pictures' textures; it is drawn before timing, so that every timed
+                // frame is one the map draws each update.
+                frame();
+                for (auto _ : state)
+                    frame();
                 state.counters["draw_calls"] = double(device->mDrawCount);
             }
         }

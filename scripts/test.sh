@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the framework's layer rules and the formatting of every tracked source, builds the
-# tests, the benchmarks and the fuzz harnesses with clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs
-# the tests and each benchmark program once, briefly (CTest's bench/<program>), then runs each fuzz harness for a
-# bounded time.
+# tests, the benchmarks and the fuzz harnesses with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+# checks that every source the build compiles in a unity batch or against a precompiled header also compiles on its
+# own, runs the tests and each benchmark program once, briefly (CTest's bench/<program>), then runs each fuzz harness
+# for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +31,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # is named with the command that runs it alone.
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
+
+# The build compiles most sources in unity batches and the tests against a precompiled header, which would hide a
+# file that does not include what it uses: each such file must also compile on its own, as the dev build compiles it
+# (syntax checking only; a file that passed is checked again only when it or a header it reads changes).
+scripts/check-includes.py build/ci "$jobs"
+
 ctest --preset ci -j "$jobs"
 
 # The harnesses run side by side, one per core, each for the same time as alone. Each group's report is shown

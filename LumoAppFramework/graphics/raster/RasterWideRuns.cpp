@@ -318,11 +318,6 @@ template <NearestWrite kWrite> LUMO_WIDE void Write(typename PixelOf<kWrite>::Ty
     }
 }
 
-constexpr bool IsTinted(NearestWrite write) {
-    return write == NearestWrite::kArgbTinted || write == NearestWrite::kArgbTintedBlend ||
-           write == NearestWrite::k888Tinted || write == NearestWrite::k888TintedBlend;
-}
-
 // A tint word's channels as the 16-bit lanes of each pixel (blue, green, red, alpha).
 LUMO_WIDE V TintLanes(uint32_t tint) {
     return SetPixel16(short(tint & 0xFF), short((tint >> 8) & 0xFF), short((tint >> 16) & 0xFF), short(tint >> 24));

@@ -13,6 +13,7 @@
 #include "game/model/ResourceIds.h"
 #include "game/model/SandwichItem.h"
 #include "platform/Platform.h"
+#include "widget/WidgetManager.h"
 
 #include "../FixtureLevels.h"
 

@@ -9,6 +9,7 @@
 #include "game/model/GameStrings.h"
 #include "game/model/ResourceIds.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/X3DImage.h"
 #include "graphics/X3DInterface.h"
 #include "widget/TouchScrollWidget.h"

@@ -3,6 +3,7 @@
 // ones that change), so every measure takes the drawn bounds, not the layout's numbers.
 #include "ScreenRun.h"
 
+#include "../GameTestSupport.h"
 #include "game/app/MyApp.h"
 #include "game/board/Board.h"
 #include "game/board/Customer.h"
