@@ -5,11 +5,16 @@ an earlier file of the batch or the precompiled header brought that header in, a
 
     check-includes.py [BUILD_DIR [JOBS]]
 
-BUILD_DIR (build/ci by default) must have been built, so that its generated headers exist. Its
-compile_commands.json gives each batch's command; each file of the batch is compiled with it on its own, without the
-precompiled header and the sanitizers, with syntax checking only (-fsyntax-only: no code is made). A batch's first
-file is left out when the batch has no precompiled header (nothing comes before it), and so is every source the
-build compiles alone. JOBS compilers run at once (the number of cores by default).
+BUILD_DIR (build/ci by default) must have been built, so that its generated headers and precompiled headers exist.
+Its compile_commands.json gives each batch's command; each file of the batch is compiled with it on its own, with
+syntax checking only (-fsyntax-only: no code is made). A batch's first file is left out when the batch has no
+precompiled header (nothing comes before it), and so is every source the build compiles alone. JOBS compilers run at
+once (the number of cores by default).
+
+The tests' precompiled header holds GoogleTest and the standard headers that <gtest/gtest.h> itself brings in, so a
+file that includes <gtest/gtest.h> keeps it (and the flags it was made with): it hides nothing from such a file that
+the dev build, which has no precompiled header, would show, and it halves the time of the check. Any other file is
+compiled without the precompiled header and the sanitizers.
 
 A file that passed is not compiled again while its command, the file and every header it read (the compiler's
 dependency list) keep their size and time: BUILD_DIR/include-check/passed.json records them.
@@ -47,25 +52,42 @@ def batch_members(path):
     return members, other
 
 
-def alone_arguments(args, source):
-    """The batch's compiler arguments for one file on its own: without the precompiled header (clang's -Xclang
-    pairs, GCC's -include), the sanitizers, the output, the batch's input and the compile-only switch."""
+GTEST_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]gtest/gtest\.h[>"]', re.MULTILINE)
+
+
+def includes_gtest(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return GTEST_INCLUDE.search(f.read()) is not None
+    except OSError:
+        return False
+
+
+def alone_arguments(args, source, keep_pch):
+    """The batch's compiler arguments for one file on its own: without the output, the batch's input and the
+    compile-only switch, and unless keep_pch, without the precompiled header (clang's -Xclang pairs, GCC's
+    -include) and the sanitizers (a precompiled header is only taken with the flags it was made with)."""
     kept = []
     i = 0
     while i < len(args):
         arg = args[i]
-        if arg == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include") and \
-                args[i + 2] == "-Xclang" and "cmake_pch" in args[i + 3]:
-            i += 4
+        if arg == "-o" and i + 1 < len(args):
+            i += 2
             continue
-        if arg in ("-include", "-include-pch", "-o") and i + 1 < len(args):
-            if arg == "-o" or "cmake_pch" in args[i + 1]:
-                i += 2
-                continue
-        if arg in ("-c", "-Winvalid-pch", source) or arg.startswith("-fsanitize") or \
-                arg.startswith("-fno-sanitize"):
+        if arg in ("-c", source):
             i += 1
             continue
+        if not keep_pch:
+            if arg == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include") and \
+                    args[i + 2] == "-Xclang" and "cmake_pch" in args[i + 3]:
+                i += 4
+                continue
+            if arg in ("-include", "-include-pch") and i + 1 < len(args) and "cmake_pch" in args[i + 1]:
+                i += 2
+                continue
+            if arg == "-Winvalid-pch" or arg.startswith("-fsanitize") or arg.startswith("-fno-sanitize"):
+                i += 1
+                continue
         kept.append(arg)
         i += 1
     return kept
@@ -88,10 +110,11 @@ def checks_from(entries):
             members = [source]
         else:
             continue
-        base = alone_arguments(args, source)
         for member in members:
             if member not in seen:
                 seen.add(member)
+                keep_pch = with_pch and includes_gtest(os.path.join(entry["directory"], member))
+                base = alone_arguments(args, source, keep_pch)
                 checks.append((member, entry["directory"], base + ["-fsyntax-only", member]))
     return checks
 
