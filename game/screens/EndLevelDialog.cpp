@@ -185,8 +185,8 @@ void EndLevelDialog::Resize(int newX, int newY, int newWidth, int newHeight) {
     SimpleDialog::Resize(newX, newY, newWidth, newHeight);
     if (firstButton == nullptr)
         return;
-    const int buttonHeight = buttonImage != nullptr ? buttonImage->GetCelHeight() : 40;
-    firstButton->Resize(x + (width - buttonWidth) / 2, y + 403, buttonWidth, buttonHeight);
+    const int faceHeight = buttonImage != nullptr ? buttonImage->GetCelHeight() : 40;
+    firstButton->Resize(x + (width - buttonWidth) / 2, y + 403, buttonWidth, faceHeight);
 }
 
 void EndLevelDialog::Update() {

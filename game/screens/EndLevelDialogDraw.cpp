@@ -159,11 +159,11 @@ void EndLevelDialog::DrawStoryResults(Lumo::Graphics* g) {
     DrawPictureCentred(g, won ? IMAGE_LD_COMPLETE : IMAGE_LD_FAILED, width, 20);
     DrawHeader(g);
     WriteTitle(g, titleText, 20, 192);
-    const Lumo::UniString* lines[] = {&baseText, &tipsText, &bonusText, &totalText};
+    const Lumo::UniString* shown[] = {&baseText, &tipsText, &bonusText, &totalText};
     const int lineY[] = {166, 190, 214, 259};
     for (int i = 0; i < 4; ++i) {
         if (revealed[i])
-            WriteRight(g, FONT_SCRIPT, kInk, *lines[i], 290, lineY[i]);
+            WriteRight(g, FONT_SCRIPT, kInk, *shown[i], 290, lineY[i]);
     }
     if (revealed[LINE_GOAL]) {
         WriteRight(g, FONT_SCRIPT, kInk, goalText, 165, 282);
@@ -184,10 +184,10 @@ void EndLevelDialog::DrawStoryResultsText(Lumo::Graphics* g) {
     for (int i = 0; i < 4; ++i)
         Write(g, FONT_SCRIPT, kInk, GetGameString(lineCaptions[i]), 40, lineY[i]);
     DrawPicture(g, IMAGE_LD_LINE_PLUS, 245, 220);
-    const Lumo::UniString* lines[] = {&baseText, &tipsText, &bonusText, &totalText};
+    const Lumo::UniString* shown[] = {&baseText, &tipsText, &bonusText, &totalText};
     for (int i = 0; i < 4; ++i) {
         if (revealed[i])
-            WriteRight(g, FONT_SCRIPT, kInk, *lines[i], 330, lineY[i]);
+            WriteRight(g, FONT_SCRIPT, kInk, *shown[i], 330, lineY[i]);
     }
     int captionX = 55;
     const Lumo::UniString goalCaption = GetGameString(STR_RESULTS_GOAL);

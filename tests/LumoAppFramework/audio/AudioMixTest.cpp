@@ -94,8 +94,9 @@ TEST_F(AudioMixTest, TwoSamplesAddAndALoudSumIsTurnedDownInsteadOfClipped) {
             firstOver = std::min(firstOver, i);
         for (int side : {0, 1}) {
             const int heard = mixed[2 * i + size_t(side)];
-            if (i < firstOver)
+            if (i < firstOver) {
                 ASSERT_EQ(heard, sum) << i;
+            }
             // Turned down, never up, never turned over.
             ASSERT_LE(std::abs(heard), std::abs(sum)) << i;
             ASSERT_GE(heard * sum, 0) << i;

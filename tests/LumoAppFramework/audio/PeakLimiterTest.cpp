@@ -102,12 +102,14 @@ TEST(PeakLimiter, TheGainReturnsToOneAfterALoudStretch) {
         float frame[2] = {quiet[size_t(2 * i)], quiet[size_t(2 * i + 1)]};
         limiter.Process(frame, 1);
         const float gain = limiter.GetGain();
-        if (i < PeakLimiter::kHoldFrames)
+        if (i < PeakLimiter::kHoldFrames) {
             ASSERT_EQ(gain, held) << "still held at " << i;
+        }
         ASSERT_GE(gain, previous) << i;
         previous = gain;
-        if (i == back - 50)
+        if (i == back - 50) {
             EXPECT_LT(gain, 1.0f) << "released too fast";
+        }
         if (i >= back + 50) {
             ASSERT_EQ(gain, 1.0f) << i;
             ASSERT_EQ(frame[0], quiet[size_t(2 * i)]) << i;

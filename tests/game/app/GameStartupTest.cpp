@@ -346,8 +346,9 @@ TEST(GameStartupTest, DamagedOrMissingDataEndsWithItsMessageAndStatusOne) {
         }
         EXPECT_EQ(run.mExitCode, 1) << Alerts(run);
         EXPECT_TRUE(HasAlert(run, c.title, c.text)) << Alerts(run);
-        if (c.namesFolder)
+        if (c.namesFolder) {
             EXPECT_TRUE(HasAlert(run, c.title, Lumo::GetCurrentFolder())) << Alerts(run);
+        }
         EXPECT_EQ(run.Platform().mCreations.empty(), c.beforeWindow);
         const std::vector<std::string> calls = run.Platform().Calls();
         const bool saved = std::find(calls.begin(), calls.end(), "AfterSave") != calls.end();

@@ -525,10 +525,12 @@ public:
     void PlayByHand() {
         auto* b = dynamic_cast<Board*>(app.mBoard);
         ASSERT_NE(b, nullptr);
-        if (b->setUp.levelIndex == 0)
+        if (b->setUp.levelIndex == 0) {
             ASSERT_NO_FATAL_FAILURE(TheFirstLesson(*b));
-        if (b->setUp.levelIndex == 1)
+        }
+        if (b->setUp.levelIndex == 1) {
             ASSERT_NO_FATAL_FAILURE(TheSecondLesson(*b));
+        }
         for (int guard = 0; b->play.running; ++guard) {
             ASSERT_LT(guard, 4000) << "the level never ended; lesson step "
                                    << (b->IsTutorialActive() ? b->services.tutorial->currentStep : 0) << "\n"

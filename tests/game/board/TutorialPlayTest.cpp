@@ -458,8 +458,9 @@ TEST_F(TutorialPlayTest, TheSampleTrayKeepsARestlessCustomerAndIsRefilledAtTheEn
     EXPECT_EQ(T().currentStep, 65);
     // Given treats until at most one is left on the tray in the hand.
     for (int i = 0; i < 8 && T().currentStep == 65; ++i) {
-        if (!B().hand.heldItem)
+        if (!B().hand.heldItem) {
             ASSERT_TRUE(Take(B().counter.treatStation, B().counter.treatStation->homeSampler));
+        }
         ASSERT_TRUE(DropOn(customer));
     }
     ASSERT_EQ(T().currentStep, 66);

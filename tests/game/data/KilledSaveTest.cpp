@@ -232,8 +232,9 @@ void ExpectConsistentFolder(Lumo::LumoAppBase& app, const std::string& folder,
     Lumo::RegistryLoad(folder + "registry.bin");
     int remembered = 0;
     ASSERT_TRUE(app.RegistryReadInteger("UserProfileInt", remembered)) << "the settings remember a player";
-    if (rememberedIsListed)
+    if (rememberedIsListed) {
         EXPECT_NE(list->FindProfileById(remembered, false), nullptr) << "the remembered player " << remembered;
+    }
 }
 
 // The players and the settings of the game: the game's player manager and player files in the profile folder

@@ -283,8 +283,9 @@ TEST_F(LayoutParserTest, StationsOffTheBoardAreRefusedWhereTheyAreRead) {
         SCOPED_TRACE(c.station);
         const bool read = Read(std::string(kBelt) + c.station);
         EXPECT_EQ(read, c.message == nullptr) << Error();
-        if (c.message != nullptr)
+        if (c.message != nullptr) {
             EXPECT_EQ(Error(), std::string(c.message) + " (levels/layout.xml:2)");
+        }
     }
 
     // Inputs found by fuzzing: the first two bytes give the layout's length, the rest is its track.

@@ -234,8 +234,9 @@ TEST_F(MyProfileMgrTest, ANewPlayerTakesNeitherAListedPlayersIdNorHisFile) {
         EXPECT_EQ(players->GetCurrentProfile()->name.ToUtf8(), "Bert");
         EXPECT_EQ(players->GetCurrentProfile()->id, c.newId);
         players->Save();
-        if (c.annasProgress)
+        if (c.annasProgress) {
             EXPECT_EQ(TestUtil::ReadFileBytes(users + "user1.dat"), annasFile) << "Anna's progress is kept";
+        }
 
         Lumo::RefCountPtr<MyProfileMgr> reread(new MyProfileMgr(&app));
         ASSERT_TRUE(reread->LoadUserList());
