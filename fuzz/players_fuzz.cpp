@@ -9,9 +9,9 @@
 // other listed player's, and the saved list reads back to the same players.
 #include "RecordingApp.h"
 #include "ScratchFile.h"
+#include "TestUtil.h"
 #include "base/Buffer.h"
 #include "base/FileUtils.h"
-#include "base/Md5.h"
 #include "base/Paths.h"
 #include "base/UniString.h"
 #include "game/data/MyProfileMgr.h"
@@ -55,14 +55,6 @@ private:
     size_t mSize;
     size_t mPos = 0;
 };
-
-Bytes Signed(Bytes bytes) {
-    static const uint8_t kNothing = 0;
-    uint8_t signature[16];
-    Lumo::ComputeDataSignature(bytes.empty() ? &kNothing : bytes.data(), int(bytes.size()), signature);
-    bytes.insert(bytes.end(), signature, signature + 16);
-    return bytes;
-}
 
 // Plain writes: the folder is the harness's own, and the program's writes sync every file to the disk.
 void Write(const std::string& path, const Bytes& bytes) {
@@ -123,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = input.Byte();
     Bytes list = input.Block();
     if (flags & kSignList)
-        list = Signed(list);
+        list = TestUtil::WithDataSignature(list);
     if (!(flags & kLeaveListOut))
         Write(users + "users.dat", list);
     std::map<std::string, Bytes> playerFiles;
@@ -131,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string name = "user" + std::to_string(input.Byte()) + ".dat";
         Bytes bytes = input.Block();
         if (!(flags & kLeavePlayersUnsigned))
-            bytes = Signed(bytes);
+            bytes = TestUtil::WithDataSignature(bytes);
         Write(users + name, bytes);
         playerFiles[name] = bytes;
     }

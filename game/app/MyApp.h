@@ -121,9 +121,6 @@ public:
     // (the game then shows why, saves and ends).
     bool LoadLocalization();
     bool LoadStringTable();
-    // "" when the file holds more than white space (or cannot be read, which its reader then tells), else that it
-    // is empty: for the parameters and the string table, which would read an empty file without a fault.
-    Lumo::UniString EmptyFileProblem(const std::string& path);
     // Reads a game data file until problem() gives no text, showing each text in a retry box of that title; a
     // cancel ends the program with status 1.
     void ReadUntilAccepted(const char* title, const std::function<Lumo::UniString()>& problem);

@@ -41,10 +41,10 @@
 #include "widget/SimpleOptionsDialog.h"
 #include "widget/WidgetManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 namespace Mervale {
 
@@ -103,45 +103,28 @@ bool MyApp::ReadParamsFile() {
         Popup(message.ToStdString(), false);
         return false;
     }
-    const Lumo::UniString empty = EmptyFileProblem(path);
-    if (!empty.IsEmpty()) {
-        Popup(empty.ToStdString(), false);
+    // An empty file reads without a fault, as no parameters: the game would play on the defaults and nobody
+    // would know why.
+    const uint8_t* bytes = probe.Data();
+    if (std::all_of(bytes, bytes + probe.ByteLength(), [](uint8_t c) { return std::isspace(c) != 0; })) {
+        Popup(path + " is empty", false);
         return false;
     }
     return LoadProperties(path, true, false, true);
 }
 
 bool MyApp::LoadStringTable() {
-    const std::string path = "strings/strings.xml";
     SetGameStringDefine("mac");
-    std::string error = EmptyFileProblem(path).ToStdString();
     if (!mInitDone) {
-        // Before any window: an unreadable table is shown and ends the program.
-        if (!error.empty()) {
-            Popup(error, false);
-            TerminateApp(1);
-        }
-        LoadGameStrings(path);
+        // Before any window: an unreadable or empty table is shown and ends the program.
+        LoadGameStrings("strings/strings.xml");
         return true;
     }
-    if (error.empty() && ReadGameStrings(path, error))
+    std::string error;
+    if (ReadGameStrings("strings/strings.xml", error))
         return true;
     EndAfterSaves(error);
     return false;
-}
-
-// An empty file reads without a fault, as no strings or no parameters: the game would show blank texts, or play
-// on the defaults, and nobody would know why.
-Lumo::UniString MyApp::EmptyFileProblem(const std::string& path) {
-    Lumo::Buffer contents;
-    if (!ReadBufferFromFile(path, contents, true))
-        return Lumo::UniString();
-    const uint8_t* bytes = contents.Data();
-    for (int32_t i = 0; i < contents.ByteLength(); ++i) {
-        if (!std::isspace(bytes[i]))
-            return Lumo::UniString();
-    }
-    return Lumo::Format("%s is empty", path.c_str());
 }
 
 bool MyApp::LoadLocalization() {

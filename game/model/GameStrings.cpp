@@ -48,6 +48,12 @@ bool ReadGameStrings(const std::string& path, std::string& error) {
         error = table.GetErrorText().ToStdString();
         return false;
     }
+    // An empty file parses without a fault, as no strings: the game would show blank texts and nobody would know
+    // why.
+    if (table.GetCount() == 0) {
+        error = path + " is empty";
+        return false;
+    }
     HudTextX = table.GetValueInt(STR_HUD_SERVED, "xpos", 0);
     return true;
 }

@@ -13,8 +13,8 @@ namespace Mervale {
 Lumo::Localizer& GetGameStringTable();
 // Reads the table; a file that cannot be read or parsed is shown in an alert and ends the program (status 1).
 void LoadGameStrings(const std::string& path);
-// Reads the table; false with the reader's error text when the file cannot be read or parsed (the table is then
-// not to be used).
+// Reads the table; false with the reader's error text when the file cannot be read or parsed, or "<path> is empty"
+// when it holds no string (the table is then not to be used).
 bool ReadGameStrings(const std::string& path, std::string& error);
 // Defines decide which "IfDef" branches of the strings file are read.
 void SetGameStringDefine(const std::string& name);

@@ -1,5 +1,7 @@
 #include "TestUtil.h"
 
+#include "base/Md5.h"
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,14 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(mPath, ec);
+}
+
+std::vector<unsigned char> WithDataSignature(std::vector<unsigned char> bytes) {
+    static const unsigned char kNothing = 0;
+    uint8_t signature[16];
+    Lumo::ComputeDataSignature(bytes.empty() ? &kNothing : bytes.data(), int(bytes.size()), signature);
+    bytes.insert(bytes.end(), signature, signature + 16);
+    return bytes;
 }
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {

@@ -29,6 +29,8 @@ private:
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 void WriteFileText(const std::string& path, const std::string& text);
+// The bytes followed by their data signature (this build's key), as a signed players or player file ends.
+std::vector<unsigned char> WithDataSignature(std::vector<unsigned char> bytes);
 
 // Waits, yielding the processor, until condition() holds (an event of another thread). When it has not held after
 // bound, the test fails with a message naming the awaited event and the result is false. The bound only keeps a

@@ -2,11 +2,11 @@
 // and newer files kept aside, failed writes, choosing the current player again, and a damaged player file told.
 #include "widget/ProfileMgr.h"
 #include "ProfileTestSupport.h"
+#include "TestUtil.h"
 #include "app/DemoRecordStream.h"
 #include "base/Buffer.h"
 #include "base/KivException.h"
 #include "base/Localizer.h"
-#include "base/Md5.h"
 #include "base/Registry.h"
 
 #include <algorithm>
@@ -30,14 +30,6 @@ Bytes Fixture(const std::string& name) {
     return ReadFileBytes(TestUtil::FixturePath("profiles/" + name));
 }
 
-// The bytes followed by their data signature, as a players file of format 3 ends.
-Bytes Signed(Bytes bytes) {
-    uint8_t signature[16];
-    ComputeDataSignature(bytes.data(), int(bytes.size()), signature);
-    bytes.insert(bytes.end(), signature, signature + 16);
-    return bytes;
-}
-
 // A players file of format 1 to 3 (3 signed) with this last id and these players.
 Bytes UserList(int32_t format, int32_t lastId, const std::vector<std::pair<int32_t, std::string>>& players) {
     Bytes bytes;
@@ -56,7 +48,7 @@ Bytes UserList(int32_t format, int32_t lastId, const std::vector<std::pair<int32
     }
     if (format >= 2)
         add32(1);
-    return format >= 3 ? Signed(bytes) : bytes;
+    return format >= 3 ? TestUtil::WithDataSignature(bytes) : bytes;
 }
 
 Profile* CreateSignedTestProfile() {
@@ -110,8 +102,8 @@ TEST_F(ProfileMgrTest, FirstStartCreatesTheDefaultPlayerAndWritesTheList) {
     EXPECT_EQ(manager->GetCurrentProfile()->id, 1);
     EXPECT_EQ(Current(*manager)->loadFailures, 0) << "the new player is not loaded";
     // Format 3, last id 1, one player (1, "Player"), data version 1, the signature.
-    const Bytes expected =
-        Signed({3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0});
+    const Bytes expected = TestUtil::WithDataSignature(
+        {3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0});
     EXPECT_EQ(ReadFileBytes(InUsers("users.dat")), expected);
     EXPECT_TRUE(FilesStartingWith("users.dat.").empty());
     EXPECT_TRUE(PathExists(InUsers("user1.dat"))) << "the player's file is written with the list";
@@ -163,7 +155,7 @@ TEST_F(ProfileMgrTest, FormatOneIsReadAndWrittenBackAsFormatThree) {
     Bytes expected = Fixture("users-format1.dat");
     expected[0] = 3;
     expected.insert(expected.end(), {1, 0, 0, 0});
-    EXPECT_EQ(ReadFileBytes(InUsers("users.dat")), Signed(expected));
+    EXPECT_EQ(ReadFileBytes(InUsers("users.dat")), TestUtil::WithDataSignature(expected));
 }
 
 TEST_F(ProfileMgrTest, RememberedNameWinsOverRememberedId) {

@@ -10,7 +10,6 @@
 #include "TestUtil.h"
 #include "app/LumoAppBase.h"
 #include "base/FileUtils.h"
-#include "base/Md5.h"
 #include "base/RefCount.h"
 #include "game/data/ItemChooser.h"
 
@@ -34,13 +33,6 @@ using Bytes = std::vector<unsigned char>;
 
 using ProfileApp = TestSupport::NamedApp;
 
-Bytes WithSignature(Bytes bytes) {
-    uint8_t signature[16];
-    Lumo::ComputeDataSignature(bytes.data(), static_cast<int>(bytes.size()), signature);
-    bytes.insert(bytes.end(), signature, signature + 16);
-    return bytes;
-}
-
 // A whole player file of the given version for the fields of a profile, built from the file table (the version
 // word first), signed.
 Bytes SignedFile(const PlayerProgress& p, int version) {
@@ -49,7 +41,7 @@ Bytes SignedFile(const PlayerProgress& p, int version) {
         bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(version) >> (8 * i)));
     const std::vector<uint8_t> fields = ReferenceFile(p, version);
     bytes.insert(bytes.end(), fields.begin(), fields.end());
-    return WithSignature(bytes);
+    return TestUtil::WithDataSignature(bytes);
 }
 
 // The profile the committed older files hold: a different value in every field, the notice flags stored off
@@ -237,7 +229,7 @@ TEST_F(MervaleProfileTest, ANewerVersionIsNotRead) {
     Bytes file = SignedFile(values, 22);
     file.resize(file.size() - 16);
     file[0] = 23;
-    WriteFileBytes(PlayerFile(3), WithSignature(file));
+    WriteFileBytes(PlayerFile(3), TestUtil::WithDataSignature(file));
     ExpectDefaults(*LoadPlayer(3));
     EXPECT_EQ(Asides(3).size(), 1u);
 }

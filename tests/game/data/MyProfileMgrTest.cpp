@@ -9,7 +9,6 @@
 #include "TestPlatform.h"
 #include "TestUtil.h"
 #include "base/FileUtils.h"
-#include "base/Md5.h"
 #include "game/data/GameApp.h"
 #include "game/data/MervaleProfile.h"
 #include "game/model/GameIds.h"
@@ -206,11 +205,8 @@ TEST_F(MyProfileMgrTest, ANewPlayerTakesNeitherAListedPlayersIdNorHisFile) {
         TestUtil::WriteFileBytes(users + "users.dat",
                                  TestUtil::ReadFileBytes(TestUtil::FixturePath(std::string("profiles/") + c.list)));
         // Anna's file as the game wrote it: her progress, signed with this build's key.
-        std::vector<unsigned char> annasFile =
-            TestUtil::ReadFileBytes(TestUtil::FixturePath("profiles/user-anna-v22-body.dat"));
-        uint8_t signature[16];
-        Lumo::ComputeDataSignature(annasFile.data(), int(annasFile.size()), signature);
-        annasFile.insert(annasFile.end(), signature, signature + 16);
+        const std::vector<unsigned char> annasFile = TestUtil::WithDataSignature(
+            TestUtil::ReadFileBytes(TestUtil::FixturePath("profiles/user-anna-v22-body.dat")));
         if (c.annasProgress)
             TestUtil::WriteFileBytes(users + "user1.dat", annasFile);
 
